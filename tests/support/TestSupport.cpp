@@ -1,0 +1,12 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+
+namespace testsupport {
+
+QString binDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace testsupport
