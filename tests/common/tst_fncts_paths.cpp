@@ -1,0 +1,267 @@
+#include "Fncts/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Fncts::FolderItem;
+
+namespace {
+
+// Path text of a native absolute path, built independently of AbsPath_f.
+QString textOf(const QString& nativePath)
+{
+    return nativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+}
+
+bool makeFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+} // namespace
+
+class TstFnctsPaths : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_root; // holds Cards/a.txt, Cards/sub/, lnFile -> Cards/a.txt, lnDir -> Cards, lnBroken, lnLn -> lnFile
+
+private slots:
+    void initTestCase();
+
+    void absPath_writesNamesFromBelowRoot();
+    void absPath_refusesNameWithBackslash();
+    void getFitem_readsBackAbsPath_data();
+    void getFitem_readsBackAbsPath();
+    void getFitem_trailingSeparatorIsOptional();
+    void getFitem_givesNewItemInExistingFolder();
+    void getFitem_keepsOrResolvesLastLink();
+    void getFitem_refusesBadTexts_data();
+    void getFitem_refusesBadTexts();
+    void storedPath_joinsCheckedComponents_data();
+    void storedPath_joinsCheckedComponents();
+    void extension_followsLastDot_data();
+    void extension_followsLastDot();
+    void usable_testsExistenceAndLinks_data();
+    void usable_testsExistenceAndLinks();
+    void target_resolvesOneLevel();
+    void memeItem_seesPresentStateAndKeepsLinks();
+};
+
+void TstFnctsPaths::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    m_root = QDir(m_tmp.path()).canonicalPath();
+    QDir root(m_root);
+    QVERIFY(root.mkpath(QStringLiteral("Cards/sub")));
+    QVERIFY(makeFile(m_root + QStringLiteral("/Cards/a.txt")));
+    QVERIFY(QFile::link(m_root + QStringLiteral("/Cards/a.txt"), m_root + QStringLiteral("/lnFile")));
+    QVERIFY(QFile::link(QStringLiteral("Cards"), m_root + QStringLiteral("/lnDir"))); // relative target
+    QVERIFY(QFile::link(m_root + QStringLiteral("/gone"), m_root + QStringLiteral("/lnBroken")));
+    QVERIFY(QFile::link(m_root + QStringLiteral("/lnFile"), m_root + QStringLiteral("/lnLn")));
+}
+
+void TstFnctsPaths::absPath_writesNamesFromBelowRoot()
+{
+    const QString cards = m_root + QStringLiteral("/Cards");
+    QCOMPARE(Fncts::AbsPath_f(FolderItem(cards + QStringLiteral("/a.txt")), true),
+             textOf(cards) + QStringLiteral("\\a.txt"));
+    QCOMPARE(Fncts::AbsPath_f(FolderItem(cards), false), textOf(cards));
+    QCOMPARE(Fncts::AbsPath_f(FolderItem(cards), true), textOf(cards) + QStringLiteral("\\"));
+    // A path with "." and ".." is written as the entry it names.
+    QCOMPARE(Fncts::AbsPath_f(FolderItem(cards + QStringLiteral("/sub/../a.txt")), false),
+             textOf(cards) + QStringLiteral("\\a.txt"));
+    QVERIFY(Fncts::AbsPath_f(FolderItem(), true).isEmpty());
+}
+
+void TstFnctsPaths::absPath_refusesNameWithBackslash()
+{
+    const QString odd = m_root + QStringLiteral("/back\\slash");
+    QVERIFY(QDir().mkpath(odd));
+    QVERIFY(Fncts::AbsPath_f(FolderItem(odd), true).isEmpty());
+    QVERIFY(Fncts::AbsPath_f(FolderItem(odd + QStringLiteral("/x.txt")), false).isEmpty());
+}
+
+void TstFnctsPaths::getFitem_readsBackAbsPath_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("file") << "Cards/a.txt" << "Cards/a.txt";
+    QTest::newRow("folder") << "Cards/sub" << "Cards/sub";
+    QTest::newRow("link to file gives its target") << "lnFile" << "Cards/a.txt";
+    QTest::newRow("link to folder gives its target") << "lnDir" << "Cards";
+    QTest::newRow("path through a link") << "lnDir/a.txt" << "lnDir/a.txt";
+}
+
+void TstFnctsPaths::getFitem_readsBackAbsPath()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, expected);
+    for (const bool slash : {true, false}) {
+        const QString text = Fncts::AbsPath_f(FolderItem(m_root + QLatin1Char('/') + item), slash);
+        const FolderItem back = Fncts::GetFitemAbsPath(text, false);
+        QVERIFY2(!Fncts::IsNone(back), qPrintable(text));
+        QCOMPARE(back.absoluteFilePath(), m_root + QLatin1Char('/') + expected);
+        QVERIFY(back.exists());
+    }
+}
+
+void TstFnctsPaths::getFitem_trailingSeparatorIsOptional()
+{
+    const QString text = textOf(m_root + QStringLiteral("/Cards"));
+    QCOMPARE(Fncts::GetFitemAbsPath(text, false).absoluteFilePath(),
+             Fncts::GetFitemAbsPath(text + QStringLiteral("\\"), false).absoluteFilePath());
+    // A single field names a folder of "/".
+    QCOMPARE(Fncts::GetFitemAbsPath(QStringLiteral("tmp\\"), false).absoluteFilePath(), QStringLiteral("/tmp"));
+}
+
+void TstFnctsPaths::getFitem_givesNewItemInExistingFolder()
+{
+    const FolderItem item = Fncts::GetFitemAbsPath(textOf(m_root + QStringLiteral("/Cards/new.txt")), false);
+    QVERIFY(!Fncts::IsNone(item));
+    QVERIFY(!item.exists());
+    QCOMPARE(item.absoluteFilePath(), m_root + QStringLiteral("/Cards/new.txt"));
+    // The folders on the way must exist.
+    QVERIFY(Fncts::IsNone(Fncts::GetFitemAbsPath(textOf(m_root + QStringLiteral("/Nope/new.txt")), false)));
+    QVERIFY(Fncts::IsNone(Fncts::GetFitemAbsPath(textOf(m_root + QStringLiteral("/Cards/a.txt/x")), false)));
+}
+
+void TstFnctsPaths::getFitem_keepsOrResolvesLastLink()
+{
+    const QString text = textOf(m_root + QStringLiteral("/lnFile"));
+    const FolderItem kept = Fncts::GetFitemAbsPath(text, true);
+    QVERIFY(kept.isSymLink());
+    QCOMPARE(kept.absoluteFilePath(), m_root + QStringLiteral("/lnFile"));
+    const FolderItem resolved = Fncts::GetFitemAbsPath(text, false);
+    QVERIFY(!resolved.isSymLink());
+    QCOMPARE(resolved.absoluteFilePath(), m_root + QStringLiteral("/Cards/a.txt"));
+}
+
+void TstFnctsPaths::getFitem_refusesBadTexts_data()
+{
+    QTest::addColumn<QString>("suffix"); // appended to the text of the temporary folder, or the whole text
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("leading separator") << "\\tmp\\x" << true;
+    QTest::newRow("lone separator") << "\\" << true;
+    QTest::newRow("unknown first folder") << "NoSuchTopFolder\\x" << true;
+    QTest::newRow("empty field") << "\\\\Cards\\a.txt" << false;
+    QTest::newRow("two trailing separators") << "\\Cards\\\\" << false;
+    QTest::newRow("dot-dot field") << "\\Cards\\..\\Cards\\a.txt" << false;
+    QTest::newRow("dot field") << "\\.\\Cards" << false;
+    QTest::newRow("slash inside a field") << "\\Cards/sub" << false;
+    QTest::newRow("tab inside a field") << "\\Ca\trds" << false;
+}
+
+void TstFnctsPaths::getFitem_refusesBadTexts()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, whole);
+    const QString text = whole ? suffix : textOf(m_root) + suffix;
+    QVERIFY(Fncts::IsNone(Fncts::GetFitemAbsPath(text, false)));
+    QVERIFY(Fncts::IsNone(Fncts::GetFitemAbsPath(text, true)));
+}
+
+void TstFnctsPaths::storedPath_joinsCheckedComponents_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two names") << "DurazEdezi\\Classic" << "/base/DurazEdezi/Classic";
+    QTest::newRow("trailing separator") << "DurazEdezi\\Classic\\" << "/base/DurazEdezi/Classic";
+    QTest::newRow("accents and blanks") << "Jeux d'été\\Ça" << "/base/Jeux d'été/Ça";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("leading separator") << "\\DurazEdezi" << "";
+    QTest::newRow("dot-dot") << "..\\etc" << "";
+    QTest::newRow("slash") << "a/../../etc" << "";
+    QTest::newRow("line end") << "a\nb" << "";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "";
+}
+
+void TstFnctsPaths::storedPath_joinsCheckedComponents()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    QCOMPARE(Fncts::StoredPathToNative(stored, QStringLiteral("/base")), expected);
+}
+
+void TstFnctsPaths::extension_followsLastDot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "photo.JPG" << ".JPG";
+    QTest::newRow("two dots") << "archive.tar.gz" << ".gz";
+    QTest::newRow("no dot") << "README" << "";
+    QTest::newRow("hidden") << ".hidden" << "";
+    QTest::newRow("dot alone") << "." << "";
+    QTest::newRow("ends with dot") << "name." << ".";
+    QTest::newRow("two leading dots") << "..x" << ".x";
+    QTest::newRow("hidden with extension") << ".notes.txt" << ".txt";
+}
+
+void TstFnctsPaths::extension_followsLastDot()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(Fncts::Extension_f(FolderItem(QStringLiteral("/some/folder/") + name)), expected);
+}
+
+void TstFnctsPaths::usable_testsExistenceAndLinks_data()
+{
+    QTest::addColumn<QString>("item"); // relative to the fixture; "<none>" for none
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("unchecked");
+    QTest::newRow("none") << "<none>" << false << false;
+    QTest::newRow("missing") << "Cards/missing.txt" << false << false;
+    QTest::newRow("file") << "Cards/a.txt" << true << true;
+    QTest::newRow("folder") << "Cards" << true << true;
+    QTest::newRow("link to file") << "lnFile" << true << true;
+    QTest::newRow("link to folder") << "lnDir" << true << true;
+    QTest::newRow("broken link") << "lnBroken" << false << true;
+    QTest::newRow("link to a link") << "lnLn" << false << true;
+}
+
+void TstFnctsPaths::usable_testsExistenceAndLinks()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, checked);
+    QFETCH(bool, unchecked);
+    const FolderItem fi = item == QLatin1String("<none>") ? FolderItem() : FolderItem(m_root + QLatin1Char('/') + item);
+    QCOMPARE(Fncts::PasNil_Existe_Alias(fi, true), checked);
+    QCOMPARE(Fncts::PasNil_Existe_Alias(fi, false), unchecked);
+}
+
+void TstFnctsPaths::target_resolvesOneLevel()
+{
+    QVERIFY(Fncts::IsNone(Fncts::GetTargetItem_f(FolderItem())));
+    QCOMPARE(Fncts::GetTargetItem_f(FolderItem(m_root + QStringLiteral("/lnDir"))).absoluteFilePath(),
+             m_root + QStringLiteral("/Cards"));
+    // One level only: a link to a link gives the inner link.
+    const FolderItem inner = Fncts::GetTargetItem_f(FolderItem(m_root + QStringLiteral("/lnLn")));
+    QCOMPARE(inner.absoluteFilePath(), m_root + QStringLiteral("/lnFile"));
+    QVERIFY(inner.isSymLink());
+    // Any other item gives the same entry.
+    QCOMPARE(Fncts::GetTargetItem_f(FolderItem(m_root + QStringLiteral("/Cards/a.txt"))).absoluteFilePath(),
+             m_root + QStringLiteral("/Cards/a.txt"));
+}
+
+void TstFnctsPaths::memeItem_seesPresentStateAndKeepsLinks()
+{
+    QVERIFY(Fncts::IsNone(Fncts::MemeItem(FolderItem())));
+    const QString path = m_root + QStringLiteral("/Cards/doomed.txt");
+    QVERIFY(makeFile(path));
+    const FolderItem held(path);
+    QVERIFY(held.exists()); // the held item has now read the entry's state
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!Fncts::MemeItem(held).exists());
+    const FolderItem link = Fncts::MemeItem(FolderItem(m_root + QStringLiteral("/lnFile")));
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.absoluteFilePath(), m_root + QStringLiteral("/lnFile"));
+}
+
+QTEST_GUILESS_MAIN(TstFnctsPaths)
+#include "tst_fncts_paths.moc"
