@@ -1,6 +1,26 @@
 #include "Fncts/FracTexte.h"
 
+#include "platform/DialogService.h"
+#include "platform/MainThread.h"
+
 namespace Fncts {
+
+namespace {
+
+// Shows the internal-error box of a piece asked for out of range. The box is
+// a widget: from a worker it is handed to the main thread, and the worker
+// goes on at once with the empty piece.
+void reportBadPiece(const QString& text, qint16 n)
+{
+    const QString message = QStringLiteral("Error ! Please contact the authors.\nFracTexte. Partie = ")
+        + QString::number(n) + QStringLiteral("\n \n") + text;
+    if (platform::isMainThread())
+        platform::dialogs().plainMessage(message, nullptr);
+    else
+        platform::postToMain([message] { platform::dialogs().plainMessage(message, nullptr); });
+}
+
+} // namespace
 
 QString FracTexte(const QString& text, qint16 n)
 {
@@ -16,6 +36,7 @@ QString FracTexte(const QString& text, qint16 n)
             start = end + mark.size();
         }
     }
+    reportBadPiece(text, n);
     return QString();
 }
 

@@ -2,15 +2,36 @@
 #include "Localisation.h"
 #include "MessageTexts.h"
 #include "TimeText.h"
+#include "platform/DialogService.h"
 
 #include <QtTest>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
 
 const QString mark = QStringLiteral("¿%");
+
+// Records the plain error boxes instead of showing them, while it lives.
+class PlainBoxRecorder : public platform::DialogService
+{
+public:
+    PlainBoxRecorder() { platform::setDialogs(this); }
+    ~PlainBoxRecorder() override { platform::setDialogs(nullptr); }
+    PlainBoxRecorder(const PlainBoxRecorder&) = delete;
+    PlainBoxRecorder& operator=(const PlainBoxRecorder&) = delete;
+
+    qint16 messageBox(const platform::MessageBoxRequest&, QWidget*) override { return 0; }
+    void plainMessage(const QString& text, QWidget*) override { shown << text; }
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override
+    {
+        return std::nullopt;
+    }
+
+    QStringList shown;
+};
 
 QString familyOf(const QString& name)
 {
@@ -44,6 +65,7 @@ private slots:
     void fracTexte_pieces_data();
     void fracTexte_pieces();
     void fracTexte_rebuildsTextWithValues();
+    void fracTexte_outOfRangeFromWorker_reportsOnMainThread();
 
     void timeTexts_data();
     void timeTexts();
@@ -160,26 +182,31 @@ void TestLocalisation::fracTexte_pieces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("errorLine"); // second line of the error box, empty: no box
 
     const QString noMark = QStringLiteral("Les cartes doivent aller par paire.");
     const QString folder = Localisation::Txt_DossNotFound();
     const QString apropos = Localisation::Menu_AppleApropos2();
     const QString three = Localisation::Txt_FichReconnus();
 
-    QTest::newRow("no mark: one piece") << noMark << 1 << noMark;
-    QTest::newRow("no mark: piece 2 is out of range") << noMark << 2 << QString();
-    QTest::newRow("piece 0 is out of range") << folder << 0 << QString();
-    QTest::newRow("negative piece is out of range") << folder << -1 << QString();
-    QTest::newRow("first piece") << folder << 1 << QStringLiteral("Le dossier “");
-    QTest::newRow("last piece") << folder << 2 << QStringLiteral("” n'a pas pu être trouvé.");
-    QTest::newRow("past the last piece") << folder << 3 << QString();
-    QTest::newRow("mark at the end: empty last piece") << apropos << 2 << QString();
-    QTest::newRow("mark at the start: empty first piece") << three << 1 << QString();
-    QTest::newRow("middle piece") << three << 2 << QStringLiteral(" fichiers dont ");
+    const QString noBox;
+    auto box = [](int n) { return QStringLiteral("FracTexte. Partie = %1").arg(n); };
+
+    QTest::newRow("no mark: one piece") << noMark << 1 << noMark << noBox;
+    QTest::newRow("no mark: piece 2 is out of range") << noMark << 2 << QString() << box(2);
+    QTest::newRow("piece 0 is out of range") << folder << 0 << QString() << box(0);
+    QTest::newRow("negative piece is out of range") << folder << -1 << QString() << box(-1);
+    QTest::newRow("first piece") << folder << 1 << QStringLiteral("Le dossier “") << noBox;
+    QTest::newRow("last piece") << folder << 2 << QStringLiteral("” n'a pas pu être trouvé.")
+                                << noBox;
+    QTest::newRow("past the last piece") << folder << 3 << QString() << box(3);
+    QTest::newRow("mark at the end: empty last piece") << apropos << 2 << QString() << noBox;
+    QTest::newRow("mark at the start: empty first piece") << three << 1 << QString() << noBox;
+    QTest::newRow("middle piece") << three << 2 << QStringLiteral(" fichiers dont ") << noBox;
     QTest::newRow("adjacent marks: empty middle piece")
-        << QStringLiteral("a¿%¿%b") << 2 << QString();
+        << QStringLiteral("a¿%¿%b") << 2 << QString() << noBox;
     QTest::newRow("lone inverted question mark is no mark")
-        << QStringLiteral("¿ %¿%x") << 1 << QStringLiteral("¿ %");
+        << QStringLiteral("¿ %¿%x") << 1 << QStringLiteral("¿ %") << noBox;
 }
 
 void TestLocalisation::fracTexte_pieces()
@@ -187,7 +214,19 @@ void TestLocalisation::fracTexte_pieces()
     QFETCH(QString, text);
     QFETCH(int, n);
     QFETCH(QString, expected);
+    QFETCH(QString, errorLine);
+
+    PlainBoxRecorder boxes;
     QCOMPARE(Fncts::FracTexte(text, static_cast<qint16>(n)), expected);
+    if (errorLine.isEmpty()) {
+        QVERIFY(boxes.shown.isEmpty());
+    } else {
+        // The box: the error line, the piece number, a line of one blank, then
+        // the whole text with its marks.
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.first(), QStringLiteral("Error ! Please contact the authors.\n")
+                                          + errorLine + QStringLiteral("\n \n") + text);
+    }
 }
 
 void TestLocalisation::fracTexte_rebuildsTextWithValues()
@@ -205,6 +244,21 @@ void TestLocalisation::fracTexte_rebuildsTextWithValues()
     // A value that itself holds a mark is inserted unchanged.
     QCOMPARE(common::fillMarks(Localisation::Txt_DossNotFound(), {mark}),
              QStringLiteral("Le dossier “¿%” n'a pas pu être trouvé."));
+}
+
+void TestLocalisation::fracTexte_outOfRangeFromWorker_reportsOnMainThread()
+{
+    PlainBoxRecorder boxes;
+    QString piece = QStringLiteral("not yet");
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&piece] { piece = Fncts::FracTexte(QStringLiteral("a"), 2); }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QCOMPARE(piece, QString());
+    // The box waits for the main thread's event loop.
+    QVERIFY(boxes.shown.isEmpty());
+    QTRY_COMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.first().contains(QStringLiteral("FracTexte. Partie = 2")));
 }
 
 void TestLocalisation::timeTexts_data()
