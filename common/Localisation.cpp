@@ -2,9 +2,21 @@
 
 namespace Localisation {
 
-// The texts are compiled in as UTF-16 literals: no lookup, no allocation.
+namespace {
+
+constexpr QChar storedMark = u'\u2021'; // "‡"
+
+// Each entry is stored as the mark followed by its French text; the text
+// shown is the stored one without its leading mark.
+QString lookup(const QString& stored)
+{
+    return stored.startsWith(storedMark) ? stored.sliced(1) : stored;
+}
+
+} // namespace
+
 #define BDX_LOC_DEFINE(name, text) \
-    QString name() { return QStringLiteral(text); }
+    QString name() { return lookup(QStringLiteral("‡" text)); }
 BDX_LOC_ALL_TEXTS(BDX_LOC_DEFINE)
 #undef BDX_LOC_DEFINE
 
