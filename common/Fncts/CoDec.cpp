@@ -1,5 +1,7 @@
 #include "Fncts/CoDec.h"
 
+#include "platform/DialogService.h"
+
 #include <QByteArray>
 
 namespace Fncts {
@@ -60,8 +62,12 @@ QString CoDec(const QString& text, const QString& key, bool scramble, qint16 mod
 {
     if (text.isEmpty() || key.isEmpty())
         return text;
-    if (mode != 1)
+    if (mode != 1) {
+        platform::dialogs().plainMessage(
+            QStringLiteral("Error ! Please contact the authors.\nCoDec. TypeCrypt = %1 shouldn't be used !").arg(mode),
+            nullptr);
         return {};
+    }
     const QByteArray keyBytes = key.toUtf8();
     return scramble ? scrambleBytes(text.toUtf8(), keyBytes) : unscrambleText(text, keyBytes);
 }
