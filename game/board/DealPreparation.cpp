@@ -1,0 +1,235 @@
+#include "board/DealPreparation.h"
+
+#include "board/TextCardRenderer.h"
+
+#include "Fncts/FracTexte.h"
+#include "Fncts/Paths.h"
+#include "GameRef.h"
+#include "Localisation.h"
+
+#include <QPainter>
+
+namespace brindlex {
+
+namespace {
+
+constexpr std::array<int, 32> kFewCards{10, 11, 12, 13, 21, 20, 19, 18, 17, 9, 14, 22, 30, 29, 28, 27,
+                                        26, 25, 24, 16, 8,  0,  1,  2,  3,  4,  5,  6,  7,  15, 23, 31};
+constexpr std::array<int, 32> kManyCards{10, 11, 12, 13, 21, 20, 19, 18, 2, 3, 4,  5,  29, 28, 27, 26,
+                                         25, 17, 9,  1,  6,  14, 22, 30, 24, 16, 8, 0, 7,  15, 23, 31};
+
+const QRect kCardRect(0, 0, 100, 142);
+
+// A cleared face with a white outline along its edges.
+QImage resetFace()
+{
+    QImage face(kCardSize, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.setPen(Qt::white);
+    painter.drawRect(kCardRect.adjusted(0, 0, -1, -1));
+    return face;
+}
+
+void drawOver(QImage& face, const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    QPainter painter(&face);
+    painter.drawImage(kCardRect, picture, kCardRect);
+}
+
+QString doubledAmpersands(const QString& text)
+{
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&&"));
+    return out;
+}
+
+} // namespace
+
+const std::array<int, 32>& placementTable(int nbCartes)
+{
+    return nbCartes < 16 ? kFewCards : kManyCards;
+}
+
+std::vector<DealtCard> chooseDeal(const std::vector<CardFile>& pairList, int nbCartes, const RandomDraw& random)
+{
+    const int count = qBound(0, nbCartes - nbCartes % 2, static_cast<int>(pairList.size()));
+    std::vector<CardFile> remaining(pairList.begin(), pairList.begin() + count);
+    const std::array<int, 32>& table = placementTable(nbCartes);
+    std::vector<DealtCard> deal;
+    deal.reserve(count);
+    for (int k = 0; k < count; ++k) {
+        const int last = count - 1 - k;
+        const int r = qBound(0, random(0, last), last);
+        DealtCard dealt;
+        dealt.dealIndex = k;
+        dealt.cell = table.at(k);
+        dealt.column = dealt.cell % kColumns;
+        dealt.row = dealt.cell / kColumns;
+        dealt.card = remaining.at(r);
+        remaining.erase(remaining.begin() + r);
+        deal.push_back(std::move(dealt));
+    }
+    return deal;
+}
+
+DealKinds dealKinds(const std::vector<DealtCard>& deal)
+{
+    DealKinds kinds;
+    for (const DealtCard& dealt : deal) {
+        kinds.AvecImage |= dealt.card.kind == common::CardKind::Picture;
+        kinds.AvecTexte |= dealt.card.kind == common::CardKind::Text;
+        kinds.AvecSon |= dealt.card.kind == common::CardKind::Sound;
+        kinds.DansOrdre |= common::isOrderedSuffix(dealt.card.suffix);
+    }
+    return kinds;
+}
+
+QImage applyMask(const QImage& face, const QImage& mask)
+{
+    QImage out = face.convertToFormat(QImage::Format_ARGB32);
+    if (mask.isNull())
+        return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int opacity = grey.valid(x, y) ? 255 - qGray(grey.pixel(x, y)) : 0;
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
+        }
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage composeCardBack(const QImage& picture, const CardPictures& pictures)
+{
+    QImage back = resetFace();
+    drawOver(back, picture);
+    drawOver(back, pictures.cadre);
+    return applyMask(back, pictures.masque);
+}
+
+QImage composeBackground(const QImage& picture)
+{
+    QImage background(kBoardSize, QImage::Format_ARGB32_Premultiplied);
+    background.fill(Qt::transparent);
+    QPainter painter(&background);
+    painter.setPen(Qt::white);
+    painter.drawRect(QRect(QPoint(0, 0), kBoardSize).adjusted(0, 0, -1, -1));
+    if (!picture.isNull()) {
+        background.fill(Qt::transparent);
+        painter.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), kBoardSize));
+    }
+    return background;
+}
+
+PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, int defaultTextSize)
+{
+    PreparedCard prepared;
+    QImage face = resetFace();
+    const CardFile& card = dealt.card;
+    switch (card.kind) {
+    case common::CardKind::Picture: {
+        const QImage picture = readPictureFile(card.path);
+        if (picture.isNull()) {
+            prepared.failed = true;
+            return prepared;
+        }
+        prepared.sizeWarning = picture.size() != kCardSize;
+        drawOver(face, picture);
+        drawOver(face, pictures.cadre);
+        face = applyMask(face, pictures.masque);
+        break;
+    }
+    case common::CardKind::Text: {
+        const std::optional<QByteArray> data = readRegularFile(card.path, kMaxTextCardBytes);
+        if (!data) {
+            prepared.failed = true;
+            return prepared;
+        }
+        QString text = QString::fromUtf8(*data);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        qint16 size = 0;
+        bool centred = false;
+        bool titleLine = true;
+        QColor colour;
+        QString title;
+        QString body;
+        const QImage picture = FaireCtext(size, centred, titleLine, colour, title, body,
+                                          common::toCrLineEnds(text), pictures.blanche, defaultTextSize);
+        prepared.listText = title + body;
+        drawOver(face, picture);
+        drawOver(face, pictures.cadre);
+        face = applyMask(face, pictures.masque);
+        break;
+    }
+    case common::CardKind::Sound: {
+        // A sound that cannot be read is no error: the caller gives the card silence.
+        const QFileInfo entry(card.path);
+        const QFileInfo target = entry.isSymLink() ? Fncts::GetTargetItem_f(entry) : entry;
+        if (!common::hasNoDecoder(Fncts::Extension_f(target)) && target.isFile() && target.size() <= kMaxSoundFileBytes)
+            prepared.soundPath = target.absoluteFilePath();
+        drawOver(face, pictures.son);
+        drawOver(face, pictures.cadre);
+        face = applyMask(face, pictures.masque);
+        break;
+    }
+    case common::CardKind::None:
+        prepared.noKind = true;
+        break;
+    }
+    prepared.face = face;
+
+    QImage thumbnail(kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, kThumbnailSize.width(), kThumbnailSize.width() * 1.42), face, QRectF(kCardRect));
+    painter.end();
+    prepared.thumbnail = thumbnail;
+    return prepared;
+}
+
+QString noKindErrorText(const QString& fileName)
+{
+    return QStringLiteral("Error !\nPlease contact the authors.\n \nThe file in incriminate is : [") + fileName
+        + QStringLiteral("].");
+}
+
+QString dealStatusText(const QString& gameName, int itemCount, int recognisedCount, int nbCartes)
+{
+    const QString counts = Localisation::Txt_FichReconnus();
+    return Localisation::Txt_JeuDeCarte() + doubledAmpersands(gameName) + u'\n' + Fncts::FracTexte(counts, 1)
+        + QString::number(itemCount) + Fncts::FracTexte(counts, 2) + QString::number(recognisedCount)
+        + Fncts::FracTexte(counts, 3) + QString::number(nbCartes) + Fncts::FracTexte(counts, 4);
+}
+
+QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)
+{
+    QString name = QStringLiteral("Scores ") + QString::number(nbCartes).rightJustified(2, u'0') + u'C';
+    if (!gameName.endsWith(u'+')) {
+        name += u' ' + gameName;
+        if (voirRectoCartes)
+            name += QStringLiteral(" r");
+    } else {
+        const QString collection = common::RetNomGrp(gameName);
+        if (!collection.isEmpty())
+            name += u' ' + collection;
+        if (kinds.AvecImage)
+            name += QStringLiteral(" I");
+        if (kinds.AvecTexte)
+            name += QStringLiteral(" T");
+        if (kinds.AvecSon)
+            name += QStringLiteral(" S");
+        if (kinds.DansOrdre)
+            name += QStringLiteral(" O");
+        if (voirRectoCartes)
+            name += QStringLiteral(" r");
+    }
+    return name + QStringLiteral(".txt");
+}
+
+} // namespace brindlex
