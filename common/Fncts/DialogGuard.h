@@ -1,0 +1,22 @@
+#pragma once
+
+// The flag protocol shared by the module's own dialogs: while one shows,
+// DrapDiagBox is True, DrapMenu is False and the cursor is the arrow; all
+// three come back when the guard goes, whatever happened inside.
+
+namespace Fncts {
+
+class DialogGuard
+{
+public:
+    DialogGuard();
+    ~DialogGuard();
+    DialogGuard(const DialogGuard&) = delete;
+    DialogGuard& operator=(const DialogGuard&) = delete;
+
+private:
+    bool m_savedDrapMenu;
+    bool m_cursorSet;
+};
+
+} // namespace Fncts

@@ -1,0 +1,72 @@
+#pragma once
+
+// Sound clips: open a sound file, play it once or in a loop, stop it, set its
+// volume, ask whether it still plays; and probe whether a file is a sound.
+//
+// Use: a SoundRef is a shared clip. Its play/stop/volume calls are safe on
+// any thread (the playing itself always happens on the main thread), and
+// isPlaying() is bounded by the clip's length: with no audio device the
+// backend may report a clip as playing long after it has ended, so a wait
+// on isPlaying() always ends. Clips are created on the main thread: there,
+// call platform::sounds().open(path); on a worker, platform::openSound(path)
+// asks the main thread and waits (bounded). Do not hold a lock that the main
+// thread may need while a worker waits in openSound(). The last reference to
+// a clip may be dropped on any thread.
+//
+// Tests: install a recording double via platform::setSounds(&d) (the double in
+// tests/support does it for its lifetime): its clips count plays and stops and
+// follow the tick clock, so isPlaying() ends when the clock passes the clip's
+// length. nullptr restores the Qt Multimedia service.
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+class SoundClip
+{
+public:
+    virtual ~SoundClip() = default;
+
+    virtual QString filePath() const = 0;
+    virtual void play() = 0;
+    virtual void playLooping() = 0;
+    virtual void stop() = 0;
+    // 0 (silent) to 100 (full); out-of-range values are clamped.
+    virtual void setVolume(int volume) = 0;
+    virtual int volume() const = 0;
+    // True from play() until stop(), the clip's end, or at the latest its
+    // length (plus a margin) after play(); a looping clip plays until stopped.
+    virtual bool isPlaying() const = 0;
+    // Length in milliseconds, or -1 while unknown.
+    virtual qint64 durationMs() const = 0;
+};
+
+using SoundRef = std::shared_ptr<SoundClip>;
+
+class SoundService
+{
+public:
+    virtual ~SoundService() = default;
+    // Main thread. nullptr when path is not a sound file that can be opened.
+    virtual SoundRef open(const QString& path) = 0;
+    // Main thread. Whether path is a playable sound, decided within timeoutMs.
+    virtual bool probe(const QString& path, int timeoutMs) = 0;
+};
+
+SoundService& sounds();
+void setSounds(SoundService* service);
+
+// Any thread: opens path on the main thread (asking it and waiting, bounded,
+// from a worker). nullptr when it cannot be opened or the main thread did not
+// answer in time.
+SoundRef openSound(const QString& path);
+
+// Any thread: whether path is a playable sound, within the probe bound.
+bool probeSound(const QString& path);
+
+// Clamps a volume to 0..100.
+int clampVolume(int volume);
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// Every fixed duration of the programs in one place: the frame floor of the
+// animations, the waits counted in sixtieths of a second, the polling steps
+// of the request server, and the time bounds that keep the program from
+// waiting forever on a sound, a thread or the network.
+//
+// Waits are taken through platform/Ticks.h, so that tests (speed 0) never
+// sleep on real time.
+
+#include <QtGlobal>
+
+namespace platform::timings {
+
+// A tick is a sixtieth of a second; a configured wait of n ticks is slept as
+// n * kMsPerTick milliseconds.
+inline constexpr qint64 kMsPerTick = 16;
+
+// No animation frame is shorter than this.
+inline constexpr qint64 kFrameFloorMs = 16;
+
+// The worker-request server fires after kServerFirstMs and, while the way is
+// not clear (a dialog is open, a worker still runs), polls every kServerPollMs.
+inline constexpr int kServerFirstMs = 1;
+inline constexpr int kServerPollMs = 50;
+
+// Polling step of the waits that watch a state (a sound still playing, a
+// thread still running).
+inline constexpr int kPollStepMs = 10;
+
+// Sound: the guard against starting sounds in quick succession, the gap
+// between repeated beeps, and the bounds on loading and probing a sound file.
+inline constexpr qint64 kPlayGuardTicks = 5;
+inline constexpr quint16 kBeepGapTicks = 10;
+inline constexpr int kSoundLoadTimeoutMs = 3000;
+inline constexpr int kSoundProbeTimeoutMs = 3000;
+// Extra time granted beyond a clip's length before it counts as ended.
+inline constexpr int kSoundEndMarginMs = 250;
+
+// Pause between the end of an automatically dealt game and the next deal.
+inline constexpr quint16 kAutoDealPauseTicks = 30;
+
+// Joining a worker at quit, after its stop request: the bound of the wait.
+inline constexpr int kThreadJoinTimeoutMs = 5000;
+
+// A worker that asks the main thread for something (a sound clip) waits at
+// most this long for the answer.
+inline constexpr int kMainThreadCallTimeoutMs = 5000;
+
+// HTTPS GET of the version file: the transfer bound and the largest body read.
+inline constexpr int kHttpTimeoutMs = 15000;
+inline constexpr qint64 kHttpMaxBodyBytes = 64 * 1024;
+
+} // namespace platform::timings

@@ -1,0 +1,131 @@
+#include "platform/WorkerThread.h"
+
+#include "platform/Ticks.h"
+#include "platform/Timings.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QtDebug>
+
+#include <exception>
+
+namespace platform {
+
+WorkerThread::WorkerThread(QObject* parent)
+    : QThread(parent)
+{
+}
+
+WorkerThread::~WorkerThread()
+{
+    if (isRunning() && !finish(timings::kThreadJoinTimeoutMs)) {
+        // The work ignores its stop request: destroying a running QThread would
+        // abort the program, so wait for it rather than crash.
+        qWarning("WorkerThread: the work did not end within the bound; waiting for it");
+        wait();
+    }
+}
+
+void WorkerThread::setRun(std::function<void(WorkerThread&)> fn)
+{
+    m_work = std::move(fn);
+}
+
+void WorkerThread::Start()
+{
+    if (isRunning())
+        return;
+    m_stop = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_wakeRequested = false;
+    }
+    // Running from now on, so that whoever watches the state never sees the
+    // gap between start() and run().
+    m_state = Running;
+    start();
+}
+
+void WorkerThread::run()
+{
+    m_state = Running;
+    try {
+        work();
+    } catch (const std::exception& e) {
+        qWarning("WorkerThread: the work ended with an exception: %s", e.what());
+    } catch (...) {
+        qWarning("WorkerThread: the work ended with an exception");
+    }
+    m_state = NotRunning;
+}
+
+void WorkerThread::work()
+{
+    if (m_work)
+        m_work(*this);
+}
+
+bool WorkerThread::waitForWake(int sleepingState, qint64 timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state = sleepingState;
+    if (timeoutMs < 0) {
+        while (!m_wakeRequested && !m_stop)
+            m_wake.wait(&m_mutex);
+    } else {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_wakeRequested && !m_stop && !deadline.hasExpired())
+            m_wake.wait(&m_mutex, deadline);
+    }
+    m_wakeRequested = false;
+    m_state = Running;
+    return !m_stop;
+}
+
+bool WorkerThread::Suspend()
+{
+    Q_ASSERT(QThread::currentThread() == this);
+    return waitForWake(Suspended, -1);
+}
+
+bool WorkerThread::Sleep(qint64 ms)
+{
+    Q_ASSERT(QThread::currentThread() == this);
+    const double s = platform::speed();
+    if (s <= 0.0) {
+        // Tests: the wait passes at once on the virtual clock, but the state
+        // still goes through "sleeping" and other threads get a turn.
+        platform::advanceMs(ms);
+        const bool go = waitForWake(Sleeping, 0);
+        QThread::yieldCurrentThread();
+        return go;
+    }
+    return waitForWake(Sleeping, qint64(double(ms) * s));
+}
+
+void WorkerThread::Resume()
+{
+    QMutexLocker lock(&m_mutex);
+    const int state = m_state.load();
+    if (state == Suspended || state == Sleeping) {
+        m_wakeRequested = true;
+        m_wake.wakeAll();
+    }
+}
+
+void WorkerThread::requestStop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    m_wake.wakeAll();
+}
+
+bool WorkerThread::finish(int timeoutMs)
+{
+    requestStop();
+    if (!isRunning())
+        return true;
+    return wait(QDeadlineTimer(timeoutMs));
+}
+
+} // namespace platform

@@ -1,0 +1,204 @@
+#pragma once
+
+// Test doubles of the platform services. Each installs itself for its
+// lifetime (constructor) and puts the Qt service back when it goes:
+//
+//   testsupport::ScriptedDialogs dialogs;   // no modal dialog will block
+//   dialogs.answers = {2};                  // next box: its cancel button
+//   ... code under test ...
+//   QCOMPARE(dialogs.boxes.size(), 1);
+//
+// Run tests at speed 0 (platform::ScopedSpeed speed(0.0)) so that waits
+// return at once and the fake clips follow the tick clock.
+
+#include "platform/BeepService.h"
+#include "platform/DialogService.h"
+#include "platform/HttpGet.h"
+#include "platform/KeyService.h"
+#include "platform/Launcher.h"
+#include "platform/ScreenService.h"
+#include "platform/SoundService.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+// Answers message boxes and file dialogs from queues and records each.
+class ScriptedDialogs final : public platform::DialogService
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Next answers of message boxes (1, 2, 3 or 0); 0 once empty.
+    std::deque<qint16> answers;
+    // Next answers of file dialogs (nothing = cancelled); cancelled once empty.
+    std::deque<std::optional<QString>> files;
+    // Called while the next box is "on screen" (then cleared): to open a
+    // nested box or to look at the flags.
+    std::function<void()> duringNextBox;
+
+    struct Box
+    {
+        platform::MessageBoxRequest request;
+        bool drapMenu = false;    // Fncts::DrapMenu while it showed
+        bool drapDiagBox = false; // Fncts::DrapDiagBox while it showed
+    };
+    std::vector<Box> boxes;
+    QStringList plainMessages;
+    struct FileDialog
+    {
+        platform::FileDialogRequest request;
+        bool drapMenu = false;
+        bool drapDiagBox = false;
+    };
+    std::vector<FileDialog> fileDialogs;
+
+    qint16 messageBox(const platform::MessageBoxRequest& request, QWidget* parent) override;
+    void plainMessage(const QString& text, QWidget* parent) override;
+    std::optional<QString> fileDialog(const platform::FileDialogRequest& request, QWidget* parent) override;
+
+};
+
+class CountingBeeper final : public platform::BeepService
+{
+public:
+    CountingBeeper();
+    ~CountingBeeper() override;
+    void beep() override;
+    std::atomic<int> count{0};
+    // Tick of each beep.
+    std::vector<qint64> at;
+
+private:
+    std::mutex m_mutex;
+};
+
+class FakeSounds;
+
+// A clip that records what is done with it and plays for durationMs on the
+// tick clock.
+class FakeClip final : public platform::SoundClip
+{
+public:
+    FakeClip(FakeSounds& owner, const QString& path, qint64 durationMs);
+
+    QString filePath() const override { return m_path; }
+    void play() override;
+    void playLooping() override;
+    void stop() override;
+    void setVolume(int volume) override { m_volume = platform::clampVolume(volume); }
+    int volume() const override { return m_volume; }
+    bool isPlaying() const override;
+    qint64 durationMs() const override { return m_durationMs; }
+
+    std::atomic<int> plays{0};
+    std::atomic<int> stops{0};
+
+private:
+    FakeSounds& m_owner;
+    const QString m_path;
+    const qint64 m_durationMs;
+    std::atomic<int> m_volume{100};
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_looping{false};
+    std::atomic<qint64> m_startedMs{0};
+};
+
+// Opens fake clips for existing files (or any path with acceptMissing) and
+// keeps a log of what is played.
+class FakeSounds final : public platform::SoundService
+{
+public:
+    FakeSounds();
+    ~FakeSounds() override;
+
+    platform::SoundRef open(const QString& path) override;
+    bool probe(const QString& path, int timeoutMs) override;
+
+    // Length of the clips opened from now on.
+    qint64 clipDurationMs = 1000;
+    // Open paths that do not exist too.
+    bool acceptMissing = false;
+    // Paths that open() and probe() refuse.
+    QSet<QString> refused;
+
+    // "play <path>", "loop <path>", "stop <path>" in order; thread-safe.
+    QStringList log() const;
+    QStringList opened() const;
+    void record(const QString& line);
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_log;
+    QStringList m_opened;
+};
+
+class FakeScreen final : public platform::ScreenService
+{
+public:
+    explicit FakeScreen(QSize size = QSize(1920, 1080));
+    ~FakeScreen() override;
+    QSize size() const override { return screenSize; }
+    QRect availableGeometry() const override { return QRect(QPoint(0, 0), screenSize); }
+    QSize screenSize;
+
+};
+
+class FakeKeys final : public platform::KeyService
+{
+public:
+    FakeKeys();
+    ~FakeKeys() override;
+    Qt::KeyboardModifiers modifiers() const override { return Qt::KeyboardModifiers(m_modifiers.load()); }
+    bool isHeld(platform::HeldKey key) const override;
+    void setModifiers(Qt::KeyboardModifiers m) { m_modifiers = int(m); }
+    void setHeld(platform::HeldKey key, bool held);
+
+private:
+    std::atomic<int> m_modifiers{0};
+    std::atomic<int> m_held{0};
+};
+
+class RecordingLauncher final : public platform::LauncherService
+{
+public:
+    RecordingLauncher();
+    ~RecordingLauncher() override;
+    bool openUrl(const QUrl& url) override;
+    bool openFolder(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+
+    bool result = true;
+    QList<QUrl> urls;
+    QStringList folders;
+    QList<QStringList> programs; // program first, then its arguments
+
+};
+
+// Answers every GET with reply (its url set to the one asked), after a turn
+// of the event loop.
+class CannedHttp final : public platform::HttpService
+{
+public:
+    CannedHttp();
+    ~CannedHttp() override;
+    void get(const QUrl& url, int timeoutMs, QObject* context,
+             std::function<void(const platform::HttpReply&)> done) override;
+
+    platform::HttpReply reply;
+    QList<QUrl> requested;
+
+};
+
+} // namespace testsupport
