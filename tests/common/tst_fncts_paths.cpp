@@ -1,4 +1,7 @@
 #include "Fncts/Paths.h"
+#include "Fncts/Flags.h"
+#include "Fncts/Remove.h"
+#include "platform/Launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,38 @@ bool makeFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+// Records the folders that would be opened in the file manager.
+class FolderRecorder : public platform::LauncherService
+{
+public:
+    FolderRecorder() { platform::setLauncher(this); }
+    ~FolderRecorder() override { platform::setLauncher(nullptr); }
+    bool openUrl(const QUrl&) override { return false; }
+    bool openFolder(const QString& path) override
+    {
+        folders << path;
+        return true;
+    }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    QStringList folders;
+};
+
+// A tree: top/{a.txt, .hidden, sub/{b.txt, deep/c.txt}, toOutside -> outside, broken -> nowhere}.
+QString makeTree(const QString& base)
+{
+    const QString top = base + QStringLiteral("/top");
+    QDir().mkpath(top + QStringLiteral("/sub/deep"));
+    QDir().mkpath(base + QStringLiteral("/outside"));
+    makeFile(top + QStringLiteral("/a.txt"));
+    makeFile(top + QStringLiteral("/.hidden"));
+    makeFile(top + QStringLiteral("/sub/b.txt"));
+    makeFile(top + QStringLiteral("/sub/deep/c.txt"));
+    makeFile(base + QStringLiteral("/outside/keep.txt"));
+    QFile::link(base + QStringLiteral("/outside"), top + QStringLiteral("/toOutside"));
+    QFile::link(base + QStringLiteral("/nowhere"), top + QStringLiteral("/sub/broken"));
+    return top;
 }
 
 } // namespace
@@ -51,6 +86,13 @@ private slots:
     void usable_testsExistenceAndLinks();
     void target_resolvesOneLevel();
     void memeItem_seesPresentStateAndKeepsLinks();
+
+    void remove_deletesFileOrWholeTree();
+    void remove_neverFollowsLinks();
+    void remove_reportsPartialFailure();
+    void remove_reportsMissingOrNoneItem();
+    void remove_honoursAbortRequestWhenCancellable();
+    void reveal_opensTheHoldingFolder();
 };
 
 void TstFnctsPaths::initTestCase()
@@ -261,6 +303,90 @@ void TstFnctsPaths::memeItem_seesPresentStateAndKeepsLinks()
     const FolderItem link = Fncts::MemeItem(FolderItem(m_root + QStringLiteral("/lnFile")));
     QVERIFY(link.isSymLink());
     QCOMPARE(link.absoluteFilePath(), m_root + QStringLiteral("/lnFile"));
+}
+
+void TstFnctsPaths::remove_deletesFileOrWholeTree()
+{
+    QTemporaryDir tmp;
+    const QString top = makeTree(tmp.path());
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top + QStringLiteral("/a.txt")), false), false);
+    QVERIFY(!QFileInfo::exists(top + QStringLiteral("/a.txt")));
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false), false);
+    QVERIFY(!QFileInfo(top).isSymLink() && !QFileInfo::exists(top));
+}
+
+void TstFnctsPaths::remove_neverFollowsLinks()
+{
+    QTemporaryDir tmp;
+    const QString top = makeTree(tmp.path());
+    // A link given as the item goes, its target stays.
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top + QStringLiteral("/toOutside")), false), false);
+    QVERIFY(!QFileInfo(top + QStringLiteral("/toOutside")).isSymLink());
+    QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/outside/keep.txt")));
+    // A link inside the tree is removed as an entry.
+    QVERIFY(QFile::link(tmp.path() + QStringLiteral("/outside"), top + QStringLiteral("/sub/deep/again")));
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false), false);
+    QVERIFY(!QFileInfo::exists(top));
+    QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/outside/keep.txt")));
+}
+
+void TstFnctsPaths::remove_reportsPartialFailure()
+{
+    QTemporaryDir tmp;
+    const QString top = tmp.path() + QStringLiteral("/top");
+    QVERIFY(QDir().mkpath(top + QStringLiteral("/sub")));
+    for (const char* name : {"/a.txt", "/stuck.txt", "/z.txt", "/sub/b.txt"})
+        QVERIFY(makeFile(top + QLatin1String(name)));
+    // Root may delete anything: the file system's refusal is played by the deleter.
+    QStringList attempted;
+    const auto deleter = [&](const QString& path) {
+        attempted << path;
+        return !path.endsWith(QLatin1String("stuck.txt"))
+            && (QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path));
+    };
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false, deleter), true);
+    // The folder's other files go, its sub-folders are left, the folder stays.
+    QVERIFY(!QFileInfo::exists(top + QStringLiteral("/a.txt")));
+    QVERIFY(!QFileInfo::exists(top + QStringLiteral("/z.txt")));
+    QVERIFY(QFileInfo::exists(top + QStringLiteral("/stuck.txt")));
+    QVERIFY(QFileInfo::exists(top + QStringLiteral("/sub/b.txt")));
+    QVERIFY(QFileInfo(top).isDir());
+    QVERIFY(attempted.contains(top)); // the folder itself is still tried
+}
+
+void TstFnctsPaths::remove_reportsMissingOrNoneItem()
+{
+    QTemporaryDir tmp;
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(tmp.path() + QStringLiteral("/missing")), false), true);
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(), false), true);
+    QVERIFY(!Fncts::ArretUrg);
+}
+
+void TstFnctsPaths::remove_honoursAbortRequestWhenCancellable()
+{
+    QTemporaryDir tmp;
+    const QString top = makeTree(tmp.path());
+    Fncts::ArretUrg = true;
+    const bool cancelled = Fncts::RemoveFileOrFolder(FolderItem(top), true);
+    const bool uncancellable = Fncts::RemoveFileOrFolder(FolderItem(top + QStringLiteral("/a.txt")), false);
+    Fncts::ArretUrg = false;
+    QCOMPARE(cancelled, true);
+    QVERIFY(QFileInfo::exists(top + QStringLiteral("/sub/deep/c.txt")));
+    QCOMPARE(uncancellable, false); // the request only concerns cancellable removals
+    // A none item with cancellable set makes the request.
+    QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(), true), true);
+    QVERIFY(Fncts::ArretUrg);
+    Fncts::ArretUrg = false;
+}
+
+void TstFnctsPaths::reveal_opensTheHoldingFolder()
+{
+    FolderRecorder recorder;
+    Fncts::RevealEltFinder(FolderItem(m_root + QStringLiteral("/Cards")));
+    Fncts::RevealEltFinder(FolderItem(m_root + QStringLiteral("/Cards/a.txt")));
+    Fncts::RevealEltFinder(FolderItem(QStringLiteral("/")));
+    Fncts::RevealEltFinder(FolderItem());
+    QCOMPARE(recorder.folders, (QStringList{m_root, m_root + QStringLiteral("/Cards"), QStringLiteral("/")}));
 }
 
 QTEST_GUILESS_MAIN(TstFnctsPaths)

@@ -1,0 +1,123 @@
+#include "Fncts/Remove.h"
+
+#include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "platform/Launcher.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace Fncts {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+QString fromFs(const fs::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// Deletes a file, a link or an empty folder without following a link.
+bool deleteFromDisk(const QString& path)
+{
+    std::error_code ec;
+    return fs::remove(toFs(path), ec) && !ec;
+}
+
+// Whether the entry itself (not a link's target) is still there.
+bool entryExists(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !ec && fs::exists(status);
+}
+
+// Ends a removal on an error of the file system; the result is a failure.
+bool abandon(bool cancellable)
+{
+    if (cancellable)
+        ArretUrg = true;
+    return true;
+}
+
+bool removeEntry(const fs::path& path, bool cancellable, const DeleteEntry& deleteEntry)
+{
+    if (cancellable && ArretUrg)
+        return true;
+    bool failed = false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return abandon(cancellable);
+    if (fs::is_directory(status)) {
+        std::vector<fs::path> files;
+        std::vector<fs::path> folders;
+        fs::directory_iterator it(path, ec);
+        if (ec)
+            return abandon(cancellable);
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec)
+                return abandon(cancellable);
+            // symlink_status: a link to a folder is deleted as a link.
+            const fs::file_status entryStatus = it->symlink_status(ec);
+            if (ec)
+                return abandon(cancellable);
+            (fs::is_directory(entryStatus) ? folders : files).push_back(it->path());
+        }
+        if (ec)
+            return abandon(cancellable);
+        for (const fs::path& file : files) {
+            if (!deleteEntry(fromFs(file)))
+                failed = true;
+        }
+        for (const fs::path& folder : folders) {
+            if (failed)
+                break;
+            failed = removeEntry(folder, cancellable, deleteEntry);
+        }
+    }
+    // Attempted in every case: a folder that is still full is simply not deleted.
+    const bool deleted = deleteEntry(fromFs(path));
+    if (!failed)
+        failed = !deleted || entryExists(path);
+    return failed;
+}
+
+} // namespace
+
+bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable)
+{
+    return RemoveFileOrFolder(item, cancellable, deleteFromDisk);
+}
+
+bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEntry& deleteEntry)
+{
+    if (cancellable && ArretUrg)
+        return true;
+    if (IsNone(item))
+        return abandon(cancellable);
+    return removeEntry(toFs(QDir::cleanPath(item.absoluteFilePath())), cancellable, deleteEntry);
+}
+
+void RevealEltFinder(const QFileInfo& item)
+{
+    if (IsNone(item))
+        return;
+    const QString path = QDir::cleanPath(item.absoluteFilePath());
+    if (path != QLatin1String("/"))
+        platform::launcher().openFolder(QFileInfo(path).absolutePath());
+    else
+        platform::launcher().openFolder(path);
+}
+
+} // namespace Fncts
