@@ -1,33 +1,12 @@
 #include "Fncts/CoDec.h"
 #include "Fncts/Colours.h"
-#include "platform/DialogService.h"
+#include "PlatformDoubles.h"
 
 #include <QtTest>
 
 namespace {
 
 const QString kAlphabet = QStringLiteral("@#&(){}[]-_$*%=+:/;.,!?<>1234567890abcdefghijklmnopqrstuvwxyz");
-
-// Records plain messages; any other dialog is a test failure.
-class PlainMessageRecorder : public platform::DialogService
-{
-public:
-    PlainMessageRecorder() { platform::setDialogs(this); }
-    ~PlainMessageRecorder() override { platform::setDialogs(nullptr); }
-    qint16 messageBox(const platform::MessageBoxRequest&, QWidget*) override
-    {
-        ++unexpected;
-        return 0;
-    }
-    void plainMessage(const QString& text, QWidget*) override { messages << text; }
-    std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override
-    {
-        ++unexpected;
-        return std::nullopt;
-    }
-    QStringList messages;
-    int unexpected = 0;
-};
 
 } // namespace
 
@@ -106,23 +85,23 @@ void TstFnctsCodec::codec_matchesHandComputedVectors()
 
 void TstFnctsCodec::codec_leavesEmptyTextOrKeyUnchanged()
 {
-    PlainMessageRecorder recorder;
+    testsupport::ScriptedDialogs dialogs;
     for (const bool scramble : {true, false}) {
         for (const qint16 mode : {qint16(0), qint16(1)}) {
             QCOMPARE(Fncts::CoDec(QString(), QStringLiteral("key"), scramble, mode), QString());
             QCOMPARE(Fncts::CoDec(QStringLiteral("a\tb"), QString(), scramble, mode), QStringLiteral("a\tb"));
         }
     }
-    QVERIFY(recorder.messages.isEmpty());
+    QVERIFY(dialogs.plainMessages.isEmpty());
 }
 
 void TstFnctsCodec::codec_reportsModeZeroAsInternalError()
 {
-    PlainMessageRecorder recorder;
+    testsupport::ScriptedDialogs dialogs;
     QCOMPARE(Fncts::CoDec(QStringLiteral("abc"), QStringLiteral("key"), true, 0), QString());
-    QCOMPARE(recorder.messages,
+    QCOMPARE(dialogs.plainMessages,
              QStringList{QStringLiteral("Error ! Please contact the authors.\nCoDec. TypeCrypt = 0 shouldn't be used !")});
-    QCOMPARE(recorder.unexpected, 0);
+    QVERIFY(dialogs.boxes.empty());
 }
 
 void TstFnctsCodec::codec_oneByteKeyShiftsEveryByte()

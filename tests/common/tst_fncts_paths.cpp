@@ -1,7 +1,7 @@
 #include "Fncts/Paths.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Remove.h"
-#include "platform/Launcher.h"
+#include "PlatformDoubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,22 +23,6 @@ bool makeFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
-
-// Records the folders that would be opened in the file manager.
-class FolderRecorder : public platform::LauncherService
-{
-public:
-    FolderRecorder() { platform::setLauncher(this); }
-    ~FolderRecorder() override { platform::setLauncher(nullptr); }
-    bool openUrl(const QUrl&) override { return false; }
-    bool openFolder(const QString& path) override
-    {
-        folders << path;
-        return true;
-    }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    QStringList folders;
-};
 
 // A tree: top/{a.txt, .hidden, sub/{b.txt, deep/c.txt}, toOutside -> outside, broken -> nowhere}.
 QString makeTree(const QString& base)
@@ -381,7 +365,7 @@ void TstFnctsPaths::remove_honoursAbortRequestWhenCancellable()
 
 void TstFnctsPaths::reveal_opensTheHoldingFolder()
 {
-    FolderRecorder recorder;
+    testsupport::RecordingLauncher recorder;
     Fncts::RevealEltFinder(FolderItem(m_root + QStringLiteral("/Cards")));
     Fncts::RevealEltFinder(FolderItem(m_root + QStringLiteral("/Cards/a.txt")));
     Fncts::RevealEltFinder(FolderItem(QStringLiteral("/")));
