@@ -2,6 +2,7 @@
 
 #include "CardGameFormat.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -107,6 +108,14 @@ QString outsideReferenceFolder(const QString& reference)
     if (!reference.startsWith(kFilePrefix))
         return {};
     return localPathOfUrl(reference.section(u'\t', 0, 0));
+}
+
+QString verifiedGameName(const QString& reference, const QString& folderPath)
+{
+    const QString name = RetNomJeuSon(reference, true);
+    if (!isCheckedComponent(name) || QFileInfo(QDir::cleanPath(folderPath)).fileName() != name)
+        return {};
+    return name;
 }
 
 HandOver parseHandOver(const QString& clipboardText)

@@ -32,6 +32,11 @@ QString normaliseInsideReference(const QString& reference);
 // the empty text when it is not a local URL.
 QString outsideReferenceFolder(const QString& reference);
 
+// The game name of a reference, checked against the folder it names before it
+// names a file: a checked path component equal to the folder's own name; else
+// the empty text.
+QString verifiedGameName(const QString& reference, const QString& folderPath);
+
 inline constexpr char16_t kHandOverMarker[] = u"Game:BdxCreator->Brindlex";
 
 enum class HandOverStatus {

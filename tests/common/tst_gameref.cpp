@@ -80,6 +80,26 @@ private slots:
         QVERIFY(common::outsideReference(root.filePath(QStringLiteral("a\tb"))).isEmpty());
     }
 
+    void gameName_mustMatchTheFolderBeforeNamingAFile_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("outside, matching") << "file:///home/ana/Chats\tChats" << "/home/ana/Chats" << "Chats";
+        QTest::newRow("outside, another name") << "file:///home/ana/Chats\tChiens" << "/home/ana/Chats" << "";
+        QTest::newRow("outside, parent name") << "file:///home/ana/..\t.." << "/home/ana/.." << "";
+        QTest::newRow("outside, slash") << "file:///home/ana/a\ta/b" << "/home/ana/a" << "";
+        QTest::newRow("inside, matching") << "\\DurazEdezi\\Classic" << "/s/DurazEdezi/Classic" << "Classic";
+        QTest::newRow("inside, control character") << "\\DurazEdezi\\A\x01" << "/s/DurazEdezi/A\x01" << "";
+    }
+    void gameName_mustMatchTheFolderBeforeNamingAFile()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QCOMPARE(common::verifiedGameName(reference, folder), name);
+    }
+
     void insideReference_collapsesRunsOfBackslashes_data()
     {
         QTest::addColumn<QString>("reference");
