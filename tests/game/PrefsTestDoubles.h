@@ -7,6 +7,8 @@
 
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
+#include "platform/SoundFile.h"
+#include "platform/SoundService.h"
 
 #include <QStringList>
 
@@ -59,6 +61,43 @@ private:
     QStringList m_plainMessages;
     QStringList m_dialogTitles;
     QStringList m_folderAnswers;
+};
+
+// A sound service whose clips only record their volume: a file opens when it
+// has a WAV or AIFF header. Installed for the double's lifetime.
+class SonsDouble : public platform::SoundService
+{
+public:
+    class Clip : public platform::SoundClip
+    {
+    public:
+        explicit Clip(QString path) : m_path(std::move(path)) {}
+        QString filePath() const override { return m_path; }
+        void play() override {}
+        void playLooping() override {}
+        void stop() override {}
+        void setVolume(int volume) override { m_volume = platform::clampVolume(volume); }
+        int volume() const override { return m_volume; }
+        bool isPlaying() const override { return false; }
+        qint64 durationMs() const override { return 0; }
+
+    private:
+        QString m_path;
+        int m_volume = 100;
+    };
+
+    SonsDouble() { platform::setSounds(this); }
+    ~SonsDouble() override { platform::setSounds(nullptr); }
+    SonsDouble(const SonsDouble&) = delete;
+    SonsDouble& operator=(const SonsDouble&) = delete;
+
+    platform::SoundRef open(const QString& path) override
+    {
+        if (!platform::readSoundHeader(path))
+            return nullptr;
+        return std::make_shared<Clip>(path);
+    }
+    bool probe(const QString& path, int) override { return platform::readSoundHeader(path).has_value(); }
 };
 
 } // namespace testsupport
