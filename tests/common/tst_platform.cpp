@@ -1,22 +1,703 @@
+#include "Fncts/DialogBox.h"
+#include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
+#include "SoundFixtures.h"
+#include "platform/HttpGet.h"
+#include "platform/KeyService.h"
+#include "platform/Launcher.h"
+#include "platform/MainThread.h"
+#include "platform/SoundFile.h"
+#include "platform/SoundService.h"
 #include "platform/Ticks.h"
+#include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+using platform::WorkerThread;
 
 class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
-    void speedZero_waitsReturnAtOnce();
+    void worker_postedRequestIsServedWhileSuspendedThenGoesOn();
+    void worker_resumeCutsSleepShort();
+    void worker_quitWithSuspendedWorkerJoinsWithinBound();
+    void worker_destroyedWhileSuspendedOrSleepingEndsCleanly_data();
+    void worker_destroyedWhileSuspendedOrSleepingEndsCleanly();
+    void worker_exceptionInWorkEndsTheRun();
+    void worker_resumeOfARunningThreadIsNotRemembered();
+
+    void speedZero_everyWaitReturnsAtOnceAndMovesTheClock();
+
+    void flag_changeFromWorkerIsDeliveredOnMainThread();
+    void flag_unchangedValueNotifiesNobody();
+
+    void scriptedDialog_answerReachesCallerAndMessageIsRecorded();
+    void messageBox_emptyCaptionsHideButtons_data();
+    void messageBox_emptyCaptionsHideButtons();
+    void messageBox_escapeAndCloseGiveZero_data();
+    void messageBox_escapeAndCloseGiveZero();
+
+    void soundHeader_data();
+    void soundHeader();
+    void soundHeader_fifoIsRefusedWithoutHanging();
+    void sound_workerGetsClipCreatedOnMainThread();
+    void sound_qtClipPlayingIsBoundedByItsLength();
+    void sound_probeRefusesNonSounds();
+
+    void keys_eventFilterFollowsHeldKeys();
+    void launcher_opensOnlyWebAndMailAddresses_data();
+    void launcher_opensOnlyWebAndMailAddresses();
+    void launcher_startsOnlyExecutableFilesWithoutShell();
+
+    void http_getReadsAnswerFromLocalServer();
+    void http_silentServerTimesOut();
+    void http_refusesPlainHttpOffLoopback();
+    void http_oversizedAnswerIsRefused();
 };
 
-void TestPlatform::speedZero_waitsReturnAtOnce()
+// A worker posts a request into a slot, asks the main thread to start the
+// server's timer and suspends; the server waits while the worker still runs,
+// serves the request with a message box, and resumes the worker, which reads
+// the answer and posts its next request.
+void TestPlatform::worker_postedRequestIsServedWhileSuspendedThenGoesOn()
+{
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answers = {2, 1};
+
+    struct Slot
+    {
+        QString text;
+        qint16 answer = -1;
+    } slot;
+    std::atomic<bool> gate{false};
+    std::vector<qint16> answersSeen;
+    int servedWhileNotSuspended = 0;
+    int retries = 0;
+
+    WorkerThread worker;
+    QTimer server;
+    server.setSingleShot(true);
+    connect(&server, &QTimer::timeout, this, [&] {
+        if (worker.State() == WorkerThread::Running) {
+            ++retries;
+            server.start(1);
+            return;
+        }
+        if (worker.State() != WorkerThread::Suspended)
+            ++servedWhileNotSuspended;
+        slot.answer = Fncts::MyDialogBox(slot.text, QString(), QStringLiteral("Oui"), QStringLiteral("Non"),
+                                         QString(), 0, nullptr);
+        worker.Resume();
+    });
+    worker.setRun([&](WorkerThread& self) {
+        for (const QString& text : {QStringLiteral("Première ?"), QStringLiteral("Seconde ?")}) {
+            slot.text = text;
+            platform::postToMain([&server] { server.start(1); });
+            // Hold the worker in the running state until the test lets it
+            // go, so that the server must wait for it.
+            while (!gate.load())
+                QThread::yieldCurrentThread();
+            if (!self.Suspend())
+                return;
+            answersSeen.push_back(slot.answer);
+        }
+    });
+
+    worker.Start();
+    QTRY_VERIFY(retries >= 3);
+    QVERIFY(dialogs.boxes.empty());
+    gate = true;
+    QTRY_COMPARE(worker.State(), int(WorkerThread::NotRunning));
+    QVERIFY(worker.wait(1000));
+
+    QCOMPARE(answersSeen, (std::vector<qint16>{2, 1}));
+    QCOMPARE(servedWhileNotSuspended, 0);
+    QCOMPARE(int(dialogs.boxes.size()), 2);
+    QCOMPARE(dialogs.boxes[0].request.message, QStringLiteral("Première ?"));
+    QCOMPARE(dialogs.boxes[1].request.message, QStringLiteral("Seconde ?"));
+}
+
+void TestPlatform::worker_resumeCutsSleepShort()
+{
+    platform::ScopedSpeed speed(1.0);
+    std::atomic<int> sleepResult{-1};
+    QElapsedTimer clock;
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread& self) { sleepResult = self.Sleep(60 * 60 * 1000) ? 1 : 0; });
+    clock.start();
+    worker.Start();
+    QTRY_COMPARE(worker.State(), int(WorkerThread::Sleeping));
+    worker.Resume();
+    QTRY_COMPARE(worker.State(), int(WorkerThread::NotRunning));
+    QCOMPARE(sleepResult.load(), 1);
+    QVERIFY(clock.elapsed() < 30000);
+}
+
+void TestPlatform::worker_quitWithSuspendedWorkerJoinsWithinBound()
+{
+    std::atomic<int> suspendResult{-1};
+    std::atomic<bool> wentOn{false};
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread& self) {
+        suspendResult = self.Suspend() ? 1 : 0;
+        if (self.stopRequested())
+            return;
+        wentOn = true;
+    });
+    worker.Start();
+    QTRY_COMPARE(worker.State(), int(WorkerThread::Suspended));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(worker.finish(platform::timings::kThreadJoinTimeoutMs));
+    QVERIFY(clock.elapsed() < platform::timings::kThreadJoinTimeoutMs);
+    QCOMPARE(worker.State(), int(WorkerThread::NotRunning));
+    QCOMPARE(suspendResult.load(), 0);
+    QVERIFY(!wentOn);
+}
+
+void TestPlatform::worker_destroyedWhileSuspendedOrSleepingEndsCleanly_data()
+{
+    QTest::addColumn<bool>("sleeping");
+    QTest::newRow("suspended") << false;
+    QTest::newRow("sleeping") << true;
+}
+
+void TestPlatform::worker_destroyedWhileSuspendedOrSleepingEndsCleanly()
+{
+    QFETCH(bool, sleeping);
+    platform::ScopedSpeed speed(1.0);
+    auto worker = std::make_unique<WorkerThread>();
+    worker->setRun([sleeping](WorkerThread& self) {
+        while (!self.stopRequested()) {
+            if (sleeping)
+                self.Sleep(60 * 60 * 1000);
+            else
+                self.Suspend();
+        }
+    });
+    worker->Start();
+    QTRY_COMPARE(worker->State(), int(sleeping ? WorkerThread::Sleeping : WorkerThread::Suspended));
+    QElapsedTimer clock;
+    clock.start();
+    worker.reset();
+    QVERIFY(clock.elapsed() < platform::timings::kThreadJoinTimeoutMs);
+}
+
+void TestPlatform::worker_exceptionInWorkEndsTheRun()
+{
+    WorkerThread worker;
+    worker.setRun([](WorkerThread&) { throw std::runtime_error("broken card file"); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exception.*broken card file"));
+    worker.Start();
+    QVERIFY(worker.wait(5000));
+    QCOMPARE(worker.State(), int(WorkerThread::NotRunning));
+    // And it can run again.
+    std::atomic<bool> ran{false};
+    worker.setRun([&](WorkerThread&) { ran = true; });
+    worker.Start();
+    QVERIFY(worker.wait(5000));
+    QVERIFY(ran);
+}
+
+// A Resume() that arrives while the worker runs must not let its next
+// Suspend() fall through: the server only resumes workers that wait.
+void TestPlatform::worker_resumeOfARunningThreadIsNotRemembered()
+{
+    std::atomic<bool> gate{false};
+    std::atomic<bool> passed{false};
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread& self) {
+        while (!gate.load())
+            QThread::yieldCurrentThread();
+        if (self.Suspend())
+            passed = true;
+    });
+    worker.Start();
+    worker.Resume();
+    gate = true;
+    QTRY_COMPARE(worker.State(), int(WorkerThread::Suspended));
+    QVERIFY(!passed);
+    worker.Resume();
+    QTRY_VERIFY(passed);
+    QVERIFY(worker.wait(5000));
+}
+
+void TestPlatform::speedZero_everyWaitReturnsAtOnceAndMovesTheClock()
 {
     platform::ScopedSpeed speed(0.0);
-    const qint64 before = platform::ticksNow();
-    platform::waitTicks(600);
-    QCOMPARE(platform::ticksNow() - before, qint64(600));
+    testsupport::CountingBeeper beeper;
+    QElapsedTimer real;
+    real.start();
+
+    const qint64 t0 = platform::ticksNow();
+    platform::waitTicks(60 * 60);
+    QCOMPARE(platform::ticksNow() - t0, qint64(3600));
+
+    const qint64 m0 = platform::msNow();
+    platform::waitMs(10 * 60 * 1000);
+    QVERIFY(platform::msNow() - m0 >= 10 * 60 * 1000);
+
+    const qint64 t1 = platform::ticksNow();
+    Fncts::Pause(600, false);
+    QCOMPARE(platform::ticksNow() - t1, qint64(600));
+    Fncts::Pause(0, false);
+    QCOMPARE(platform::ticksNow() - t1, qint64(600));
+
+    std::atomic<bool> slept{false};
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread& self) { slept = self.Sleep(60 * 60 * 1000); });
+    worker.Start();
+    QVERIFY(worker.wait(5000));
+    QVERIFY(slept);
+
+    Fncts::BeepNbT(3);
+    QCOMPARE(beeper.count.load(), 3);
+
+    QVERIFY(real.elapsed() < 5000);
+}
+
+void TestPlatform::flag_changeFromWorkerIsDeliveredOnMainThread()
+{
+    Fncts::DrapMenu = true;
+    QList<QThread*> threads;
+    QList<bool> values;
+    const int id = Fncts::DrapMenu.onChange([&](bool on) {
+        threads.append(QThread::currentThread());
+        values.append(on);
+    });
+
+    Fncts::DrapMenu = false; // on the main thread: at once
+    QCOMPARE(values, QList<bool>{false});
+
+    WorkerThread worker;
+    worker.setRun([](WorkerThread&) { Fncts::DrapMenu = true; });
+    worker.Start();
+    QVERIFY(worker.wait(5000));
+    QTRY_COMPARE(values.size(), 2);
+    QCOMPARE(values.last(), true);
+    for (QThread* t : threads)
+        QCOMPARE(t, QCoreApplication::instance()->thread());
+    Fncts::DrapMenu.removeListener(id);
+    Fncts::DrapMenu = false;
+    QCOMPARE(values.size(), 2);
+}
+
+void TestPlatform::flag_unchangedValueNotifiesNobody()
+{
+    Fncts::ArretUrg = false;
+    int calls = 0;
+    const int id = Fncts::ArretUrg.onChange([&](bool) { ++calls; });
+    Fncts::ArretUrg = false;
+    QCOMPARE(calls, 0);
+    Fncts::ArretUrg = true;
+    Fncts::ArretUrg = true;
+    QCOMPARE(calls, 1);
+    Fncts::ArretUrg.removeListener(id);
+    Fncts::ArretUrg = false;
+}
+
+void TestPlatform::scriptedDialog_answerReachesCallerAndMessageIsRecorded()
+{
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answers = {3};
+    const qint16 answer = Fncts::MyDialogBox(QStringLiteral("Supprimer le jeu ?"), QStringLiteral("Définitivement."),
+                                             QStringLiteral("Garder"), QStringLiteral("Annuler"),
+                                             QStringLiteral("Supprimer"), 1, nullptr);
+    QCOMPARE(answer, qint16(3));
+    QCOMPARE(int(dialogs.boxes.size()), 1);
+    const platform::MessageBoxRequest& shown = dialogs.boxes.front().request;
+    QCOMPARE(shown.message, QStringLiteral("Supprimer le jeu ?"));
+    QCOMPARE(shown.explanation, QStringLiteral("Définitivement."));
+    QCOMPARE(shown.alternateCaption, QStringLiteral("Supprimer"));
+    QCOMPARE(shown.icon, qint16(1));
+    // Unscripted: no button.
+    QCOMPARE(Fncts::MyDialogBox(QStringLiteral("?"), QString(), QStringLiteral("OK"), QString(), QString(), 0, nullptr),
+             qint16(0));
+}
+
+void TestPlatform::messageBox_emptyCaptionsHideButtons_data()
+{
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("alternate");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("action only") << QString() << QString() << QStringList{"Oui"};
+    QTest::newRow("action and cancel") << "Non" << QString() << QStringList{"Oui", "Non"};
+    QTest::newRow("action and alternate") << QString() << "Peut-être" << QStringList{"Oui", "Peut-être"};
+    QTest::newRow("all three") << "Non" << "Peut-être" << QStringList{"Oui", "Non", "Peut-être"};
+}
+
+void TestPlatform::messageBox_emptyCaptionsHideButtons()
+{
+    QFETCH(QString, cancel);
+    QFETCH(QString, alternate);
+    QFETCH(QStringList, buttons);
+    platform::MessageBoxRequest request;
+    request.message = QStringLiteral("Message");
+    request.actionCaption = QStringLiteral("Oui");
+    request.cancelCaption = cancel;
+    request.alternateCaption = alternate;
+    auto box = platform::buildMessageBox(request, nullptr);
+    QStringList captions;
+    for (QAbstractButton* b : box->buttons())
+        captions.append(b->text());
+    captions.sort();
+    buttons.sort();
+    QCOMPARE(captions, buttons);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+void TestPlatform::messageBox_escapeAndCloseGiveZero_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("escape") << "escape" << 0;
+    QTest::newRow("close box") << "close" << 0;
+    QTest::newRow("action") << "action" << 1;
+    QTest::newRow("cancel") << "cancel" << 2;
+    QTest::newRow("alternate") << "alternate" << 3;
+}
+
+void TestPlatform::messageBox_escapeAndCloseGiveZero()
+{
+    QFETCH(QString, how);
+    QFETCH(int, expected);
+    platform::MessageBoxRequest request;
+    request.message = QStringLiteral("Supprimer ?");
+    request.actionCaption = QStringLiteral("Garder");
+    request.cancelCaption = QStringLiteral("Annuler");
+    request.alternateCaption = QStringLiteral("Supprimer");
+    auto box = platform::buildMessageBox(request, nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    auto buttonCalled = [&box](const QString& caption) -> QAbstractButton* {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    };
+    if (how == "escape")
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+    else if (how == "close")
+        box->close();
+    else if (how == "action")
+        buttonCalled(QStringLiteral("Garder"))->click();
+    else if (how == "cancel")
+        buttonCalled(QStringLiteral("Annuler"))->click();
+    else
+        buttonCalled(QStringLiteral("Supprimer"))->click();
+    QTRY_VERIFY(!box->isVisible());
+    QCOMPARE(int(platform::messageBoxAnswer(*box)), expected);
+}
+
+void TestPlatform::soundHeader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("durationMs"); // -1: refused
+
+    const QByteArray wav = testsupport::wavBytes(500);
+    QTest::newRow("wav of 500 ms") << wav << qint64(500);
+    QTest::newRow("wav cut short: the data that is there")
+        << testsupport::wavBytes(1000).left(44 + 8000) << qint64(500); // 16000 bytes a second
+    QByteArray noData = wav.left(36);
+    QTest::newRow("wav without data chunk") << noData << qint64(-1);
+    QByteArray zeroRate = wav;
+    zeroRate.replace(28, 4, QByteArray(4, '\0'));
+    QTest::newRow("wav with byte rate 0") << zeroRate << qint64(-1);
+    QTest::newRow("text file") << QByteArray("Bonjour, ceci n'est pas un son.") << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+    QByteArray hugeChunk = wav.left(12) + QByteArray("LIST") + QByteArray("\xff\xff\xff\xff", 4);
+    QTest::newRow("chunk size past the end") << hugeChunk << qint64(-1);
+
+    // AIFF: 8000 frames at 8000 Hz, mono 16-bit.
+    QByteArray aiff("FORM");
+    aiff += QByteArray("\x00\x00\x00\x2e", 4) + "AIFF" + "COMM" + QByteArray("\x00\x00\x00\x12", 4);
+    aiff += QByteArray("\x00\x01", 2) + QByteArray("\x00\x00\x1f\x40", 4) + QByteArray("\x00\x10", 2);
+    aiff += QByteArray("\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00", 10); // 8000.0
+    QTest::newRow("aiff of 1 s") << aiff << qint64(1000);
+}
+
+void TestPlatform::soundHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, durationMs);
+    const auto info = platform::parseSoundHeader(bytes);
+    if (durationMs < 0) {
+        QVERIFY(!info);
+    } else {
+        QVERIFY(info);
+        QCOMPARE(info->durationMs, durationMs);
+    }
+}
+
+void TestPlatform::soundHeader_fifoIsRefusedWithoutHanging()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("son.wav"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!platform::readSoundHeader(fifo));
+    QVERIFY(!platform::sounds().probe(fifo, 100));
+    QVERIFY(!platform::sounds().open(fifo));
+}
+
+namespace {
+
+// Records on which thread each clip was made.
+class ThreadRecordingSounds final : public platform::SoundService
+{
+public:
+    ThreadRecordingSounds() { platform::setSounds(this); }
+    ~ThreadRecordingSounds() override { platform::setSounds(nullptr); }
+    platform::SoundRef open(const QString& path) override
+    {
+        openedOn = QThread::currentThread();
+        return m_fake.open(path);
+    }
+    bool probe(const QString& path, int timeoutMs) override { return m_fake.probe(path, timeoutMs); }
+    std::atomic<QThread*> openedOn{nullptr};
+
+private:
+    testsupport::FakeSounds m_fake;
+};
+
+} // namespace
+
+void TestPlatform::sound_workerGetsClipCreatedOnMainThread()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Silence.wav"));
+    QVERIFY(testsupport::writeWav(path, 100));
+    ThreadRecordingSounds sounds;
+
+    platform::SoundRef got;
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread&) { got = platform::openSound(path); });
+    worker.Start();
+    QTRY_COMPARE(worker.State(), int(WorkerThread::NotRunning));
+    QVERIFY(worker.wait(5000));
+    QVERIFY(got);
+    QCOMPARE(got->filePath(), path);
+    QCOMPARE(sounds.openedOn.load(), QCoreApplication::instance()->thread());
+}
+
+void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
+{
+    platform::ScopedSpeed speed(0.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
+    QVERIFY(testsupport::writeWav(path, 400));
+
+    platform::SoundRef clip = platform::sounds().open(path);
+    QVERIFY(clip);
+    QCOMPARE(clip->durationMs(), qint64(400));
+    clip->setVolume(150);
+    QCOMPARE(clip->volume(), 100);
+    clip->setVolume(40);
+    QCOMPARE(clip->volume(), 40);
+
+    clip->play();
+    QVERIFY(clip->isPlaying());
+    platform::advanceMs(400 + platform::timings::kSoundEndMarginMs + 1);
+    QVERIFY(!clip->isPlaying()); // whatever the backend says, no device or not
+
+    clip->playLooping();
+    platform::advanceMs(60 * 1000);
+    QVERIFY(clip->isPlaying());
+    clip->stop();
+    QVERIFY(!clip->isPlaying());
+
+    // Dropped on a worker: the backend goes on the main thread, no crash.
+    WorkerThread worker;
+    worker.setRun([c = std::move(clip)](WorkerThread&) mutable { c.reset(); });
+    worker.Start();
+    QVERIFY(worker.wait(5000));
+    QCoreApplication::processEvents();
+}
+
+void TestPlatform::sound_probeRefusesNonSounds()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("a.wav"));
+    QVERIFY(testsupport::writeWav(good, 100));
+    const QString text = dir.filePath(QStringLiteral("b.wav"));
+    {
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pas un son");
+    }
+    QVERIFY(platform::probeSound(good));
+    QVERIFY(!platform::probeSound(text));
+    QVERIFY(!platform::probeSound(dir.filePath(QStringLiteral("absent.wav"))));
+    QVERIFY(!platform::sounds().open(text));
+}
+
+void TestPlatform::keys_eventFilterFollowsHeldKeys()
+{
+    platform::startKeyTracking();
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Escape));
+    QTest::keyPress(&window, Qt::Key_Escape);
+    QVERIFY(platform::keys().isHeld(platform::HeldKey::Escape));
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
+    QTest::keyPress(&window, Qt::Key_Space);
+    QVERIFY(platform::keys().isHeld(platform::HeldKey::Space));
+    QTest::keyRelease(&window, Qt::Key_Escape);
+    QTest::keyRelease(&window, Qt::Key_Space);
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Escape));
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
+}
+
+void TestPlatform::launcher_opensOnlyWebAndMailAddresses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("openable");
+    QTest::newRow("https") << "https://www.example.org/jeux" << true;
+    QTest::newRow("http") << "http://www.example.org/" << true;
+    QTest::newRow("mailto") << "mailto:auteurs@example.org?subject=Linux" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("no host") << "https://" << false;
+}
+
+void TestPlatform::launcher_opensOnlyWebAndMailAddresses()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, openable);
+    QCOMPARE(platform::isOpenableUrl(QUrl(url)), openable);
+}
+
+void TestPlatform::launcher_startsOnlyExecutableFilesWithoutShell()
+{
+    // Never through a shell: a command line is not a program.
+    QVERIFY(!platform::launcher().startProgram(QStringLiteral("/bin/true; touch /tmp/x"), {}));
+    QTemporaryDir dir;
+    QVERIFY(!platform::launcher().startProgram(dir.path(), {}));
+    QVERIFY(!platform::launcher().openFolder(dir.filePath(QStringLiteral("absent"))));
+}
+
+namespace {
+
+// A one-shot HTTP server on 127.0.0.1 that answers with answer (or never
+// answers when it is empty).
+class LocalServer : public QTcpServer
+{
+public:
+    explicit LocalServer(QByteArray answer)
+        : m_answer(std::move(answer))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (m_request.contains("\r\n\r\n") && !m_answer.isEmpty()) {
+                        socket->write(m_answer);
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+    QByteArray request() const { return m_request; }
+
+private:
+    QByteArray m_answer;
+    QByteArray m_request;
+};
+
+QByteArray httpAnswer(const QByteArray& status, const QByteArray& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+void TestPlatform::http_getReadsAnswerFromLocalServer()
+{
+    LocalServer server(httpAnswer("200 OK", "2.7.5\r\nNouvelle version"));
+    QVERIFY(server.isListening());
+    std::optional<platform::HttpReply> reply;
+    QObject context;
+    platform::http().get(server.url("/versions/v.txt"), 5000, &context,
+                         [&](const platform::HttpReply& r) { reply = r; });
+    QTRY_VERIFY(reply.has_value());
+    QVERIFY(reply->ok);
+    QCOMPARE(reply->status, 200);
+    QCOMPARE(reply->body, QByteArray("2.7.5\r\nNouvelle version"));
+    QCOMPARE(reply->url, server.url("/versions/v.txt"));
+    QVERIFY(server.request().startsWith("GET /versions/v.txt HTTP/1.1"));
+
+    LocalServer missing(httpAnswer("404 Not Found", "absent"));
+    reply.reset();
+    platform::http().get(missing.url("/v.txt"), 5000, &context, [&](const platform::HttpReply& r) { reply = r; });
+    QTRY_VERIFY(reply.has_value());
+    QVERIFY(!reply->ok);
+    QCOMPARE(reply->status, 404);
+    QVERIFY(!reply->errorText.isEmpty());
+}
+
+void TestPlatform::http_silentServerTimesOut()
+{
+    LocalServer server{QByteArray()};
+    std::optional<platform::HttpReply> reply;
+    QObject context;
+    QElapsedTimer clock;
+    clock.start();
+    platform::http().get(server.url("/v.txt"), 300, &context, [&](const platform::HttpReply& r) { reply = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 10000);
+    QVERIFY(!reply->ok);
+    QVERIFY(reply->errorCode != 0);
+    QVERIFY(reply->body.isEmpty());
+}
+
+void TestPlatform::http_refusesPlainHttpOffLoopback()
+{
+    QVERIFY(platform::isFetchableUrl(QUrl("https://www.example.org/v.txt")));
+    QVERIFY(platform::isFetchableUrl(QUrl("http://127.0.0.1:8080/v.txt")));
+    QVERIFY(platform::isFetchableUrl(QUrl("http://localhost/v.txt")));
+    QVERIFY(!platform::isFetchableUrl(QUrl("http://www.example.org/v.txt")));
+    QVERIFY(!platform::isFetchableUrl(QUrl("ftp://127.0.0.1/v.txt")));
+    QVERIFY(!platform::isFetchableUrl(QUrl("file:///etc/passwd")));
+
+    std::optional<platform::HttpReply> reply;
+    QObject context;
+    platform::http().get(QUrl("http://www.example.org/v.txt"), 5000, &context,
+                         [&](const platform::HttpReply& r) { reply = r; });
+    QTRY_VERIFY(reply.has_value());
+    QVERIFY(!reply->ok);
+    QVERIFY(reply->errorText.contains(QStringLiteral("refused")));
+}
+
+void TestPlatform::http_oversizedAnswerIsRefused()
+{
+    LocalServer server(httpAnswer("200 OK", QByteArray(platform::timings::kHttpMaxBodyBytes * 4, 'x')));
+    std::optional<platform::HttpReply> reply;
+    QObject context;
+    platform::http().get(server.url("/v.txt"), 5000, &context, [&](const platform::HttpReply& r) { reply = r; });
+    QTRY_VERIFY(reply.has_value());
+    QVERIFY(!reply->ok);
+    QVERIFY(reply->body.isEmpty());
 }
 
 QTEST_MAIN(TestPlatform)
