@@ -306,7 +306,7 @@ std::vector<NamedSound> programSounds()
         mixAt(s, brass(note(57), note(57), 0.28), 0.3);
         mixAt(s, brass(note(56), note(56), 0.28), 0.6);
         mixAt(s, brass(note(55), note(54), 1.0, 0.03), 0.9);
-        add("Aaah_decuC", finished(std::move(s)));
+        add("Aaah_decuC", finished(std::move(s), 0.5));
     }
     add("Applause", finished(applause(2.6, 0x5eed01u)));
     add("Bravo", finished(fanfare({60, 64, 67}, 0.13, {72, 76, 79}, 0.7)));
@@ -314,7 +314,7 @@ std::vector<NamedSound> programSounds()
     add("Buzzer", [] {
         Signal s = hollow(138.0, 0.7);
         mixAt(s, hollow(146.0, 0.7), 0.0, 0.8);
-        return finished(std::move(s), 0.55);
+        return finished(std::move(s), 0.4);
     }());
     {   // First place: a fanfare over cheering.
         Signal s = fanfare({55, 60, 64, 67, 64}, 0.12, {60, 67, 72, 76, 79}, 1.1);
@@ -336,7 +336,7 @@ std::vector<NamedSound> programSounds()
     {   // Not a pair: two soft low notes going down.
         Signal s = brass(note(50), note(50), 0.14, 0.0, 4);
         mixAt(s, brass(note(45), note(44), 0.26, 0.0, 4), 0.16);
-        add("ErreurDG", finished(std::move(s), 0.55));
+        add("ErreurDG", finished(std::move(s), 0.45));
     }
     add("Silence", silence(0.25));
     {   // Three card sounds: short swishes of different colour and length.
@@ -359,8 +359,8 @@ std::vector<NamedSound> programSounds()
 std::vector<NamedSound> choiceSounds()
 {
     std::vector<NamedSound> sounds;
-    const auto add = [&sounds](const char* name, Signal s) {
-        sounds.push_back({QString::fromLatin1(name) + QStringLiteral(".wav"), finished(std::move(s), 0.6)});
+    const auto add = [&sounds](const char* name, Signal s, double peak = 0.6) {
+        sounds.push_back({QString::fromLatin1(name) + QStringLiteral(".wav"), finished(std::move(s), peak)});
     };
     {
         Signal s;
@@ -381,7 +381,7 @@ std::vector<NamedSound> choiceSounds()
     {
         Signal s = brass(note(62), note(70), 0.22, 0.0, 5);
         mixAt(s, brass(note(62), note(70), 0.22, 0.0, 5), 0.26);
-        add("Pouet", std::move(s));
+        add("Pouet", std::move(s), 0.45);
     }
     {
         Noise noise(0x5eed05u);
