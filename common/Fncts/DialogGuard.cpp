@@ -9,6 +9,7 @@ namespace Fncts {
 
 DialogGuard::DialogGuard()
     : m_savedDrapMenu(DrapMenu)
+    , m_savedDrapDiagBox(DrapDiagBox)
     , m_cursorSet(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
 {
     DrapDiagBox = true;
@@ -22,7 +23,7 @@ DialogGuard::~DialogGuard()
     DrapMenu = m_savedDrapMenu;
     if (m_cursorSet)
         QGuiApplication::restoreOverrideCursor();
-    DrapDiagBox = false;
+    DrapDiagBox = m_savedDrapDiagBox;
 }
 
 } // namespace Fncts

@@ -40,7 +40,7 @@ QString DialogStartFolder(const QFileInfo& startItem)
             return parent;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty())
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QCoreApplication::applicationDirPath();
 }
