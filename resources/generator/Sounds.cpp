@@ -222,8 +222,12 @@ Signal applause(double seconds, uint32_t seed)
         const double at = noise.uniform(0.0, seconds - 0.06);
         // Louder in the middle, thinning out at the end.
         const double swell = std::sin(std::numbers::pi * std::min(1.0, at / seconds * 1.15));
-        const Signal clap = noiseBurst(noise, 0.05, 0.001, noise.uniform(70.0, 110.0), noise.uniform(0.35, 0.8), true);
-        mixAt(out, clap, at, swell * noise.uniform(0.4, 1.0));
+        // Drawn one by one: the order of a call's arguments is not fixed.
+        const double decay = noise.uniform(70.0, 110.0);
+        const double brightness = noise.uniform(0.35, 0.8);
+        const double level = noise.uniform(0.4, 1.0);
+        const Signal clap = noiseBurst(noise, 0.05, 0.001, decay, brightness, true);
+        mixAt(out, clap, at, swell * level);
     }
     softEdges(out, 0.05);
     return out;
