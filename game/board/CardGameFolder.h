@@ -90,7 +90,8 @@ struct CardListing
 };
 
 // Lists "Cartes" (a link to a folder is followed). Items are taken in name order.
-// The listing stops at a Cancel answer, or when *cancel becomes true.
+// The listing stops at a Cancel answer, or when *cancel becomes true; either way
+// the progress ends with 100.
 CardListing listCards(const QString& gameFolder, const ListingCallbacks& callbacks,
                       const std::atomic_bool* cancel = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
+#include "Fncts/Small.h"
 #include "GameRef.h"
 #include "Localisation.h"
 
@@ -37,13 +38,6 @@ void drawOver(QImage& face, const QImage& picture)
         return;
     QPainter painter(&face);
     painter.drawImage(kCardRect, picture, kCardRect);
-}
-
-QString doubledAmpersands(const QString& text)
-{
-    QString out = text;
-    out.replace(u'&', QStringLiteral("&&"));
-    return out;
 }
 
 } // namespace
@@ -202,7 +196,7 @@ QString noKindErrorText(const QString& fileName)
 QString dealStatusText(const QString& gameName, int itemCount, int recognisedCount, int nbCartes)
 {
     const QString counts = Localisation::Txt_FichReconnus();
-    return Localisation::Txt_JeuDeCarte() + doubledAmpersands(gameName) + u'\n' + Fncts::FracTexte(counts, 1)
+    return Localisation::Txt_JeuDeCarte() + Fncts::MenuLabEt(gameName, true) + u'\n' + Fncts::FracTexte(counts, 1)
         + QString::number(itemCount) + Fncts::FracTexte(counts, 2) + QString::number(recognisedCount)
         + Fncts::FracTexte(counts, 3) + QString::number(nbCartes) + Fncts::FracTexte(counts, 4);
 }
