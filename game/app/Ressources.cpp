@@ -162,18 +162,24 @@ platform::SoundRef RessourcesStore::sound(const QString& fileName)
     if (platform::isMainThread())
         return slot->openOnMain(path);
 
-    // A worker asks the main thread to open the clip and waits for the slot,
-    // holding no lock meanwhile: the main thread may ask for it too.
+    // A worker asks the main thread to open the clip, holding no lock
+    // meanwhile: the main thread may ask for it too. When the main thread does
+    // not answer in time the worker goes on without the sound; the slot stays
+    // untried unless the queued request runs later.
     const int bound = platform::timings::kSoundLoadTimeoutMs;
-    platform::callOnMain<bool>(
-        [slot, path] {
-            slot->openOnMain(path);
-            return true;
-        },
-        bound);
+    const bool answered = platform::callOnMain<bool>(
+                              [slot, path] {
+                                  slot->openOnMain(path);
+                                  return true;
+                              },
+                              bound)
+                              .has_value();
     std::unique_lock lock(slot->mutex);
-    slot->opened.wait_for(lock, std::chrono::milliseconds(bound),
-                          [&slot] { return slot->state == SoundSlot::State::Done; });
+    // The answer may come from a call made while the main thread was itself
+    // still opening this clip: then wait for that first opening to end.
+    if (answered)
+        slot->opened.wait_for(lock, std::chrono::milliseconds(bound),
+                              [&slot] { return slot->state == SoundSlot::State::Done; });
     return slot->sound;
 }
 
