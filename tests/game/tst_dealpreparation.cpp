@@ -262,6 +262,18 @@ private slots:
         QCOMPARE(out.pixelColor(1, 0).alpha(), 0);
     }
 
+    void cardBack_isClippedFramedAndMasked()
+    {
+        brindlex::CardPictures p = pictures();
+        p.masque.setPixelColor(0, 0, Qt::white);
+        const QImage back = brindlex::composeCardBack(filled(QSize(120, 160), Qt::red), p);
+        QCOMPARE(back.size(), QSize(100, 142));
+        QCOMPARE(back.pixelColor(99, 141), QColor(Qt::red));
+        QCOMPARE(back.pixelColor(0, 0).alpha(), 0);
+        const QImage small = brindlex::composeCardBack(filled(QSize(80, 100), Qt::red), p);
+        QCOMPARE(small.pixelColor(50, 120).alpha(), 0); // the rest stays blank
+    }
+
     void background_isClippedToTheBoard()
     {
         const QImage big = brindlex::composeBackground(filled(QSize(1000, 700), Qt::green));
