@@ -2,6 +2,7 @@
 #include "board/ProgressBarPicture.h"
 
 #include "Localisation.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -282,6 +283,32 @@ private slots:
         const QImage none = brindlex::composeBackground(QImage());
         QCOMPARE(none.pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(none.pixelColor(400, 300).alpha(), 0);
+    }
+
+    void shippedClassic_validatesAndEveryCardPrepares()
+    {
+        const QString classic = testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
+        if (!QFileInfo(classic).isDir())
+            QSKIP("the default card game is not laid beside the program");
+        std::mt19937 engine(11);
+        const brindlex::RandomDraw random = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(engine);
+        };
+        QStringList questions;
+        brindlex::ValidationCallbacks callbacks;
+        callbacks.listing.ask = [&](const QString& message) { return questions << message, 1; };
+        const auto result = brindlex::validateCardGameFolder(classic, false, callbacks, random);
+        QVERIFY2(result.ok, qPrintable(result.failureMessage));
+        QVERIFY2(questions.isEmpty(), qPrintable(questions.join(u'|')));
+        QVERIFY(result.warnings.empty());
+        const auto deal = brindlex::chooseDeal(result.pairList, 32, random);
+        for (const DealtCard& d : deal) {
+            const auto prepared = brindlex::prepareCard(d, pictures(), 12);
+            QVERIFY2(!prepared.failed && !prepared.noKind, qPrintable(d.card.name));
+            QVERIFY2(!prepared.sizeWarning, qPrintable(d.card.name));
+        }
+        const auto kinds = brindlex::dealKinds(deal);
+        QVERIFY(kinds.AvecImage && kinds.AvecTexte && kinds.AvecSon);
     }
 
     void scoresFileName_namesThePlayConfiguration_data()
