@@ -28,7 +28,8 @@ class Flag
 public:
     Flag() = default;
     Flag(const Flag&) = delete;
-    Flag& operator=(const Flag&) = delete;
+    // Copies the other flag's value (listeners stay with each flag).
+    Flag& operator=(const Flag& other) { return *this = other.value(); }
 
     Flag& operator=(bool value);
     operator bool() const { return m_value.load(); }

@@ -1,7 +1,10 @@
 #pragma once
 
 // Reading the header of a WAV or AIFF file: is it a sound, and how long is it.
-// Reentrant; reads only the header chunks of a regular file.
+// Reentrant, on any thread; reads only the header chunks of a regular file
+// (a FIFO or a device is refused without being opened). The sound service
+// uses it to refuse damaged files and to know a clip's length.
+// Tests: nothing to substitute; feed it bytes.
 
 #include <QByteArray>
 #include <QString>

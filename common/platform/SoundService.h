@@ -11,7 +11,9 @@
 // call platform::sounds().open(path); on a worker, platform::openSound(path)
 // asks the main thread and waits (bounded). Do not hold a lock that the main
 // thread may need while a worker waits in openSound(). The last reference to
-// a clip may be dropped on any thread.
+// a clip may be dropped on any thread. WAV and AIFF files are checked when
+// they are opened; other formats only when they play, so check them first
+// with probe()/probeSound().
 //
 // Tests: install a recording double via platform::setSounds(&d) (the double in
 // tests/support does it for its lifetime): its clips count plays and stops and
