@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the game's preferences reader, then writes the
 // values back and reads that text again: the reader must never crash, and
-// what it keeps must survive a round trip through the writer.
+// what it keeps must survive round trips through the writer.
 
 #include "app/KeyboardLetters.h"
 #include "app/PrefsFile.h"
@@ -37,13 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         || prefs.CharTouches.size() != 32)
         std::abort();
 
-    // The writer's text has exactly 38 lines and reads back to the same text.
+    // The writer's text has exactly 38 lines. An empty support folder reads
+    // back as the program's folder, so the writer's text is stable from the
+    // second generation on.
     const QString texte = brindlex::TextePrefs(prefs, QStringLiteral("/tmp"));
     if (texte.count(QLatin1Char('\n')) != 38)
         std::abort();
     brindlex::PrefsJeu relu = prefsDeDepart();
     brindlex::AppliquerTextePrefs(texte.toUtf8(), relu, QStringLiteral("/tmp"));
-    if (brindlex::TextePrefs(relu, QStringLiteral("/tmp")) != texte)
+    const QString texte2 = brindlex::TextePrefs(relu, QStringLiteral("/tmp"));
+    brindlex::PrefsJeu relu2 = prefsDeDepart();
+    brindlex::AppliquerTextePrefs(texte2.toUtf8(), relu2, QStringLiteral("/tmp"));
+    if (brindlex::TextePrefs(relu2, QStringLiteral("/tmp")) != texte2)
         std::abort();
     return 0;
 }
