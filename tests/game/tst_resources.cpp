@@ -1,4 +1,5 @@
 #include "app/Ressources.h"
+#include "board/CardGameFolder.h"
 
 #include "CardGameFormat.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -315,6 +317,41 @@ private slots:
         const QByteArray text = notice.readAll();
         QVERIFY(!text.trimmed().isEmpty());
         QVERIFY(isUtf8(text));
+    }
+
+    void classic_loadsWithoutAQuestionOrWarning_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed : {1u, 7u, 2024u})
+            QTest::newRow(qPrintable(QStringLiteral("draw %1").arg(seed))) << seed;
+    }
+    void classic_loadsWithoutAQuestionOrWarning()
+    {
+        QFETCH(unsigned, seed);
+        std::mt19937 generator(seed);
+        const brindlex::RandomDraw draw = [&generator](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(generator);
+        };
+        int questions = 0;
+        QStringList warnings;
+        brindlex::ValidationCallbacks callbacks;
+        callbacks.listing.progress = [](int) {};
+        callbacks.listing.ask = [&questions](const QString&) {
+            ++questions;
+            return 2;
+        };
+        callbacks.warn = [&warnings](const QString& message) { warnings << message; };
+
+        const brindlex::CardGameFolderResult result =
+            brindlex::validateCardGameFolder(classicFolder(), false, callbacks, draw);
+        QVERIFY2(result.ok, qPrintable(result.failureMessage));
+        QCOMPARE(questions, 0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(int(result.pairList.size()), 32);
+        // The built-in back and background are used, and there are no pair notes.
+        QVERIFY(result.dos.path.isEmpty());
+        QVERIFY(result.fond.path.isEmpty());
+        QCOMPARE(result.TaillTextPaire, qint16(-1));
     }
 
     // --- The accessors ---
