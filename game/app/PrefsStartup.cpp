@@ -190,4 +190,12 @@ ResolutionDemarrage ResoudreDemarrage(PrefsJeu& prefs, const LecturePrefs& lectu
     return r;
 }
 
+ChargementPrefs PrefsCharger(PrefsJeu& prefs, const QString& dossierPref, const ContexteDemarrage& contexte)
+{
+    ChargementPrefs c;
+    c.lecture = PrefsLire(prefs, dossierPref, contexte.DossierProgramme);
+    c.resolution = ResoudreDemarrage(prefs, c.lecture, contexte);
+    return c;
+}
+
 } // namespace brindlex

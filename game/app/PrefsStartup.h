@@ -76,4 +76,14 @@ QString ResoudreReferenceJeu(PrefsJeu& prefs, const QString& dossierJeux);
 ResolutionDemarrage ResoudreDemarrage(PrefsJeu& prefs, const LecturePrefs& lecture,
                                       const ContexteDemarrage& contexte);
 
+// App.PrefsCharger whole: the reading of dossierPref's file (PrefsLire)
+// then the resolution above. Before the call prefs holds today's date, the
+// default keyboard letters and the card list's column widths.
+struct ChargementPrefs
+{
+    LecturePrefs lecture;
+    ResolutionDemarrage resolution;
+};
+ChargementPrefs PrefsCharger(PrefsJeu& prefs, const QString& dossierPref, const ContexteDemarrage& contexte);
+
 } // namespace brindlex

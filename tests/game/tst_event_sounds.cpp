@@ -1,34 +1,14 @@
 #include "app/EventSounds.h"
 #include "app/Ressources.h"
 #include "Localisation.h"
-#include "PrefsTestDoubles.h"
+#include "PlatformDoubles.h"
+#include "SoundFixtures.h"
 
 #include <QtTest>
 
 using namespace brindlex;
 
 namespace {
-
-// The smallest WAV file: a header and no samples.
-QByteArray wavVide()
-{
-    QByteArray b;
-    const auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
-    const auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
-    b.append("RIFF");
-    u32(36);
-    b.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    b.append("data");
-    u32(0);
-    return b;
-}
 
 void ecrire(const QString& chemin, const QByteArray& contenu)
 {
@@ -45,7 +25,7 @@ class TestEventSounds : public QObject
 private:
     QTemporaryDir m_support;
     QString m_sons;
-    testsupport::SonsDouble m_sonsDouble;
+    testsupport::FakeSounds m_sonsDouble;
 
 private slots:
     void initTestCase()
@@ -55,12 +35,13 @@ private slots:
         m_sons = m_support.filePath(QStringLiteral("Sons"));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Sous")));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Dossier.wav")));
-        ecrire(m_sons + QStringLiteral("/Gong.wav"), wavVide());
-        ecrire(m_sons + QStringLiteral("/Sous/Gong.wav"), wavVide());
+        ecrire(m_sons + QStringLiteral("/Gong.wav"), testsupport::wavBytes(50));
+        ecrire(m_sons + QStringLiteral("/Sous/Gong.wav"), testsupport::wavBytes(50));
         ecrire(m_sons + QStringLiteral("/Texte.wav"), "pas un son");
+        m_sonsDouble.refused.insert(m_sons + QStringLiteral("/Texte.wav"));
         QVERIFY(QFile::link(m_sons + QStringLiteral("/Gong.wav"), m_sons + QStringLiteral("/Lien.wav")));
         QVERIFY(QFile::link(m_sons + QStringLiteral("/Lien.wav"), m_sons + QStringLiteral("/Lien2.wav")));
-        ecrire(m_support.filePath(QStringLiteral("Dehors.wav")), wavVide());
+        ecrire(m_support.filePath(QStringLiteral("Dehors.wav")), testsupport::wavBytes(50));
     }
 
     void prefSon_resolvesTheStoredReference_data()

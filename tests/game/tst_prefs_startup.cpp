@@ -67,7 +67,7 @@ class TestPrefsStartup : public QObject
 {
     Q_OBJECT
 private:
-    testsupport::SonsDouble m_sons;
+    testsupport::FakeSounds m_sons;
 
 private slots:
     void supportFolder_isFoundOrChosen_data()
@@ -386,6 +386,34 @@ private slots:
         QVERIFY(doubles.dialogTitles().isEmpty());
         QCOMPARE(canon(p.DossierBdxSupp), canon(prog.chemin()));
         QCOMPARE(p.PathJeuCourant, QStringLiteral("\\DurazEdezi\\Classic"));
+    }
+
+    void prefsCharger_goesOnAfterAnUnreadableFile_data()
+    {
+        QTest::addColumn<bool>("illisible");
+        QTest::newRow("no file: first start") << false;
+        QTest::newRow("a folder in the file's place") << true;
+    }
+    void prefsCharger_goesOnAfterAnUnreadableFile()
+    {
+        QFETCH(bool, illisible);
+        Programme prog;
+        prog.dossier(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"));
+        prog.dossier(QStringLiteral("Prefs"));
+        if (illisible)
+            prog.dossier(QStringLiteral("Prefs/") + QLatin1String(kNomFichierPrefs));
+        testsupport::PrefsDoubles doubles;
+        PrefsJeu p = prefsLues();
+
+        const ChargementPrefs c = PrefsCharger(p, prog.chemin(QStringLiteral("Prefs")), prog.contexte());
+
+        QVERIFY(c.resolution.Resultat);
+        QCOMPARE(doubles.beeps(), illisible ? 3 : 0);
+        QCOMPARE(doubles.messages(), illisible ? QStringList { Localisation::Txt_ErreurLectPref() } : QStringList {});
+        QCOMPARE(canon(p.DossierBdxSupp), canon(prog.chemin(QStringLiteral("BrindlexSupp"))));
+        QCOMPARE(p.PathJeuCourant, QStringLiteral("\\DurazEdezi\\Classic"));
+        QCOMPARE(p.TabGrpJeux, QStringList { "#" });
+        QCOMPARE(p.VolSon, qint16(80));
     }
 
     void eventSounds_areResolvedInTheSupportSounds()
