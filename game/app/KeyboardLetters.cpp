@@ -70,7 +70,11 @@ QStringList TableCharTouches(const QString& langue, bool* codeInconnu)
 
 QStringList InitCharTouches()
 {
-    const QString langue = Localisation::A_LangLoc();
+    return InitCharTouches(Localisation::A_LangLoc());
+}
+
+QStringList InitCharTouches(const QString& langue)
+{
     bool inconnu = false;
     QStringList table = TableCharTouches(langue, &inconnu);
     if (inconnu)

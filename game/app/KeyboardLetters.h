@@ -18,6 +18,8 @@ QStringList TableCharTouches(const QString& langue, bool* codeInconnu = nullptr)
 // language code is reported as an internal error, then the English table is
 // returned.
 QStringList InitCharTouches();
+// The same for a given language code.
+QStringList InitCharTouches(const QString& langue);
 
 // True when keys holds 32 fields separated by single blanks, each exactly one
 // character, no two equal without regard to case.

@@ -1,4 +1,5 @@
 #include "app/KeyboardLetters.h"
+#include "PlatformDoubles.h"
 
 #include <QtTest>
 
@@ -58,6 +59,16 @@ private slots:
         QCOMPARE(table.at(31), QStringLiteral(";"));
     }
 
+    void initCharTouches_reportsAnUnknownLanguage()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        QCOMPARE(InitCharTouches(QStringLiteral("de")), TableCharTouches(QStringLiteral("de")));
+        QVERIFY(dialogs.plainMessages.isEmpty());
+        QCOMPARE(InitCharTouches(QStringLiteral("it")), TableCharTouches(QStringLiteral("en")));
+        QCOMPARE(dialogs.plainMessages,
+                 QStringList { "Error ! Please contact the authors.\nPrefsCharger, LangNbreLettr = 'it'" });
+    }
+
     void verifCharTouche_acceptsOrRefuses_data()
     {
         QTest::addColumn<QString>("touches");
@@ -86,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyboardLetters)
+QTEST_MAIN(TestKeyboardLetters)
 #include "tst_keyboard_letters.moc"
