@@ -416,7 +416,8 @@ EcriturePrefs PrefsSauver(const PrefsJeu& prefs, const QString& dossierPref,
         return EcriturePrefs::Ecrite;
 
     Fncts::BeepNbT(3);
-    platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!"), nullptr);
+    platform::dialogs().plainMessage(
+        QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!"), nullptr);
     return EcriturePrefs::Echec;
 }
 
@@ -425,7 +426,10 @@ LecturePrefs AppliquerTextePrefs(const QByteArray& contenu, PrefsJeu& prefs,
 {
     const PrefsJeu avant = prefs;
     LecturePrefs lecture;
-    const QString texte = QString::fromUtf8(contenu);
+    QString texte = QString::fromUtf8(contenu);
+    // A byte-order mark left by a text editor is not part of the first key.
+    if (texte.startsWith(QChar(0xFEFF)))
+        texte.remove(0, 1);
     const QString separateur = QLatin1String(kSeparateurPrefs);
 
     qsizetype debut = 0;

@@ -303,6 +303,8 @@ private slots:
         QTest::newRow("no file") << false << QByteArray() << true << 0;
         QTest::newRow("empty file") << true << QByteArray() << false << 1;
         QTest::newRow("only the version line") << true << QByteArray("VersionPrefs :@: Prefs v.1.8\r\n") << false << 0;
+        QTest::newRow("version line after a byte-order mark")
+            << true << QByteArray("\xEF\xBB\xBFVersionPrefs :@: Prefs v.1.8\n") << false << 0;
         QTest::newRow("version in other case") << true << QByteArray("versionprefs :@: PREFS V.1.8") << false << 0;
         QTest::newRow("another version resets what was read")
             << true << QByteArray("VersionPrefs :@: Prefs v.1.7\nVol Son :@: 3\nGroupe Jeux :@: A#\n"
