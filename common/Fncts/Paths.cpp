@@ -1,5 +1,7 @@
 #include "Fncts/Paths.h"
 
+#include "CardGameFormat.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -30,14 +32,7 @@ bool IsNone(const QFileInfo& item)
 
 bool IsPlainComponent(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == kSep || c == QChar(0) || c == QLatin1Char('\t')
-            || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return false;
-    }
-    return true;
+    return common::isCheckedComponent(name);
 }
 
 QString StoredPathToNative(const QString& stored, const QString& root)

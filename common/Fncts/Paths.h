@@ -17,8 +17,8 @@ using FolderItem = QFileInfo;
 // True for the "none" folder item.
 bool IsNone(const QFileInfo& item);
 
-// True when name can be one component of a path: not empty, not "." or "..",
-// and free of "/", "\", NUL, Tab, CR and LF.
+// True when name can be one component of a path (the one rule of
+// common::isCheckedComponent: not empty, not "." or "..", no "/", "\" or control character).
 bool IsPlainComponent(const QString& name);
 
 // The "\"-joined fields of stored (one trailing "\" allowed) as a native path
