@@ -1,22 +1,233 @@
 #include "App.h"
 
+#include "app/FileTypes.h"
+#include "app/MenuItems.h"
 #include "board/WinMain.h"
+
+#include "Fncts/Flags.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVersionNumber>
 
 namespace brindlex {
 
+App* app()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+bool itemEnabled(const QAction* item)
+{
+    return item && item->isEnabled();
+}
+
 App::App(int& argc, char** argv)
     : QApplication(argc, argv)
+    , CharTouches(32, QString())
 {
+    InitProg = false;
+    Constructor();
+
+    const QString shortVersion = QStringLiteral(BDX_VERSION);
+    const QVersionNumber number = QVersionNumber::fromString(shortVersion);
+    m_version.major = number.majorVersion();
+    m_version.minor = number.minorVersion();
+    m_version.revision = number.microVersion();
+    m_version.shortVersion = shortVersion;
+    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de Brindlex");
+    m_version.description = QStringLiteral("Brindlex, le jeu des paires de cartes");
     setApplicationName(QStringLiteral("Brindlex"));
-    setApplicationVersion(QStringLiteral(BDX_VERSION));
+    setApplicationVersion(shortVersion);
+
+    // The bar belongs to the application; the main window shows it and then
+    // holds it as its child, so it is tracked rather than owned outright.
+    m_menuBar = new Menu1;
+    BindMenuBar();
+}
+
+App::~App()
+{
+    Fncts::DrapMenu.removeListener(m_drapMenuListener);
+    while (!m_windows.empty())
+        m_windows.pop_back();
+    delete m_menuBar.data();
 }
 
 int App::run(int argc, char** argv)
 {
-    App app(argc, argv);
-    WinMain window;
-    window.show();
-    return app.exec();
+    FileTypes::_Initialize();
+    App application(argc, argv);
+    application._ApplicationAddMenuHandlers();
+    // The rest runs once the event loop has started.
+    QTimer::singleShot(0, &application, [&application] {
+        application.Event_Open();
+        application._LateStartup();
+    });
+    return application.exec();
+}
+
+void App::BindMenuBar()
+{
+    Menu1* bar = m_menuBar;
+    if (QAction* quit = findMenuItem(bar, QStringLiteral("FichierQuitter")))
+        connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
+    forEachMenuItem(bar, [this](QAction* item) {
+        QMenu* menu = item->menu();
+        if (!menu)
+            return;
+        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
+        // A menu reports the items of its submenus too: each item is taken
+        // from its own menu only.
+        connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
+            if (!menu->actions().contains(chosen) || !RegisteredHandler(chosen->objectName()))
+                return;
+            // The handlers set the check marks themselves; undo the toggle
+            // that Qt made before the command runs.
+            if (chosen->isCheckable()) {
+                const QSignalBlocker blocker(chosen);
+                chosen->setChecked(!chosen->isChecked());
+            }
+            DispatchMenuItem(chosen);
+        });
+    });
+    m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
+}
+
+const std::vector<App::MenuHandler>& App::MenuHandlers()
+{
+    static const std::vector<MenuHandler> table {
+        { "AideAide", &App::_AideAide_Action, nullptr },
+        { "AppleAPropos", &App::_AppleAPropos_Action, nullptr },
+        { "AppleAPropJeu", &App::_AppleAPropJeu_Action, nullptr },
+        { "AppleVMaJ", &App::_AppleVMaJ_Action, nullptr },
+        { "FenetreControle", &App::_FenetreControle_Action, nullptr },
+        { "FichierNouvellePartie", &App::_FichierNouvellePartie_Action, nullptr },
+        { "FenetreScores", &App::_FenetreScores_Action, nullptr },
+        { "ApplePrefs", &App::_ApplePrefs_Action, nullptr },
+        { "FichierTeleChargerJeu", &App::_FichierTeleChargerJeu_Action, nullptr },
+        { "OptionsAnimations", &App::_OptionsAnimations_Action, nullptr },
+        { "FichSmJeu", nullptr, &App::_FichSmJeu_Action },
+        { "OptionsPause", &App::_OptionsPause_Action, nullptr },
+        { "OptionsSon", &App::_OptionsSon_Action, nullptr },
+        { "OptionsVoirTouches", &App::_OptionsVoirTouches_Action, nullptr },
+        { "OptSmNbC", nullptr, &App::_OptSmNbC_Action },
+        { "FichierChargerAutreJeu", &App::_FichierChargerAutreJeu_Action, nullptr },
+        { "AideVerrPref", &App::_AideVerrPref_Action, nullptr },
+        { "FichierChoixGrp", &App::_FichierChoixGrp_Action, nullptr },
+        { "FichierLanceBdxCrt", &App::_FichierLanceBdxCrt_Action, nullptr },
+        { "FichierImportJeuCour", &App::_FichierImportJeuCour_Action, nullptr },
+        { "AidePerso", &App::_AidePerso_Action, nullptr },
+    };
+    return table;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    for (const MenuHandler& row : MenuHandlers())
+        m_handlers.insert(QString::fromLatin1(row.itemName), &row);
+}
+
+const App::MenuHandler* App::RegisteredHandler(const QString& itemName) const
+{
+    return m_handlers.value(itemName, nullptr);
+}
+
+bool App::DispatchMenuItem(QAction* item)
+{
+    const MenuHandler* handler = item ? RegisteredHandler(item->objectName()) : nullptr;
+    if (!handler)
+        return false;
+    if (handler->indexedAction)
+        (this->*handler->indexedAction)(item->property(kItemIndexProperty).toLongLong());
+    else
+        (this->*handler->action)();
+    return true;
+}
+
+void App::_LateStartup()
+{
+    _MakeDefaultView();
+}
+
+void App::_MakeDefaultView()
+{
+    MainWindow();
+}
+
+void App::Event_Open()
+{
+    Fncts::DefAppEncod = QStringConverter::Utf8;
+}
+
+void App::Event_AppearanceChanged()
+{
+}
+
+void App::Constructor()
+{
+}
+
+void App::Event_EnableMenuItems()
+{
+    const auto set = [](QAction* item, bool enabled) {
+        if (item)
+            item->setEnabled(enabled);
+    };
+    const auto drap = [] { return bool(Fncts::DrapMenu); };
+
+    set(FichierNouvellePartie(), drap());
+    set(FichierChargerJeu(), drap());
+    const qint16 gamesItems = qint16(NbJeux + NbSepGrp);
+    for (qint16 i = 0; i < gamesItems; ++i)
+        set(FichSmJeu(i), drap());
+    set(FichierChargerAutreJeu(), drap());
+    set(FichierChoixGrp(), drap());
+    set(FichierTeleChargerJeu(), drap());
+    set(FichierImportJeuCour(), drap());
+    set(FichierLanceBdxCrt(), drap());
+    set(AppleAPropos(), drap());
+    set(AppleAPropJeu(), drap());
+    set(AppleVMaJ(), drap());
+    set(ApplePrefs(), drap() && !VerrouPref);
+    set(OptionsPause(), drap());
+    set(OptionsAnimations(), drap());
+    set(OptionsSon(), drap());
+    set(OptionsVoirTouches(), drap());
+    set(OptionsNbCartes(), drap());
+    for (qint64 j = 0; j < 4; ++j)
+        set(OptSmNbC(j), drap());
+    set(FenetreControle(), TpDrapMenuA);
+    set(FenetreScores(), TpDrapMenuA);
+    set(AideAide(), drap());
+    set(AidePerso(), drap());
+    set(AideVerrPref(), drap() && !VerrouPref);
+}
+
+void App::EnableMenuBoutons()
+{
+    if (Fncts::DrapMenu) {
+        TpDrapMenuA = true;
+    } else {
+        WinMain* window = MainWindow();
+        TpDrapMenuA = window && window->PlatEnCours;
+    }
+    Event_EnableMenuItems();
+    EnableSideWindowButtons(Fncts::DrapMenu, TpDrapMenuA);
+}
+
+void App::CloseMainWindow()
+{
+    // The main window's close path saves the preferences and ends the program.
+    for (QWidget* window : topLevelWidgets()) {
+        if (auto* main = qobject_cast<WinMain*>(window)) {
+            main->close();
+            return;
+        }
+    }
+    quit();
 }
 
 } // namespace brindlex

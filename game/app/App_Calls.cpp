@@ -1,0 +1,97 @@
+// The application object's calls into windows and subsystems that live
+// elsewhere. Each is one small function so that the window it reaches is
+// named in one place.
+
+#include "App.h"
+
+#include "app/Ressources.h"
+#include "board/WinMain.h"
+
+#include "platform/SoundService.h"
+#include "platform/Ticks.h"
+#include "platform/Timings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace brindlex {
+
+WinMain* App::MainWindow()
+{
+    return winMain();
+}
+
+void App::ShowWinControle(bool visible)
+{
+    // Calls WinControle's show or hide once the card list window exists.
+    Q_UNUSED(visible);
+}
+
+void App::ShowWinScores(bool visible)
+{
+    // Calls WinScores' show or hide once the best-scores window exists.
+    Q_UNUSED(visible);
+}
+
+void App::ShowWinPrefs()
+{
+    // Shows WinPrefs modally once the preferences window exists.
+}
+
+void App::ShowWinInfos()
+{
+    // Shows WinInfos modally once the about window exists.
+}
+
+void App::ShowWinCopyRgPaire()
+{
+    // Shows WinCopyRgPaire modally once the notice window exists.
+}
+
+void App::DebChgtPlateau()
+{
+    if (WinMain* window = MainWindow())
+        window->DebChgtPlateau();
+}
+
+void App::ModePause()
+{
+    // Calls WinMain.ModePause once play is built.
+}
+
+void App::AfficherTouches()
+{
+    // Calls WinMain.AfficherTouches once play is built.
+}
+
+void App::SendUpdateRequest()
+{
+    // Sends the request through WinMain.SocketVerMaJ once the main window has it.
+}
+
+void App::EnableSideWindowButtons(bool resetEnabled, bool closeEnabled)
+{
+    // Sets WinScores.BoutonReset to resetEnabled, and WinScores.BoutonFermer
+    // and WinControle.BoutonFermer to closeEnabled, once those windows exist.
+    Q_UNUSED(resetEnabled);
+    Q_UNUSED(closeEnabled);
+}
+
+void App::OpenDocument(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void App::PlayLockSound()
+{
+    const platform::SoundRef lock = Cadenas_Lock_1();
+    if (!lock)
+        return;
+    lock->play();
+    // isPlaying() is bounded by the clip's length, so the wait always ends;
+    // workers keep running meanwhile.
+    while (lock->isPlaying())
+        platform::waitMs(platform::timings::kPollStepMs);
+}
+
+} // namespace brindlex
