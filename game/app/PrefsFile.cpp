@@ -1,6 +1,7 @@
 #include "app/PrefsFile.h"
 
 #include "app/KeyboardLetters.h"
+#include "SaveFile.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "Localisation.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -406,11 +406,7 @@ EcriturePrefs PrefsSauver(const PrefsJeu& prefs, const QString& dossierPref,
     bool ok = prefs.DateDuJour.isValid();
     if (ok) {
         const QByteArray contenu = TextePrefs(prefs, dossierProgramme).toUtf8();
-        QSaveFile fichier(QDir(dossierPref).filePath(QLatin1String(kNomFichierPrefs)));
-        // Unbuffered, so that a short write (disk full, size limit) shows in
-        // write()'s count: a buffered one is lost at commit, which then succeeds.
-        ok = fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-             && fichier.write(contenu) == contenu.size() && fichier.commit();
+        ok = common::saveFileAtomically(QDir(dossierPref).filePath(QLatin1String(kNomFichierPrefs)), contenu);
     }
     if (ok)
         return EcriturePrefs::Ecrite;

@@ -1,10 +1,10 @@
 #include "windows/ScoresFile.h"
 
 #include "Fncts/CoDec.h"
+#include "SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace brindlex {
@@ -88,8 +88,7 @@ WriteResult Write(const QString& path, const ScoresTable& table)
         content += Fncts::CoDec(plain, key(), true, 1).toUtf8();
         content += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!common::saveFileAtomically(path, content))
         return WriteResult::WriteError;
     return WriteResult::Ok;
 }
