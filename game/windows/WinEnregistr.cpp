@@ -382,11 +382,18 @@ void WinEnregistr::prepareLoadMode()
     m_labelNom->hide();
     m_txtFNom->hide();
     setFixedHeight(kLoadModeHeight);
+    // A hidden window gets its resize event only when shown.
+    placeBottomControls();
 }
 
 void WinEnregistr::resizeEvent(QResizeEvent* event)
 {
     ModalWindow::resizeEvent(event);
+    placeBottomControls();
+}
+
+void WinEnregistr::placeBottomControls()
+{
     const int dy = height() - kHeight;
     for (const BottomPlace& place : {BottomPlace{m_redistrCartes, 200}, BottomPlace{m_boutonNon, 268},
                                      BottomPlace{m_popupJeux, 230}, BottomPlace{m_popupDistrib, 230},

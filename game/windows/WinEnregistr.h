@@ -72,6 +72,8 @@ private:
     void Event_Open();
     void placeOverMainWindow();
     void fillPopups();
+    // Moves the controls locked to the bottom edge with the window's height.
+    void placeBottomControls();
     void Txt_F_Nom_TextChange();
     // The number of games-menu rows at the top of PopupJeux.
     int gamesMenuRows() const { return m_gamesMenuRows; }
