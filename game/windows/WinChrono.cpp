@@ -1,0 +1,212 @@
+#include "windows/WinChrono.h"
+
+#include "app/Ressources.h"
+#include "board/OverlayLabel.h"
+
+#include "Fncts/Placement.h"
+#include "Fncts/Small.h"
+#include "Localisation.h"
+#include "TimeText.h"
+#include "platform/KeyService.h"
+#include "platform/ScreenService.h"
+#include "platform/Ticks.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace brindlex {
+
+namespace {
+
+constexpr int kWidth = 174;
+constexpr int kHeight = 28;
+// The tick's period: the label changes at most this long after a new second.
+constexpr int kTimerChronoMs = 200;
+
+QFont sized(QFont font, int pointSize, bool bold = false)
+{
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment, QFont font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+WinChrono::WinChrono(SideHost& host, QWidget* parent)
+    : QWidget(parent, kSideWindowFlags)
+    , m_host(host)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+WinChrono::~WinChrono() = default;
+
+void WinChrono::Layout()
+{
+    setWindowTitle(Localisation::Chrono_Title());
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xC2, 0xC2, 0xC2));
+    setPalette(palette);
+}
+
+void WinChrono::CreateControls()
+{
+    m_timerChrono = new QTimer(this);
+    m_timerChrono->setObjectName(QStringLiteral("TimerChrono"));
+    m_timerChrono->setInterval(kTimerChronoMs);
+    m_timerChrono->setSingleShot(false);
+    connect(m_timerChrono, &QTimer::timeout, this, &WinChrono::TimerChrono_Action);
+
+    m_staticText1 = makeLabel(this, Localisation::Chrono_StaticText1_Text(), {8, 8, 73, 12}, Qt::AlignHCenter,
+                              sized(font(), 10));
+    m_staticText1->setObjectName(QStringLiteral("StaticText1"));
+
+    m_checkBoxTicTac = new QCheckBox(this);
+    m_checkBoxTicTac->setObjectName(QStringLiteral("CheckBoxTicTac"));
+    m_checkBoxTicTac->setGeometry(145, 4, 20, 20);
+    m_checkBoxTicTac->setFont(sized(m_checkBoxTicTac->font(), 10));
+    // Keys go to the window, which hands them to the board.
+    m_checkBoxTicTac->setFocusPolicy(Qt::NoFocus);
+    m_checkBoxTicTac->setChecked(true);
+    connect(m_checkBoxTicTac, &QCheckBox::toggled, this, &WinChrono::CheckBoxTicTac_Action);
+
+    m_staticTextChrono = makeLabel(this, QStringLiteral("00:00:00"), {85, 7, 55, 14}, Qt::AlignLeft,
+                                   sized(font(), 11, true));
+    m_staticTextChrono->setObjectName(QStringLiteral("StaticTextChrono"));
+
+    brindlex::LabBlockUI::install(this);
+}
+
+void WinChrono::Event_Open()
+{
+    Fncts::DecPosCtrl(this);
+    m_checkBoxTicTac->setChecked(m_host.TicTacOn());
+    TpsMem = 0;
+    brindlex::LabBlockUI::LabBlockUI_Open(LabBlockUI(0));
+}
+
+brindlex::LabBlockUI* WinChrono::LabBlockUI(int index) const
+{
+    return brindlex::LabBlockUI::member(this, index);
+}
+
+void WinChrono::TimerChrono_Action()
+{
+    const double tps = tempsPartie(m_host.PlayClock(), platform::ticksNow());
+    m_host.setTpsChrono(tps);
+    const double seconds = std::floor(tps);
+    if (static_cast<double>(TpsMem) == seconds)
+        return;
+    m_staticTextChrono->setText(common::chronoText(tps));
+    TpsMem = static_cast<qint64>(seconds);
+}
+
+void WinChrono::CheckBoxTicTac_Action()
+{
+    const platform::SoundRef ticTac = TicTac();
+    if (m_checkBoxTicTac->isChecked()) {
+        m_host.setTicTacOn(true);
+        // Otherwise the play starts the loop when a game starts or resumes.
+        if (m_host.Start() && !m_host.Paused() && ticTac)
+            ticTac->playLooping();
+    } else {
+        m_host.setTicTacOn(false);
+        if (ticTac)
+            ticTac->stop();
+    }
+}
+
+void WinChrono::RePosFenetr(bool follow, bool reset)
+{
+    const QWidget* main = m_host.mainWindow();
+    if (main == nullptr)
+        return;
+    const ChronoPlace place =
+        placeChrono(main->geometry(), geometry(), platform::screen().size(), m_offsets, follow, reset);
+    if (place.move && place.place != geometry().topLeft()) {
+        // Moving raises a moved event of its own, which must not place again.
+        m_placing = true;
+        setGeometry(QRect(place.place, size()));
+        m_placing = false;
+    }
+}
+
+void WinChrono::Event_Moved()
+{
+    // During start-up the preferences place the window themselves.
+    if (!m_host.InitProg() || m_placing)
+        return;
+    RePosFenetr(false, platform::keys().modifiers().testFlag(Qt::AltModifier));
+}
+
+bool WinChrono::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        sideKeyDown(key->text(), [this](const QString& text) { m_host.ToucheAppuyee(text); });
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void WinChrono::closeEvent(QCloseEvent* event)
+{
+    switch (sideCloseAction(m_host.DrapOkQuit(), event->spontaneous(), false)) {
+    case SideCloseAction::Close:
+        Fncts::WAcrashWinClose(this);
+        event->accept();
+        return;
+    case SideCloseAction::StartQuit:
+        event->ignore();
+        m_host.startTimerQuit();
+        return;
+    case SideCloseAction::Hide:
+    case SideCloseAction::Ignore:
+        event->ignore();
+        return;
+    }
+}
+
+void WinChrono::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    Event_Moved();
+}
+
+WinChrono* winChrono()
+{
+    static QPointer<WinChrono> window;
+    if (!window) {
+        SideHost* host = sideHost();
+        if (host == nullptr)
+            return nullptr;
+        window = new WinChrono(*host, host->mainWindow());
+    }
+    return window;
+}
+
+} // namespace brindlex
