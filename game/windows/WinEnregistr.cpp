@@ -54,9 +54,11 @@ struct BottomPlace
     int top;
 };
 
-QFont sized(QFont font, int pointSize)
+// The designed text sizes are those of a 72-dpi screen: the same size in
+// pixels keeps the texts inside their designed controls.
+QFont sized(QFont font, int size)
 {
-    font.setPointSize(pointSize);
+    font.setPixelSize(size);
     return font;
 }
 

@@ -45,9 +45,11 @@ constexpr int kButtonsTop = 376;
 // Columns of the list: number, name, time, and the score, held but not shown.
 enum Column { ColNumero = 0, ColNom = 1, ColTemps = 2, ColScore = 3 };
 
-QFont sized(QFont font, int pointSize)
+// The designed text sizes are those of a 72-dpi screen: the same size in
+// pixels keeps the texts inside their designed controls.
+QFont sized(QFont font, int size)
 {
-    font.setPointSize(pointSize);
+    font.setPixelSize(size);
     return font;
 }
 

@@ -134,7 +134,7 @@ private slots:
     void timerClose_hidesOnlyAVisibleWindow();
     void close_refusedWhileRunning();
     void keys_goToTheBoard();
-    void resize_keepsButtonsAtBottom();
+    void resize_keepsButtonsAtBottomAndShowsFirstRow();
     void stripes_followTheAppearance();
 };
 
@@ -499,7 +499,7 @@ void TstWinScores::keys_goToTheBoard()
     QCOMPARE(m_host->keys, (QStringList{QStringLiteral("a"), QStringLiteral("\x1b")}));
 }
 
-void TstWinScores::resize_keepsButtonsAtBottom()
+void TstWinScores::resize_keepsButtonsAtBottomAndShowsFirstRow()
 {
     m_host->table = namedTable(20);
     win().AfficherScores(true);
@@ -511,8 +511,14 @@ void TstWinScores::resize_keepsButtonsAtBottom()
     win().resize(300, 300);
     QCOMPARE(win().BoutonFermer()->geometry().bottom(), win().height() - 20 - 1);
     QCOMPARE(win().ListeScores()->height(), 242 - 116);
+    win().ListeScores()->scrollToItem(win().ListeScores()->topLevelItem(19));
+    QVERIFY(win().ListeScores()->verticalScrollBar()->value() > 0);
+
+    // Back to full height, where the 20 rows fit: the list shows its first row.
     win().resize(300, 416);
     QCOMPARE(win().ListeScores()->height(), 242);
+    QVERIFY(20 * win().ListeScores()->sizeHintForRow(0) < 242);
+    QCOMPARE(win().ListeScores()->verticalScrollBar()->value(), 0);
     QCOMPARE(win().BoutonReset()->y(), 376);
 }
 
