@@ -11,7 +11,7 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QObject>
 #include <QStringList>
@@ -32,7 +32,11 @@ public:
     }
     ~ScoresTestHost() override
     {
-        delete brindlex::winEnregistr();
+        // Dialogs left open by a test, then the scores window.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<brindlex::WinEnregistr*>(window) != nullptr)
+                delete window;
+        }
         delete brindlex::winScores();
         brindlex::setScoresHost(nullptr);
     }

@@ -117,6 +117,7 @@ private slots:
     void load_data();
     void load();
     void load_noItemGivesEmptyTableWithThreeBeeps();
+    void load_unreadableFileIsReported();
     void save_writesTwentyCrLfLinesThatReadBack();
     void save_failureIsReportedAndTableKept();
     void display_previewsTheGameAndPushesLaterRowsDown_data();
@@ -169,6 +170,7 @@ void TstWinScores::load()
     const QString path = m_host->scoresFilePath();
     if (exists)
         QVERIFY(writeBytes(path, content));
+    QVERIFY(QFile::exists(path) == exists);
     m_host->table = namedTable(20);
 
     win().ChargerMeilleursScores(QFileInfo(path));
@@ -194,6 +196,21 @@ void TstWinScores::load_noItemGivesEmptyTableWithThreeBeeps()
     QCOMPARE(m_beeper->count.load(), 3);
     QVERIFY(m_host->table == ScoresTable());
     QVERIFY(win().StaticTextPlus()->toolTip().isEmpty());
+}
+
+void TstWinScores::load_unreadableFileIsReported()
+{
+    // A folder where the file should be cannot be read.
+    QVERIFY(QDir().mkpath(m_host->scoresFilePath()));
+    m_host->table = namedTable(4);
+    win().StaticTextPlus()->setToolTip(QStringLiteral("old"));
+    win().ChargerMeilleursScores(win().scoresFileItem());
+    QCOMPARE(m_beeper->count.load(), 3);
+    QCOMPARE(m_dialogs->plainMessages,
+             QStringList{QStringLiteral("Error ! Please contact the authors.\nChargerScores, problem while reading file!")});
+    QVERIFY(m_host->table == ScoresTable());
+    QCOMPARE(win().StaticTextPlus()->toolTip(), QStringLiteral("old"));
+    QVERIFY(QDir().rmdir(m_host->scoresFilePath()));
 }
 
 void TstWinScores::save_writesTwentyCrLfLinesThatReadBack()
