@@ -1,0 +1,590 @@
+#include "windows/SoundChoices.h"
+#include "windows/WinPrefs.h"
+
+#include "app/EventSounds.h"
+#include "app/KeyboardLetters.h"
+#include "app/PrefsFile.h"
+#include "app/PrefsJeu.h"
+#include "app/Ressources.h"
+
+#include "Fncts/Flags.h"
+#include "Localisation.h"
+#include "PlatformDoubles.h"
+#include "SoundFixtures.h"
+#include "platform/Ticks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+using namespace brindlex;
+
+namespace {
+
+void ecrire(const QString& chemin, const QByteArray& contenu)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+// The game's state as the dialogs see it, with a record of what they did.
+class HostDouble final : public PrefsHost
+{
+public:
+    ReglagesPrefs reglages;
+    QFileInfo sons;
+    QStringList touches = InitCharTouches(QStringLiteral("fr"));
+    QWidget* main = nullptr;
+    QStringList appels; // "set", "vol" in order
+    bool listeCartes = true;
+    bool boutonReset = true;
+
+    QWidget* mainWindow() const override { return main; }
+    ReglagesPrefs Reglages() const override { return reglages; }
+    void setReglages(const ReglagesPrefs& r) override
+    {
+        reglages = r;
+        appels << QStringLiteral("set");
+    }
+    void DefVolSon() override
+    {
+        appels << QStringLiteral("vol");
+        for (const auto& clip : reglages.Son) {
+            if (clip)
+                clip->setVolume(reglages.VolSon);
+        }
+    }
+    QFileInfo DossierSons() const override { return sons; }
+    QStringList CharTouches() const override { return touches; }
+    void setCharTouches(const QStringList& t) override { touches = t; }
+    void setListeCartesEnabled(bool enabled) override { listeCartes = enabled; }
+    void setBoutonResetEnabled(bool enabled) override { boutonReset = enabled; }
+};
+
+// The settings as the preferences file holds them, and back: what the game
+// does at quit and at the next start.
+ReglagesPrefs reglagesDe(const PrefsJeu& p, const QString& dossierSons)
+{
+    ReglagesPrefs r;
+    r.ModeDistrib = p.ModeDistrib;
+    r.PosTasCartes = p.PosTasCartes;
+    r.ChJeuDemar = p.ChJeuDemar;
+    r.GroupDemar = p.GroupDemar;
+    r.DistribAuto = p.DistribAuto;
+    r.DistribRecto = p.DistribRecto;
+    r.NbPasAnimDistrib = p.NbPasAnimDistrib;
+    r.NbPasAnimCartes = p.NbPasAnimCartes;
+    r.PausePairTrouv = p.PausePairTrouv;
+    r.PausePairNonTv = p.PausePairNonTv;
+    r.DefTailleTextCartes = p.DefTailleTextCartes;
+    r.VolSon = p.VolSon;
+    r.AutoCheckUpdt = p.AutoCheckUpdt;
+    for (int i = 0; i < 3; ++i) {
+        const SonEvenement son = PrefSon(i, p.SonPath[size_t(i)], dossierSons);
+        r.SonPath[size_t(i)] = son.reference;
+        r.Son[size_t(i)] = son.clip;
+    }
+    return r;
+}
+
+void versPrefs(const ReglagesPrefs& r, PrefsJeu& p)
+{
+    p.ModeDistrib = r.ModeDistrib;
+    p.PosTasCartes = r.PosTasCartes;
+    p.ChJeuDemar = r.ChJeuDemar;
+    p.GroupDemar = r.GroupDemar;
+    p.DistribAuto = r.DistribAuto;
+    p.DistribRecto = r.DistribRecto;
+    p.NbPasAnimDistrib = r.NbPasAnimDistrib;
+    p.NbPasAnimCartes = r.NbPasAnimCartes;
+    p.PausePairTrouv = r.PausePairTrouv;
+    p.PausePairNonTv = r.PausePairNonTv;
+    p.DefTailleTextCartes = r.DefTailleTextCartes;
+    p.VolSon = r.VolSon;
+    p.AutoCheckUpdt = r.AutoCheckUpdt;
+    p.SonPath = r.SonPath;
+}
+
+QStringList textes(const QComboBox* popup)
+{
+    QStringList t;
+    for (int i = 0; i < popup->count(); ++i)
+        t << popup->itemText(i);
+    return t;
+}
+
+} // namespace
+
+class TestWinPrefs : public QObject
+{
+    Q_OBJECT
+private:
+    platform::ScopedSpeed m_speed { 0.0 };
+    testsupport::FakeSounds m_sounds;
+    testsupport::CountingBeeper m_beeper;
+    testsupport::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_support;
+    QString m_sons;
+    HostDouble m_host;
+    QPointer<WinPrefs> m_window;
+
+    QString son(const QString& nom) const { return m_sons + QLatin1Char('/') + nom; }
+
+    // Opens the preferences window on the host as it stands.
+    WinPrefs* ouvrir()
+    {
+        WinPrefs* window = winPrefs();
+        window->show();
+        m_window = window;
+        return window;
+    }
+
+    // Lets the previous preview's guard run out.
+    static void apresGarde() { platform::advanceTicks(10); }
+
+    // The sounds played since the test began.
+    QStringList joues() const { return m_sounds.log().mid(m_debutLog).filter(QStringLiteral("play ")); }
+    qsizetype m_debutLog = 0;
+
+private slots:
+    void initTestCase()
+    {
+        // Sons/ holds two sounds of one base name, a sound with another
+        // recognised extension, a link to a sound, a link to a link, a text,
+        // a folder with a sound's name, a file that is not a sound and a
+        // sound whose extension is not offered.
+        m_sons = m_support.filePath(QStringLiteral("Sons"));
+        QVERIFY(QDir().mkpath(son(QStringLiteral("Dossier.wav"))));
+        ecrire(son(QStringLiteral("Gong.wav")), testsupport::wavBytes(50));
+        ecrire(son(QStringLiteral("Gong.aif")), "aiff");
+        ecrire(son(QStringLiteral("cloche.mp3")), "mp3");
+        ecrire(son(QStringLiteral("Notes.txt")), "notes");
+        ecrire(son(QStringLiteral("Faux.wav")), "pas un son");
+        ecrire(son(QStringLiteral("Vieux.ogg")), "ogg");
+        m_sounds.refused.insert(son(QStringLiteral("Faux.wav")));
+        QVERIFY(QFile::link(son(QStringLiteral("Gong.wav")), son(QStringLiteral("Lien.wav"))));
+        QVERIFY(QFile::link(son(QStringLiteral("Lien.wav")), son(QStringLiteral("Lien2.wav"))));
+        setPrefsHost(&m_host);
+        // The built-in sounds are the recorder's clips for the whole run.
+        QVERIFY(Impatient() && ChuToyDG() && ErreurDG());
+    }
+    void cleanupTestCase() { setPrefsHost(nullptr); }
+
+    void init()
+    {
+        Fncts::DrapMenu = true;
+        m_host = HostDouble();
+        m_host.sons = QFileInfo(m_sons);
+        m_host.reglages.ModeDistrib = { 0, 2 };
+        m_host.reglages.PosTasCartes = { 4, 0 };
+        m_host.reglages.ChJeuDemar = false;
+        m_host.reglages.GroupDemar = true;
+        m_host.reglages.DistribAuto = true;
+        m_host.reglages.NbPasAnimDistrib = 10;
+        m_host.reglages.NbPasAnimCartes = 6;
+        m_host.reglages.PausePairTrouv = 189;
+        m_host.reglages.PausePairNonTv = 30;
+        m_host.reglages.DefTailleTextCartes = 12;
+        m_host.reglages.VolSon = 55;
+        m_host.reglages.AutoCheckUpdt = true;
+        m_host.reglages.SonPath = { QStringLiteral("\\Sons\\Gong.aif"), Localisation::Txt_ParDefaut(),
+                                    QStringLiteral("\\Sons\\Absent.wav") };
+        m_host.reglages.Son = { platform::sounds().open(son(QStringLiteral("Gong.aif"))), ChuToyDG(), ErreurDG() };
+        m_beeper.count = 0;
+        m_debutLog = m_sounds.log().size();
+        apresGarde();
+    }
+    void cleanup() { delete m_window; }
+
+    void soundRows_offerEachSoundFileAndTellTwinsApart()
+    {
+        const std::vector<LigneSon> lignes = LignesSons(QFileInfo(m_sons));
+        QStringList vus, fichiers;
+        for (const LigneSon& l : lignes) {
+            vus << l.texte;
+            fichiers << l.fichier;
+        }
+        QCOMPARE(vus, QStringList({ QStringLiteral("Par défaut"), QStringLiteral("cloche"),
+                                    QStringLiteral("Faux"), QStringLiteral("Gong.aif"),
+                                    QStringLiteral("Gong.wav"), QStringLiteral("Lien") }));
+        QCOMPARE(fichiers, QStringList({ QString(), QStringLiteral("cloche.mp3"), QStringLiteral("Faux.wav"),
+                                         QStringLiteral("Gong.aif"), QStringLiteral("Gong.wav"),
+                                         QStringLiteral("Lien.wav") }));
+
+        QCOMPARE(LignesSons(QFileInfo()).size(), size_t(1));
+        QCOMPARE(LignesSons(QFileInfo(m_support.filePath(QStringLiteral("Absent")))).size(), size_t(1));
+    }
+
+    void soundRows_selectTheStoredSound_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<int>("ligne");
+        QTest::newRow("default") << "Par défaut" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("file") << "\\Sons\\Gong.wav" << 4;
+        QTest::newRow("its twin") << "\\Sons\\Gong.aif" << 3;
+        QTest::newRow("link") << "\\Sons\\Lien.wav" << 5;
+        QTest::newRow("missing file") << "\\Sons\\Absent.wav" << 0;
+        QTest::newRow("existing file not offered") << "\\Sons\\Vieux.ogg" << -1;
+        QTest::newRow("name leaving the folder") << "\\Sons\\..\\Sons" << 0;
+    }
+    void soundRows_selectTheStoredSound()
+    {
+        QFETCH(QString, reference);
+        QFETCH(int, ligne);
+        const QFileInfo dossier(m_sons);
+        QCOMPARE(LigneDeReference(LignesSons(dossier), reference, dossier), ligne);
+    }
+
+    void opening_showsTheSettingsWithoutReacting()
+    {
+        QWidget main;
+        main.setGeometry(100, 80, 832, 600);
+        m_host.main = &main;
+        WinPrefs* w = ouvrir();
+
+        QCOMPARE(w->windowTitle(), QStringLiteral("Préférences"));
+        QCOMPARE(w->size(), QSize(658, 582));
+        QCOMPARE(w->geometry().topLeft(), QPoint(100 + (832 - 658) / 2, 110));
+        QVERIFY(w->DrapMovableModal);
+        QVERIFY(!Fncts::DrapMenu);
+        QVERIFY(!m_host.listeCartes && !m_host.boutonReset);
+
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w->CheckBoxDistrib(i)->isChecked(), i == 0 || i == 2);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(w->CheckBoxTas(i)->isChecked(), i == 0 || i == 4);
+        QCOMPARE(w->TempModeDistrib, QList<qint16>({ 0, 2 }));
+        QCOMPARE(w->TempPosTasCartes, QList<qint16>({ 0, 4 }));
+        QVERIFY(!w->CheckBoxChJeuDem()->isChecked());
+        QVERIFY(w->CheckBoxGroupDem()->isChecked());
+        QVERIFY(!w->CheckBoxGroupDem()->isEnabled());
+        QVERIFY(w->CheckBoxDistribAuto()->isChecked());
+        QVERIFY(!w->CheckBoxDistribRecto()->isChecked());
+        QVERIFY(w->CheckBoxAutoUpdt()->isChecked());
+
+        // Labels follow their sliders also for a setting equal to 10 or to
+        // the slider's initial value.
+        QCOMPARE(w->StaticTextAnimDistrib()->text(), QStringLiteral("010"));
+        QCOMPARE(w->StaticTextAnimCartes()->text(), QStringLiteral("006"));
+        QCOMPARE(w->StaticTextPausePairTrouv()->text(), QStringLiteral("189"));
+        QCOMPARE(w->StaticTextPausePairNonTv()->text(), QStringLiteral("030"));
+        QCOMPARE(w->SliderVol()->value(), 55);
+        QCOMPARE(w->PopupTailleTextCartes()->currentText(), QStringLiteral("12"));
+
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(textes(w->PopupSon(k)).size(), 6);
+        QCOMPARE(w->PopupSon(0)->currentText(), QStringLiteral("Gong.aif"));
+        QCOMPARE(w->PopupSon(1)->currentIndex(), 0);
+        QCOMPARE(w->PopupSon(2)->currentIndex(), 0);
+
+        QVERIFY(w->InitPrefs);
+        QCOMPARE(m_beeper.count.load(), 0);
+        QVERIFY(joues().isEmpty());
+        QVERIFY(w->PushButtOk()->isDefault());
+    }
+
+    void opening_withASizeNotOfferedSelectsTheLastRow()
+    {
+        m_host.reglages.DefTailleTextCartes = 25;
+        m_host.sons = QFileInfo();
+        WinPrefs* w = ouvrir();
+        QCOMPARE(w->PopupTailleTextCartes()->currentText(), QStringLiteral("19"));
+        // No sounds folder: the built-in sound alone.
+        QCOMPARE(textes(w->PopupSon(0)), QStringList { QStringLiteral("Par défaut") });
+        QCOMPARE(w->PopupSon(0)->currentIndex(), 0);
+    }
+
+    void placement_keepsTheDialogOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("centred") << QRect(100, 50, 832, 600) << QPoint(187, 80);
+        QTest::newRow("odd difference truncated") << QRect(0, 0, 659, 600) << QPoint(0, 30);
+        QTest::newRow("past the left edge") << QRect(-400, 50, 832, 600) << QPoint(0, 80);
+        QTest::newRow("past the right edge") << QRect(1500, 10, 832, 600) << QPoint(1920 - 658, 40);
+    }
+    void placement_keepsTheDialogOnTheScreen()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QPoint, place);
+        QCOMPARE(placeOverWindow(owner, 658, 1920), place);
+    }
+
+    void boxGroups_keepTheirOrderAndNeverLoseTheLastBox()
+    {
+        WinPrefs* w = ouvrir();
+        w->CheckBoxTas(8)->click();
+        w->CheckBoxTas(1)->click();
+        QCOMPARE(w->TempPosTasCartes, QList<qint16>({ 0, 4, 8, 1 }));
+        w->CheckBoxTas(0)->click();
+        QCOMPARE(w->TempPosTasCartes, QList<qint16>({ 4, 8, 1 }));
+        w->CheckBoxTas(0)->click();
+        QCOMPARE(w->TempPosTasCartes, QList<qint16>({ 4, 8, 1, 0 }));
+        QCOMPARE(m_beeper.count.load(), 0);
+
+        w->CheckBoxDistrib(0)->click();
+        QCOMPARE(w->TempModeDistrib, QList<qint16>({ 2 }));
+        w->CheckBoxDistrib(2)->click();
+        QCOMPARE(m_beeper.count.load(), 1);
+        QVERIFY(w->CheckBoxDistrib(2)->isChecked());
+        QCOMPARE(w->TempModeDistrib, QList<qint16>({ 2 }));
+
+        w->PushButtOk()->click();
+        QCOMPARE(m_host.reglages.PosTasCartes, QList<qint16>({ 4, 8, 1, 0 }));
+        QCOMPARE(m_host.reglages.ModeDistrib, QList<qint16>({ 2 }));
+    }
+
+    void sliderLabels_showTheValueInThreeDigits_data()
+    {
+        QTest::addColumn<int>("slider"); // 0 dealing, 1 flip, 2 pair found, 3 pair not found
+        QTest::addColumn<int>("valeur");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("dealing at 6") << 0 << 6 << "006";
+        QTest::newRow("dealing at its lowest") << 0 << 1 << "003";
+        QTest::newRow("flip at its highest") << 1 << 99 << "040";
+        QTest::newRow("pair found at its lowest") << 2 << 0 << "010";
+        QTest::newRow("pair not found at its highest") << 3 << 500 << "189";
+        QTest::newRow("pair not found at 100") << 3 << 100 << "100";
+    }
+    void sliderLabels_showTheValueInThreeDigits()
+    {
+        QFETCH(int, slider);
+        QFETCH(int, valeur);
+        QFETCH(QString, texte);
+        WinPrefs* w = ouvrir();
+        const std::array<std::pair<QSlider*, QLabel*>, 4> blocs {
+            std::pair { w->SliderAnimDistrib(), w->StaticTextAnimDistrib() },
+            std::pair { w->SliderAnimCartes(), w->StaticTextAnimCartes() },
+            std::pair { w->SliderPausePairTrouv(), w->StaticTextPausePairTrouv() },
+            std::pair { w->SliderPausePairNonTv(), w->StaticTextPausePairNonTv() },
+        };
+        blocs[size_t(slider)].first->setValue(valeur);
+        QCOMPARE(blocs[size_t(slider)].second->text(), texte);
+    }
+
+    void startOption_enablesTheCollectionsOptionAndKeepsItsTick()
+    {
+        WinPrefs* w = ouvrir();
+        w->CheckBoxChJeuDem()->click();
+        QVERIFY(w->CheckBoxGroupDem()->isEnabled());
+        w->CheckBoxGroupDem()->click();
+        w->CheckBoxChJeuDem()->click();
+        QVERIFY(!w->CheckBoxGroupDem()->isEnabled());
+        QVERIFY(!w->CheckBoxGroupDem()->isChecked());
+        w->PushButtOk()->click();
+        QVERIFY(!m_host.reglages.ChJeuDemar);
+        QVERIFY(!m_host.reglages.GroupDemar);
+    }
+
+    void preview_playsTheChosenSoundOrFallsBackToTheBuiltIn()
+    {
+        WinPrefs* w = ouvrir();
+        QComboBox* popup = w->PopupSon(1);
+
+        popup->setCurrentIndex(4); // Gong.wav, not its twin
+        QCOMPARE(joues(), QStringList { QStringLiteral("play ") + son(QStringLiteral("Gong.wav")) });
+
+        // A second change within 5 ticks is not heard.
+        popup->setCurrentIndex(5);
+        QCOMPARE(joues().size(), 1);
+
+        apresGarde();
+        popup->setCurrentIndex(0);
+        QCOMPARE(joues().last(), QStringLiteral("play ") + ChuToyDG()->filePath());
+        QCOMPARE(m_beeper.count.load(), 0);
+
+        // Not a sound: one beep, the default row, the built-in sound once.
+        apresGarde();
+        const int avant = joues().size();
+        popup->setCurrentIndex(2);
+        QCOMPARE(m_beeper.count.load(), 1);
+        QCOMPARE(popup->currentIndex(), 0);
+        QCOMPARE(joues().size(), avant + 1);
+        QCOMPARE(joues().last(), QStringLiteral("play ") + ChuToyDG()->filePath());
+    }
+
+    void preview_ofAFileDeletedMeanwhileFallsBack()
+    {
+        ecrire(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
+        WinPrefs* w = ouvrir();
+        const int ligne = w->PopupSon(2)->findText(QStringLiteral("Bref"));
+        QVERIFY(ligne > 0);
+        QVERIFY(QFile::remove(son(QStringLiteral("Bref.wav"))));
+        w->PopupSon(2)->setCurrentIndex(ligne);
+        QCOMPARE(m_beeper.count.load(), 1);
+        QCOMPARE(w->PopupSon(2)->currentIndex(), 0);
+        QCOMPARE(joues(), QStringList { QStringLiteral("play ") + ErreurDG()->filePath() });
+    }
+
+    void ok_appliesEverySettingThenTheVolume()
+    {
+        WinPrefs* w = ouvrir();
+        w->CheckBoxDistrib(4)->click();
+        w->CheckBoxTas(4)->click();
+        w->CheckBoxChJeuDem()->click();
+        w->CheckBoxDistribAuto()->click();
+        w->CheckBoxDistribRecto()->click();
+        w->CheckBoxAutoUpdt()->click();
+        w->SliderAnimDistrib()->setValue(3);
+        w->SliderAnimCartes()->setValue(40);
+        w->SliderPausePairTrouv()->setValue(10);
+        w->SliderPausePairNonTv()->setValue(189);
+        w->SliderVol()->setValue(0);
+        w->PopupTailleTextCartes()->setCurrentIndex(10);
+        w->PopupSon(0)->setCurrentIndex(0);
+        w->PopupSon(1)->setCurrentIndex(5); // the link
+        w->PopupSon(2)->setCurrentIndex(1);
+        w->PushButtOk()->click();
+
+        QCOMPARE(m_host.appels, QStringList({ QStringLiteral("set"), QStringLiteral("vol") }));
+        const ReglagesPrefs& r = m_host.reglages;
+        QCOMPARE(r.ModeDistrib, QList<qint16>({ 0, 2, 4 }));
+        QCOMPARE(r.PosTasCartes, QList<qint16>({ 0 }));
+        QVERIFY(r.ChJeuDemar);
+        QVERIFY(r.GroupDemar);
+        QVERIFY(!r.DistribAuto);
+        QVERIFY(r.DistribRecto);
+        QVERIFY(!r.AutoCheckUpdt);
+        QCOMPARE(r.NbPasAnimDistrib, qint16(3));
+        QCOMPARE(r.NbPasAnimCartes, qint16(40));
+        QCOMPARE(r.PausePairTrouv, qint16(10));
+        QCOMPARE(r.PausePairNonTv, qint16(189));
+        QCOMPARE(r.VolSon, qint16(0));
+        QCOMPARE(r.DefTailleTextCartes, qint16(19));
+        QCOMPARE(r.SonPath[0], QStringLiteral("Par défaut"));
+        QCOMPARE(r.Son[0], Impatient());
+        QCOMPARE(r.SonPath[1], QStringLiteral("\\Sons\\Lien.wav"));
+        QCOMPARE(r.Son[1]->filePath(), son(QStringLiteral("Gong.wav")));
+        QCOMPARE(r.SonPath[2], QStringLiteral("\\Sons\\cloche.mp3"));
+        QCOMPARE(r.Son[2]->filePath(), son(QStringLiteral("cloche.mp3")));
+        for (const auto& clip : r.Son)
+            QCOMPARE(clip->volume(), 0);
+
+        QVERIFY(!w->isVisible());
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(m_host.listeCartes && m_host.boutonReset);
+        QTRY_VERIFY(m_window.isNull());
+    }
+
+    void ok_withAnUnusableFileGivesTheBuiltInSoundSilently()
+    {
+        ecrire(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
+        WinPrefs* w = ouvrir();
+        const int ligne = w->PopupSon(0)->findText(QStringLiteral("Bref"));
+        w->PopupSon(0)->setCurrentIndex(ligne);
+        apresGarde();
+        QVERIFY(QFile::remove(son(QStringLiteral("Bref.wav"))));
+        const int beepsAvant = m_beeper.count;
+        const int jouesAvant = joues().size();
+        w->PushButtOk()->click();
+        QCOMPARE(m_host.reglages.SonPath[0], QStringLiteral("Par défaut"));
+        QCOMPARE(m_host.reglages.Son[0], Impatient());
+        QCOMPARE(m_beeper.count.load(), beepsAvant);
+        QCOMPARE(joues().size(), jouesAvant);
+    }
+
+    void ok_withNoRowChosenKeepsTheSlotsSound()
+    {
+        const platform::SoundRef vieux = platform::sounds().open(son(QStringLiteral("Vieux.ogg")));
+        m_host.reglages.SonPath[1] = QStringLiteral("\\Sons\\Vieux.ogg");
+        m_host.reglages.Son[1] = vieux;
+        WinPrefs* w = ouvrir();
+        QCOMPARE(w->PopupSon(1)->currentIndex(), -1);
+        w->PushButtOk()->click();
+        QCOMPARE(m_host.reglages.SonPath[1], QStringLiteral("\\Sons\\Vieux.ogg"));
+        QCOMPARE(m_host.reglages.Son[1], vieux);
+    }
+
+    void cancel_changesNothing()
+    {
+        const ReglagesPrefs avant = m_host.reglages;
+        const int volumeAvant = avant.Son[0]->volume();
+        WinPrefs* w = ouvrir();
+        w->CheckBoxTas(8)->click();
+        w->CheckBoxChJeuDem()->click();
+        w->SliderVol()->setValue(3);
+        w->SliderAnimCartes()->setValue(30);
+        w->PopupSon(0)->setCurrentIndex(4);
+
+        // A close that is not an answer is refused with a beep.
+        QVERIFY(!w->close());
+        QCOMPARE(m_beeper.count.load(), 1);
+        QVERIFY(w->isVisible());
+
+        w->PushButtAnnuler()->click();
+        QVERIFY(m_host.appels.isEmpty());
+        QCOMPARE(m_host.reglages.PosTasCartes, avant.PosTasCartes);
+        QCOMPARE(m_host.reglages.SonPath, avant.SonPath);
+        QCOMPARE(m_host.reglages.Son[0]->volume(), volumeAvant);
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(m_host.listeCartes && m_host.boutonReset);
+        QTRY_VERIFY(m_window.isNull());
+
+        // The next opening starts afresh from the settings.
+        WinPrefs* w2 = ouvrir();
+        QCOMPARE(w2->TempPosTasCartes, QList<qint16>({ 0, 4 }));
+        QVERIFY(!w2->CheckBoxTas(8)->isChecked());
+    }
+
+    void escape_cancels()
+    {
+        WinPrefs* w = ouvrir();
+        w->SliderVol()->setValue(3);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(m_host.appels.isEmpty());
+    }
+
+    void roundTrip_changesComeBackAtTheNextStart()
+    {
+        QTemporaryDir dossierPref;
+        const QString programme = QCoreApplication::applicationDirPath();
+        PrefsJeu prefs;
+        prefs.DateDuJour = QDateTime::currentDateTime();
+        prefs.CharTouches = InitCharTouches(QStringLiteral("fr"));
+        PrefsLire(prefs, dossierPref.path(), programme);
+        m_host.reglages = reglagesDe(prefs, m_sons);
+
+        WinPrefs* w = ouvrir();
+        w->CheckBoxDistrib(3)->click();
+        w->CheckBoxTas(8)->click();
+        w->CheckBoxDistribRecto()->click();
+        w->SliderPausePairNonTv()->setValue(77);
+        w->SliderVol()->setValue(12);
+        w->PopupTailleTextCartes()->setCurrentIndex(5);
+        w->PopupSon(2)->setCurrentIndex(3); // Gong.aif
+        w->PushButtOk()->click();
+
+        // Quit: the settings go into the preferences file.
+        versPrefs(m_host.reglages, prefs);
+        QCOMPARE(PrefsSauver(prefs, dossierPref.path(), programme), EcriturePrefs::Ecrite);
+        QTRY_VERIFY(m_window.isNull());
+
+        // Start again from the file alone.
+        PrefsJeu relu;
+        relu.DateDuJour = QDateTime::currentDateTime();
+        relu.CharTouches = InitCharTouches(QStringLiteral("fr"));
+        PrefsLire(relu, dossierPref.path(), programme);
+        m_host = HostDouble();
+        m_host.sons = QFileInfo(m_sons);
+        m_host.reglages = reglagesDe(relu, m_sons);
+        QCOMPARE(m_host.reglages.Son[2]->filePath(), son(QStringLiteral("Gong.aif")));
+
+        WinPrefs* w2 = ouvrir();
+        QVERIFY(w2->CheckBoxDistrib(3)->isChecked());
+        QVERIFY(w2->CheckBoxTas(8)->isChecked());
+        QVERIFY(w2->CheckBoxDistribRecto()->isChecked());
+        QCOMPARE(w2->StaticTextPausePairNonTv()->text(), QStringLiteral("077"));
+        QCOMPARE(w2->SliderVol()->value(), 12);
+        QCOMPARE(w2->PopupTailleTextCartes()->currentText(), QStringLiteral("14"));
+        QCOMPARE(w2->PopupSon(2)->currentText(), QStringLiteral("Gong.aif"));
+    }
+};
+
+QTEST_MAIN(TestWinPrefs)
+#include "tst_winprefs.moc"
