@@ -4,6 +4,7 @@
 #include "windows/ScoresDisplay.h"
 #include "windows/ScoresFile.h"
 #include "windows/ScoresHost.h"
+#include "windows/SideWindows.h"
 #include "windows/StripedRows.h"
 
 #include "Fncts/DialogBox.h"
@@ -79,7 +80,7 @@ const QString kWriteError = QStringLiteral("Error ! Please contact the authors.\
 } // namespace
 
 WinScores::WinScores(ScoresHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, kSideWindowFlags)
     , m_host(host)
 {
     Layout();
@@ -380,12 +381,8 @@ void WinScores::Event_Resizing()
 void WinScores::keyPressEvent(QKeyEvent* event)
 {
     // Every key goes to the board, so that it can be played from here.
-    if (!event->text().isEmpty()) {
-        m_host.ToucheAppuyee(event->text());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    sideKeyDown(event->text(), [this](const QString& key) { m_host.ToucheAppuyee(key); });
+    event->accept();
 }
 
 void WinScores::resizeEvent(QResizeEvent* event)
@@ -396,18 +393,20 @@ void WinScores::resizeEvent(QResizeEvent* event)
 
 bool WinScores::Event_CancelClose(bool appQuitting)
 {
-    if (m_host.DrapOkQuit()) {
+    switch (sideCloseAction(m_host.DrapOkQuit(), !appQuitting, true)) {
+    case SideCloseAction::Close:
         Fncts::WAcrashWinClose(this);
         return false;
-    }
-    // A close asked by the user (the window manager) only hides the window,
-    // as its menu item does.
-    if (!appQuitting) {
+    case SideCloseAction::StartQuit:
+        // Quitting before the main window has prepared it: the main window goes first.
+        m_host.startTimerQuit();
+        return true;
+    case SideCloseAction::Hide:
+    case SideCloseAction::Ignore:
+        // A close asked by the user only hides the window, as its menu item does.
         hideAndUncheck();
         return true;
     }
-    // Quitting before the main window has prepared it: the main window goes first.
-    m_host.startTimerQuit();
     return true;
 }
 
