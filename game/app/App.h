@@ -176,7 +176,8 @@ protected:
 private:
     void BindMenuBar();
     void CloseMainWindow();
-    bool ShowFolderNotFound(const QString& gameName);
+    // One beep and the folder-not-found message naming the card game.
+    void ShowFolderNotFound(const QString& gameName);
 
     VersionData m_version;
     QPointer<Menu1> m_menuBar;

@@ -6,12 +6,14 @@
 
 #include "app/Ressources.h"
 #include "board/WinMain.h"
+#include "windows/WinScores.h"
 
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
 #include "platform/Timings.h"
 
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QUrl>
 
 namespace brindlex {
@@ -29,8 +31,8 @@ void App::ShowWinControle(bool visible)
 
 void App::ShowWinScores(bool visible)
 {
-    // Calls WinScores' show or hide once the best-scores window exists.
-    Q_UNUSED(visible);
+    if (WinScores* window = winScores())
+        window->setVisible(visible);
 }
 
 void App::ShowWinPrefs()
@@ -71,10 +73,13 @@ void App::SendUpdateRequest()
 
 void App::EnableSideWindowButtons(bool resetEnabled, bool closeEnabled)
 {
-    // Sets WinScores.BoutonReset to resetEnabled, and WinScores.BoutonFermer
-    // and WinControle.BoutonFermer to closeEnabled, once those windows exist.
-    Q_UNUSED(resetEnabled);
-    Q_UNUSED(closeEnabled);
+    if (WinScores* scores = winScores()) {
+        if (QPushButton* reset = scores->BoutonReset())
+            reset->setEnabled(resetEnabled);
+        if (QPushButton* close = scores->BoutonFermer())
+            close->setEnabled(closeEnabled);
+    }
+    // WinControle.BoutonFermer follows closeEnabled once the card list exists.
 }
 
 void App::OpenDocument(const QString& path)

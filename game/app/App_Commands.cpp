@@ -30,13 +30,12 @@ bool reverseCheck(QAction* item)
 
 } // namespace
 
-bool App::ShowFolderNotFound(const QString& gameName)
+void App::ShowFolderNotFound(const QString& gameName)
 {
     platform::beeper().beep();
     const QString message = Fncts::FracTexte(Localisation::Txt_DossNotFound(), 1) + gameName
         + Fncts::FracTexte(Localisation::Txt_DossNotFound(), 2);
     Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 0, nullptr);
-    return true;
 }
 
 bool App::_FenetreControle_Action()

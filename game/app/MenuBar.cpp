@@ -143,13 +143,14 @@ QMenu* addMenuTitle(QMenuBar* bar, const char* name, QString (*caption)(), bool 
     return menu;
 }
 
-void buildItems(QMenuBar* bar, QMenu* menu, std::initializer_list<ItemSpec> specs)
+void buildItems(const Menu1* bar, QMenu* menu, std::initializer_list<ItemSpec> specs)
 {
     for (const ItemSpec& spec : specs) {
         QMenu* target = menu;
         if (spec.parent) {
-            target = static_cast<const Menu1*>(bar)->menuNamed(QString::fromLatin1(spec.parent));
-            Q_ASSERT(target);
+            target = bar->menuNamed(QString::fromLatin1(spec.parent));
+            if (!target)
+                continue;
         }
         if (spec.kind == Kind::Submenu) {
             auto* submenu = new QMenu(spec.caption(), target);
