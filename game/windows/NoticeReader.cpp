@@ -1,0 +1,234 @@
+#include "windows/NoticeReader.h"
+
+#include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brindlex::notices {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.clear();
+    if (path.isEmpty())
+        return ReadStatus::Missing;
+    const QByteArray native = QFile::encodeName(path);
+
+    // Look before opening: opening some devices already does something.
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+    if (!S_ISREG(before.st_mode))
+        return ReadStatus::NotRegular;
+
+    // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang.
+    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0)
+        return ReadStatus::Unreadable;
+    if (!S_ISREG(opened.st_mode))
+        return ReadStatus::NotRegular;
+    if (opened.st_size > maxBytes)
+        return ReadStatus::TooLarge;
+
+    QByteArray buffer;
+    buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(opened.st_size + 1, 4096))));
+    qint64 total = 0;
+    for (;;) {
+        if (total == buffer.size()) {
+            if (total > maxBytes)
+                return ReadStatus::TooLarge;
+            buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, total * 2)));
+        }
+        const ssize_t got = ::read(fd.get(), buffer.data() + total, size_t(buffer.size() - total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadStatus::Unreadable;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > maxBytes)
+        return ReadStatus::TooLarge;
+    buffer.truncate(qsizetype(total));
+    bytes = buffer;
+    return ReadStatus::Ok;
+}
+
+QString withCrLineEnds(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    result.replace(u'\n', u'\r');
+    return result;
+}
+
+std::optional<QString> readNoticeText(const QFileInfo& file)
+{
+    QByteArray bytes;
+    if (readRegularFile(file.filePath(), kMaxNoticeBytes, bytes) != ReadStatus::Ok)
+        return std::nullopt;
+    QStringDecoder decoder(Fncts::DefAppEncod.orUtf8());
+    const QString text = decoder.decode(bytes);
+    return withCrLineEnds(text);
+}
+
+QFileInfo findCopyrightNotice(const QFileInfo& gameFolder)
+{
+    if (!Fncts::PasNil_Existe_Alias(gameFolder, true))
+        return {};
+    const QDir folder(gameFolder.filePath());
+    QFileInfo notice(folder.filePath(QStringLiteral("Copyright.txt")));
+    if (!Fncts::PasNil_Existe_Alias(notice, true))
+        notice = QFileInfo(folder.filePath(QStringLiteral("Copyright")));
+    if (notice.isSymLink())
+        notice = Fncts::GetTargetItem_f(notice);
+    return notice;
+}
+
+NoteKind noteKindFor(const QString& fileName)
+{
+    const auto ends = [&fileName](const char* ending) {
+        return fileName.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+    };
+    if (ends(".txt"))
+        return {NoteView::Text, fileName.left(fileName.size() - 4)};
+    if (ends(".htm"))
+        return {NoteView::Html, fileName.left(fileName.size() - 4)};
+    if (ends(".html"))
+        return {NoteView::Html, fileName.left(fileName.size() - 5)};
+    return {NoteView::Unknown, QStringLiteral("Error")};
+}
+
+int positionCr(const QString& text)
+{
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr >= 0)
+        return int(cr) + 1;
+    return text.isEmpty() ? 0 : int(text.size()) + 1;
+}
+
+bool pairNotePlaceUsable(const std::array<qint64, 4>& place, QSize screen)
+{
+    return place[0] >= 0 && place[1] >= 38 && place[0] + place[2] <= screen.width()
+        && place[1] + place[3] <= screen.height();
+}
+
+std::array<qint64, 4> defaultPairNotePlace(const QRect& mainWindow, QSize screen)
+{
+    std::array<qint64, 4> place {};
+    place[2] = 700;
+    place[0] = qint64(std::trunc(mainWindow.left() + (mainWindow.width() - double(place[2])) / 2.0));
+    place[1] = 50;
+    place[3] = std::min<qint64>(900, screen.height() - (place[1] + 20));
+    return place;
+}
+
+bool isUrlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+        return true;
+    static constexpr char16_t signs[] = u"-_.~!*'();@&=+$,[]?%#:/";
+    return std::find(std::begin(signs), std::end(signs) - 1, u) != std::end(signs) - 1;
+}
+
+std::vector<NoticeLink> findLinks(const QString& text)
+{
+    static const QString https = QStringLiteral("https://");
+    static const QString http = QStringLiteral("http://");
+    std::vector<NoticeLink> links;
+    const qsizetype n = text.size();
+    qsizetype from = 0; // index where the next search starts
+    for (;;) {
+        const qsizetype secure = text.indexOf(https, from, Qt::CaseInsensitive);
+        const qsizetype plain = text.indexOf(http, from, Qt::CaseInsensitive);
+        if (secure < 0 && plain < 0)
+            break;
+        const bool isSecure = plain < 0 || (secure >= 0 && secure < plain);
+        const qsizetype start = isSecure ? secure : plain;
+        qsizetype end = start + (isSecure ? https.size() : http.size());
+        while (end < n && isUrlCharacter(text.at(end)))
+            ++end;
+        links.push_back({int(start), int(end) + 1, text.mid(start, end - start)});
+        // The next search starts at the link's second character.
+        from = start + 1;
+    }
+    return links;
+}
+
+ReleaseAction releaseAction(const std::vector<NoticeLink>& links, int posCarM, int release)
+{
+    ReleaseAction action;
+    if (std::abs(release - posCarM) <= 1) {
+        for (const NoticeLink& link : links) {
+            if (link.LienPosD < posCarM && posCarM < link.LienPosF) {
+                action.link = link.LienTexte;
+                return action;
+            }
+        }
+    }
+    if (posCarM < release) {
+        const int start = std::max(0, posCarM - 1);
+        action.selectionStart = start;
+        action.selectionLength = release - start;
+    } else if (release < posCarM) {
+        const int start = std::max(0, release - 1);
+        action.selectionStart = start;
+        action.selectionLength = posCarM - start;
+    }
+    return action;
+}
+
+bool isInsideFolder(const QUrl& url, const QString& root)
+{
+    if (root.isEmpty() || !(url.isLocalFile() || (url.scheme().isEmpty() && !url.path().isEmpty())))
+        return false;
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    if (canonicalRoot.isEmpty() || target.filePath().isEmpty() || !target.isFile())
+        return false;
+    return target.filePath().startsWith(canonicalRoot + u'/');
+}
+
+} // namespace brindlex::notices

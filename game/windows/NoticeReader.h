@@ -1,0 +1,97 @@
+#pragma once
+
+// Finding and reading the notices of a card game (its copyright notice and
+// the notes of its pairs), and the rules of the notice window that need no
+// window: the view chosen by a note's name, the saved place of a pair note,
+// the links of a plain text and what a press and release on it do.
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace brindlex::notices {
+
+// The largest notice or pair note that is read (and the largest picture of an
+// HTML note): card-game folders come from anywhere.
+inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
+
+// Reads a whole regular file of at most maxBytes into bytes. A link is
+// followed; anything but a regular file (a FIFO, a device, a folder) is
+// refused without waiting on it.
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+// The text of a notice file, decoded in the programs' text encoding, with
+// every line end (CR LF, LF or CR) written as one CR. Nothing when the file
+// cannot be read as readRegularFile says.
+std::optional<QString> readNoticeText(const QFileInfo& file);
+
+// Every line end of text written as one CR.
+QString withCrLineEnds(const QString& text);
+
+// The copyright notice of a card game: its item "Copyright.txt", else its
+// item "Copyright", a link followed to its target. None when the folder does
+// not exist.
+QFileInfo findCopyrightNotice(const QFileInfo& gameFolder);
+
+// How a pair note is shown, by the end of its name (letter case ignored).
+enum class NoteView { Text, Html, Unknown };
+struct NoteKind
+{
+    NoteView view = NoteView::Unknown;
+    QString title; // the name without its ending; "Error" for an unknown one
+};
+NoteKind noteKindFor(const QString& fileName);
+
+// The position, counted from 1, of the first CR of text; its length + 1 when
+// it has none, 0 for an empty text.
+int positionCr(const QString& text);
+
+// The saved place of a pair note (left, top, width, height): usable when it
+// lies on a screen of that size, its top at least 38.
+bool pairNotePlaceUsable(const std::array<qint64, 4>& place, QSize screen);
+// The default place: 700 wide, centred over the main window, top 50, as high
+// as the screen allows up to 900.
+std::array<qint64, 4> defaultPairNotePlace(const QRect& mainWindow, QSize screen);
+
+// The characters that may continue a link after its "http://" or "https://".
+bool isUrlCharacter(QChar c);
+
+// One link of a plain text: the offset of its first character, the position
+// (from 1) of the character after it, and its characters.
+struct NoticeLink
+{
+    int LienPosD = 0;
+    int LienPosF = 0;
+    QString LienTexte;
+
+    friend bool operator==(const NoticeLink&, const NoticeLink&) = default;
+};
+
+// Every link of text in the order found; a link inside another one is found
+// too, after it.
+std::vector<NoticeLink> findLinks(const QString& text);
+
+// What a release in the text does after a press: open a link, or select from
+// the press to the release. Positions count from 1.
+struct ReleaseAction
+{
+    std::optional<QString> link;           // the address to open
+    std::optional<int> selectionStart;     // offset; unset: keep the start
+    int selectionLength = 0;
+};
+ReleaseAction releaseAction(const std::vector<NoticeLink>& links, int posCarM, int release);
+
+// True when url, resolved, names a regular file inside root (links resolved
+// on both sides): the only resources an HTML note may load.
+bool isInsideFolder(const QUrl& url, const QString& root);
+
+} // namespace brindlex::notices

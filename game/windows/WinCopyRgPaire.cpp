@@ -1,0 +1,361 @@
+#include "windows/WinCopyRgPaire.h"
+
+#include "windows/DialogsHost.h"
+
+#include "Fncts/Paths.h"
+#include "Fncts/Placement.h"
+#include "Localisation.h"
+#include "platform/DialogService.h"
+#include "platform/Launcher.h"
+#include "platform/ScreenService.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cmath>
+
+namespace brindlex {
+
+namespace {
+
+constexpr int kWidth = 318;
+constexpr int kHeight = 203;
+constexpr int kFocusDelayMs = 10;
+
+const QString& missingNoteText()
+{
+    static const QString text = QStringLiteral("### Error while reading Text file !!! ###");
+    return text;
+}
+
+QPointer<WinCopyRgPaire>& instance()
+{
+    static QPointer<WinCopyRgPaire> window;
+    return window;
+}
+
+QFont sized(QFont font, int pointSize)
+{
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// The folder from which an HTML note may load pictures: its card game's
+// folder when the note lies in it, else the note's own folder.
+QString resourceRootFor(const QFileInfo& note, const QFileInfo& gameFolder)
+{
+    const QString noteFolder = QFileInfo(note.absolutePath()).canonicalFilePath();
+    const QString game = gameFolder.filePath().isEmpty() ? QString() : gameFolder.canonicalFilePath();
+    if (!game.isEmpty() && noteFolder.startsWith(game + u'/'))
+        return game;
+    return noteFolder;
+}
+
+} // namespace
+
+NoteHtmlView::NoteHtmlView(QWidget* parent)
+    : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        if (platform::isOpenableUrl(url))
+            platform::launcher().openUrl(url);
+    });
+}
+
+QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
+{
+    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
+        return {};
+    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+    if (!notices::isInsideFolder(url, m_root))
+        return {};
+    QByteArray bytes;
+    if (notices::readRegularFile(url.toLocalFile(), notices::kMaxNoticeBytes, bytes) != notices::ReadStatus::Ok)
+        return {};
+    return bytes;
+}
+
+WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)
+    : ModalWindow(parent)
+    , m_host(host)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+WinCopyRgPaire::~WinCopyRgPaire() = default;
+
+void WinCopyRgPaire::Layout()
+{
+    setWindowTitle(Localisation::Apropos2_Title());
+    resize(kWidth, kHeight);
+    setMinimumSize(kWidth, kHeight);
+    setMaximumSize(32000, 32000);
+    setSizeGripEnabled(false);
+}
+
+void WinCopyRgPaire::CreateControls()
+{
+    m_text = new QTextEdit(this);
+    m_text->setGeometry(20, 14, 278, 137);
+    m_text->setReadOnly(true);
+    m_text->setAcceptRichText(false);
+    m_text->setUndoRedoEnabled(false);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFont(sized(m_text->font(), 11));
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_text->setPalette(palette);
+    m_text->viewport()->installEventFilter(this);
+
+    m_boutonFermer = new QPushButton(Localisation::Btn_Fermer(), this);
+    m_boutonFermer->setGeometry(203, 163, 95, 20);
+    m_boutonFermer->setDefault(true);
+    connect(m_boutonFermer, &QPushButton::clicked, this, &WinCopyRgPaire::BoutonFermer_Action);
+
+    m_chBoxNePluAff = new QCheckBox(Localisation::WinCtrl_ChBoxNePluAff(), this);
+    m_chBoxNePluAff->setGeometry(20, 163, 171, 20);
+    m_chBoxNePluAff->hide();
+
+    m_htmlView = new NoteHtmlView(this);
+    m_htmlView->setGeometry(20, 186, 91, 17);
+    m_htmlView->hide();
+
+    m_canvFocus = new QWidget(this);
+    m_canvFocus->setGeometry(288, 0, 30, 20);
+    m_canvFocus->setFocusPolicy(Qt::StrongFocus);
+    m_canvFocus->setAttribute(Qt::WA_TranslucentBackground);
+
+    m_timerFocus = new QTimer(this);
+    m_timerFocus->setSingleShot(true);
+    m_timerFocus->setInterval(kFocusDelayMs);
+    connect(m_timerFocus, &QTimer::timeout, this, [this] { m_canvFocus->setFocus(Qt::OtherFocusReason); });
+
+    setTabOrder(m_text, m_boutonFermer);
+    setTabOrder(m_boutonFermer, m_chBoxNePluAff);
+    setTabOrder(m_chBoxNePluAff, m_htmlView);
+    setTabOrder(m_htmlView, m_canvFocus);
+}
+
+void WinCopyRgPaire::Event_Open()
+{
+    Fncts::DecPosCtrl(this);
+    m_boutonFermer->setFont(sized(m_boutonFermer->font(), 12));
+    prepareModal();
+    m_htmlView->setGeometry(m_text->geometry());
+
+    QFileInfo file = m_host.FichWinCopRight();
+    DrapAffNoteCarte = !Fncts::IsNone(file);
+    if (DrapAffNoteCarte) {
+        if (!m_host.VerrouPref())
+            m_chBoxNePluAff->show();
+    } else {
+        const QFileInfo game = m_host.DossJeuCourant();
+        if (Fncts::PasNil_Existe_Alias(game, true)) {
+            file = notices::findCopyrightNotice(game);
+            m_host.setFichWinCopRight(file);
+        }
+        setMaximumSize(minimumSize());
+    }
+
+    const QWidget* main = m_host.mainWindow();
+    const QSize screen = platform::screen().size();
+    const QRect mainRect = main != nullptr ? main->geometry() : QRect(QPoint(0, 0), screen);
+
+    if (!Fncts::PasNil_Existe_Alias(file, true)) {
+        if (DrapAffNoteCarte) {
+            setWindowTitle(QStringLiteral("### Error ###"));
+            showPlainText(missingNoteText(), false);
+        } else {
+            showPlainText(Localisation::Txt_PasInfoCopyright(), true);
+        }
+        return;
+    }
+
+    bool html = false;
+    if (!DrapAffNoteCarte) {
+        const double left = mainRect.left() + (mainRect.width() - width()) / 2.0;
+        const double top = mainRect.top() + (mainRect.height() - height()) / 2.0;
+        move(int(std::trunc(left)), int(std::trunc(top)));
+    } else {
+        const notices::NoteKind kind = notices::noteKindFor(file.fileName());
+        setWindowTitle(kind.title);
+        html = kind.view == notices::NoteView::Html;
+        if (kind.view == notices::NoteView::Unknown) {
+            platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\n"
+                                                            "WinCopyRgPaire.Open, which extension of '")
+                                                 + file.fileName() + QStringLiteral("' ?"),
+                                             this);
+        }
+        std::array<qint64, 4> place = m_host.WcopRgPair();
+        if (!notices::pairNotePlaceUsable(place, screen)) {
+            place = notices::defaultPairNotePlace(mainRect, screen);
+            m_host.setWcopRgPair(place);
+        }
+        setGeometry(int(place[0]), int(place[1]), int(place[2]), int(place[3]));
+    }
+
+    QString text;
+    if (html) {
+        QByteArray bytes;
+        if (notices::readRegularFile(file.filePath(), notices::kMaxNoticeBytes, bytes) == notices::ReadStatus::Ok) {
+            QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+            m_htmlView->setResourceRoot(resourceRootFor(file, m_host.DossJeuCourant()));
+            m_htmlView->document()->setBaseUrl(QUrl::fromLocalFile(file.absolutePath() + u'/'));
+            m_htmlView->setHtml(decoder.decode(bytes));
+            m_text->hide();
+            m_htmlView->show();
+            return;
+        }
+        text = missingNoteText();
+    } else if (const std::optional<QString> read = notices::readNoticeText(file)) {
+        text = *read;
+    } else {
+        text = DrapAffNoteCarte ? missingNoteText() : Localisation::Txt_PasInfoCopyright();
+    }
+    if (DrapAffNoteCarte && m_host.TaillTextPaire() > 0)
+        m_text->setFont(sized(m_text->font(), m_host.TaillTextPaire()));
+    showPlainText(text, !DrapAffNoteCarte);
+}
+
+void WinCopyRgPaire::showPlainText(const QString& text, bool boldTitleLine)
+{
+    const QString shown = notices::withCrLineEnds(text);
+    m_text->setPlainText(shown);
+    QTextCursor cursor(m_text->document());
+    if (boldTitleLine) {
+        const int titleLength = notices::positionCr(shown) - 1;
+        if (titleLength > 0) {
+            cursor.setPosition(0);
+            cursor.setPosition(titleLength, QTextCursor::KeepAnchor);
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+        }
+    }
+    m_links = notices::findLinks(shown);
+    QTextCharFormat linkFormat;
+    linkFormat.setFontUnderline(true);
+    linkFormat.setForeground(QColor(0, 0, 255));
+    for (const notices::NoticeLink& link : m_links) {
+        cursor.setPosition(link.LienPosD);
+        cursor.setPosition(link.LienPosF - 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(linkFormat);
+    }
+}
+
+int WinCopyRgPaire::characterAt(const QPoint& point) const
+{
+    return m_text->cursorForPosition(point).position() + 1;
+}
+
+bool WinCopyRgPaire::CopyRgPaireTxt_MouseDown(const QPoint& point)
+{
+    PosCarM = characterAt(point);
+    return true;
+}
+
+void WinCopyRgPaire::CopyRgPaireTxt_MouseUp(const QPoint& point)
+{
+    const notices::ReleaseAction action = notices::releaseAction(m_links, PosCarM, characterAt(point));
+    QTextCursor cursor = m_text->textCursor();
+    if (action.link) {
+        platform::launcher().openUrl(QUrl(*action.link));
+        cursor.setPosition(cursor.selectionStart());
+    } else if (action.selectionStart) {
+        const int end = std::min(*action.selectionStart + action.selectionLength,
+                                 m_text->document()->characterCount() - 1);
+        cursor.setPosition(*action.selectionStart);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(cursor.selectionStart());
+    }
+    m_text->setTextCursor(cursor);
+}
+
+bool WinCopyRgPaire::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            CopyRgPaireTxt_MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+            CopyRgPaireTxt_MouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return true;
+        case QEvent::MouseMove:
+            // The press is taken over: a drag selects nothing by itself.
+            return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        default:
+            break;
+        }
+    }
+    return ModalWindow::eventFilter(watched, event);
+}
+
+void WinCopyRgPaire::BoutonFermer_Action()
+{
+    if (DrapAffNoteCarte) {
+        const QRect place = geometry();
+        m_host.setWcopRgPair({place.left(), place.top(), place.width(), place.height()});
+        if (m_chBoxNePluAff->isChecked())
+            m_host.setTaillTextPaire(-1);
+    }
+    closeAnswered();
+}
+
+void WinCopyRgPaire::closingWork()
+{
+    if (instance() == this)
+        instance() = nullptr;
+    deleteLater();
+}
+
+void WinCopyRgPaire::resizeEvent(QResizeEvent* event)
+{
+    ModalWindow::resizeEvent(event);
+    const int dx = width() - kWidth;
+    const int dy = height() - kHeight;
+    m_text->setGeometry(20, 14, 278 + dx, 137 + dy);
+    m_htmlView->setGeometry(m_text->geometry());
+    m_boutonFermer->move(203 + dx, 163 + dy);
+    m_chBoxNePluAff->setGeometry(20, 163 + dy, 171 + dx, 20);
+    m_canvFocus->move(288 + dx, 0);
+}
+
+void WinCopyRgPaire::showEvent(QShowEvent* event)
+{
+    ModalWindow::showEvent(event);
+    if (!m_focusStarted) {
+        m_focusStarted = true;
+        m_timerFocus->start();
+    }
+}
+
+WinCopyRgPaire* winCopyRgPaire()
+{
+    QPointer<WinCopyRgPaire>& window = instance();
+    if (!window) {
+        DialogsHost* host = dialogsHost();
+        if (host == nullptr)
+            return nullptr;
+        window = new WinCopyRgPaire(*host, host->mainWindow());
+    }
+    return window;
+}
+
+} // namespace brindlex

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "windows/ModalWindow.h"
+#include "windows/NoticeReader.h"
+
+#include <QTextBrowser>
+
+#include <vector>
+
+class QCheckBox;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace brindlex {
+
+class DialogsHost;
+
+// The HTML view of a pair note: it loads nothing from the network and only
+// pictures and style sheets of the card-game folder; a click on a link opens
+// an http, https or mailto address in the desktop's programs and nothing else.
+class NoteHtmlView : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit NoteHtmlView(QWidget* parent);
+
+    // The folder from which the note may load its resources.
+    void setResourceRoot(const QString& root) { m_root = root; }
+    QString resourceRoot() const { return m_root; }
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString m_root;
+};
+
+// The notice window: the current card game's copyright notice, or the note
+// of the pair just found, as plain text with clickable web addresses or as
+// HTML. The opening runs in the constructor and reads the host's
+// FichWinCopRight: none for the copyright notice, else the note's file. The
+// window deletes itself once closed, after its close button.
+class WinCopyRgPaire : public ModalWindow
+{
+    Q_OBJECT
+public:
+    explicit WinCopyRgPaire(DialogsHost& host, QWidget* parent = nullptr);
+    ~WinCopyRgPaire() override;
+
+    QTextEdit* CopyRgPaireTxt() const { return m_text; }
+    QPushButton* BoutonFermer() const { return m_boutonFermer; }
+    QCheckBox* ChBoxNePluAff() const { return m_chBoxNePluAff; }
+    NoteHtmlView* CopyRgPaireHTMLView() const { return m_htmlView; }
+    QWidget* CanvFocus() const { return m_canvFocus; }
+    QTimer* TimerFocus() const { return m_timerFocus; }
+
+    // True for a pair note, False for the copyright notice.
+    bool DrapAffNoteCarte = false;
+    // The position (from 1) of the character under the last press.
+    int PosCarM = 0;
+    // The links of the plain text, in the order found.
+    const std::vector<notices::NoticeLink>& Liens() const { return m_links; }
+
+    void BoutonFermer_Action();
+    // The text area's press and release, at a point of its viewport.
+    bool CopyRgPaireTxt_MouseDown(const QPoint& point);
+    void CopyRgPaireTxt_MouseUp(const QPoint& point);
+
+protected:
+    void closingWork() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void Event_Open();
+    void showPlainText(const QString& text, bool boldTitleLine);
+    int characterAt(const QPoint& point) const;
+
+    DialogsHost& m_host;
+    QTextEdit* m_text = nullptr;
+    QPushButton* m_boutonFermer = nullptr;
+    QCheckBox* m_chBoxNePluAff = nullptr;
+    NoteHtmlView* m_htmlView = nullptr;
+    QWidget* m_canvFocus = nullptr;
+    QTimer* m_timerFocus = nullptr;
+    std::vector<notices::NoticeLink> m_links;
+    bool m_focusStarted = false;
+};
+
+// The notice window, created (and opened) on first use over the installed
+// host; a closed window is gone, and the next use makes a new one.
+WinCopyRgPaire* winCopyRgPaire();
+
+} // namespace brindlex

@@ -1,0 +1,561 @@
+// The notice window: finding and reading a card game's copyright notice and
+// its pair notes, their views, places and sizes, the links of a plain text,
+// the HTML view's limits and the window's closing.
+
+#include "DialogsTestHost.h"
+#include "PlatformDoubles.h"
+
+#include "windows/NoticeReader.h"
+#include "windows/WinCopyRgPaire.h"
+
+#include "Fncts/Flags.h"
+#include "Localisation.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace brindlex;
+using notices::NoticeLink;
+
+Q_DECLARE_METATYPE(std::vector<NoticeLink>)
+
+namespace {
+
+const QString kReadError = QStringLiteral("### Error while reading Text file !!! ###");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The characters of the text area that are bold, as one text.
+QString boldText(const QTextEdit* edit)
+{
+    QString bold;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontWeight() == QFont::Bold)
+                bold += it.fragment().text();
+        }
+    }
+    return bold;
+}
+
+} // namespace
+
+class TestNotices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DialogsTestHost> m_host;
+    std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+    std::unique_ptr<testsupport::CountingBeeper> m_beeper;
+    std::unique_ptr<testsupport::RecordingLauncher> m_launcher;
+    std::unique_ptr<testsupport::FakeScreen> m_screen;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_main;
+
+    QString game() const { return m_dir->filePath(QStringLiteral("Classic")); }
+
+    // A new notice window over the test host.
+    QPointer<WinCopyRgPaire> open()
+    {
+        WinCopyRgPaire* window = winCopyRgPaire();
+        return window;
+    }
+
+private slots:
+    void init()
+    {
+        m_host = std::make_unique<DialogsTestHost>();
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+        m_beeper = std::make_unique<testsupport::CountingBeeper>();
+        m_launcher = std::make_unique<testsupport::RecordingLauncher>();
+        m_screen = std::make_unique<testsupport::FakeScreen>(QSize(1280, 800));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_main = std::make_unique<QWidget>();
+        m_main->setGeometry(100, 60, 832, 600);
+        m_host->main = m_main.get();
+        QDir().mkpath(game());
+        m_host->dossJeuCourant = QFileInfo(game());
+        Fncts::DrapMenu = true;
+    }
+
+    void cleanup()
+    {
+        delete winCopyRgPaire();
+        m_main.reset();
+        m_dir.reset();
+        m_screen.reset();
+        m_launcher.reset();
+        m_beeper.reset();
+        m_dialogs.reset();
+        m_host.reset();
+    }
+
+    // Links of a plain text.
+
+    void links_foundInText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::vector<NoticeLink>>("links");
+        QTest::newRow("none") << "Pas de lien ici." << std::vector<NoticeLink> {};
+        QTest::newRow("empty") << "" << std::vector<NoticeLink> {};
+        QTest::newRow("http then https")
+            << "a http://x.fr b https://y.fr"
+            << std::vector<NoticeLink> {{2, 14, "http://x.fr"}, {16, 29, "https://y.fr"}};
+        QTest::newRow("closing sign and full stop belong to it")
+            << "Voir http://a.fr/x). Fin"
+            << std::vector<NoticeLink> {{5, 21, "http://a.fr/x)."}};
+        QTest::newRow("ends before an accent") << "http://a.fr/é" << std::vector<NoticeLink> {{0, 13, "http://a.fr/"}};
+        QTest::newRow("ends before a line end") << "http://a.fr\rsuite" << std::vector<NoticeLink> {{0, 12, "http://a.fr"}};
+        QTest::newRow("bare prefix") << "https:// x" << std::vector<NoticeLink> {{0, 9, "https://"}};
+        QTest::newRow("address inside an address")
+            << "http://a.fr/?u=http://b.fr"
+            << std::vector<NoticeLink> {{0, 27, "http://a.fr/?u=http://b.fr"}, {15, 27, "http://b.fr"}};
+        QTest::newRow("capital prefix") << "HTTPS://A.FR" << std::vector<NoticeLink> {{0, 13, "HTTPS://A.FR"}};
+    }
+
+    void links_foundInText()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::vector<NoticeLink>, links);
+        QCOMPARE(notices::findLinks(text), links);
+    }
+
+    void release_opensOrSelects_data()
+    {
+        // "ab http://x.fr cd": the link is at positions 4 to 14.
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("start"); // -1: the start is kept
+        QTest::addColumn<int>("length");
+        QTest::newRow("click on the first character") << 4 << 4 << "http://x.fr" << -1 << 0;
+        QTest::newRow("click just after the link") << 15 << 15 << "" << -1 << 0;
+        QTest::newRow("last character, release on the next") << 14 << 15 << "http://x.fr" << -1 << 0;
+        QTest::newRow("two characters further selects") << 5 << 7 << "" << 4 << 3;
+        QTest::newRow("same character outside") << 1 << 1 << "" << -1 << 0;
+        QTest::newRow("drag from right to left") << 7 << 2 << "" << 1 << 6;
+    }
+
+    void release_opensOrSelects()
+    {
+        QFETCH(int, press);
+        QFETCH(int, release);
+        QFETCH(QString, link);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        const notices::ReleaseAction action =
+            notices::releaseAction(notices::findLinks(QStringLiteral("ab http://x.fr cd")), press, release);
+        QCOMPARE(action.link.value_or(QString()), link);
+        QCOMPARE(action.selectionStart.value_or(-1), start);
+        QCOMPARE(action.selectionLength, length);
+    }
+
+    void release_onSharedCharacterOpensOuterLink()
+    {
+        const auto links = notices::findLinks(QStringLiteral("http://a.fr/?u=http://b.fr"));
+        QCOMPARE(notices::releaseAction(links, 20, 20).link.value_or(QString()),
+                 QStringLiteral("http://a.fr/?u=http://b.fr"));
+    }
+
+    // The copyright notice.
+
+    void copyright_fileChosen_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("txt before the bare name") << QStringList {"Copyright.txt", "Copyright"} << "Copyright.txt"
+                                                  << "Copyright.txt";
+        QTest::newRow("bare name") << QStringList {"Copyright"} << "Copyright" << "Copyright";
+        QTest::newRow("none") << QStringList {} << Localisation::Txt_PasInfoCopyright() << "Copyright";
+    }
+
+    void copyright_fileChosen()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, shown);
+        QFETCH(QString, settled);
+        for (const QString& name : files)
+            writeFile(QDir(game()).filePath(name), name.toUtf8());
+        m_host->fichWinCopRight = QFileInfo();
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), shown);
+        QCOMPARE(m_host->fichWinCopRight.fileName(), settled);
+        QVERIFY(!window->DrapAffNoteCarte);
+        QVERIFY(window->ChBoxNePluAff()->isHidden());
+    }
+
+    void copyright_windowFixedCentredTitleBoldAndLinked()
+    {
+        writeFile(QDir(game()).filePath("Copyright.txt"), "Jeu Classic\r\nVoir https://a.fr\nFin");
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->windowTitle(), Localisation::Apropos2_Title());
+        QCOMPARE(window->size(), QSize(318, 203));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QCOMPARE(window->x(), 100 + (832 - 318) / 2);
+        QCOMPARE(boldText(window->CopyRgPaireTxt()), QStringLiteral("Jeu Classic"));
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), QStringLiteral("Jeu Classic\nVoir https://a.fr\nFin"));
+        QCOMPARE(window->Liens(), (std::vector<NoticeLink> {{17, 30, "https://a.fr"}}));
+        QTextCursor cursor(window->CopyRgPaireTxt()->document());
+        cursor.setPosition(18);
+        QVERIFY(cursor.charFormat().fontUnderline());
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 255));
+    }
+
+    void copyright_withoutLineEndAllBold_emptyNothingBold()
+    {
+        writeFile(QDir(game()).filePath("Copyright.txt"), "Une seule ligne");
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(boldText(window->CopyRgPaireTxt()), QStringLiteral("Une seule ligne"));
+        delete window;
+
+        writeFile(QDir(game()).filePath("Copyright.txt"), "");
+        window = open();
+        QVERIFY(window->CopyRgPaireTxt()->toPlainText().isEmpty());
+        QVERIFY(boldText(window->CopyRgPaireTxt()).isEmpty());
+    }
+
+    void copyright_linkFollowedToTarget()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("ailleurs/notice.txt"));
+        writeFile(target, "Ailleurs");
+        QVERIFY(QFile::link(target, QDir(game()).filePath("Copyright.txt")));
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), QStringLiteral("Ailleurs"));
+        QCOMPARE(m_host->fichWinCopRight.absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    }
+
+    void copyright_missingFolderShowsNoInformation()
+    {
+        m_host->dossJeuCourant = QFileInfo(m_dir->filePath(QStringLiteral("Absent")));
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), Localisation::Txt_PasInfoCopyright());
+        QCOMPARE(boldText(window->CopyRgPaireTxt()), Localisation::Txt_PasInfoCopyright());
+        QVERIFY(m_host->fichWinCopRight.filePath().isEmpty());
+    }
+
+    // A notice that is a device or a FIFO is refused at once, never waited on.
+    void notice_specialFileRefusedAtOnce_data()
+    {
+        QTest::addColumn<bool>("pairNote");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("copyright linked to /dev/zero") << false << false;
+        QTest::newRow("copyright FIFO") << false << true;
+        QTest::newRow("pair note linked to /dev/zero") << true << false;
+        QTest::newRow("pair note FIFO") << true << true;
+    }
+
+    void notice_specialFileRefusedAtOnce()
+    {
+        QFETCH(bool, pairNote);
+        QFETCH(bool, fifo);
+        const QString path = pairNote ? QDir(game()).filePath("NotesCartes/Chat.txt")
+                                      : QDir(game()).filePath("Copyright.txt");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        m_host->fichWinCopRight = pairNote ? QFileInfo(path) : QFileInfo();
+
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<WinCopyRgPaire> window = open();
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(),
+                 pairNote ? kReadError : Localisation::Txt_PasInfoCopyright());
+        if (pairNote)
+            QCOMPARE(window->windowTitle(), QStringLiteral("Chat"));
+    }
+
+    void reader_refusesTooLargeFile()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("grand.txt"));
+        writeFile(path, QByteArray(100, 'a'));
+        QByteArray bytes;
+        QCOMPARE(notices::readRegularFile(path, 99, bytes), notices::ReadStatus::TooLarge);
+        QCOMPARE(notices::readRegularFile(path, 100, bytes), notices::ReadStatus::Ok);
+        QCOMPARE(bytes.size(), 100);
+        QCOMPARE(notices::readRegularFile(m_dir->filePath("absent"), 100, bytes), notices::ReadStatus::Missing);
+    }
+
+    // Pair notes.
+
+    void pairNote_viewTitleAndTextSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("taille");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("txt, size 0") << "Chat.txt" << 0 << false << "Chat" << 11;
+        QTest::newRow("txt, size 14") << "Chat.txt" << 14 << false << "Chat" << 14;
+        QTest::newRow("capital TXT") << "Chat.TXT" << 14 << false << "Chat" << 14;
+        QTest::newRow("htm") << "Chien.htm" << 14 << true << "Chien" << 11;
+        QTest::newRow("html") << "Chien.html" << 14 << true << "Chien" << 11;
+    }
+
+    void pairNote_viewTitleAndTextSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, taille);
+        QFETCH(bool, html);
+        QFETCH(QString, title);
+        QFETCH(int, pointSize);
+        const QString path = QDir(game()).filePath("NotesCartes/" + name);
+        writeFile(path, html ? "<p>Un <a href=\"https://a.fr\">chien</a> http://b.fr</p>" : "Un chat\nhttp://b.fr");
+        m_host->fichWinCopRight = QFileInfo(path);
+        m_host->taillTextPaire = qint16(taille);
+        QPointer<WinCopyRgPaire> window = open();
+        QVERIFY(window->DrapAffNoteCarte);
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->CopyRgPaireHTMLView()->isHidden(), !html);
+        QCOMPARE(window->CopyRgPaireTxt()->isHidden(), html);
+        QCOMPARE(window->Liens().empty(), html);
+        QCOMPARE(window->CopyRgPaireTxt()->font().pointSize(), pointSize);
+        QCOMPARE(window->CopyRgPaireHTMLView()->geometry(), window->CopyRgPaireTxt()->geometry());
+        QVERIFY(!window->ChBoxNePluAff()->isHidden());
+        QVERIFY(window->maximumSize().width() > 318);
+        QVERIFY(m_dialogs->plainMessages.isEmpty());
+    }
+
+    void pairNote_missingFileShowsError()
+    {
+        m_host->fichWinCopRight = QFileInfo(QDir(game()).filePath("NotesCartes/Absent.txt"));
+        m_host->taillTextPaire = 14;
+        m_host->wcopRgPair = {-1, -1, -1, -1};
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("### Error ###"));
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), kReadError);
+        QCOMPARE(window->CopyRgPaireTxt()->font().pointSize(), 11);
+        QCOMPARE(window->size(), QSize(318, 203));
+        QCOMPARE(m_host->wcopRgPair, (std::array<qint64, 4> {-1, -1, -1, -1}));
+    }
+
+    void pairNote_unknownEndingReportedThenShownAsText()
+    {
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.rtf");
+        writeFile(path, "Texte");
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(m_dialogs->plainMessages,
+                 QStringList {"Error ! Please contact the authors.\nWinCopyRgPaire.Open, which extension of 'Chat.rtf' ?"});
+        QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), QStringLiteral("Texte"));
+    }
+
+    void pairNote_savedPlaceOrDefaults_data()
+    {
+        // Screen 1280 x 800; main window at 100, 60, 832 wide.
+        QTest::addColumn<QList<qint64>>("saved");
+        QTest::addColumn<QList<qint64>>("used");
+        const QList<qint64> defaults {100 + (832 - 700) / 2, 50, 700, 730};
+        QTest::newRow("none saved") << QList<qint64> {-1, -1, -1, -1} << defaults;
+        QTest::newRow("top 37") << QList<qint64> {10, 37, 400, 300} << defaults;
+        QTest::newRow("top 38") << QList<qint64> {10, 38, 400, 300} << QList<qint64> {10, 38, 400, 300};
+        QTest::newRow("right edge on the screen's") << QList<qint64> {880, 40, 400, 300}
+                                                    << QList<qint64> {880, 40, 400, 300};
+        QTest::newRow("right edge one pixel beyond") << QList<qint64> {881, 40, 400, 300} << defaults;
+        QTest::newRow("bottom beyond") << QList<qint64> {0, 500, 400, 301} << defaults;
+    }
+
+    void pairNote_savedPlaceOrDefaults()
+    {
+        QFETCH(QList<qint64>, saved);
+        QFETCH(QList<qint64>, used);
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
+        writeFile(path, "Un chat");
+        m_host->fichWinCopRight = QFileInfo(path);
+        m_host->wcopRgPair = {saved[0], saved[1], saved[2], saved[3]};
+        QPointer<WinCopyRgPaire> window = open();
+        const QRect place = window->geometry();
+        QCOMPARE((QList<qint64> {place.left(), place.top(), place.width(), place.height()}), used);
+        QCOMPARE(m_host->wcopRgPair, (std::array<qint64, 4> {used[0], used[1], used[2], used[3]}));
+    }
+
+    // Closing.
+
+    void close_pairNoteSavesPlaceAndStopsNotes_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("taille");
+        QTest::newRow("ticked") << false << true << -1;
+        QTest::newRow("unticked") << false << false << 12;
+        QTest::newRow("preferences locked") << true << false << 12;
+    }
+
+    void close_pairNoteSavesPlaceAndStopsNotes()
+    {
+        QFETCH(bool, locked);
+        QFETCH(bool, tick);
+        QFETCH(int, taille);
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
+        writeFile(path, "Un chat");
+        m_host->fichWinCopRight = QFileInfo(path);
+        m_host->verrouPref = locked;
+        m_host->taillTextPaire = 12;
+        m_host->wcopRgPair = {10, 40, 500, 400};
+        QPointer<WinCopyRgPaire> window = open();
+        QCOMPARE(window->ChBoxNePluAff()->isHidden(), locked);
+        window->ChBoxNePluAff()->setChecked(tick);
+        window->setGeometry(20, 50, 600, 450);
+        window->BoutonFermer()->click();
+        QCOMPARE(m_host->wcopRgPair, (std::array<qint64, 4> {20, 50, 600, 450}));
+        QCOMPARE(m_host->taillTextPaire, qint16(taille));
+        QVERIFY(Fncts::DrapMenu);
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void close_copyrightKeepsSavedPlace()
+    {
+        m_host->wcopRgPair = {10, 40, 500, 400};
+        m_host->taillTextPaire = 12;
+        QPointer<WinCopyRgPaire> window = open();
+        window->move(300, 300);
+        window->BoutonFermer()->click();
+        QCOMPARE(m_host->wcopRgPair, (std::array<qint64, 4> {10, 40, 500, 400}));
+        QCOMPARE(m_host->taillTextPaire, qint16(12));
+    }
+
+    void close_otherRequestsRefusedWithBeep_data()
+    {
+        QTest::addColumn<bool>("menusBefore");
+        QTest::newRow("menus on before") << true;
+        QTest::newRow("menus off before") << false;
+    }
+
+    void close_otherRequestsRefusedWithBeep()
+    {
+        QFETCH(bool, menusBefore);
+        Fncts::DrapMenu = menusBefore;
+        QPointer<WinCopyRgPaire> window = open();
+        QVERIFY(!Fncts::DrapMenu);
+        QCOMPARE(window->DrapMenuTemp, menusBefore);
+        window->open();
+        QVERIFY(!window->close());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(m_beeper->count.load(), 1);
+        QVERIFY(window->isVisible());
+        QVERIFY(!Fncts::DrapMenu);
+
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(bool(Fncts::DrapMenu), menusBefore);
+    }
+
+    void focus_goesToTheCornerAfterShowing()
+    {
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->CanvFocus()->hasFocus());
+        window->BoutonFermer()->click();
+    }
+
+    void resize_controlsFollowTheirEdges()
+    {
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
+        writeFile(path, "Un chat");
+        m_host->fichWinCopRight = QFileInfo(path);
+        m_host->wcopRgPair = {10, 40, 318, 203};
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        window->resize(418, 303);
+        QCOMPARE(window->CopyRgPaireTxt()->geometry(), QRect(20, 14, 378, 237));
+        QCOMPARE(window->CopyRgPaireHTMLView()->geometry(), QRect(20, 14, 378, 237));
+        QCOMPARE(window->BoutonFermer()->geometry().topLeft(), QPoint(303, 263));
+        QCOMPARE(window->ChBoxNePluAff()->geometry(), QRect(20, 263, 271, 20));
+        QCOMPARE(window->CanvFocus()->geometry().topLeft(), QPoint(388, 0));
+        QCOMPARE(window->minimumSize(), QSize(318, 203));
+        window->BoutonFermer()->click();
+    }
+
+    // A click on a link of the text opens it; the pointer keeps its shape.
+    void click_onLinkOpensIt()
+    {
+        writeFile(QDir(game()).filePath("Copyright.txt"), "Titre\rVoir https://a.fr/x, merci");
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTextEdit* text = window->CopyRgPaireTxt();
+        const Qt::CursorShape shape = text->viewport()->cursor().shape();
+        QTextCursor cursor(text->document());
+        cursor.setPosition(12); // inside the link
+        const QPoint point = text->cursorRect(cursor).center();
+        QTest::mouseMove(text->viewport(), point);
+        QCOMPARE(text->viewport()->cursor().shape(), shape);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(m_launcher->urls, QList<QUrl> {QUrl("https://a.fr/x,")});
+        QVERIFY(!text->textCursor().hasSelection());
+
+        cursor.setPosition(2);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(cursor).center());
+        QCOMPARE(m_launcher->urls.size(), 1);
+        window->BoutonFermer()->click();
+    }
+
+    // The HTML view loads pictures of the card-game folder only, never from
+    // the network, and opens only web and mail links.
+    void html_loadsOnlyInsideTheCardGame()
+    {
+        writeFile(QDir(game()).filePath("NotesCartes/chat.png"), "png");
+        writeFile(m_dir->filePath("dehors.png"), "png");
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.html");
+        writeFile(path, "<p><img src=\"chat.png\"><img src=\"../../dehors.png\">"
+                        "<img src=\"https://example.org/x.png\"><script>alert(1)</script></p>");
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        const auto load = [view](const char* url) {
+            return view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)));
+        };
+        QCOMPARE(load("chat.png").toByteArray(), QByteArray("png"));
+        QVERIFY(!load("../../dehors.png").isValid());
+        QVERIFY(!load("https://example.org/x.png").isValid());
+        QVERIFY(!view->loadResource(QTextDocument::HtmlResource, QUrl("chat.png")).isValid());
+        QVERIFY(!view->toPlainText().contains(QStringLiteral("alert")));
+
+        emit view->anchorClicked(QUrl("https://a.fr"));
+        emit view->anchorClicked(QUrl("mailto:x@a.fr"));
+        emit view->anchorClicked(QUrl::fromLocalFile(path));
+        emit view->anchorClicked(QUrl("javascript:alert(1)"));
+        QCOMPARE(m_launcher->urls, (QList<QUrl> {QUrl("https://a.fr"), QUrl("mailto:x@a.fr")}));
+        QCOMPARE(view->source(), QUrl());
+    }
+
+    void secondShowing_startsAfresh()
+    {
+        const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
+        writeFile(path, "http://a.fr");
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> first = open();
+        first->ChBoxNePluAff()->setChecked(true);
+        first->BoutonFermer()->click();
+        QTRY_VERIFY(first.isNull());
+
+        m_host->fichWinCopRight = QFileInfo();
+        QPointer<WinCopyRgPaire> second = open();
+        QVERIFY(!second->ChBoxNePluAff()->isChecked());
+        QVERIFY(second->ChBoxNePluAff()->isHidden());
+        QVERIFY(second->Liens().empty());
+    }
+};
+
+QTEST_MAIN(TestNotices)
+#include "tst_notices.moc"
