@@ -6,6 +6,9 @@
 
 #include "app/Ressources.h"
 #include "board/WinMain.h"
+#include "windows/WinControle.h"
+#include "windows/WinCopyRgPaire.h"
+#include "windows/WinPrefs.h"
 #include "windows/WinScores.h"
 
 #include "platform/SoundService.h"
@@ -25,8 +28,8 @@ WinMain* App::MainWindow()
 
 void App::ShowWinControle(bool visible)
 {
-    // Calls WinControle's show or hide once the card list window exists.
-    Q_UNUSED(visible);
+    if (WinControle* window = winControle())
+        window->setVisible(visible);
 }
 
 void App::ShowWinScores(bool visible)
@@ -37,7 +40,8 @@ void App::ShowWinScores(bool visible)
 
 void App::ShowWinPrefs()
 {
-    // Shows WinPrefs modally once the preferences window exists.
+    if (WinPrefs* window = winPrefs())
+        window->showModal();
 }
 
 void App::ShowWinInfos()
@@ -47,7 +51,8 @@ void App::ShowWinInfos()
 
 void App::ShowWinCopyRgPaire()
 {
-    // Shows WinCopyRgPaire modally once the notice window exists.
+    if (WinCopyRgPaire* window = winCopyRgPaire())
+        window->showModal();
 }
 
 void App::DebChgtPlateau()
@@ -79,7 +84,10 @@ void App::EnableSideWindowButtons(bool resetEnabled, bool closeEnabled)
         if (QPushButton* close = scores->BoutonFermer())
             close->setEnabled(closeEnabled);
     }
-    // WinControle.BoutonFermer follows closeEnabled once the card list exists.
+    if (WinControle* cards = winControle()) {
+        if (QPushButton* close = cards->BoutonFermer())
+            close->setEnabled(closeEnabled);
+    }
 }
 
 void App::OpenDocument(const QString& path)
