@@ -29,9 +29,10 @@ constexpr int kHeight = 28;
 // The tick's period: the label changes at most this long after a new second.
 constexpr int kTimerChronoMs = 200;
 
-QFont sized(QFont font, int pointSize, bool bold = false)
+// The design gives text sizes in pixels, which fit its control sizes.
+QFont sized(QFont font, int pixels, bool bold = false)
 {
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
 }

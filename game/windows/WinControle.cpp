@@ -48,9 +48,10 @@ constexpr int kVignetteHeight = 28;
 
 const QString kBuiltWidths = QStringLiteral("60%,*,0,0,0");
 
-QFont sized(QFont font, int pointSize)
+// The design gives text sizes in pixels, which fit its control sizes.
+QFont sized(QFont font, int pixels)
 {
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -262,7 +263,11 @@ void WinControle::viderListe()
 
 void WinControle::setInfos(const QString& text)
 {
-    m_staticTextInfos->setText(text);
+    // The summary's lines are joined by a carriage return, which a label
+    // here does not break on.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_staticTextInfos->setText(lines);
 }
 
 void WinControle::ajouterCarte(const QString& nom, const QString& texte, int colonne, int rangee, int index)

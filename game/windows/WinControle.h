@@ -57,7 +57,8 @@ public:
     // What the play and the board loader do with the list, on the main thread.
     // Removes every row.
     void viderListe();
-    // The caption of the information label (the loader's summary).
+    // The caption of the information label (the loader's summary), its
+    // lines shown one below the other whatever their line ends.
     void setInfos(const QString& text);
     // Adds the row of card `index` of the deal: its name, its text (empty
     // unless a text card), its board column and row; its picture is the

@@ -141,7 +141,8 @@ private slots:
         brindlex::WinControle window(host);
         deal(window, kDeal);
         window.setInfos(QStringLiteral("12 fichiers dont 8 sont reconnus\r4 cartes distribuées"));
-        QCOMPARE(window.StaticTextInfos()->text(), QStringLiteral("12 fichiers dont 8 sont reconnus\r4 cartes distribuées"));
+        // Shown on two lines.
+        QCOMPARE(window.StaticTextInfos()->text(), QStringLiteral("12 fichiers dont 8 sont reconnus\n4 cartes distribuées"));
 
         QCOMPARE(names(window), (QStringList{"Lion2", "Chat1", "Lion1", "Chat2"}));
         QCOMPARE(window.cellule(1, brindlex::WinControle::ColTexte), QStringLiteral("Un chat\nqui dort"));
