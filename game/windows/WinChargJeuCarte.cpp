@@ -1,0 +1,177 @@
+#include "windows/WinChargJeuCarte.h"
+
+#include "windows/DialogsHost.h"
+#include "windows/IconCanvas.h"
+#include "windows/WinEnregistr.h"
+
+#include "Fncts/Placement.h"
+#include "Localisation.h"
+#include "MessageTexts.h"
+#include "platform/ScreenService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+namespace brindlex {
+
+namespace {
+
+constexpr int kWidth = 402;
+constexpr int kHeight = 178;
+
+// The card counts of the rows of PopupDistrib and of the items OptSmNbC.
+constexpr std::array<qint16, 4> kCardCounts {12, 16, 24, 32};
+
+QPointer<WinChargJeuCarte>& instance()
+{
+    static QPointer<WinChargJeuCarte> dialog;
+    return dialog;
+}
+
+QFont sized(QFont font, int pointSize)
+{
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+} // namespace
+
+WinChargJeuCarte::WinChargJeuCarte(DialogsHost& host, QWidget* parent)
+    : ModalWindow(parent)
+    , m_host(host)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+WinChargJeuCarte::~WinChargJeuCarte() = default;
+
+void WinChargJeuCarte::Layout()
+{
+    setWindowTitle(Localisation::WinChargJeuCarte_Title());
+    setFixedSize(kWidth, kHeight);
+}
+
+void WinChargJeuCarte::CreateControls()
+{
+    m_boutonOui = new QPushButton(Localisation::Btn_Distribuer(), this);
+    m_boutonOui->setGeometry(288, 138, 94, 20);
+    m_boutonOui->setDefault(true);
+    connect(m_boutonOui, &QPushButton::clicked, this, [this] { ClicButt(true); });
+
+    m_boutonNon = new QPushButton(Localisation::Btn_Arreter(), this);
+    m_boutonNon->setGeometry(202, 138, 74, 20);
+    m_boutonNon->setAutoDefault(false);
+    setCancelButton(m_boutonNon);
+    connect(m_boutonNon, &QPushButton::clicked, this, [this] { ClicButt(false); });
+
+    m_texteAff1 = makeLabel(this, QStringLiteral("Texte\n2ième ligne\n3ième ligne"), {88, 14, 294, 52},
+                            Qt::AlignLeft | Qt::AlignTop);
+    m_texteAff1->setWordWrap(true);
+    m_texteAff1->setFont(sized(m_texteAff1->font(), 12));
+
+    m_popupDistrib = new QComboBox(this);
+    m_popupDistrib->setGeometry(88, 138, 100, 20);
+    m_popupDistrib->addItem(Localisation::Txt_Attente());
+
+    m_texteLabelAvec = makeLabel(this, Localisation::WinEnregistr_TexteLabelAvec_Text(), {20, 138, 62, 21},
+                                 Qt::AlignRight | Qt::AlignVCenter);
+
+    m_texteAff2 = makeLabel(this, QStringLiteral("Texte\n2ième ligne\n3ième ligne\n4ième ligne"), {88, 68, 294, 60},
+                            Qt::AlignLeft | Qt::AlignTop);
+    m_texteAff2->setWordWrap(true);
+    m_texteAff2->setFont(sized(m_texteAff2->font(), 10));
+
+    m_canvIcon = new IconCanvas(this);
+    m_canvIcon->move(20, 14);
+
+    setTabOrder(m_boutonOui, m_boutonNon);
+    setTabOrder(m_boutonNon, m_popupDistrib);
+}
+
+void WinChargJeuCarte::Event_Open()
+{
+    Fncts::DecPosCtrl(this);
+    m_boutonOui->setFont(sized(m_boutonOui->font(), 12));
+    m_boutonNon->setFont(sized(m_boutonNon->font(), 12));
+    if (const QWidget* main = m_host.mainWindow()) {
+        const QPoint place = WinEnregistr::placeOver(main->geometry(), width(), platform::screen().size().width());
+        move(place);
+    }
+
+    prepareModal();
+    m_host.setListeCartesEnabled(false);
+    m_host.setBoutonResetEnabled(false);
+
+    m_popupDistrib->clear();
+    for (const QString& caption : {Localisation::Menu_12Cartes(), Localisation::Menu_16Cartes(),
+                                   Localisation::Menu_24Cartes(), Localisation::Menu_32Cartes()})
+        m_popupDistrib->addItem(caption);
+    const auto count = std::find(kCardCounts.begin(), kCardCounts.end(), m_host.NbCartes());
+    m_popupDistrib->setCurrentIndex(count == kCardCounts.end() ? -1 : int(count - kCardCounts.begin()));
+}
+
+void WinChargJeuCarte::ClicButt(bool answer)
+{
+    const int row = m_popupDistrib->currentIndex();
+    if (row >= 0 && row < int(kCardCounts.size()))
+        m_host.setNbCartes(kCardCounts[row]);
+    for (int k = 0; k < int(kCardCounts.size()); ++k) {
+        if (QAction* item = m_host.OptSmNbC(k))
+            item->setChecked(k == row);
+    }
+    m_host.setReponseAlerte(answer);
+    closeAnswered(answer ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void WinChargJeuCarte::closingWork()
+{
+    m_host.setListeCartesEnabled(true);
+    m_host.setBoutonResetEnabled(true);
+    if (instance() == this)
+        instance() = nullptr;
+    deleteLater();
+}
+
+WinChargJeuCarte* winChargJeuCarte()
+{
+    QPointer<WinChargJeuCarte>& dialog = instance();
+    if (!dialog) {
+        DialogsHost* host = dialogsHost();
+        if (host == nullptr)
+            return nullptr;
+        dialog = new WinChargJeuCarte(*host, host->mainWindow());
+    }
+    return dialog;
+}
+
+bool demanderNouvellePartie(const QString& gameName, ChoixJeuOrigine origine)
+{
+    WinChargJeuCarte* dialog = winChargJeuCarte();
+    if (dialog == nullptr)
+        return false;
+    dialog->TexteAff1()->setText(common::fillMarks(Localisation::Txt_VoulezVousNouvPartie(), {gameName}));
+    dialog->TexteAff2()->setText(origine == ChoixJeuOrigine::GamesMenu ? Localisation::Txt_VousPouvezEgal()
+                                                                       : Localisation::Txt_VousPouvezDepl());
+    dialog->showModal();
+    DialogsHost* host = dialogsHost();
+    return host != nullptr && host->ReponseAlerte();
+}
+
+} // namespace brindlex
