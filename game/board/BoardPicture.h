@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QPoint>
+
+#include <functional>
+
+class QPainter;
+
+namespace brindlex {
+
+// The board's off-screen pictures, shared by the workers that draw them and the
+// main thread that paints them: the board picture TampFdImg (832 x 600), the
+// background Fond in the same coordinates, and the loading progress bar
+// BarBoxProgress (none outside a load). Every access takes one lock, so the
+// painter always sees a whole picture; a snapshot is a cheap shared copy.
+class BoardPicture
+{
+public:
+    BoardPicture();
+
+    // Draws into the board picture (or the background) under the lock.
+    void drawBoard(const std::function<void(QImage& board)>& draw);
+    void drawFond(const std::function<void(QImage& fond)>& draw);
+
+    // Replaces the background and makes the board picture a copy of it.
+    void setFondAndBoard(const QImage& fond);
+
+    QImage TampFdImg() const;
+    QImage Fond() const;
+
+    // The progress bar; a null image for none.
+    void setBarBoxProgress(const QImage& bar);
+    QImage BarBoxProgress() const;
+
+    // Where the bar stands on a board of the given size.
+    static QPoint barPosition(const QSize& board, const QSize& bar);
+
+    // Paints the board picture at 0, 0, then the bar over it, as one whole.
+    void paint(QPainter& painter) const;
+
+private:
+    mutable QMutex m_mutex;
+    QImage m_board;
+    QImage m_fond;
+    QImage m_bar;
+};
+
+} // namespace brindlex

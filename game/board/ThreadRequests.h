@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace platform {
+class WorkerThread;
+}
+
+namespace brindlex {
+
+class RequestHost;
+
+// The request slot through which the game's workers (loading, dealing, flip)
+// get user-interface work done, and its server on the main thread.
+//
+// A worker posts with post(): the slot is written, the timer TimerThr is
+// started on the main thread (a queued call) and the worker suspends itself.
+// TimerThr_Action waits, polling every 50 ms, while a message box of
+// Fncts::MyDialogBox is open, a flip request is being taken or a worker is
+// running; then it performs the request through the RequestHost and calls
+// ResumThread, except after the end requests 8, 14 and 15.
+//
+// The slot needs no lock: a worker writes it only before it starts the timer
+// and reads it only once resumed, and the server reads it only while no
+// worker runs. The main window owns one instance and gives it its three
+// workers.
+class ThreadRequests : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ThreadRequests(RequestHost& host, QObject* parent = nullptr);
+    ~ThreadRequests() override;
+
+    // The three workers whose states the server reads (null counts as not
+    // running). Main thread, before any of them starts.
+    void setWorkers(platform::WorkerThread* flip, platform::WorkerThread* loading, platform::WorkerThread* dealing);
+
+    // The slot: the code, three numbers, three texts. ThrPn1 holds the answer
+    // of a dialog request (1 action, 2 cancel, 3 alternate, 0 none) once the
+    // poster is resumed.
+    qint16 ThrNo = 0;
+    qint16 ThrPn1 = -1;
+    qint16 ThrPn2 = -1;
+    qint16 ThrPn3 = -1;
+    QString ThrPt1;
+    QString ThrPt2;
+    QString ThrPt3;
+
+    // Stores all seven fields; nothing else. Arguments left out are -1 or empty.
+    void SetThrParam(qint16 code, qint16 pn1 = -1, qint16 pn2 = -1, qint16 pn3 = -1, const QString& pt1 = {},
+                     const QString& pt2 = {}, const QString& pt3 = {});
+
+    // On the worker `self`: SetThrParam, the timer started in single mode and,
+    // except for the end requests, suspension until the request was served.
+    // Returns false when a stop request woke the worker instead.
+    bool post(platform::WorkerThread& self, qint16 code, qint16 pn1 = -1, qint16 pn2 = -1, qint16 pn3 = -1,
+              const QString& pt1 = {}, const QString& pt2 = {}, const QString& pt3 = {});
+
+    static bool isEndCode(qint16 code) { return code == 8 || code == 14 || code == 15; }
+
+    // The server's timer (period 1 ms, off until a worker posts).
+    QTimer& TimerThr() { return m_timer; }
+
+    // The server, on every firing of the timer.
+    void TimerThr_Action();
+
+    // Resumes the waiting worker: the flip thread when suspended or sleeping,
+    // else the loading thread when suspended, else the dealing thread when
+    // suspended; else an internal-error box.
+    void ResumThread();
+
+private:
+    int stateOf(const platform::WorkerThread* thread) const;
+    bool mustWait() const;
+    void perform();
+    void dialogRequest(QWidget* parent);
+    void beepRule() const;
+    QString unknownCodeText() const;
+
+    RequestHost& m_host;
+    QTimer m_timer;
+    platform::WorkerThread* m_flip = nullptr;
+    platform::WorkerThread* m_loading = nullptr;
+    platform::WorkerThread* m_dealing = nullptr;
+    bool m_serving = false; // a request is being performed (a modal box may run events)
+};
+
+} // namespace brindlex
