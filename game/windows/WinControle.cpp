@@ -248,10 +248,11 @@ QString WinControle::columnWidths() const
 
 void WinControle::setColumnWidths(const QString& text)
 {
+    // Only the two columns that show take a width; the others stay at 0.
     const auto entries = parseColumnWidths(text);
-    for (std::size_t i = 0; i < entries.size() && i < m_widths.size(); ++i) {
-        if (entries[i])
-            m_widths[i] = *entries[i];
+    for (int column : {ColCarte, ColTexte}) {
+        if (std::size_t(column) < entries.size() && entries[std::size_t(column)])
+            m_widths[std::size_t(column)] = *entries[std::size_t(column)];
     }
     applyColumnWidths();
 }

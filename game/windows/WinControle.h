@@ -49,8 +49,8 @@ public:
     void BoutonFermer_Action();
 
     // The list's column widths as a width text ("60%,*,0,0,0"), and setting
-    // them from one: each valid entry applies to its column, from column 0;
-    // the others keep their width.
+    // them from one: its first two entries, when valid, apply to columns 0
+    // and 1; the hidden columns keep 0.
     QString columnWidths() const;
     void setColumnWidths(const QString& text);
 

@@ -271,7 +271,7 @@ private slots:
 
         // A damaged entry leaves its column as it was; hidden columns stay hidden.
         window.setColumnWidths(QStringLiteral("abc,90,40,40,40"));
-        QCOMPARE(window.columnWidths(), QStringLiteral("25%,90,40,40,40"));
+        QCOMPARE(window.columnWidths(), QStringLiteral("25%,90,0,0,0"));
         QCOMPARE(header->sectionSize(1), 90);
         for (int column = 2; column < 5; ++column)
             QVERIFY(window.ListeCartes()->isColumnHidden(column));
