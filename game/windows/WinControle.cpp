@@ -38,7 +38,8 @@ constexpr int kWidth = 270;
 constexpr int kHeight = 479;
 constexpr int kMinSize = 270;
 constexpr int kMaxSize = 32000;
-// Margins of the controls locked to the right and bottom edges.
+// The controls' designed places; those locked to the right or bottom edge
+// keep their distance to it as the window is resized.
 constexpr QRect kListeRect(18, 71, 232, 352);
 constexpr QRect kBoutonRect(155, 439, 95, 20);
 constexpr QRect kInfosRect(20, 13, 230, 45);
@@ -149,9 +150,9 @@ void WinControle::CreateControls()
 
 void WinControle::ListeCartes_Open()
 {
+    // Left-aligned; the style's item margins indent the text.
     for (int column : {ColCarte, ColTexte})
         m_listeCartes->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
-    // The text of columns 0 and 1 is indented by the item margins of the style.
     const QImage first = m_host.Vignette(0);
     const int vignetteHeight = first.isNull() ? kVignetteHeight : first.height();
     m_rowHeight = vignetteHeight + 4;
