@@ -78,7 +78,7 @@ void WinClavier::CreateControls()
         champ->setGeometry(20 + (cell % 8) * 45, 20 + (cell / 8) * 40, 36, 28);
         champ->setAlignment(Qt::AlignCenter);
         QFont font = champ->font();
-        font.setPointSize(14);
+        font.setPixelSize(16);
         champ->setFont(font);
         champ->installEventFilter(selection);
         connect(champ, &QLineEdit::textEdited, this,
@@ -101,6 +101,11 @@ void WinClavier::CreateControls()
     m_pushButtOk->setGeometry(303, 190, 69, 22);
     m_pushButtOk->setAutoDefault(false);
     m_pushButtOk->setDefault(true);
+    for (QPushButton* button : { m_pushButtTouchDef, m_pushButtAnnuler, m_pushButtOk }) {
+        QFont font = button->font();
+        font.setPixelSize(kSystemTextSize);
+        button->setFont(font);
+    }
     connect(m_pushButtOk, &QPushButton::clicked, this, &WinClavier::PushButtOk_Action);
 }
 

@@ -4,8 +4,10 @@
 
 #include "Localisation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,10 +40,15 @@ W* placed(W* control, int left, int top, int width, int height)
     return control;
 }
 
+// The system font at a designed size (0: the system's standard size), never
+// bold: a control inside a group box does not take the group's bold title
+// font. The designed sizes are those of a 72-dpi screen: the same size in
+// pixels keeps the texts inside their designed controls.
 void setPointSize(QWidget* control, int points)
 {
-    QFont font = control->font();
-    font.setPointSize(points);
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setPixelSize(points > 0 ? points : kSystemTextSize);
     control->setFont(font);
 }
 
@@ -52,17 +59,26 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, int points,
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setWordWrap(multiline);
-    if (points > 0)
-        setPointSize(label, points);
+    setPointSize(label, points);
+    if (!multiline) {
+        // This platform's fonts run wider than the design's: a one-line text
+        // that would be cut is made smaller until it fits.
+        QFont font = label->font();
+        while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(text) > place.width()) {
+            font.setPixelSize(font.pixelSize() - 1);
+            label->setFont(font);
+        }
+    }
     return placed(label, place.left(), place.top(), place.width(), place.height());
 }
 
 QGroupBox* makeGroupBox(QWidget* parent, const QString& title, QRect place, bool boldTitle)
 {
     auto* box = new QGroupBox(title, parent);
+    setPointSize(box, 0);
     if (boldTitle) {
         QFont font = box->font();
-        font.setPointSize(12);
+        font.setPixelSize(12);
         font.setBold(true);
         box->setFont(font);
     }
@@ -85,6 +101,7 @@ QSlider* makeSlider(QWidget* parent, QRect place, int minimum, int maximum, int 
     slider->setPageStep(20);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setTracking(true);
+    setPointSize(slider, 0);
     return placed(slider, place.left(), place.top(), place.width(), place.height());
 }
 
@@ -92,6 +109,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, QRect place)
 {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
+    setPointSize(button, 0);
     return placed(button, place.left(), place.top(), place.width(), place.height());
 }
 
@@ -163,6 +181,7 @@ void WinPrefs::_CreateControls0()
     m_placard1 = placed(new QFrame(m_groupBox1), 55, 229, 131, 112);
     m_placard1->setFrameShape(QFrame::StyledPanel);
     m_placard1->setFrameShadow(QFrame::Sunken);
+    setPointSize(m_placard1, 0);
     static constexpr std::array<QPoint, 9> kPlacesTas { QPoint(33, 207), QPoint(113, 207), QPoint(190, 207),
                                                         QPoint(33, 275), QPoint(113, 274), QPoint(190, 275),
                                                         QPoint(33, 342), QPoint(113, 342), QPoint(190, 342) };
@@ -235,6 +254,7 @@ void WinPrefs::_CreateControls1()
     m_checkBoxAutoUpdt = makeCheckBox(this, Localisation::Pref_ChBoxAutoUpdt(), { 20, 481, 350, 20 }, 11);
     m_staticText15 = makeLabel(this, Localisation::Pref_StTextTtextCarte(), { 124, 543, 199, 20 }, 11, Qt::AlignRight);
     m_popupTailleTextCartes = placed(new QComboBox(this), 329, 542, 60, 20);
+    setPointSize(m_popupTailleTextCartes, 0);
     for (int taille = 9; taille <= 19; ++taille)
         m_popupTailleTextCartes->addItem(QString::number(taille));
     m_popupTailleTextCartes->setCurrentIndex(0);

@@ -82,6 +82,9 @@ public:
 PrefsHost* prefsHost();
 void setPrefsHost(PrefsHost* host);
 
+// The system's standard text size of the dialogs' controls, in pixels.
+inline constexpr int kSystemTextSize = 13;
+
 // Where a dialog goes over the window it belongs to: 30 pixels below its top,
 // centred on it horizontally, kept within a screen of screenWidth.
 QPoint placeOverWindow(const QRect& owner, int dialogWidth, int screenWidth);

@@ -33,7 +33,7 @@ void WinPrefs::Event_Open()
     Fncts::DecPosCtrl(this);
     for (QPushButton* button : { m_pushButtOk, m_pushButtAnnuler, m_pushButtClavier }) {
         QFont font = button->font();
-        font.setPointSize(12);
+        font.setPixelSize(12);
         button->setFont(font);
     }
     if (const QWidget* main = m_host.mainWindow())

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -282,6 +283,14 @@ private slots:
         QCOMPARE(w->PopupSon(1)->currentIndex(), 0);
         QCOMPARE(w->PopupSon(2)->currentIndex(), 0);
 
+        // Only the first four group titles are bold.
+        QVERIFY(w->GroupBox1()->font().bold() && w->GroupBox4()->font().bold());
+        QVERIFY(!w->GroupBox5()->font().bold());
+        const QList<const QWidget*> dansLesGroupes { w->CheckBoxTas(4), w->StaticTextAnimDistrib(), w->PopupSon(0),
+                                                     w->StaticTextVol() };
+        for (const QWidget* control : dansLesGroupes)
+            QVERIFY(!control->font().bold());
+
         QVERIFY(w->InitPrefs);
         QCOMPARE(m_beeper.count.load(), 0);
         QVERIFY(joues().isEmpty());
@@ -376,7 +385,9 @@ private slots:
         w->CheckBoxChJeuDem()->click();
         QVERIFY(!w->CheckBoxGroupDem()->isEnabled());
         QVERIFY(!w->CheckBoxGroupDem()->isChecked());
-        w->PushButtOk()->click();
+        // Return presses OK.
+        QTest::keyClick(w, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
         QVERIFY(!m_host.reglages.ChJeuDemar);
         QVERIFY(!m_host.reglages.GroupDemar);
     }
