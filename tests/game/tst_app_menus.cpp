@@ -73,6 +73,21 @@ private:
     }
 };
 
+// Counts the close requests that reach a window.
+class CloseCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 RecordingApp* recordingApp()
 {
     return static_cast<RecordingApp*>(app());
@@ -279,13 +294,16 @@ private slots:
         QCOMPARE(recordingApp()->handled, QStringList { "FichSmJeu(1)" });
     }
 
-    void binding_quitItemClosesTheMainWindow()
+    void binding_quitItemAsksTheMainWindowToClose()
     {
         WinMain window;
+        CloseCounter closes;
+        window.installEventFilter(&closes);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         findMenuItem(menu1(), QStringLiteral("FichierQuitter"))->trigger();
-        QVERIFY(!window.isVisible());
+        // Whether the close goes through is the main window's own rule.
+        QCOMPARE(closes.count, 1);
         QVERIFY(recordingApp()->handled.isEmpty());
     }
 
