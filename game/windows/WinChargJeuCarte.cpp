@@ -6,7 +6,6 @@
 
 #include "Fncts/Placement.h"
 #include "Localisation.h"
-#include "MessageTexts.h"
 #include "platform/ScreenService.h"
 
 #include <QAction>
@@ -161,17 +160,14 @@ WinChargJeuCarte* winChargJeuCarte()
     return dialog;
 }
 
-bool demanderNouvellePartie(const QString& gameName, ChoixJeuOrigine origine)
+void showWinChargJeuCarte(const QString& texteAff1, const QString& texteAff2)
 {
     WinChargJeuCarte* dialog = winChargJeuCarte();
     if (dialog == nullptr)
-        return false;
-    dialog->TexteAff1()->setText(common::fillMarks(Localisation::Txt_VoulezVousNouvPartie(), {gameName}));
-    dialog->TexteAff2()->setText(origine == ChoixJeuOrigine::GamesMenu ? Localisation::Txt_VousPouvezEgal()
-                                                                       : Localisation::Txt_VousPouvezDepl());
+        return;
+    dialog->TexteAff1()->setText(texteAff1);
+    dialog->TexteAff2()->setText(texteAff2);
     dialog->showModal();
-    DialogsHost* host = dialogsHost();
-    return host != nullptr && host->ReponseAlerte();
 }
 
 } // namespace brindlex

@@ -57,13 +57,9 @@ private:
 // installed host; a closed dialog is gone, and the next use makes a new one.
 WinChargJeuCarte* winChargJeuCarte();
 
-// Where the question comes from: a game of the games menu, or a folder chosen
-// anywhere (the hint then tells how to add it to the games menu).
-enum class ChoixJeuOrigine { GamesMenu, OtherFolder };
-
-// Asks whether to deal a new game of the card game named gameName (its real
-// name, not a menu caption), shows the dialog modally and returns the answer
-// (also left in the host's ReponseAlerte). False when no host is installed.
-bool demanderNouvellePartie(const QString& gameName, ChoixJeuOrigine origine);
+// Shows the game-choice dialog modally with its two texts (the question, which
+// names the card game by its real name, and the hint); returns once it has
+// closed, its answer in the host's ReponseAlerte. Nothing without a host.
+void showWinChargJeuCarte(const QString& texteAff1, const QString& texteAff2);
 
 } // namespace brindlex

@@ -160,18 +160,19 @@ private slots:
         QCOMPARE(dialog ? dialog->PopupDistrib()->count() : 0, 0);
     }
 
-    void question_namesTheRealGame()
+    void caller_textsShownAsPlainText()
     {
-        QTimer::singleShot(0, this, [] {
+        const QString question = QStringLiteral("Jouer avec “<b>Chats & Chiens</b>” ?");
+        QTimer::singleShot(0, this, [question] {
             WinChargJeuCarte* dialog = winChargJeuCarte();
             QVERIFY(dialog);
-            QCOMPARE(dialog->TexteAff1()->text(),
-                     QStringLiteral("Voulez-vous faire une nouvelle partie avec le jeu de cartes “Chats & Chiens” ?"));
+            QCOMPARE(dialog->TexteAff1()->text(), question);
             QCOMPARE(dialog->TexteAff1()->textFormat(), Qt::PlainText);
             QCOMPARE(dialog->TexteAff2()->text(), Localisation::Txt_VousPouvezDepl());
+            QCOMPARE(dialog->TexteAff2()->textFormat(), Qt::PlainText);
             dialog->BoutonOui()->click();
         });
-        QVERIFY(demanderNouvellePartie(QStringLiteral("Chats & Chiens"), ChoixJeuOrigine::OtherFolder));
+        showWinChargJeuCarte(question, Localisation::Txt_VousPouvezDepl());
         QVERIFY(m_host->reponseAlerte);
     }
 };
