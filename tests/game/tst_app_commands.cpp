@@ -43,7 +43,7 @@ protected:
     void ShowWinPrefs() override { calls << "WinPrefs"; }
     void ShowWinInfos() override { calls << "WinInfos"; }
     void ShowWinCopyRgPaire() override { calls << "WinCopyRgPaire"; }
-    void DebChgtPlateau() override { calls << QStringLiteral("deal %1").arg(MainWindow()->NbCartes); }
+    void DebChgtPlateau() override { calls << QStringLiteral("deal %1").arg(qint16(MainWindow()->NbCartes)); }
     void ModePause() override { calls << "ModePause"; }
     void AfficherTouches() override { calls << "AfficherTouches"; }
     void SendUpdateRequest() override { calls << "update request"; }
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(m_beeper->count.load(), 1);
         QVERIFY(commandsApp()->calls.isEmpty());
         QCOMPARE(OptionsPause()->isChecked(), paused);
-        QCOMPARE(window->Paused, paused);
+        QCOMPARE(bool(window->Paused), paused);
         QVERIFY(!OptionsVoirTouches()->isChecked());
         QVERIFY(!window->VoirTouches);
         QVERIFY(m_dialogs->boxes.empty());
@@ -269,7 +269,7 @@ private slots:
         OptSmNbC(1)->trigger(); // the number in use deals again
         OptSmNbC(2)->trigger();
         QCOMPARE(commandsApp()->calls, QStringList({ "deal 16", "deal 24" }));
-        QCOMPARE(mainWindow()->NbCartes, qint16(24));
+        QCOMPARE(qint16(mainWindow()->NbCartes), qint16(24));
         QCOMPARE(cardMarks(), QStringList({ "-", "-", "x", "-" }));
     }
 
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(box.cancelCaption.isEmpty() && box.alternateCaption.isEmpty() && box.explanation.isEmpty());
         QCOMPARE(box.icon, qint16(0));
         QCOMPARE(cardMarks(), QStringList({ "-", "x", "-", "-" }));
-        QCOMPARE(mainWindow()->NbCartes, qint16(16));
+        QCOMPARE(qint16(mainWindow()->NbCartes), qint16(16));
         QVERIFY(commandsApp()->calls.isEmpty());
     }
 
