@@ -26,11 +26,11 @@ QString pageAnswer(const QString& address, const QByteArray& body)
     return address + QChar(13) + QString::fromUtf8(body);
 }
 
-void send(const QUrl& address, QObject* context,
+void send(const QUrl& address, int timeoutMs, QObject* context,
           std::function<void(const QString&, int, const QByteArray&)> onPage,
           std::function<void(int)> onError)
 {
-    platform::http().get(address, kTimeoutMs, context,
+    platform::http().get(address, timeoutMs, context,
         [onPage = std::move(onPage), onError = std::move(onError), address](const platform::HttpReply& reply) {
             // Any page that arrived counts as a page (its status is not looked
             // at); only a failure to get one is an error.

@@ -17,8 +17,6 @@ namespace UpdateCheck {
 // The address of the version text, from the build setting.
 QUrl defaultAddress();
 
-// Time bound of the request, in milliseconds.
-constexpr int kTimeoutMs = 15000;
 
 // Whether the automatic check runs at this start: only when it is allowed and
 // today's calendar day comes after the day of the previous launch. An unknown
@@ -33,7 +31,7 @@ QString pageAnswer(const QString& address, const QByteArray& body);
 // callbacks runs later on context's thread: onPage(address, status, body) for
 // a page of any status, onError(code) for a failure to get one (the code is
 // never 0).
-void send(const QUrl& address, QObject* context,
+void send(const QUrl& address, int timeoutMs, QObject* context,
           std::function<void(const QString& address, int status, const QByteArray& body)> onPage,
           std::function<void(int code)> onError);
 

@@ -1,27 +1,123 @@
-#include "WinMain.h"
+#include "board/WinMain.h"
+
+#include "board/OverlayLabel.h"
 
 #include "app/App.h"
 
-#include "Fncts/Flags.h"
+#include "platform/WorkerThread.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
 namespace brindlex {
 
+namespace {
+
+QPointer<WinMain> g_winMain;
+
+} // namespace
+
+// The board canvas
+
+BoardCanvas::BoardCanvas(WinMain* window)
+    : QWidget(window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("CanvPlat"));
+    setFixedSize(kLargeurPlateau, kHauteurPlateau);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void BoardCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_window->CanvPlat_Paint(painter, event->rect());
+}
+
+void BoardCanvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (!m_window->CanvPlat_MouseDown(p.x(), p.y()))
+        event->ignore();
+}
+
+void BoardCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    m_window->CanvPlat_MouseUp(p.x(), p.y());
+}
+
+void BoardCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    m_window->CanvPlat_MouseMove(p.x(), p.y());
+}
+
+// The update socket
+
+UpdateSocket::UpdateSocket(QObject* parent)
+    : QObject(parent)
+    , m_timeoutMs(platform::timings::kHttpTimeoutMs)
+{
+    setObjectName(QStringLiteral("SocketVerMaJ"));
+}
+
+void UpdateSocket::get(const QUrl& address)
+{
+    // Dropping the context of the earlier request drops its answer.
+    delete m_pending;
+    m_pending = new QObject(this);
+    QObject* context = m_pending;
+    UpdateCheck::send(address, m_timeoutMs, context,
+        [this, context](const QString& requested, int status, const QByteArray& body) {
+            if (m_pending == context)
+                m_pending = nullptr;
+            context->deleteLater();
+            emit PageReceived(requested, status, body);
+        },
+        [this, context](int code) {
+            if (m_pending == context)
+                m_pending = nullptr;
+            context->deleteLater();
+            emit Error(code);
+        });
+}
+
+// The window
+
 WinMain::WinMain(QWidget* parent)
     : QMainWindow(parent)
+    , m_adresseVerMaJ(UpdateCheck::defaultAddress())
 {
-    setWindowTitle(QStringLiteral("Brindlex"));
-    resize(832, 600);
-    if (Menu1* bar = menu1())
-        setMenuBar(bar);
+    Layout();
+    CreateControls();
+    // The end of the desktop session takes the normal quit path, so the
+    // preferences are saved.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (!app()->DrapOkQuit)
+                close();
+        });
+    }
 }
 
 WinMain::~WinMain()
 {
+    arreterTravailleurs();
     // The menu bar belongs to the application object: hand it back.
     if (Menu1* bar = menu1(); bar && menuWidget() == bar && bar->parentWidget() == this) {
         layout()->setMenuBar(nullptr);
@@ -29,23 +125,270 @@ WinMain::~WinMain()
     }
 }
 
-void WinMain::DebChgtPlateau()
+void WinMain::Layout()
 {
-    PlatEnCours = true;
-    Fncts::DrapMenu = false;
-    if (App* application = app())
-        application->EnableMenuBoutons();
+    if (Menu1* bar = menu1())
+        setMenuBar(bar);
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(204, 204, 204));
+    setPalette(pal);
+}
+
+void WinMain::CreateControls()
+{
+    _CreateControls0();
+}
+
+void WinMain::_CreateControls0()
+{
+    auto* socket = new UpdateSocket(this);
+    connect(socket, &UpdateSocket::Error, this, &WinMain::SocketVerMaJ_Error);
+    connect(socket, &UpdateSocket::PageReceived, this, &WinMain::SocketVerMaJ_PageReceived);
+
+    auto* canvas = new BoardCanvas(this);
+    setCentralWidget(canvas);
+
+    auto* timerVerMaJ = new QTimer(this);
+    timerVerMaJ->setObjectName(QStringLiteral("TimerVerMaJ"));
+    timerVerMaJ->setInterval(1);
+    timerVerMaJ->setSingleShot(true);
+    connect(timerVerMaJ, &QTimer::timeout, this, &WinMain::TimerVerMaJ_Action);
+
+    auto* timerQuit = new QTimer(this);
+    timerQuit->setObjectName(QStringLiteral("TimerQuit"));
+    timerQuit->setInterval(10);
+    timerQuit->setSingleShot(true);
+    connect(timerQuit, &QTimer::timeout, this, &WinMain::TimerQuit_Action);
+
+    auto* dealing = new platform::WorkerThread(this);
+    dealing->setObjectName(QStringLiteral("ThreadAffPlateau"));
+
+    auto* timerThr = new QTimer(this);
+    timerThr->setObjectName(QStringLiteral("TimerThr"));
+    timerThr->setInterval(1);
+    timerThr->setSingleShot(true);
+
+    auto* flipping = new platform::WorkerThread(this);
+    flipping->setObjectName(QStringLiteral("ThreadAffInvCarte"));
+
+    auto* loading = new platform::WorkerThread(this);
+    loading->setObjectName(QStringLiteral("ThreadChgPlateau"));
+
+    brindlex::LabBlockUI::install(this);
+
+    // The board is 832 x 600 under the menu bar, and the window is not
+    // resizable.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QSize WinMain::tailleFenetre() const
+{
+    int barre = 0;
+    if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()))
+        barre = bar->sizeHint().height();
+    return QSize(kLargeurPlateau, kHauteurPlateau + barre);
+}
+
+// Control getters
+
+UpdateSocket* WinMain::SocketVerMaJ() const
+{
+    return findChild<UpdateSocket*>(QStringLiteral("SocketVerMaJ"), Qt::FindDirectChildrenOnly);
+}
+
+BoardCanvas* WinMain::CanvPlat() const
+{
+    return findChild<BoardCanvas*>(QStringLiteral("CanvPlat"), Qt::FindDirectChildrenOnly);
+}
+
+QTimer* WinMain::TimerVerMaJ() const
+{
+    return findChild<QTimer*>(QStringLiteral("TimerVerMaJ"), Qt::FindDirectChildrenOnly);
+}
+
+QTimer* WinMain::TimerQuit() const
+{
+    return findChild<QTimer*>(QStringLiteral("TimerQuit"), Qt::FindDirectChildrenOnly);
+}
+
+platform::WorkerThread* WinMain::ThreadAffPlateau() const
+{
+    return findChild<platform::WorkerThread*>(QStringLiteral("ThreadAffPlateau"), Qt::FindDirectChildrenOnly);
+}
+
+QTimer* WinMain::TimerThr() const
+{
+    return findChild<QTimer*>(QStringLiteral("TimerThr"), Qt::FindDirectChildrenOnly);
+}
+
+platform::WorkerThread* WinMain::ThreadAffInvCarte() const
+{
+    return findChild<platform::WorkerThread*>(QStringLiteral("ThreadAffInvCarte"), Qt::FindDirectChildrenOnly);
+}
+
+platform::WorkerThread* WinMain::ThreadChgPlateau() const
+{
+    return findChild<platform::WorkerThread*>(QStringLiteral("ThreadChgPlateau"), Qt::FindDirectChildrenOnly);
+}
+
+brindlex::LabBlockUI* WinMain::LabBlockUI(int index) const
+{
+    return brindlex::LabBlockUI::member(this, index);
+}
+
+// Menu-item getters
+
+QAction* WinMain::menuItem(const QString& name, int index) const
+{
+    const QWidget* bar = menuWidget();
+    if (!bar)
+        return nullptr;
+    const auto actions = bar->findChildren<QAction*>(name);
+    for (QAction* action : actions) {
+        if (index < 0)
+            return action;
+        const QVariant i = action->property("Index");
+        if (i.isValid() && i.toInt() == index)
+            return action;
+    }
+    return nullptr;
+}
+
+QMenu* WinMain::menuNamed(const QString& name) const
+{
+    const QWidget* bar = menuWidget();
+    if (!bar)
+        return nullptr;
+    if (auto* menu = bar->findChild<QMenu*>(name))
+        return menu;
+    // A menu may also be named through its own action.
+    if (QAction* action = menuItem(name))
+        return action->menu();
+    return nullptr;
+}
+
+QMenu* WinMain::AideMenu() const { return menuNamed(QStringLiteral("AideMenu")); }
+QAction* WinMain::AideVerrPref() const { return menuItem(QStringLiteral("AideVerrPref")); }
+QAction* WinMain::AidePerso() const { return menuItem(QStringLiteral("AidePerso")); }
+QAction* WinMain::AideAide() const { return menuItem(QStringLiteral("AideAide")); }
+QMenu* WinMain::OptionsMenu() const { return menuNamed(QStringLiteral("OptionsMenu")); }
+QAction* WinMain::FenetreScores() const { return menuItem(QStringLiteral("FenetreScores")); }
+QAction* WinMain::FenetreControle() const { return menuItem(QStringLiteral("FenetreControle")); }
+QAction* WinMain::UntitledSeparator0() const { return menuItem(QStringLiteral("UntitledSeparator0")); }
+QMenu* WinMain::OptionsNbCartes() const { return menuNamed(QStringLiteral("OptionsNbCartes")); }
+QAction* WinMain::OptSmNbC(int index) const { return menuItem(QStringLiteral("OptSmNbC"), index); }
+QAction* WinMain::UntitledSeparator1() const { return menuItem(QStringLiteral("UntitledSeparator1")); }
+QAction* WinMain::OptionsSon() const { return menuItem(QStringLiteral("OptionsSon")); }
+QAction* WinMain::OptionsAnimations() const { return menuItem(QStringLiteral("OptionsAnimations")); }
+QAction* WinMain::OptionsVoirTouches() const { return menuItem(QStringLiteral("OptionsVoirTouches")); }
+QAction* WinMain::OptionsPause() const { return menuItem(QStringLiteral("OptionsPause")); }
+QMenu* WinMain::EditMenu() const { return menuNamed(QStringLiteral("EditMenu")); }
+QAction* WinMain::ApplePrefs() const { return menuItem(QStringLiteral("ApplePrefs")); }
+QAction* WinMain::AppleVMaJ() const { return menuItem(QStringLiteral("AppleVMaJ")); }
+QAction* WinMain::AppleAPropJeu() const { return menuItem(QStringLiteral("AppleAPropJeu")); }
+QAction* WinMain::AppleAPropos() const { return menuItem(QStringLiteral("AppleAPropos")); }
+QAction* WinMain::EditSelectAll() const { return menuItem(QStringLiteral("EditSelectAll")); }
+QAction* WinMain::EditClear() const { return menuItem(QStringLiteral("EditClear")); }
+QAction* WinMain::EditPaste() const { return menuItem(QStringLiteral("EditPaste")); }
+QAction* WinMain::EditCopy() const { return menuItem(QStringLiteral("EditCopy")); }
+QAction* WinMain::EditCut() const { return menuItem(QStringLiteral("EditCut")); }
+QAction* WinMain::UntitledSeparator2() const { return menuItem(QStringLiteral("UntitledSeparator2")); }
+QAction* WinMain::EditUndo() const { return menuItem(QStringLiteral("EditUndo")); }
+QMenu* WinMain::FichMenu() const { return menuNamed(QStringLiteral("FichMenu")); }
+QAction* WinMain::FichierQuitter() const { return menuItem(QStringLiteral("FichierQuitter")); }
+QAction* WinMain::UntitledSeparator() const { return menuItem(QStringLiteral("UntitledSeparator")); }
+QAction* WinMain::FichierLanceBdxCrt() const { return menuItem(QStringLiteral("FichierLanceBdxCrt")); }
+QAction* WinMain::FichierImportJeuCour() const { return menuItem(QStringLiteral("FichierImportJeuCour")); }
+QAction* WinMain::FichierTeleChargerJeu() const { return menuItem(QStringLiteral("FichierTeleChargerJeu")); }
+QAction* WinMain::UntitledSeparator5() const { return menuItem(QStringLiteral("UntitledSeparator5")); }
+QAction* WinMain::FichierChoixGrp() const { return menuItem(QStringLiteral("FichierChoixGrp")); }
+QAction* WinMain::FichierChargerAutreJeu() const { return menuItem(QStringLiteral("FichierChargerAutreJeu")); }
+QMenu* WinMain::FichierChargerJeu() const { return menuNamed(QStringLiteral("FichierChargerJeu")); }
+QAction* WinMain::FichSmJeu(int index) const { return menuItem(QStringLiteral("FichSmJeu"), index); }
+QAction* WinMain::FichierNouvellePartie() const { return menuItem(QStringLiteral("FichierNouvellePartie")); }
+
+// Events of the window
+
+void WinMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        brindlex::LabBlockUI::LabBlockUI_Open(LabBlockUI(0));
+    }
+}
+
+void WinMain::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = event->text();
+    if (key.isEmpty() && event->key() != Qt::Key_Escape) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    Event_KeyDown(event->key() == Qt::Key_Escape ? QString(QChar(27)) : key);
+    event->accept();
+}
+
+bool WinMain::Event_KeyDown(const QString& key)
+{
+    ToucheAppuyee(key);
+    return true;
+}
+
+void WinMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    Event_Moved();
+}
+
+void WinMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+// Board canvas
+
+void WinMain::CanvPlat_Paint(QPainter& painter, const QRect& area)
+{
+    QMutexLocker lock(&m_boardMutex);
+    if (TampFdImg.isNull())
+        painter.fillRect(area, palette().color(QPalette::Window));
+    else
+        painter.drawImage(area, TampFdImg, area);
+}
+
+bool WinMain::CanvPlat_MouseDown(int, int)
+{
+    return true;
+}
+
+void WinMain::CanvPlat_MouseUp(int, int) {}
+
+void WinMain::CanvPlat_MouseMove(int, int) {}
+
+void WinMain::ToucheAppuyee(const QString&) {}
+
+// Accessor
+
+WinMain* winMainIfExists()
+{
+    return g_winMain.data();
 }
 
 WinMain* winMain()
 {
-    static QPointer<WinMain> s_window;
     App* application = app();
-    if (!s_window && application) {
-        s_window = application->KeepWindow(std::make_unique<WinMain>());
-        s_window->show();
+    if (!g_winMain && application) {
+        // Kept by the application object until the program ends. The pointer
+        // is set before the opening event, which may reach this accessor.
+        g_winMain = application->KeepWindow(std::make_unique<WinMain>());
+        g_winMain->Event_Open();
     }
-    return s_window;
+    return g_winMain.data();
 }
 
 } // namespace brindlex

@@ -1,10 +1,91 @@
 #pragma once
 
+#include "app/PrefsJeu.h"
+#include "board/UpdateCheck.h"
+
+#include "platform/SoundService.h"
+#include "platform/Timings.h"
+
+#include <QImage>
 #include <QMainWindow>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace platform {
+class WorkerThread;
+}
 
 namespace brindlex {
 
-// The game's main window: the board.
+class LabBlockUI;
+class WinMain;
+
+// A board array, indexed [column 0..7][row 0..3]. Cell i of the row-major
+// order is column i % 8, row i / 8.
+template <class T>
+using Cellules = std::array<std::array<T, 4>, 8>;
+
+constexpr int kColonnes = 8;
+constexpr int kRangees = 4;
+constexpr int kLargeurPlateau = 832;
+constexpr int kHauteurPlateau = 600;
+constexpr int kLargeurCarte = 100;
+constexpr int kHauteurCarte = 142;
+
+// The board canvas: paints the board picture and passes its mouse events to
+// the main window.
+class BoardCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BoardCanvas(WinMain* window);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    WinMain* m_window;
+};
+
+// The socket of the update check: one GET at a time through the platform's
+// HTTP service; its two events are bound to the main window's handlers.
+class UpdateSocket : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateSocket(QObject* parent = nullptr);
+    // Starts the GET; a newer request replaces one still in progress.
+    void get(const QUrl& address);
+    // Time bound of a request.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+signals:
+    void PageReceived(const QString& address, int status, const QByteArray& body);
+    void Error(int code);
+
+private:
+    QObject* m_pending = nullptr; // context of the request in progress
+    int m_timeoutMs;
+};
+
+// The game's main window and the holder of the game's shared state. The
+// properties are read and written directly by the whole game. Those that the
+// workers and the main thread both touch are atomic; the board pictures are
+// drawn and painted under boardMutex(); the request slot passes while the
+// worker is suspended.
 class WinMain : public QMainWindow
 {
     Q_OBJECT
@@ -12,20 +93,297 @@ public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
 
-    // Starts a new deal of the current card game.
-    void DebChgtPlateau();
+    // Board pictures and geometry
+    QImage TampFdImg;   // the whole board, 832 x 600; the canvas paints it
+    QImage Fond;        // board background, 832 x 600
+    QImage CarteVerso;  // card back, 100 x 142
+    QImage Masque;      // card-shape mask, 100 x 142, 8 bits
+    std::atomic<qint16> Px{0};
+    std::atomic<qint16> Py{0};
+    std::array<QImage, 32> Vignette; // 20 x 28 thumbnails, by cell number
 
-    bool Animations = false;
-    bool Start = false;
-    bool SonOn = false;
-    qint16 NbCartes = 12;
-    bool VoirTouches = false;
-    bool Paused = false;
-    bool PlatEnCours = false;
+    // Card state per cell
+    Cellules<QImage> CarteRecto{};
+    Cellules<QString> NomCarte{};
+    Cellules<bool> Recto{};
+    Cellules<bool> CaseVide{};
+    Cellules<bool> CarteSonore{};
+    Cellules<platform::SoundRef> SonCarte{};
+
+    // The dealt game and its configuration
+    std::atomic<qint16> NbCartes{0};
+    std::atomic<qint16> NbPaires{0};
+    std::atomic<bool> AvecImage{false};
+    std::atomic<bool> AvecTexte{false};
+    std::atomic<bool> AvecSon{false};
+    std::atomic<bool> DansOrdre{false};
+    std::atomic<bool> VoirRectoCartes{false};
+    QString NomFichScores;
+    std::atomic<qint16> TaillTextPaire{0};
+    QStringList ImgExt;
+    QStringList TextExt;
+    QStringList SonExt;
+
+    // The card flip in progress and its queue
+    std::atomic<bool> InvEnCours{false};
+    std::atomic<bool> MouseIn{false};
+    std::atomic<bool> ArAnimInv{false};
+    std::atomic<qint16> Cx{0};
+    std::atomic<qint16> Cy{0};
+    QString C1;
+    QString C2;
+    QString N1;
+    QString N2;
+    std::atomic<qint16> Cx1{0};
+    std::atomic<qint16> Cy1{0};
+    std::atomic<qint16> Cx2{0};
+    std::atomic<qint16> Cy2{0};
+    std::atomic<qint16> Row1{0};
+    std::atomic<qint16> Row2{0};
+    std::atomic<bool> Triche{false};
+
+    // State and clock of the game
+    std::atomic<bool> Start{false};
+    std::atomic<bool> InitDistrib{false};
+    std::atomic<bool> PlatEnCours{false};
+    std::atomic<bool> Paused{false};
+    std::atomic<double> TpsChrono{0.0};
+    std::atomic<qint64> TicksPartie{0};
+    std::atomic<qint64> TicksAttPause{0};
+    std::atomic<qint8> NoAttPause{0};
+
+    // Settings of play
+    std::atomic<bool> Animations{false};
+    std::atomic<bool> SonOn{false};
+    std::atomic<bool> VoirTouches{false};
+    std::atomic<bool> TicTacOn{false};
+    std::atomic<bool> ChJeuDemar{false};
+    std::atomic<bool> GroupDemar{false};
+    std::atomic<bool> DistribAuto{false};
+    std::atomic<bool> DistribRecto{false};
+    std::atomic<qint16> NbPasAnimDistrib{0};
+    std::atomic<qint16> NbPasAnimCartes{0};
+    std::atomic<qint16> PausePairTrouv{0};
+    std::atomic<qint16> PausePairNonTv{0};
+    std::atomic<qint16> DefTailleTextCartes{0};
+    std::atomic<qint16> VolSon{0};
+    QList<qint64> ModeDistrib;
+    QList<qint64> PosTasCartes;
+    std::array<QString, 3> SonPath;
+    std::array<platform::SoundRef, 3> Son;
+
+    // Best-scores table of the current configuration
+    std::array<QString, 20> MNom;
+    std::array<QString, 20> MChrono;
+    std::array<QString, 20> MScore;
+    std::atomic<qint16> Rang{0};
+
+    // Worker request slot
+    std::atomic<qint16> ThrNo{0};
+    std::atomic<qint16> ThrPn1{0};
+    std::atomic<qint16> ThrPn2{0};
+    std::atomic<qint16> ThrPn3{0};
+    QString ThrPt1;
+    QString ThrPt2;
+    QString ThrPt3;
+
+    // Guards the board pictures while a worker draws and the canvas paints.
+    QMutex& boardMutex() const { return m_boardMutex; }
+
+    // Controls
+    UpdateSocket* SocketVerMaJ() const;
+    BoardCanvas* CanvPlat() const;
+    QTimer* TimerVerMaJ() const;
+    QTimer* TimerQuit() const;
+    platform::WorkerThread* ThreadAffPlateau() const;
+    QTimer* TimerThr() const;
+    platform::WorkerThread* ThreadAffInvCarte() const;
+    platform::WorkerThread* ThreadChgPlateau() const;
+    brindlex::LabBlockUI* LabBlockUI(int index) const;
+
+    // Menu items of the window's menu bar, found by name; nullptr when
+    // the window has no menu bar or no such item.
+    QMenu* AideMenu() const;
+    QAction* AideVerrPref() const;
+    QAction* AidePerso() const;
+    QAction* AideAide() const;
+    QMenu* OptionsMenu() const;
+    QAction* FenetreScores() const;
+    QAction* FenetreControle() const;
+    QAction* UntitledSeparator0() const;
+    QMenu* OptionsNbCartes() const;
+    QAction* OptSmNbC(int index) const;
+    QAction* UntitledSeparator1() const;
+    QAction* OptionsSon() const;
+    QAction* OptionsAnimations() const;
+    QAction* OptionsVoirTouches() const;
+    QAction* OptionsPause() const;
+    QMenu* EditMenu() const;
+    QAction* ApplePrefs() const;
+    QAction* AppleVMaJ() const;
+    QAction* AppleAPropJeu() const;
+    QAction* AppleAPropos() const;
+    QAction* EditSelectAll() const;
+    QAction* EditClear() const;
+    QAction* EditPaste() const;
+    QAction* EditCopy() const;
+    QAction* EditCut() const;
+    QAction* UntitledSeparator2() const;
+    QAction* EditUndo() const;
+    QMenu* FichMenu() const;
+    QAction* FichierQuitter() const;
+    QAction* UntitledSeparator() const;
+    QAction* FichierLanceBdxCrt() const;
+    QAction* FichierImportJeuCour() const;
+    QAction* FichierTeleChargerJeu() const;
+    QAction* UntitledSeparator5() const;
+    QAction* FichierChoixGrp() const;
+    QAction* FichierChargerAutreJeu() const;
+    QMenu* FichierChargerJeu() const;
+    QAction* FichSmJeu(int index) const;
+    QAction* FichierNouvellePartie() const;
+
+    // Events of the window
+    bool Event_CancelClose(bool appQuitting);
+    bool Event_KeyDown(const QString& key);
+    void Event_Open();
+    void Event_Moved();
+    void Event_Resized();
+
+    // Update check
+    void SocketVerMaJ_Error(int code);
+    void SocketVerMaJ_PageReceived(const QString& address, int status, const QByteArray& body);
+    void TimerVerMaJ_Action();
+    // Sends the GET of the version text (the daily check and the menu item).
+    void EnvoyerVerMaJ();
+    // The address of the version text; the build setting unless changed.
+    QUrl adresseVerMaJ() const { return m_adresseVerMaJ; }
+    void setAdresseVerMaJ(const QUrl& address) { m_adresseVerMaJ = address; }
+
+    // Quit path
+    void TimerQuit_Action();
+    // True while the quit timer asks the windows to close for the
+    // application's quit; close requests then carry appQuitting True.
+    static bool applicationQuitting();
+
+    // Board canvas and play
+    void CanvPlat_Paint(QPainter& painter, const QRect& area);
+    bool CanvPlat_MouseDown(int x, int y);
+    void CanvPlat_MouseUp(int x, int y);
+    void CanvPlat_MouseMove(int x, int y);
+    void ToucheAppuyee(const QString& key);
+    // Draws the application icon centred on the board picture, or paints
+    // over that place.
+    void AfficherLogo(bool show);
+
+    // Board loading
+    // Starts loading the card game of the current folder; the end of the load
+    // calls FinChgtPlateau on the main thread.
+    void DebChgtPlateau();
+    void FinChgtPlateau(bool ok, const QString& cardGame, const QString& oldScoresName);
+    // Runs the dealing thread.
+    void LancerDistribution();
+    // End of the deal: the menus come back.
+    void FinAffPlateau();
+
+    // Seams of the tests: each hook, when set, replaces one outside step
+    // of the opening sequence.
+    struct Hooks
+    {
+        std::function<void()> chargeur;            // the loading thread of DebChgtPlateau
+        std::function<bool()> dialogueChargement;  // the load dialog; returns the answer
+        std::function<void()> aPropos;             // the about window
+        std::function<void()> distribution;        // the dealing thread
+        std::function<void(int)> quitter;          // the application's exit
+        std::function<bool()> menuJeux;            // the games menu's building
+        std::function<bool()> choixGroupes;        // the collections' choice
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The folders the start-up looks at: the system's preferences folder and
+    // the program's folder (empty texts: the platform's).
+    void setDossiersDemarrage(const QString& systemePrefs, const QString& programme)
+    {
+        m_dossierSystemePrefs = systemePrefs;
+        m_dossierProgramme = programme;
+    }
+
+    // The size of the window: the board and the menu bar.
+    QSize tailleFenetre() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TestAccess;
+
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    QAction* menuItem(const QString& name, int index = -1) const;
+    QMenu* menuNamed(const QString& name) const;
+
+    // The opening sequence, one state at a time.
+    void FinWMopen(const QString& step);
+    bool afficherDialogueChargement();
+    void arreterTravailleurs();
+    void aPropos();
+    void activerMenus();
+    // The side windows and the about window of the opening sequence.
+    void montrerAPropos();
+    void montrerFenetreChrono();
+    void montrerFenetreControle();
+    void montrerFenetreScores();
+    void replacerFenetreChrono();
+    // The games menu: built at start, built again after the collections'
+    // choice.
+    bool ChargerMenuJeu();
+    bool ChoixGroupes();
+
+    // The preferences: read into the application and the window at start,
+    // gathered and written at quit.
+    bool PrefsCharger();
+    void PrefsSauver();
+    QString dossierProgramme() const;
+
+    // Parts of the start-up.
+    void creerImages();
+    bool verifierEcran();
+    bool dossierPreferences();
+    bool chargerPreferences(bool& premierDemarrage);
+    void echecDemarrage();
+    void verificationQuotidienne();
+
+    // Private properties
+    // The state of the opening sequence (see FinWMopen).
+    QString TypWMopen;
+    QImage BarBoxProgress;
+    std::atomic<bool> ClicEnCours{false};
+    std::atomic<bool> ArretInv{false};
+    std::atomic<qint16> ClicDownCarteX{0};
+    std::atomic<qint16> ClicDownCarteY{0};
+    std::atomic<qint16> BuffX{0};
+    std::atomic<qint16> BuffY{0};
+    std::atomic<qint16> BuffXb{0};
+    std::atomic<qint16> BuffYb{0};
+
+    mutable QMutex m_boardMutex;
+    QUrl m_adresseVerMaJ;
+    bool m_opened = false;
+    bool m_drapAffInfos = false; // the about window is due once in the opening
+    Hooks m_hooks;
+    PrefsJeu m_prefsLues; // the preferences as read at start
+    QString m_dossierSystemePrefs;
+    QString m_dossierProgramme;
 };
 
-// The one main window, created and shown on first use; the application object
-// keeps it until the program ends.
+// The single main window, created and opened on first use; the application
+// object keeps it until the program ends.
 WinMain* winMain();
+// The main window when it exists, without creating it.
+WinMain* winMainIfExists();
 
 } // namespace brindlex

@@ -1,0 +1,124 @@
+#include "board/WinMain.h"
+
+#include "app/App.h"
+#include "app/Ressources.h"
+
+#include "Fncts/Flags.h"
+#include "Fncts/Small.h"
+#include "platform/BeepService.h"
+#include "platform/DialogService.h"
+#include "platform/Timings.h"
+#include "platform/WorkerThread.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace brindlex {
+
+namespace {
+
+// Set while the quit timer asks the windows to close for the application's
+// quit, so that their close requests know it.
+bool g_applicationQuitting = false;
+
+} // namespace
+
+bool WinMain::applicationQuitting()
+{
+    return g_applicationQuitting;
+}
+
+void WinMain::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(g_applicationQuitting))
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool WinMain::Event_CancelClose(bool appQuitting)
+{
+    App* a = app();
+    if (a->DrapOkQuit) {
+        if (!appQuitting)
+            platform::dialogs().plainMessage(
+                QStringLiteral("Error ! Please contact the authors.\nThe application should be quitting!"), this);
+        Fncts::WAcrashWinClose(this);
+        return false;
+    }
+    if (appQuitting) {
+        TimerQuit()->start();
+        return true;
+    }
+    if (!Fncts::DrapMenu) {
+        platform::beeper().beep();
+        return true;
+    }
+
+    InitDistrib = false;
+    MouseIn = false;
+    Start = false; // a game still running is abandoned, not ranked
+    if (TicTacOn) {
+        if (platform::SoundRef tictac = TicTac())
+            tictac->stop();
+    }
+    TpsChrono = 0.0;
+    ArAnimInv = true;
+    ArretInv = true;
+    arreterTravailleurs();
+
+    if (a->InitProg)
+        PrefsSauver();
+    a->DrapOkQuit = true;
+    Fncts::DrapMenu = false;
+    TimerQuit()->start();
+    return true;
+}
+
+void WinMain::arreterTravailleurs()
+{
+    // Every worker is asked to stop and woken from a suspend or a sleep; none
+    // is left running when the window and its state go away.
+    const std::array<platform::WorkerThread*, 3> threads { ThreadAffPlateau(), ThreadAffInvCarte(), ThreadChgPlateau() };
+    for (platform::WorkerThread* thread : threads)
+        thread->requestStop();
+    for (platform::WorkerThread* thread : threads)
+        thread->finish(platform::timings::kThreadJoinTimeoutMs);
+}
+
+void WinMain::TimerQuit_Action()
+{
+    if (!app()->DrapOkQuit) {
+        close();
+        return;
+    }
+    // The application's quit: every visible window is asked to close; one
+    // refusal cancels the quit.
+    g_applicationQuitting = true;
+    const auto windows = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> others;
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible() && w->windowType() != Qt::Desktop)
+            others << w;
+    }
+    bool refused = false;
+    for (const QPointer<QWidget>& w : others) {
+        if (w && w->isVisible() && !w->close()) {
+            refused = true;
+            break;
+        }
+    }
+    if (!refused)
+        refused = !close();
+    g_applicationQuitting = false;
+    if (refused)
+        return;
+    if (m_hooks.quitter)
+        m_hooks.quitter(0);
+    else
+        QCoreApplication::exit(0);
+}
+
+} // namespace brindlex

@@ -1,0 +1,195 @@
+#include "board/WinMain.h"
+
+#include "app/App.h"
+#include "app/EventSounds.h"
+#include "app/KeyboardLetters.h"
+#include "app/Ressources.h"
+
+#include "Fncts/DialogBox.h"
+#include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "Fncts/Small.h"
+#include "Localisation.h"
+#include "platform/BeepService.h"
+#include "platform/DialogService.h"
+#include "platform/ScreenService.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace brindlex {
+
+void WinMain::Event_Open()
+{
+    App* a = app();
+    Fncts::DrapMenu = false;
+    a->DrapOkQuit = false;
+    a->DateDuJour = Fncts::MemeDate(QDateTime::currentDateTime());
+
+    ImgExt = { QStringLiteral(".pct"), QStringLiteral(".pict"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+               QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".gif"), QStringLiteral(".bmp"),
+               QStringLiteral(".png") };
+    TextExt = { QStringLiteral(".txt") };
+    SonExt = { QStringLiteral(".aif"), QStringLiteral(".aiff"), QStringLiteral(".sfil"), QStringLiteral(".wav"),
+               QStringLiteral(".mp3"), QStringLiteral(".aac") };
+
+    a->CharTouches = InitCharTouches();
+    a->VerrouPref = false;
+    a->NbJeux = 0;
+    a->NbSepGrp = 0;
+    NomFichScores.clear();
+    a->InitProg = false;
+
+    InitDistrib = false;
+    MouseIn = false;
+    Start = false;
+    Row1 = -1;
+    Row2 = -1;
+    BuffX = -128;
+    BuffY = -128;
+    BuffXb = -128;
+    BuffYb = -128;
+    PlatEnCours = false;
+    InvEnCours = false;
+    ClicEnCours = false;
+    VoirRectoCartes = false;
+    Triche = false;
+    TpsChrono = 0.0;
+    BarBoxProgress = QImage();
+
+    creerImages();
+
+    bool premierDemarrage = false;
+    if (!verifierEcran() || !dossierPreferences() || !chargerPreferences(premierDemarrage)) {
+        echecDemarrage();
+        return;
+    }
+
+    TypWMopen = (bool(ChJeuDemar) != Fncts::KbAsyncShCutKey()) ? QStringLiteral("WMopen-True-")
+                                                               : QStringLiteral("WMopen-False-");
+    FinWMopen(premierDemarrage ? QStringLiteral("True") : QStringLiteral("False"));
+    verificationQuotidienne();
+}
+
+void WinMain::creerImages()
+{
+    const QColor fondFenetre = palette().color(QPalette::Window);
+    QMutexLocker lock(&m_boardMutex);
+    TampFdImg = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+    TampFdImg.fill(fondFenetre);
+    Fond = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+    Fond.fill(fondFenetre);
+    CarteVerso = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
+    CarteVerso.fill(Qt::transparent);
+    // The mask: the card frame drawn on white; a point belongs to the card
+    // where the mask is not white.
+    Masque = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_Grayscale8);
+    Masque.fill(Qt::white);
+    if (PictureRef cadre = CarteCadre()) {
+        QPainter painter(&Masque);
+        painter.drawImage(QPoint(0, 0), *cadre);
+    }
+    const platform::SoundRef silence = Silence();
+    for (int i = 0; i < kColonnes * kRangees; ++i) {
+        CarteRecto[i % 8][i / 8] = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
+        CarteRecto[i % 8][i / 8].fill(Qt::transparent);
+        Vignette[i] = QImage(20, 28, QImage::Format_ARGB32_Premultiplied);
+        Vignette[i].fill(Qt::transparent);
+        SonCarte[i % 8][i / 8] = silence;
+    }
+}
+
+bool WinMain::verifierEcran()
+{
+    const QSize ecran = platform::screen().size();
+    const QSize fenetre = tailleFenetre();
+    if (ecran.width() >= fenetre.width() && ecran.height() >= fenetre.height())
+        return true;
+    platform::beeper().beep();
+    Fncts::MyDialogBox(Localisation::Txt_ResolMini() + QStringLiteral("\n \n") + Localisation::Txt_ApplicVaQuitter(),
+                       QString(), Localisation::Btn_Quit(), QString(), QString(), 1, nullptr);
+    return false;
+}
+
+bool WinMain::dossierPreferences()
+{
+    App* a = app();
+    const QString systeme = m_dossierSystemePrefs.isNull()
+        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        : m_dossierSystemePrefs;
+    const QString programme = m_dossierProgramme.isNull() ? QCoreApplication::applicationDirPath() : m_dossierProgramme;
+
+    if (!systeme.isEmpty() && Fncts::PasNil_Existe_Alias(QFileInfo(systeme), true))
+        a->DossierPref = QFileInfo(QDir(systeme).filePath(QStringLiteral("Brindlex")));
+    else
+        a->DossierPref = QFileInfo(QDir(programme).filePath(QStringLiteral("BrindlexPrefs")));
+
+    if (!a->DossierPref.exists())
+        QDir().mkpath(a->DossierPref.absoluteFilePath());
+    a->DossierPref.refresh();
+    if (Fncts::PasNil_Existe_Alias(a->DossierPref, true) && a->DossierPref.isDir())
+        return true;
+    platform::beeper().beep();
+    platform::dialogs().plainMessage(
+        QStringLiteral("Error !\nPlease contact the authors.\n\nImpossible to create the Preferences folder."), nullptr);
+    return false;
+}
+
+bool WinMain::chargerPreferences(bool& premierDemarrage)
+{
+    premierDemarrage = PrefsCharger();
+
+    if (QAction* item = OptionsAnimations())
+        Animations = item->isChecked();
+    if (QAction* item = OptionsSon())
+        SonOn = item->isChecked();
+    if (QAction* item = OptionsVoirTouches())
+        VoirTouches = item->isChecked();
+
+    if (NbCartes == 8)
+        NbCartes = 12;
+    const qint16 nombres[4] = { 12, 16, 24, 32 };
+    for (int i = 0; i < 4; ++i) {
+        if (QAction* item = OptSmNbC(i))
+            item->setChecked(NbCartes == nombres[i]);
+    }
+
+    const bool menuJeux = ChargerMenuJeu();
+    DefVolSon(VolSon, Son, SonCarte);
+    return menuJeux;
+}
+
+void WinMain::echecDemarrage()
+{
+    Fncts::DrapMenu = true;
+    app()->DossierPref = QFileInfo();
+    close();
+}
+
+void WinMain::verificationQuotidienne()
+{
+    App* a = app();
+    if (!UpdateCheck::isDueToday(a->AutoCheckUpdt, a->DateDuJour, a->DateDerLaunch)) {
+        Fncts::AlertVerAjour = true;
+        return;
+    }
+    Fncts::AlertVerAjour = false;
+    EnvoyerVerMaJ();
+}
+
+void WinMain::Event_Moved()
+{
+    App* a = app();
+    if (a && a->InitProg)
+        replacerFenetreChrono();
+}
+
+void WinMain::Event_Resized()
+{
+    Event_Moved();
+}
+
+} // namespace brindlex

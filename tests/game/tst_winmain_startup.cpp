@@ -1,0 +1,464 @@
+#include "app/App.h"
+#include "board/OverlayLabel.h"
+#include "board/WinMain.h"
+
+#include "Fncts/Flags.h"
+#include "Localisation.h"
+#include "PlatformDoubles.h"
+#include "platform/Ticks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace brindlex {
+
+// Reaches the opening sequence and its state.
+class TestAccess
+{
+public:
+    static void FinWMopen(WinMain& w, const QString& step) { w.FinWMopen(step); }
+    static QString& TypWMopen(WinMain& w) { return w.TypWMopen; }
+};
+
+} // namespace brindlex
+
+using brindlex::TestAccess;
+using brindlex::WinMain;
+
+namespace {
+
+// A scripted world around the opening sequence: each load answers from a
+// queue of outcomes, and every outside step is written into one log.
+struct Script
+{
+    QStringList log;
+    QList<bool> loads; // outcomes of the next loads
+    bool dialogAnswer = true;
+    int loadCount = 0;
+
+    void install(WinMain& w)
+    {
+        brindlex::WinMain::Hooks hooks;
+        hooks.chargeur = [this, &w] {
+            ++loadCount;
+            const bool ok = loads.isEmpty() ? false : loads.takeFirst();
+            log << (ok ? QStringLiteral("load ok") : QStringLiteral("load failed"));
+            QTimer::singleShot(0, &w, [&w, ok] { w.FinChgtPlateau(ok, QString(), QString()); });
+        };
+        hooks.dialogueChargement = [this] {
+            log << QStringLiteral("load dialog");
+            return dialogAnswer;
+        };
+        hooks.aPropos = [this] { log << QStringLiteral("about"); };
+        hooks.distribution = [this] { log << QStringLiteral("deal"); };
+        hooks.quitter = [this](int) { log << QStringLiteral("exit"); };
+        w.setHooks(std::move(hooks));
+    }
+};
+
+void resetApp(const QString& prefsFolder = QString())
+{
+    brindlex::App* a = brindlex::app();
+    a->InitProg = false;
+    a->DrapOkQuit = false;
+    a->NomJeuDef = QStringLiteral("Classic");
+    a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\Other");
+    a->DossierJeux = QFileInfo(QStringLiteral("/nowhere/DurazEdezi"));
+    a->DossierPref = prefsFolder.isEmpty() ? QFileInfo() : QFileInfo(prefsFolder);
+    a->NbJeux = 0;
+    a->NbSepGrp = 0;
+    a->DrapGrps = false;
+    Fncts::DrapMenu = false;
+}
+
+} // namespace
+
+class TestWinMainStartup : public QObject
+{
+    Q_OBJECT
+    // One sound double for the whole run: the shipped sounds are opened once
+    // and kept.
+    testsupport::FakeSounds m_sounds;
+
+private slots:
+    void init() { resetApp(); }
+
+    void window_isTheBoardUnderTheMenuBarAndCannotBeResized()
+    {
+        WinMain w;
+        QVERIFY(w.isHidden());
+        QCOMPARE(w.CanvPlat()->size(), QSize(832, 600));
+        QVERIFY(w.layout()->sizeConstraint() == QLayout::SetFixedSize);
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w.LabBlockUI(0) && !w.LabBlockUI(1));
+        QCOMPARE(w.LabBlockUI(0)->text(), QStringLiteral("UI"));
+        QCOMPARE(w.TimerQuit()->interval(), 10);
+        QVERIFY(!w.TimerQuit()->isActive() && !w.TimerVerMaJ()->isActive() && !w.TimerThr()->isActive());
+    }
+
+    void dataModel_arraysHaveTheirSizesAndCellsTheirPlace()
+    {
+        WinMain w;
+        QCOMPARE(w.CarteRecto.size() * w.CarteRecto[0].size(), size_t(32));
+        QCOMPARE(w.Vignette.size(), size_t(32));
+        QCOMPARE(w.MNom.size(), size_t(20));
+        QCOMPARE(w.Son.size(), size_t(3));
+        QVERIFY(w.ImgExt.isEmpty() && w.ModeDistrib.isEmpty() && w.PosTasCartes.isEmpty());
+        // Cell 13 is column 5, row 1.
+        w.NomCarte[13 % 8][13 / 8] = QStringLiteral("x");
+        QCOMPARE(w.NomCarte[5][1], QStringLiteral("x"));
+    }
+
+    void screenCheck_needsTheWholeWindow_data()
+    {
+        QTest::addColumn<int>("dw");
+        QTest::addColumn<int>("dh");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("exactly the window") << 0 << 0 << true;
+        QTest::newRow("one pixel narrower") << -1 << 0 << false;
+        QTest::newRow("one pixel lower") << 0 << -1 << false;
+        QTest::newRow("larger") << 100 << 100 << true;
+    }
+    void screenCheck_needsTheWholeWindow()
+    {
+        QFETCH(int, dw);
+        QFETCH(int, dh);
+        QFETCH(bool, passes);
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        QTemporaryDir dir;
+        WinMain w;
+        Script script;
+        script.install(w);
+        const QSize needed = w.tailleFenetre();
+        QVERIFY(needed.height() >= 600);
+        testsupport::FakeScreen screen(QSize(needed.width() + dw, needed.height() + dh));
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        w.Event_Open();
+
+        const QString quitMessage = Localisation::Txt_ResolMini() + QStringLiteral("\n \n") + Localisation::Txt_ApplicVaQuitter();
+        bool shown = false;
+        for (const auto& box : dialogs.boxes) {
+            if (box.request.message == quitMessage) {
+                shown = true;
+                QCOMPARE(box.request.actionCaption, Localisation::Btn_Quit());
+                QVERIFY(box.request.cancelCaption.isEmpty() && box.request.alternateCaption.isEmpty());
+                QCOMPARE(box.request.icon, qint16(1));
+            }
+        }
+        QCOMPARE(shown, !passes);
+        if (!passes) {
+            QCOMPARE(beeper.count.load(), 1);
+            QVERIFY(brindlex::app()->DossierPref.filePath().isEmpty());
+            QVERIFY(brindlex::app()->DrapOkQuit); // the quit path has run
+            QVERIFY(!QDir(dir.filePath(QStringLiteral("config/Brindlex"))).exists());
+        }
+    }
+
+    void prefsFolder_fallsBackBesideTheProgram()
+    {
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        {
+            WinMain w;
+            Script script;
+            script.install(w);
+            QDir().mkpath(dir.filePath(QStringLiteral("config")));
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+            w.Event_Open();
+            QVERIFY(QFileInfo(dir.filePath(QStringLiteral("config/Brindlex"))).isDir());
+            QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("config/Brindlex")));
+        }
+        resetApp();
+        {
+            WinMain w;
+            Script script;
+            script.install(w);
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+            w.Event_Open();
+            QVERIFY(QFileInfo(dir.filePath(QStringLiteral("BrindlexPrefs"))).isDir());
+            QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("BrindlexPrefs")));
+        }
+    }
+
+    void prefsFolder_thatCannotBeMadeEndsTheStartUp()
+    {
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("BrindlexPrefs")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        WinMain w;
+        Script script;
+        script.install(w);
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+        w.Event_Open();
+        QCOMPARE(dialogs.plainMessages.size(), 1);
+        QCOMPARE(dialogs.plainMessages[0],
+                 QStringLiteral("Error !\nPlease contact the authors.\n\nImpossible to create the Preferences folder."));
+        QCOMPARE(beeper.count.load(), 1);
+        QVERIFY(Fncts::DrapMenu || brindlex::app()->DrapOkQuit);
+        QVERIFY(brindlex::app()->DossierPref.filePath().isEmpty());
+        QCOMPARE(script.loadCount, 0);
+    }
+
+    void startUp_readsThePreferencesAndPicksTheOpeningType_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<qint16>("cards");
+        QTest::addColumn<QString>("firstStep");
+        QTest::newRow("load at once") << false << false << qint16(16) << "load failed";
+        QTest::newRow("control held: load dialog") << false << true << qint16(24) << "load dialog";
+        QTest::newRow("choose at start") << true << false << qint16(32) << "load dialog";
+        QTest::newRow("choose, control held: load at once") << true << true << qint16(12) << "load failed";
+    }
+    void startUp_readsThePreferencesAndPicksTheOpeningType()
+    {
+        QFETCH(bool, choose);
+        QFETCH(bool, control);
+        QFETCH(qint16, cards);
+        QFETCH(QString, firstStep);
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeScreen screen;
+        testsupport::FakeKeys keys;
+        keys.setModifiers(control ? Qt::ControlModifier : Qt::NoModifier);
+        QTemporaryDir dir;
+        const QString prefsFolder = dir.filePath(QStringLiteral("config/Brindlex"));
+        QVERIFY(QDir().mkpath(prefsFolder));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        QFile file(QDir(prefsFolder).filePath(QStringLiteral("Brindlex Prefs.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("VersionPrefs :@: Prefs v.1.8\nNb de Cartes :@: " + QByteArray::number(cards)
+                   + "\nChoixJeuDemar :@: " + (choose ? "True" : "False") + "\n");
+        file.close();
+
+        WinMain w;
+        Script script;
+        script.install(w);
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.Event_Open();
+        QVERIFY(!script.log.isEmpty());
+        QCOMPARE(script.log.first(), firstStep);
+        QVERIFY(!script.log.contains(QStringLiteral("about"))); // not a first start
+        QCOMPARE(qint16(w.NbCartes), cards);
+        QCOMPARE(w.ImgExt.size(), 9);
+        QCOMPARE(w.SonExt.last(), QStringLiteral(".aac"));
+        QCOMPARE(w.TextExt, QStringList(QStringLiteral(".txt")));
+        QCOMPARE(qint16(w.Row1), qint16(-1));
+        QVERIFY(w.Masque.format() == QImage::Format_Grayscale8);
+        QCOMPARE(w.Vignette[31].size(), QSize(20, 28));
+        QCOMPARE(w.TampFdImg.size(), QSize(832, 600));
+    }
+
+    void startUp_firstRunShowsTheAboutBox()
+    {
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { true };
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.Event_Open();
+        QTRY_VERIFY(script.log.contains(QStringLiteral("deal")));
+        QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));
+        QVERIFY(Fncts::AlertVerAjour); // no daily check on a first run
+    }
+
+    // ---- The opening sequence over its states
+
+    void opening_loadsTheCurrentGameAndShowsTheAboutBoxOnce()
+    {
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { true };
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
+        TestAccess::FinWMopen(w, QStringLiteral("True"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));
+        QVERIFY(brindlex::app()->InitProg);
+        QCOMPARE(qint16(w.Rang), qint16(-1));
+    }
+
+    void opening_fallsBackToClassicAfterAnotherGameFails()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { false, true };
+        script.log.clear();
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
+        TestAccess::FinWMopen(w, QStringLiteral("True"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.log, QStringList({ "load failed", "about", "load ok", "deal" }));
+        QCOMPARE(int(dialogs.boxes.size()), 1);
+        const QString message = dialogs.boxes[0].request.message;
+        QVERIFY(message.contains(QStringLiteral("“Other”")));
+        QVERIFY(message.endsWith(QStringLiteral("\n \n") + Localisation::Txt_ApplicRechargJeuBase()));
+        QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Ok());
+        QCOMPARE(dialogs.boxes[0].request.icon, qint16(0));
+        QCOMPARE(brindlex::app()->PathJeuCourant, QStringLiteral("\\DurazEdezi\\Classic"));
+        QCOMPARE(brindlex::app()->DossJeuCourant.fileName(), QStringLiteral("Classic"));
+        QVERIFY(brindlex::app()->InitProg);
+    }
+
+    void opening_quitsWithoutSavingWhenClassicFailsToo()
+    {
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        QTemporaryDir prefs;
+        resetApp(prefs.path());
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { false, false };
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
+        TestAccess::FinWMopen(w, QStringLiteral("False"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.loadCount, 2);
+        QCOMPARE(int(dialogs.boxes.size()), 2);
+        const auto& last = dialogs.boxes[1].request;
+        QVERIFY(last.message.contains(QStringLiteral("“Classic”")));
+        QVERIFY(last.message.endsWith(Localisation::Txt_ApplicVaQuitter()));
+        QCOMPARE(last.actionCaption, Localisation::Btn_Quit());
+        QCOMPARE(last.icon, qint16(1));
+        QCOMPARE(beeper.count.load(), 1);
+        QVERIFY(!brindlex::app()->InitProg);
+        QVERIFY(brindlex::app()->DossierPref.filePath().isEmpty());
+        QVERIFY(brindlex::app()->DrapOkQuit); // the window's close ran the quit path
+        QVERIFY(QDir(prefs.path()).isEmpty()); // and wrote no preferences
+        QVERIFY(!script.log.contains(QStringLiteral("deal")));
+    }
+
+    void opening_classicThatFailsEndsQuietlyWithMenusOn()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        brindlex::app()->PathJeuCourant = QStringLiteral("\\DurazEdezi\\Classic");
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { false, true };
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
+        TestAccess::FinWMopen(w, QStringLiteral("False"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.loadCount, 1);
+        QVERIFY(dialogs.boxes.empty());
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(brindlex::app()->InitProg);
+        QVERIFY(!brindlex::app()->DrapOkQuit);
+        QVERIFY(!w.PlatEnCours);
+    }
+
+    void opening_aboutBoxFollowsTheLoadDialogWhateverTheAnswer_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("declined") << false << QStringList({ "load dialog", "about" });
+        QTest::newRow("accepted") << true << QStringList({ "load dialog", "about", "load ok", "deal" });
+    }
+    void opening_aboutBoxFollowsTheLoadDialogWhateverTheAnswer()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QStringList, log);
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.dialogAnswer = answer;
+        script.loads = { true };
+        w.NomCarte[3][2] = QStringLiteral("x-1.png");
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-True-");
+        TestAccess::FinWMopen(w, QStringLiteral("True"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.log, log);
+        QVERIFY(brindlex::app()->InitProg);
+        QCOMPARE(qint16(w.Rang), qint16(-1));
+        QVERIFY(w.isVisible());
+        if (!answer) {
+            QVERIFY(Fncts::DrapMenu);
+            for (int i = 0; i < 32; ++i) {
+                QVERIFY(w.NomCarte[i % 8][i / 8].isEmpty());
+                QVERIFY(w.CaseVide[i % 8][i / 8]);
+                QVERIFY(w.Recto[i % 8][i / 8]);
+            }
+        }
+    }
+
+    void opening_chosenGameThatFailsHasNoFallBack()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { false, true };
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-True-");
+        TestAccess::FinWMopen(w, QStringLiteral("False"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.loadCount, 1);
+        QCOMPARE(script.log, QStringList({ "load dialog", "load failed" }));
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+    void opening_laterCallsKeepTheAboutFlagOfTheFirst()
+    {
+        WinMain w;
+        Script script;
+        script.install(w);
+        script.loads = { false, true };
+        brindlex::app()->PathJeuCourant = QStringLiteral("\\DurazEdezi\\Other");
+        testsupport::ScriptedDialogs dialogs;
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
+        TestAccess::FinWMopen(w, QStringLiteral("True"));
+        QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QCOMPARE(script.log.count(QStringLiteral("about")), 1);
+    }
+
+    void opening_unexpectedStateIsReportedAndLeavesTheMenusOn()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        WinMain w;
+        Script script;
+        script.install(w);
+        TestAccess::TypWMopen(w) = QStringLiteral("WMopen-Maybe-");
+        TestAccess::FinWMopen(w, QString());
+        QCOMPARE(dialogs.plainMessages.size(), 1);
+        QCOMPARE(dialogs.plainMessages[0],
+                 QStringLiteral("Error !\nPlease contact the authors.\n\nFinWMopen, TypWMopen = 'WMopen-Maybe-'."));
+        QVERIFY(TestAccess::TypWMopen(w).isEmpty());
+        QVERIFY(brindlex::app()->InitProg);
+        QVERIFY(Fncts::DrapMenu);
+        QCOMPARE(script.loadCount, 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    brindlex::App app(argc, argv);
+    TestWinMainStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_winmain_startup.moc"
