@@ -125,6 +125,23 @@ QFileInfo findCopyrightNotice(const QFileInfo& gameFolder)
     return notice;
 }
 
+PairNote findPairNote(const QFileInfo& gameFolder, qint16 taillTextPaire, const QString& pairName)
+{
+    PairNote note;
+    if (Fncts::IsNone(gameFolder) || taillTextPaire < 0 || !Fncts::IsPlainComponent(pairName))
+        return note;
+    const QString notes = taillTextPaire == 0 ? QStringLiteral("NotesCartes")
+                                              : QStringLiteral("NotesCartes#%1").arg(taillTextPaire);
+    const QDir folder(QDir(gameFolder.filePath()).filePath(notes));
+    for (const char* ending : {".txt", ".htm", ".html"}) {
+        note.file = QFileInfo(folder.filePath(pairName + QLatin1String(ending)));
+        note.exists = Fncts::PasNil_Existe_Alias(note.file, true);
+        if (note.exists)
+            break;
+    }
+    return note;
+}
+
 NoteKind noteKindFor(const QString& fileName)
 {
     const auto ends = [&fileName](const char* ending) {

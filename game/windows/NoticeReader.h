@@ -42,6 +42,17 @@ QString withCrLineEnds(const QString& text);
 // not exist.
 QFileInfo findCopyrightNotice(const QFileInfo& gameFolder);
 
+// The note of a pair in its card game's notes folder ("NotesCartes" for a
+// text size of 0, else "NotesCartes#" and the size): the pair's name with
+// ".txt", else ".htm", else ".html". The file is the last one tried when none
+// exists; a pair name that cannot be one component of a path finds nothing.
+struct PairNote
+{
+    QFileInfo file;
+    bool exists = false;
+};
+PairNote findPairNote(const QFileInfo& gameFolder, qint16 taillTextPaire, const QString& pairName);
+
 // How a pair note is shown, by the end of its name (letter case ignored).
 enum class NoteView { Text, Html, Unknown };
 struct NoteKind

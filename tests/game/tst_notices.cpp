@@ -296,6 +296,40 @@ private slots:
 
     // Pair notes.
 
+    void pairNote_foundInNotesFolder_data()
+    {
+        QTest::addColumn<int>("taille");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QString>("found"); // relative to the card game
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("txt first") << 0 << QStringList {"NotesCartes/Chat.txt", "NotesCartes/Chat.htm"} << "Chat"
+                                   << "NotesCartes/Chat.txt" << true;
+        QTest::newRow("htm before html") << 0 << QStringList {"NotesCartes/Chat.html", "NotesCartes/Chat.htm"}
+                                         << "Chat" << "NotesCartes/Chat.htm" << true;
+        QTest::newRow("sized folder") << 14 << QStringList {"NotesCartes#14/Chat.html", "NotesCartes/Chat.txt"}
+                                      << "Chat" << "NotesCartes#14/Chat.html" << true;
+        QTest::newRow("none: the last one tried") << 0 << QStringList {} << "Chat" << "NotesCartes/Chat.html"
+                                                  << false;
+        QTest::newRow("no notes") << -1 << QStringList {"NotesCartes/Chat.txt"} << "Chat" << "" << false;
+        QTest::newRow("name with a slash") << 0 << QStringList {"NotesCartes/Chat.txt"} << "../NotesCartes/Chat"
+                                           << "" << false;
+    }
+
+    void pairNote_foundInNotesFolder()
+    {
+        QFETCH(int, taille);
+        QFETCH(QStringList, files);
+        QFETCH(QString, pair);
+        QFETCH(QString, found);
+        QFETCH(bool, exists);
+        for (const QString& file : files)
+            writeFile(QDir(game()).filePath(file), "note");
+        const notices::PairNote note = notices::findPairNote(QFileInfo(game()), qint16(taille), pair);
+        QCOMPARE(note.exists, exists);
+        QCOMPARE(note.file.filePath(), found.isEmpty() ? QString() : QDir(game()).filePath(found));
+    }
+
     void pairNote_viewTitleAndTextSize_data()
     {
         QTest::addColumn<QString>("name");
