@@ -1,0 +1,313 @@
+#include "board/BoardPicture.h"
+#include "board/LoadingWorker.h"
+#include "board/RequestHost.h"
+#include "board/ThreadRequests.h"
+
+#include "app/Ressources.h"
+#include "Localisation.h"
+#include "PlatformDoubles.h"
+#include "TestSupport.h"
+#include "platform/Ticks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace brindlex;
+
+namespace {
+
+// The main window as the loading worker and the request server see it.
+class BoardHost final : public RequestHost, public LoadingHost
+{
+public:
+    QStringList log;
+    int repaints = 0;
+    int rowsAdded = 0;
+    int resets = 0;
+    bool ended = false;
+    bool loaded = false;
+    QString endGameName;
+    QString endPrevious;
+    std::atomic<bool> flipRunning{false};
+    std::atomic<bool> flipStopped{false};
+    LoadingWorker* loader = nullptr;
+
+    bool ClicEnCours() const override { return false; }
+    bool InvEnCours() const override { return flipRunning; }
+    bool Start() const override { return false; }
+    bool InitProg() const override { return true; }
+    QWidget* mainWindow() const override { return nullptr; }
+    void invalidateBoard() override { ++repaints; }
+    void invalidateBoard(const QRect&) override { ++repaints; }
+    void showWindowsAtStart() override { log << QStringLiteral("showWindows"); }
+    void AfficherLogo(bool show) override { log << QStringLiteral("logo %1").arg(show); }
+    void deselectCardRow(int) override {}
+    void removeCardRow(int) override {}
+    void AffWRgPr() override {}
+    void setInvEnCours(bool) override {}
+    void FinAffInvCarte() override {}
+    void FinPartie(bool) override {}
+    void setMainTitle(const QString& title) override { log << QStringLiteral("title ") + title; }
+    void setAboutGameMenuText(const QString& text) override { log << QStringLiteral("menu ") + text; }
+    void showMainWindow() override {}
+    void setCardListStatus(const QString& text) override { log << QStringLiteral("status ") + text; }
+    void addCardRow(const QString&) override { ++rowsAdded; }
+    void fillCardRow(int row, const QString&, const QImage& thumbnail, const QString&, const QString&) override
+    {
+        QCOMPARE(row, rowsAdded - 1);
+        QCOMPARE(thumbnail.size(), QSize(20, 28));
+    }
+    QImage Vignette(int index) const override { return loader->result().Vignette.at(index); }
+    void FinChgtPlateau(bool ok, const QString& gameName, const QString& previous) override
+    {
+        ended = true;
+        loaded = ok;
+        endGameName = gameName;
+        endPrevious = previous;
+    }
+    void FinAffPlateau() override {}
+
+    void stopFlip() override
+    {
+        flipStopped = true;
+        flipRunning = false;
+    }
+    void resetBoardForLoad() override
+    {
+        ++resets;
+        log << QStringLiteral("reset");
+    }
+};
+
+QImage shipped(const PictureRef& picture)
+{
+    return picture ? *picture : QImage();
+}
+
+LoadInputs inputsFor(const QString& folder, const QString& reference, qint16 nbCartes)
+{
+    LoadInputs inputs;
+    inputs.DossJeuCourant = QFileInfo(folder);
+    inputs.PathJeuCourant = reference;
+    inputs.NbCartes = nbCartes;
+    inputs.NomFichScores = QStringLiteral("Scores 12C Autre.txt");
+    inputs.pictures = {shipped(CarteCadre()), shipped(CarteMasque()), shipped(CarteSon()), shipped(CarteBlanche())};
+    inputs.CarteDos = shipped(CarteDos());
+    inputs.BdxFondDef = shipped(BdxFondDef());
+    return inputs;
+}
+
+QString classicFolder()
+{
+    return testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A card game of `pairs` text-card pairs, named "Jeu" in `root`.
+QString makeTextGame(const QString& root, int pairs)
+{
+    const QString folder = root + QStringLiteral("/Jeu");
+    QDir().mkpath(folder + QStringLiteral("/Cartes"));
+    for (int i = 0; i < pairs; ++i) {
+        for (const char* suffix : {"-1", "-2"}) {
+            writeFile(folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)),
+                      QByteArray("carte ") + QByteArray::number(i));
+        }
+    }
+    return folder;
+}
+
+// Everything a load needs, at speed 0, with scripted dialogs.
+struct Fixture
+{
+    platform::ScopedSpeed speed{0.0};
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::CountingBeeper beeper;
+    testsupport::FakeKeys keys;
+    BoardHost host;
+    BoardPicture board;
+    ThreadRequests requests{host};
+    LoadingWorker loader{requests, board, host};
+
+    Fixture()
+    {
+        host.loader = &loader;
+        requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
+    }
+
+    bool load(const LoadInputs& inputs)
+    {
+        host.ended = false;
+        host.rowsAdded = 0; // the start of a load empties the card list
+        if (!loader.start(inputs))
+            return false;
+        return QTest::qWaitFor([&] { return host.ended; }, 60000);
+    }
+};
+
+} // namespace
+
+class TstLoadingWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void classic_loadsThroughWorker_fillsBoardAndReportsProgress()
+    {
+        Fixture f;
+        QVERIFY(f.load(inputsFor(classicFolder(), QStringLiteral("\\DurazEdezi\\Classic"), 16)));
+
+        QVERIFY(f.host.loaded);
+        QCOMPARE(f.host.endGameName, QStringLiteral("Classic"));
+        QCOMPARE(f.host.endPrevious, QStringLiteral("Scores 12C Autre.txt"));
+        QVERIFY2(f.dialogs.boxes.empty() && f.dialogs.plainMessages.isEmpty(), "Classic loads without a message");
+        QCOMPARE(f.host.resets, 1);
+
+        // The requests in the order of the load.
+        const QStringList& log = f.host.log;
+        QCOMPARE(log.size(), 6);
+        QCOMPARE(log.at(0), QStringLiteral("reset"));
+        QVERIFY(log.at(1).startsWith(QStringLiteral("title ")) && log.at(1).contains(QStringLiteral("Classic")));
+        QVERIFY(log.at(1).endsWith(Localisation::Txt_Attente()));
+        QVERIFY(log.at(2).startsWith(QStringLiteral("menu ")) && log.at(2).contains(QStringLiteral("Classic")));
+        QCOMPARE(log.at(3), QStringLiteral("logo 1"));
+        QVERIFY(log.at(4).startsWith(QStringLiteral("status ")));
+        QVERIFY(log.at(5).startsWith(QStringLiteral("title ")) && !log.at(5).endsWith(Localisation::Txt_Attente()));
+        QCOMPARE(f.host.rowsAdded, 16);
+        // 0 %, listing steps and 100 %, then 0 %, card steps and 100 %, plus request 5.
+        QVERIFY2(f.host.repaints >= 7, qPrintable(QString::number(f.host.repaints)));
+
+        const LoadedBoard& result = f.loader.result();
+        QCOMPARE(result.NomFichScores, QStringLiteral("Scores 16C Classic.txt"));
+        QVERIFY(!result.VoirRectoCartes);
+        int dealt = 0;
+        for (int cell = 0; cell < 32; ++cell) {
+            if (result.NomCarte.at(cell).isEmpty())
+                continue;
+            ++dealt;
+            const int column = cell % 8;
+            QVERIFY2(column >= 2 && column <= 5, "16 cards lie in columns 2 to 5");
+            QCOMPARE(result.CarteRecto.at(cell).size(), QSize(100, 142));
+            QCOMPARE(result.CaseVide.at(cell), true);
+        }
+        QCOMPARE(dealt, 16);
+        QCOMPARE(result.CarteVerso.size(), QSize(100, 142));
+
+        // The board picture holds the background, and the bar ended at 100 %.
+        QCOMPARE(f.board.TampFdImg().size(), QSize(832, 600));
+        QCOMPARE(f.board.TampFdImg(), f.board.Fond().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(f.board.BarBoxProgress().size(), QSize(400, 64));
+    }
+
+    void shiftHeldDuringLoad_invertsFaceUpPreference_data()
+    {
+        QTest::addColumn<bool>("distribRecto");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("scores");
+        QTest::newRow("face down") << false << false << "Scores 16C Jeu.txt";
+        QTest::newRow("shift: face up") << false << true << "Scores 16C Jeu r.txt";
+        QTest::newRow("face-up preference and shift: face down") << true << true << "Scores 16C Jeu.txt";
+    }
+
+    void shiftHeldDuringLoad_invertsFaceUpPreference()
+    {
+        QFETCH(bool, distribRecto);
+        QFETCH(bool, shift);
+        QFETCH(QString, scores);
+        QTemporaryDir dir;
+        Fixture f;
+        f.keys.setHeld(platform::HeldKey::Shift, shift);
+        LoadInputs inputs = inputsFor(makeTextGame(dir.path(), 16), QStringLiteral("\\DurazEdezi\\Jeu"), 16);
+        inputs.DistribRecto = distribRecto;
+        QVERIFY(f.load(inputs));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(f.loader.result().VoirRectoCartes, distribRecto != shift);
+        QCOMPARE(f.loader.result().NomFichScores, scores);
+    }
+
+    void failedLoad_endsWithEndRequestAndLeavesProgramUsable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("boardReset");
+
+        QTest::newRow("folder missing") << "missing" << 0 << false;
+        QTest::newRow("wrong count") << "count" << 1 << true;
+        QTest::newRow("cancel at an unusable item") << "cancel" << 1 << true;
+        QTest::newRow("undecodable background") << "fond" << 0 << true;
+        QTest::newRow("undecodable card picture") << "card" << 0 << true;
+        QTest::newRow("reference names another folder") << "reference" << 0 << true;
+    }
+
+    void failedLoad_endsWithEndRequestAndLeavesProgramUsable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, boxes);
+        QFETCH(bool, boardReset);
+
+        QTemporaryDir dir;
+        Fixture f;
+        QString folder = makeTextGame(dir.path(), kind == QLatin1String("count") ? 15 : 16);
+        QString reference = QStringLiteral("\\DurazEdezi\\Jeu");
+        if (kind == QLatin1String("missing")) {
+            folder = dir.path() + QStringLiteral("/Absent");
+            reference = QStringLiteral("\\DurazEdezi\\Absent");
+        } else if (kind == QLatin1String("cancel")) {
+            writeFile(folder + QStringLiteral("/Cartes/aaa.doc"), "x");
+            f.dialogs.answers = {2};
+        } else if (kind == QLatin1String("fond")) {
+            writeFile(folder + QStringLiteral("/Fond.png"), "not a picture");
+        } else if (kind == QLatin1String("card")) {
+            for (int i = 0; i < 16; ++i) {
+                QFile::remove(folder + QStringLiteral("/Cartes/p%1-1.txt").arg(i));
+                writeFile(folder + QStringLiteral("/Cartes/p%1-1.png").arg(i), "not a picture");
+            }
+        } else if (kind == QLatin1String("reference")) {
+            reference = QStringLiteral("file:///elsewhere/Autre\tAutre");
+        }
+
+        QVERIFY(f.load(inputsFor(folder, reference, 16)));
+        QVERIFY(!f.host.loaded);
+        QCOMPARE(f.host.endPrevious, QString());
+        QCOMPARE(int(f.dialogs.boxes.size()), boxes);
+        QCOMPARE(f.host.resets, boardReset ? 1 : 0);
+        QVERIFY(f.loader.result().NomFichScores.isEmpty());
+        QVERIFY(f.host.log.last().startsWith(QStringLiteral("status ")));
+        QVERIFY(f.host.log.last().endsWith(QStringLiteral("\n") + Localisation::Txt_ErrorOnLoad()));
+        QCOMPARE(f.board.BarBoxProgress().size(), QSize(400, 64));
+        if (!boardReset)
+            QVERIFY(!f.host.log.join(u'|').contains(QStringLiteral("title ")));
+
+        // The next load runs and succeeds.
+        f.host.log.clear();
+        QVERIFY(f.load(inputsFor(makeTextGame(dir.path() + QStringLiteral("/b"), 16),
+                                 QStringLiteral("\\DurazEdezi\\Jeu"), 12)));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(f.loader.result().NomFichScores, QStringLiteral("Scores 12C Jeu.txt"));
+    }
+
+    void runningFlip_isStoppedBeforeTheBoardIsReset()
+    {
+        QTemporaryDir dir;
+        Fixture f;
+        f.host.flipRunning = true;
+        QVERIFY(f.load(inputsFor(makeTextGame(dir.path(), 16), QStringLiteral("\\DurazEdezi\\Jeu"), 12)));
+        QVERIFY(f.host.flipStopped);
+        QVERIFY(f.host.loaded);
+        QCOMPARE(f.host.resets, 1);
+    }
+};
+
+QTEST_MAIN(TstLoadingWorker)
+#include "tst_loadingworker.moc"
