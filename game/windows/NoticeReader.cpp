@@ -156,14 +156,6 @@ NoteKind noteKindFor(const QString& fileName)
     return {NoteView::Unknown, QStringLiteral("Error")};
 }
 
-int positionCr(const QString& text)
-{
-    const qsizetype cr = text.indexOf(u'\r');
-    if (cr >= 0)
-        return int(cr) + 1;
-    return text.isEmpty() ? 0 : int(text.size()) + 1;
-}
-
 bool pairNotePlaceUsable(const std::array<qint64, 4>& place, QSize screen)
 {
     return place[0] >= 0 && place[1] >= 38 && place[0] + place[2] <= screen.width()

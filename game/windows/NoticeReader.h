@@ -62,10 +62,6 @@ struct NoteKind
 };
 NoteKind noteKindFor(const QString& fileName);
 
-// The position, counted from 1, of the first CR of text; its length + 1 when
-// it has none, 0 for an empty text.
-int positionCr(const QString& text);
-
 // The saved place of a pair note (left, top, width, height): usable when it
 // lies on a screen of that size, its top at least 38.
 bool pairNotePlaceUsable(const std::array<qint64, 4>& place, QSize screen);

@@ -1,5 +1,6 @@
 #include "windows/WinCopyRgPaire.h"
 
+#include "board/KeyLettersLogo.h"
 #include "windows/DialogsHost.h"
 
 #include "Fncts/Paths.h"
@@ -237,7 +238,10 @@ void WinCopyRgPaire::showPlainText(const QString& text, bool boldTitleLine)
     m_text->setPlainText(shown);
     QTextCursor cursor(m_text->document());
     if (boldTitleLine) {
-        const int titleLength = notices::positionCr(shown) - 1;
+        // The play's 16-bit position serves every notice it can count; in a
+        // longer one only a line end found makes a title line.
+        const int titleLength = shown.size() <= 32767 ? PositionCr(shown, qint16(shown.size())) - 1
+                                                      : int(shown.indexOf(u'\r'));
         if (titleLength > 0) {
             cursor.setPosition(0);
             cursor.setPosition(titleLength, QTextCursor::KeepAnchor);
