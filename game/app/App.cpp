@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "app/FileTypes.h"
+#include "app/GamesMenu.h"
 #include "app/MenuItems.h"
 #include "board/WinMain.h"
 

@@ -17,6 +17,7 @@ class QAction;
 
 namespace brindlex {
 
+class LibraryHost;
 class WinMain;
 
 // The game's application object: the program-wide state, the menu bar and
@@ -107,6 +108,9 @@ public:
     virtual bool _AidePerso_Action();
     // The card-game or sound name of a game-path reference.
     virtual QString RetNomJeuSon(const QString& reference, bool allowOutside);
+    // The card-game library's view of the program (games menu, card-game
+    // commands, start-up's games menu).
+    LibraryHost& Library();
     // Refreshes the enabling of the menus and of the side windows' buttons.
     virtual void EnableMenuBoutons();
     virtual void Constructor();
@@ -174,6 +178,8 @@ protected:
     QString LirePathBdxCreator(bool resolve);
 
 private:
+    friend class AppLibraryHost;
+
     void BindMenuBar();
     void CloseMainWindow();
     // One beep and the folder-not-found message naming the card game.
@@ -183,6 +189,7 @@ private:
     QPointer<Menu1> m_menuBar;
     std::vector<std::unique_ptr<QWidget>> m_windows;
     QHash<QString, const MenuHandler*> m_handlers;
+    std::unique_ptr<LibraryHost> m_libraryHost;
     int m_drapMenuListener = 0;
     bool TpDrapMenuA = false;
 };

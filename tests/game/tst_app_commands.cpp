@@ -2,6 +2,7 @@
 // options, number of cards, preferences and their lock, help and about.
 
 #include "app/App.h"
+#include "app/GamesLibrary.h"
 #include "app/MenuBar.h"
 #include "app/MenuItems.h"
 #include "board/WinMain.h"
@@ -318,6 +319,15 @@ private slots:
         FichierNouvellePartie()->trigger();
         QCOMPARE(app()->DossJeuCourant.absoluteFilePath(), m_games->filePath(QStringLiteral("Animaux")));
         QCOMPARE(commandsApp()->calls, QStringList({ "deal 16", "deal 16" }));
+    }
+
+    void cardGameCommand_reachesTheLibraryWithTheApplicationsState()
+    {
+        m_dialogs->answers = { 1 };
+        FichierTeleChargerJeu()->trigger();
+        QCOMPARE(m_dialogs->boxes.size(), std::size_t(1));
+        QCOMPARE(m_launcher->urls, QList<QUrl> { downloadPageUrl() });
+        QCOMPARE(m_launcher->folders, QStringList { QFileInfo(m_games->path()).absoluteFilePath() });
     }
 
     void lock_confirmedDisablesPreferencesAndPlaysTheSound()
