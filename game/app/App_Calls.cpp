@@ -8,6 +8,7 @@
 #include "board/WinMain.h"
 #include "windows/WinControle.h"
 #include "windows/WinCopyRgPaire.h"
+#include "windows/WinInfos.h"
 #include "windows/WinPrefs.h"
 #include "windows/WinScores.h"
 
@@ -46,7 +47,7 @@ void App::ShowWinPrefs()
 
 void App::ShowWinInfos()
 {
-    // Shows WinInfos modally once the about window exists.
+    showWinInfos();
 }
 
 void App::ShowWinCopyRgPaire()
@@ -73,7 +74,8 @@ void App::AfficherTouches()
 
 void App::SendUpdateRequest()
 {
-    // Sends the request through WinMain.SocketVerMaJ once the main window has it.
+    if (WinMain* window = MainWindow())
+        window->EnvoyerVerMaJ();
 }
 
 void App::EnableSideWindowButtons(bool resetEnabled, bool closeEnabled)
