@@ -338,6 +338,10 @@ private:
     void montrerFenetreControle();
     void montrerFenetreScores();
     void replacerFenetreChrono();
+    // The chronometer's ticking check box, or otherwise without one.
+    bool tictacCoche(bool otherwise) const;
+    // The quit path's stop of the chronometer and of the scores window's timer.
+    void arreterFenetresLaterales();
     // The games menu: built at start, built again after the collections'
     // choice.
     bool ChargerMenuJeu();

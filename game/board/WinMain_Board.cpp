@@ -106,27 +106,6 @@ void WinMain::aPropos()
         montrerAPropos();
 }
 
-void WinMain::montrerAPropos()
-{
-    if (m_hooks.aPropos)
-        m_hooks.aPropos();
-}
-
-bool WinMain::afficherDialogueChargement()
-{
-    if (m_hooks.dialogueChargement)
-        return m_hooks.dialogueChargement();
-    return true;
-}
-
-void WinMain::montrerFenetreChrono() {}
-
-void WinMain::montrerFenetreControle() {}
-
-void WinMain::montrerFenetreScores() {}
-
-void WinMain::replacerFenetreChrono() {}
-
 bool WinMain::ChargerMenuJeu()
 {
     return m_hooks.menuJeux ? m_hooks.menuJeux() : true;

@@ -6,10 +6,13 @@
 #include "app/PrefsJeu.h"
 #include "app/PrefsStartup.h"
 
+#include "windows/WinChrono.h"
+
 #include "GameRef.h"
 #include "platform/ScreenService.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCoreApplication>
@@ -127,6 +130,8 @@ bool WinMain::PrefsCharger()
     SonOn = p.OptionsSon;
     VoirTouches = p.VoirTouches;
     TicTacOn = p.TicTacOn;
+    if (WinChrono* chrono = winChrono(); chrono && chrono->CheckBoxTicTac())
+        chrono->CheckBoxTicTac()->setChecked(p.TicTacOn);
     move(p.CoordFJeu.left, p.CoordFJeu.top);
     // The side windows' places and the card list's columns go back to the
     // file as they were read.

@@ -65,6 +65,7 @@ bool WinMain::Event_CancelClose(bool appQuitting)
             tictac->stop();
     }
     TpsChrono = 0.0;
+    arreterFenetresLaterales();
     ArAnimInv = true;
     ArretInv = true;
     arreterTravailleurs();

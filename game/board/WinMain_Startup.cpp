@@ -146,6 +146,7 @@ bool WinMain::chargerPreferences(bool& premierDemarrage)
         Animations = item->isChecked();
     if (QAction* item = OptionsSon())
         SonOn = item->isChecked();
+    TicTacOn = tictacCoche(TicTacOn);
     if (QAction* item = OptionsVoirTouches())
         VoirTouches = item->isChecked();
 
