@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -92,7 +93,12 @@ public:
         if (requests.ThrNo == 3)
             codes.push_back(3);
     }
-    void invalidateBoard(const QRect& rect) override { repeints.push_back(rect); }
+    void invalidateBoard(const QRect& rect) override
+    {
+        repeints.push_back(rect);
+        if (surRepeint)
+            surRepeint();
+    }
     void setCurseurDoigt(bool doigt) override { curseurDoigt = doigt; }
     QImage IconApp_128() const override { return icone; }
     int rangCarte(const QString& nom) const override { return int(listeCartes.indexOf(nom)); }
@@ -194,6 +200,7 @@ public:
     bool quitte = false;
     qint16 rowClic = -1;
     bool flipReel = true; // false: flips are only recorded
+    std::function<void()> surRepeint; // called at every request 4
 
     // Records.
     int repeintsComplets = 0;
