@@ -21,8 +21,6 @@ namespace brindlex {
 
 namespace {
 
-PrefsHost* g_host = nullptr;
-
 QPointer<WinPrefs>& instance()
 {
     static QPointer<WinPrefs> window;
@@ -120,16 +118,6 @@ void writeValue(QLabel* label, int value)
 }
 
 } // namespace
-
-PrefsHost* prefsHost()
-{
-    return g_host;
-}
-
-void setPrefsHost(PrefsHost* host)
-{
-    g_host = host;
-}
 
 QPoint placeOverWindow(const QRect& owner, int dialogWidth, int screenWidth)
 {

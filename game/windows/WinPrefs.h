@@ -78,7 +78,35 @@ public:
     virtual void setBoutonResetEnabled(bool enabled) = 0;
 };
 
-// The installed host, or null before start-up has installed one.
+class WinMain;
+
+// The program's host: the settings of a main window (the program's own when
+// none is given) and of the application object; the card list and the
+// scores window's reset button of the side windows.
+class WinMainPrefsHost final : public PrefsHost
+{
+public:
+    explicit WinMainPrefsHost(WinMain* window = nullptr);
+
+    QWidget* mainWindow() const override;
+    ReglagesPrefs Reglages() const override;
+    void setReglages(const ReglagesPrefs& reglages) override;
+    void DefVolSon() override;
+    QFileInfo DossierSons() const override;
+    QStringList CharTouches() const override;
+    void setCharTouches(const QStringList& touches) override;
+    void setListeCartesEnabled(bool enabled) override;
+    void setBoutonResetEnabled(bool enabled) override;
+
+private:
+    WinMain* fenetre() const;
+
+    WinMain* m_window;
+};
+
+// The installed host; while none is installed, the program's own host over
+// its main window and application object (null when the game's application
+// object does not exist).
 PrefsHost* prefsHost();
 void setPrefsHost(PrefsHost* host);
 

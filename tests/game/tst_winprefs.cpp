@@ -1,11 +1,14 @@
 #include "windows/SoundChoices.h"
+#include "windows/WinClavier.h"
 #include "windows/WinPrefs.h"
 
+#include "app/App.h"
 #include "app/EventSounds.h"
 #include "app/KeyboardLetters.h"
 #include "app/PrefsFile.h"
 #include "app/PrefsJeu.h"
 #include "app/Ressources.h"
+#include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
 #include "Localisation.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -108,6 +112,39 @@ void versPrefs(const ReglagesPrefs& r, PrefsJeu& p)
     p.VolSon = r.VolSon;
     p.AutoCheckUpdt = r.AutoCheckUpdt;
     p.SonPath = r.SonPath;
+}
+
+// The game's application object whose main window is the test's own: the
+// program's main window, with the user's own folders, is never made here.
+class TestApp final : public App
+{
+public:
+    using App::App;
+    QPointer<WinMain> fenetre;
+
+protected:
+    WinMain* MainWindow() override { return fenetre; }
+};
+
+TestApp* g_app = nullptr;
+
+// The game's start-up around a main window, with the card game's loading,
+// the about box, the deal and the exit stood in for.
+void demarrer(WinMain& w, const QString& racine, QStringList& journal)
+{
+    g_app->fenetre = &w;
+    WinMain::Hooks hooks;
+    hooks.chargeur = [&w, &journal] {
+        journal << QStringLiteral("load");
+        QTimer::singleShot(0, &w, [&w] { w.FinChgtPlateau(true, QString(), QString()); });
+    };
+    hooks.dialogueChargement = [] { return true; };
+    hooks.aPropos = [&journal] { journal << QStringLiteral("about"); };
+    hooks.distribution = [&journal] { journal << QStringLiteral("deal"); };
+    hooks.quitter = [&journal](int) { journal << QStringLiteral("exit"); };
+    w.setHooks(std::move(hooks));
+    w.setDossiersDemarrage(QDir(racine).filePath(QStringLiteral("config")), racine);
+    w.Event_Open();
 }
 
 QStringList textes(const QComboBox* popup)
@@ -595,7 +632,106 @@ private slots:
         QCOMPARE(w2->PopupTailleTextCartes()->currentText(), QStringLiteral("14"));
         QCOMPARE(w2->PopupSon(2)->currentText(), QStringLiteral("Gong.aif"));
     }
+
+    void fullRoundTrip_startChangeQuitStartAgain()
+    {
+        testsupport::FakeScreen ecran;
+        QTemporaryDir racine;
+        QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("config"))));
+        QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
+        QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        ecrire(racine.filePath(QStringLiteral("BrindlexSupp/Sons/Cor.wav")), testsupport::wavBytes(40));
+        App* a = app();
+        QVERIFY(a != nullptr);
+
+        QStringList journal;
+        auto w = std::make_unique<WinMain>();
+        demarrer(*w, racine.path(), journal);
+        QTRY_VERIFY(journal.contains(QStringLiteral("deal")));
+        Fncts::DrapMenu = true; // the deal is over
+
+        WinMainPrefsHost hote(w.get());
+        setPrefsHost(&hote);
+        WinPrefs* prefs = ouvrir();
+        prefs->CheckBoxDistrib(4)->click();
+        prefs->CheckBoxTas(2)->click();
+        const bool autoAvant = w->DistribAuto;
+        prefs->CheckBoxDistribAuto()->click();
+        prefs->SliderAnimDistrib()->setValue(33);
+        prefs->SliderPausePairTrouv()->setValue(150);
+        prefs->SliderVol()->setValue(25);
+        prefs->PopupTailleTextCartes()->setCurrentIndex(8);
+        const bool majAvant = a->AutoCheckUpdt;
+        prefs->CheckBoxAutoUpdt()->click();
+        QVERIFY(prefs->PopupSon(1)->count() > 1);
+        prefs->PopupSon(1)->setCurrentIndex(1);
+        const QString fichier = prefs->FichierLigneSon(1, 1);
+        const QString chemin = QDir(a->DossierSons.absoluteFilePath()).filePath(fichier);
+
+        // The letters, confirmed in their own dialog.
+        QTimer::singleShot(0, this, [] {
+            WinClavier* clavier = winClavier();
+            QVERIFY(clavier != nullptr);
+            clavier->ChampTouche(0)->setText(QStringLiteral("0"));
+            clavier->ChampTouche_TextEdited(0, QStringLiteral("0"));
+            clavier->PushButtOk()->click();
+        });
+        prefs->PushButtClavier()->click();
+        prefs->PushButtOk()->click();
+
+        // Applied to the game at once.
+        QVERIFY(w->ModeDistrib.contains(4));
+        QVERIFY(w->PosTasCartes.contains(2));
+        QCOMPARE(qint16(w->NbPasAnimDistrib), qint16(33));
+        QCOMPARE(qint16(w->VolSon), qint16(25));
+        QCOMPARE(w->SonPath[1], QStringLiteral("\\Sons\\") + fichier);
+        QCOMPARE(w->Son[1]->filePath(), chemin);
+        QCOMPARE(w->Son[1]->volume(), 25);
+        QCOMPARE(a->CharTouches.value(0), QStringLiteral("0"));
+        QCOMPARE(a->AutoCheckUpdt, !majAvant);
+        setPrefsHost(&m_host);
+
+        // Quit: the preferences are written.
+        QVERIFY(Fncts::DrapMenu);
+        w->close();
+        w->TimerQuit()->stop();
+        w->TimerQuit_Action();
+        QVERIFY(journal.contains(QStringLiteral("exit")));
+        QTRY_VERIFY(m_window.isNull());
+        w.reset();
+
+        // Start again: everything comes back from the file.
+        a->CharTouches.clear();
+        a->AutoCheckUpdt = majAvant;
+        a->DrapOkQuit = false;
+        a->InitProg = false;
+        QStringList journal2;
+        auto w2 = std::make_unique<WinMain>();
+        demarrer(*w2, racine.path(), journal2);
+        QVERIFY(!journal2.contains(QStringLiteral("about"))); // not a first start
+        QVERIFY(w2->ModeDistrib.contains(4));
+        QVERIFY(w2->PosTasCartes.contains(2));
+        QCOMPARE(bool(w2->DistribAuto), !autoAvant);
+        QCOMPARE(qint16(w2->NbPasAnimDistrib), qint16(33));
+        QCOMPARE(qint16(w2->PausePairTrouv), qint16(150));
+        QCOMPARE(qint16(w2->DefTailleTextCartes), qint16(17));
+        QCOMPARE(qint16(w2->VolSon), qint16(25));
+        QCOMPARE(w2->SonPath[1], QStringLiteral("\\Sons\\") + fichier);
+        QCOMPARE(w2->Son[1]->filePath(), chemin);
+        QCOMPARE(a->CharTouches.value(0), QStringLiteral("0"));
+        QCOMPARE(a->AutoCheckUpdt, !majAvant);
+    }
 };
 
-QTEST_MAIN(TestWinPrefs)
+int main(int argc, char** argv)
+{
+    // The game's own application object: the round trip runs the real
+    // start-up and quit of the main window.
+    TestApp application(argc, argv);
+    g_app = &application;
+    TestWinPrefs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_winprefs.moc"
