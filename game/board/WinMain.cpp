@@ -103,6 +103,10 @@ WinMain::WinMain(QWidget* parent)
     : QMainWindow(parent)
     , m_adresseVerMaJ(UpdateCheck::defaultAddress())
 {
+    // The first window made is the program's main window: the accessor
+    // finds it rather than making another.
+    if (!g_winMain)
+        g_winMain = this;
     Layout();
     CreateControls();
     // The end of the desktop session takes the normal quit path, so the
@@ -182,6 +186,7 @@ void WinMain::_CreateControls0()
     // The board is 832 x 600 under the menu bar, and the window is not
     // resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
 }
 
 QSize WinMain::tailleFenetre() const
@@ -383,10 +388,11 @@ WinMain* winMain()
 {
     App* application = app();
     if (!g_winMain && application) {
-        // Kept by the application object until the program ends. The pointer
-        // is set before the opening event, which may reach this accessor.
-        g_winMain = application->KeepWindow(std::make_unique<WinMain>());
-        g_winMain->Event_Open();
+        // Kept by the application object until the program ends. The new
+        // window is registered before its opening event, which may reach this
+        // accessor.
+        WinMain* window = application->KeepWindow(std::make_unique<WinMain>());
+        window->Event_Open();
     }
     return g_winMain.data();
 }

@@ -7,6 +7,8 @@
 #include "app/PrefsStartup.h"
 
 #include "windows/WinChrono.h"
+#include "windows/WinControle.h"
+#include "windows/WinScores.h"
 
 #include "GameRef.h"
 #include "platform/ScreenService.h"
@@ -35,6 +37,18 @@ void cocher(QAction* item, bool on)
 {
     if (item)
         item->setChecked(on);
+}
+
+// A window's place: the left and top of its frame, the size of its inside.
+PlaceFenetre place(const QWidget* window)
+{
+    return PlaceFenetre { window->x(), window->y(), window->width(), window->height() };
+}
+
+void placer(QWidget* window, const PlaceFenetre& place)
+{
+    window->move(place.left, place.top);
+    window->resize(place.width, place.height);
 }
 
 bool coche(const QAction* item, bool otherwise)
@@ -133,6 +147,16 @@ bool WinMain::PrefsCharger()
     if (WinChrono* chrono = winChrono(); chrono && chrono->CheckBoxTicTac())
         chrono->CheckBoxTicTac()->setChecked(p.TicTacOn);
     move(p.CoordFJeu.left, p.CoordFJeu.top);
+    if (WinControle* liste = winControle()) {
+        placer(liste, p.CoordFCtrl);
+        liste->setColumnWidths(p.ColWidthsCtrl);
+    }
+    if (WinScores* scores = winScores())
+        placer(scores, p.CoordFScores);
+    if (WinChrono* chrono = winChrono()) {
+        chrono->move(p.CoordFChrono.left, p.CoordFChrono.top);
+        chrono->RePosFenetr(false, resolution.ResetChrono);
+    }
     // The side windows' places and the card list's columns go back to the
     // file as they were read.
     m_prefsLues = p;
@@ -152,7 +176,15 @@ void WinMain::PrefsSauver()
     p.DossJeuCourant = chemin(a->DossJeuCourant);
     p.PathJeuCourant = a->PathJeuCourant;
     p.NbCartes = NbCartes;
-    p.CoordFJeu = PlaceFenetre { x(), y(), width(), height() };
+    p.CoordFJeu = place(this);
+    if (WinControle* liste = winControle()) {
+        p.CoordFCtrl = place(liste);
+        p.ColWidthsCtrl = liste->columnWidths();
+    }
+    if (WinScores* scores = winScores())
+        p.CoordFScores = place(scores);
+    if (WinChrono* chrono = winChrono())
+        p.CoordFChrono = place(chrono);
     for (int i = 0; i < 4; ++i)
         p.WcopRgPair[i] = int(a->WcopRgPair[i]);
     p.TabTxtAliasJxCs = a->TabTxtAliasJxCs;

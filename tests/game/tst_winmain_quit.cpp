@@ -111,6 +111,48 @@ private slots:
         QCOMPARE(exits, QList<int>({ 0 }));
     }
 
+    void preferences_readAtStartAreWrittenBackAtQuit()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        const QString prefsFolder = dir.filePath(QStringLiteral("config/Brindlex"));
+        QVERIFY(QDir().mkpath(prefsFolder));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        const QString file = QDir(prefsFolder).filePath(kPrefsFile);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("VersionPrefs :@: Prefs v.1.8\nNb de Cartes :@: 24\nDistribAuto :@: True\n"
+                      "Coord F Ctrl :@: 20,60,280,400,50%,*,0,0,0\n");
+        }
+        brindlex::app()->InitProg = false;
+        brindlex::app()->DrapOkQuit = false;
+        WinMain w;
+        brindlex::WinMain::Hooks hooks;
+        hooks.chargeur = [&w] { w.FinChgtPlateau(true, QString(), QString()); };
+        hooks.distribution = [&w] { w.FinAffPlateau(); };
+        hooks.quitter = [](int) {};
+        w.setHooks(hooks);
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.Event_Open();
+        QVERIFY(brindlex::app()->InitProg);
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(QFile::remove(file));
+        w.close();
+
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 38);
+        QVERIFY(lines.contains(QStringLiteral("Nb de Cartes :@: 24")));
+        QVERIFY(lines.contains(QStringLiteral("DistribAuto :@: True")));
+        QVERIFY(!lines.filter(QStringLiteral("Coord F Ctrl :@: 20,60,280,400,")).isEmpty());
+        const QSize size = w.tailleFenetre();
+        QVERIFY(!lines.filter(QStringLiteral(",%1,%2").arg(size.width()).arg(size.height())).filter(QStringLiteral("Coord F Jeu")).isEmpty());
+    }
+
     void close_beforeTheStartUpHasEndedWritesNothing()
     {
         QTemporaryDir prefs;
