@@ -1,6 +1,7 @@
 #include "board/WinMain.h"
 
 #include "app/App.h"
+#include "app/GamesMenu.h"
 #include "app/Ressources.h"
 
 #include "Fncts/Flags.h"
@@ -108,12 +109,16 @@ void WinMain::aPropos()
 
 bool WinMain::ChargerMenuJeu()
 {
-    return m_hooks.menuJeux ? m_hooks.menuJeux() : true;
+    if (m_hooks.menuJeux)
+        return m_hooks.menuJeux();
+    return brindlex::ChargerMenuJeu(app()->Library(), false);
 }
 
 bool WinMain::ChoixGroupes()
 {
-    return m_hooks.choixGroupes ? m_hooks.choixGroupes() : true;
+    if (m_hooks.choixGroupes)
+        return m_hooks.choixGroupes();
+    return brindlex::ChoixGroupes(app()->Library());
 }
 
 } // namespace brindlex

@@ -60,6 +60,14 @@ struct Script
     }
 };
 
+// The support folder beside the program, with its games folder and the
+// default card game.
+void makeSupportFolder(const QTemporaryDir& dir)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic")));
+    QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons")));
+}
+
 void resetApp(const QString& prefsFolder = QString())
 {
     brindlex::App* a = brindlex::app();
@@ -168,6 +176,7 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         testsupport::FakeScreen screen;
         QTemporaryDir dir;
+        makeSupportFolder(dir);
         {
             WinMain w;
             Script script;
@@ -239,8 +248,7 @@ private slots:
         QTemporaryDir dir;
         const QString prefsFolder = dir.filePath(QStringLiteral("config/Brindlex"));
         QVERIFY(QDir().mkpath(prefsFolder));
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        makeSupportFolder(dir);
         QFile file(QDir(prefsFolder).filePath(QStringLiteral("Brindlex Prefs.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("VersionPrefs :@: Prefs v.1.8\nNb de Cartes :@: " + QByteArray::number(cards)
@@ -272,8 +280,7 @@ private slots:
         testsupport::FakeScreen screen;
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("BrindlexSupp/Sons"))));
+        makeSupportFolder(dir);
         WinMain w;
         Script script;
         script.install(w);
