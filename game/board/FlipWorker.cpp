@@ -67,6 +67,7 @@ struct FlipWorker::Run
     QImage verso;
     QStringList lettres;
     QFileInfo dossJeu;
+    QFont police;
     qint64 dernierMs = 0;
 
     void verifierTouches() const
@@ -92,6 +93,7 @@ void FlipWorker::lancer(qint16 colonne, qint16 rangee, qint16 row)
     // Read here, on the main thread, for the whole run.
     m_lettres = m_host.CharTouches();
     m_dossJeu = m_host.DossJeuCourant();
+    m_police = policeTouches();
     m_thread.Start();
 }
 
@@ -103,6 +105,7 @@ void FlipWorker::run(platform::WorkerThread& self)
     r.row = m_row;
     r.lettres = m_lettres;
     r.dossJeu = m_dossJeu;
+    r.police = m_police;
     bool note = false;
     try {
         note = retourner(self, r);
@@ -467,7 +470,7 @@ FlipWorker::Suite FlipWorker::retournerDos(Run& run, int colonne, int rangee)
             p.drawImage(cell.topLeft(), run.verso);
         }
         if (lettres)
-            AfficherLaTouche(board, lettre, cell.x() + 9, cell.y() + 10);
+            AfficherLaTouche(board, lettre, cell.x() + 9, cell.y() + 10, run.police);
     });
     if (!m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
         run.arret = true;

@@ -5,6 +5,7 @@
 // the board or turns both cards back, and always ends with request 8.
 
 #include <QFileInfo>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,7 @@ private:
     // Set before the thread starts, read by its run.
     QStringList m_lettres;
     QFileInfo m_dossJeu;
+    QFont m_police;
 };
 
 } // namespace brindlex

@@ -15,7 +15,9 @@ namespace {
 constexpr int kBadgeL = 80;
 constexpr int kBadgeH = 120;
 
-QFont policeBadge()
+} // namespace
+
+QFont policeTouches()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(44);
@@ -23,11 +25,8 @@ QFont policeBadge()
     return font;
 }
 
-} // namespace
-
-void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y)
+void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y, const QFont& font)
 {
-    const QFont font = policeBadge();
     const QFontMetrics metrics(font);
     const int w = metrics.horizontalAdvance(lettre);
     const int h = metrics.boundingRect(QRect(0, 0, 60, 10000), Qt::TextWordWrap, lettre).height();
@@ -85,6 +84,7 @@ void KeyLettersLogo::AfficherTouches()
     const QImage verso = m_host.CarteVerso();
     PlayState& etat = m_host.etat();
     const QImage fond = m_host.plateau().Fond();
+    const QFont police = policeTouches();
     m_host.plateau().drawBoard([&](QImage& board) {
         for (int i = 0; i < geometrie::kNbCases; ++i) {
             const int c = i % 8;
@@ -93,7 +93,7 @@ void KeyLettersLogo::AfficherTouches()
                 continue;
             const QRect cell = geometrie::rectCase(c, r, reglages.Px, reglages.Py);
             if (voir) {
-                AfficherLaTouche(board, lettres.value(i), cell.x() + 9, cell.y() + 10);
+                AfficherLaTouche(board, lettres.value(i), cell.x() + 9, cell.y() + 10, police);
             } else {
                 QPainter p(&board);
                 p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -3,6 +3,7 @@
 // The key letters drawn on the face-down cards and the logo drawn on the
 // board: pixels of the board picture, which the canvas shows when repainted.
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -10,10 +11,14 @@ namespace brindlex {
 
 class PlayHost;
 
+// The font of the key letters: the interface font, 44 pixels. Main thread
+// (workers are given it).
+QFont policeTouches();
+
 // Draws the badge of one key letter with its top-left corner at (x, y) into
 // board: a translucent white square with rounded corners and the letter in
 // near-black. Safe on any thread (it touches only the picture given).
-void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y);
+void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y, const QFont& police);
 
 // The 1-based position of the first carriage return of text; without one,
 // length + 1 when length is 1 or more, else 0.

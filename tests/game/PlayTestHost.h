@@ -19,6 +19,9 @@
 #include "platform/WorkerThread.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPainter>
 
 #include <array>
@@ -26,6 +29,23 @@
 #include <vector>
 
 namespace testsupport {
+
+// Runs the event loop until condition holds (true) or timeoutMs have passed
+// (false). It wakes on every event, so a request posted by a worker is served
+// at once rather than at the next poll.
+inline bool attendreQue(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    QTimer reveil;
+    reveil.start(5);
+    while (!condition()) {
+        if (chrono.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 class PlayTestHost final : public brindlex::PlayHost, public brindlex::RequestHost
 {

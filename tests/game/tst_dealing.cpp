@@ -17,7 +17,7 @@ bool distribuerEtAttendre(PlayTestHost& host)
 {
     host.distribution.setGraine(7);
     host.distribution.lancer();
-    return QTest::qWaitFor([&] { return host.finsDistribution == 1 && host.auRepos(); }, 20000);
+    return testsupport::attendreQue([&] { return host.finsDistribution == 1 && host.auRepos(); });
 }
 
 } // namespace
@@ -35,12 +35,11 @@ private slots:
     void deal_tooFewStepsAreRaisedNotReported();
 
 private:
-    std::unique_ptr<platform::ScopedSpeed> m_speed;
+    platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
 };
 
 void TestDealing::init()
 {
-    m_speed = std::make_unique<platform::ScopedSpeed>(0.0);
     Fncts::DrapMenu = false;
 }
 

@@ -13,14 +13,12 @@ using testsupport::PlayTestHost;
 
 namespace {
 
-constexpr int kAttente = 20000;
-
 // Turns a card and waits until its flip and every request have ended.
 bool retournerEtAttendre(PlayTestHost& host, int c, int r)
 {
     const int avant = host.finsRetournement;
     host.retourner(c, r);
-    return QTest::qWaitFor([&] { return host.finsRetournement > avant && host.auRepos(); }, kAttente);
+    return testsupport::attendreQue([&] { return host.finsRetournement > avant && host.auRepos(); });
 }
 
 void ecrire(const QString& chemin)
@@ -48,12 +46,11 @@ private slots:
     void flip_abandonedWhileWaitingForARepaint();
 
 private:
-    std::unique_ptr<platform::ScopedSpeed> m_speed;
+    platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
 };
 
 void TestFlip::init()
 {
-    m_speed = std::make_unique<platform::ScopedSpeed>(0.0);
     Fncts::DrapMenu = true;
 }
 
@@ -203,10 +200,10 @@ void TestFlip::flip_lastPairEndsAndRanksTheGame()
     QVERIFY(!host.etatJeu.Start);
     QCOMPARE(host.etatJeu.NbPaires.load(), qint16(1));
     QCOMPARE(host.tempsClasses.size(), std::size_t(1));
-    // The waits after the found pair count (160 + 24 x 16 + 160 ms); the
-    // animations do not.
-    QVERIFY(host.tempsClasses.front() >= 0.704);
-    QVERIFY(host.tempsClasses.front() < double(platform::ticksNow() - debut) / 60.0 + 0.001);
+    // Counted: the 10 ms at the start of each flip and the waits after the
+    // found pair (160 + 24 x 16 + 160 ms); the animations are not.
+    QVERIFY(std::abs(host.tempsClasses.front() - 0.724) < 1.0 / 60 + 1e-9);
+    QVERIFY(debut <= platform::ticksNow());
     QCOMPARE(host.timerChrono.back(), false);
     // The queued click started nothing: the game stays ended.
     QCOMPARE(host.flipsLances.size(), std::size_t(2));

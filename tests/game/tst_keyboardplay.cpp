@@ -47,14 +47,14 @@ private slots:
     void canvas_pressAndReleaseOnOneCard_data();
     void canvas_pressAndReleaseOnOneCard();
     void canvas_fingerOnlyOverFaceDownCards();
+    void partie_wholeGameOfTwelveCardsByKeyboard();
 
 private:
-    std::unique_ptr<platform::ScopedSpeed> m_speed;
+    platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
 };
 
 void TestKeyboardPlay::init()
 {
-    m_speed = std::make_unique<platform::ScopedSpeed>(0.0);
     Fncts::DrapMenu = true;
 }
 
@@ -326,6 +326,44 @@ void TestKeyboardPlay::canvas_fingerOnlyOverFaceDownCards()
     host.etatJeu.Paused = true;
     canvas.CanvPlat_MouseMove(50, 50);
     QVERIFY(!host.curseurDoigt);
+}
+
+void TestKeyboardPlay::partie_wholeGameOfTwelveCardsByKeyboard()
+{
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::CountingBeeper beeper;
+    PlayTestHost host;
+    host.placerCartes(12);
+    host.settings.VoirTouches = true;
+    Fncts::DrapMenu = false;
+    host.distribution.setGraine(3);
+    host.distribution.lancer();
+    QVERIFY(testsupport::attendreQue([&] { return host.finsDistribution == 1 && host.auRepos(); }));
+    QVERIFY(Fncts::DrapMenu);
+    QVERIFY(host.etatJeu.InitDistrib);
+
+    // One wrong try, then the six pairs; each key once the board is at rest.
+    const QStringList touches{"a", "c", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+    for (const QString& touche : touches) {
+        const int fins = host.finsRetournement;
+        host.clavier.ToucheAppuyee(touche);
+        QVERIFY2(testsupport::attendreQue([&] { return host.finsRetournement == fins + 1 && host.auRepos(); }),
+                 qPrintable(touche));
+    }
+    QCOMPARE(host.etatJeu.NbPaires.load(), qint16(6));
+    QVERIFY(!host.etatJeu.Start);
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(host.etatJeu.CaseVide[std::size_t(i)]);
+    QCOMPARE(host.suppressions.size(), std::size_t(12));
+    QCOMPARE(host.deselections, (std::vector<int>{0, 2}));
+    // The time counts the 10 ms at the start of each of the 14 flips, the
+    // waits of the wrong try (160 + 16 x 16 + 160 ms) and of each found pair
+    // (160 + 24 x 16 + 160 ms), and none of the animations.
+    QCOMPARE(host.tempsClasses.size(), std::size_t(1));
+    QVERIFY(std::abs(host.tempsClasses.front() - 4.940) < 1.0 / 60 + 1e-9);
+    QCOMPARE(host.etatJeu.horloge.NoAttPause(), 0);
+    QCOMPARE(beeper.count.load(), 0);
+    QVERIFY(dialogs.plainMessages.isEmpty());
 }
 
 QTEST_MAIN(TestKeyboardPlay)

@@ -29,12 +29,11 @@ private slots:
     void finAffPlateau_makesTheBoardPlayable();
 
 private:
-    std::unique_ptr<platform::ScopedSpeed> m_speed;
+    platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
 };
 
 void TestPlayRules::init()
 {
-    m_speed = std::make_unique<platform::ScopedSpeed>(0.0);
     Fncts::DrapMenu = true;
 }
 
