@@ -248,31 +248,16 @@ brindlex::LabBlockUI* WinMain::LabBlockUI(int index) const
 
 QAction* WinMain::menuItem(const QString& name, int index) const
 {
-    const QWidget* bar = menuWidget();
+    const auto* bar = qobject_cast<const QMenuBar*>(menuWidget());
     if (!bar)
         return nullptr;
-    const auto actions = bar->findChildren<QAction*>(name);
-    for (QAction* action : actions) {
-        if (index < 0)
-            return action;
-        const QVariant i = action->property("Index");
-        if (i.isValid() && i.toInt() == index)
-            return action;
-    }
-    return nullptr;
+    return index < 0 ? findMenuItem(bar, name) : findMenuItem(bar, name, index);
 }
 
 QMenu* WinMain::menuNamed(const QString& name) const
 {
-    const QWidget* bar = menuWidget();
-    if (!bar)
-        return nullptr;
-    if (auto* menu = bar->findChild<QMenu*>(name))
-        return menu;
-    // A menu may also be named through its own action.
-    if (QAction* action = menuItem(name))
-        return action->menu();
-    return nullptr;
+    QAction* item = menuItem(name);
+    return item ? item->menu() : nullptr;
 }
 
 QMenu* WinMain::AideMenu() const { return menuNamed(QStringLiteral("AideMenu")); }

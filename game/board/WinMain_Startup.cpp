@@ -15,7 +15,6 @@
 #include "platform/ScreenService.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QStandardPaths>
@@ -117,10 +116,10 @@ bool WinMain::verifierEcran()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    const QString systeme = m_dossierSystemePrefs.isNull()
+    const QString systeme = m_dossierSystemePrefs.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         : m_dossierSystemePrefs;
-    const QString programme = m_dossierProgramme.isNull() ? QCoreApplication::applicationDirPath() : m_dossierProgramme;
+    const QString programme = dossierProgramme();
 
     if (!systeme.isEmpty() && Fncts::PasNil_Existe_Alias(QFileInfo(systeme), true))
         a->DossierPref = QFileInfo(QDir(systeme).filePath(QStringLiteral("Brindlex")));

@@ -106,6 +106,11 @@ private slots:
         QVERIFY(w.LabBlockUI(0) && !w.LabBlockUI(1));
         QCOMPARE(w.LabBlockUI(0)->text(), QStringLiteral("UI"));
         QCOMPARE(w.TimerQuit()->interval(), 10);
+        // The menu-item getters find the application's bar.
+        QVERIFY(w.FichMenu() && w.OptionsNbCartes() && w.FichierChargerJeu());
+        QVERIFY(w.OptSmNbC(3) && w.OptSmNbC(0) && w.OptSmNbC(3) != w.OptSmNbC(0));
+        QCOMPARE(w.OptSmNbC(3)->property("Index").toInt(), 3);
+        QVERIFY(w.FenetreScores() && w.AppleAPropJeu() && w.FichierQuitter());
         QVERIFY(!w.TimerQuit()->isActive() && !w.TimerVerMaJ()->isActive() && !w.TimerThr()->isActive());
     }
 
@@ -264,6 +269,9 @@ private slots:
         QCOMPARE(script.log.first(), firstStep);
         QVERIFY(!script.log.contains(QStringLiteral("about"))); // not a first start
         QCOMPARE(qint16(w.NbCartes), cards);
+        const qint16 counts[4] = { 12, 16, 24, 32 };
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(w.OptSmNbC(k)->isChecked(), counts[k] == cards);
         QCOMPARE(w.ImgExt.size(), 9);
         QCOMPARE(w.SonExt.last(), QStringLiteral(".aac"));
         QCOMPARE(w.TextExt, QStringList(QStringLiteral(".txt")));
