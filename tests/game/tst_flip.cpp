@@ -44,6 +44,8 @@ private slots:
     void flip_noteLookup();
     void flip_lastPairEndsAndRanksTheGame();
     void flip_abandonedWhileWaitingForARepaint();
+    void flip_soundCardPlaysOutsideTheGameTime_data();
+    void flip_soundCardPlaysOutsideTheGameTime();
 
 private:
     platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
@@ -227,6 +229,41 @@ void TestFlip::flip_abandonedWhileWaitingForARepaint()
     QCOMPARE(host.etatJeu.Row1.load(), qint16(-1));
     QCOMPARE(host.etatJeu.horloge.NoAttPause(), 0);
     QVERIFY(host.notesMontrees.isEmpty());
+}
+
+void TestFlip::flip_soundCardPlaysOutsideTheGameTime_data()
+{
+    QTest::addColumn<bool>("echap");
+    QTest::newRow("played to its end, sounds off") << false;
+    QTest::newRow("Escape stops it") << true;
+}
+
+void TestFlip::flip_soundCardPlaysOutsideTheGameTime()
+{
+    QFETCH(bool, echap);
+    testsupport::FakeSounds sons;
+    sons.acceptMissing = true;
+    sons.clipDurationMs = 3000;
+    testsupport::FakeKeys keys;
+    keys.setHeld(platform::HeldKey::Escape, echap);
+    PlayTestHost host;
+    host.placerCartes(12);
+    host.settings.SonOn = false;
+    const platform::SoundRef clip = sons.open(QStringLiteral("/nowhere/chat.wav"));
+    QVERIFY(clip);
+    host.cells[2].CarteSonore = true;
+    host.cells[2].SonCarte = clip;
+    const qint64 avant = platform::msNow();
+    QVERIFY(retournerEtAttendre(host, 2, 0));
+    const auto* fake = static_cast<const testsupport::FakeClip*>(clip.get());
+    QCOMPARE(fake->plays.load(), 1);
+    QCOMPARE(fake->stops.load() > 0, echap);
+    const qint64 duree = platform::msNow() - avant;
+    QVERIFY(echap ? duree < 1000 : duree >= 3000);
+    // Only the 10 ms before the flip counts in the game time.
+    const brindlex::PlayClockReading lecture = host.etatJeu.horloge.lecture();
+    QCOMPARE(lecture.NoAttPause, 0);
+    QVERIFY(brindlex::tempsPartie(lecture, platform::ticksNow()) <= 1.0 / 60 + 1e-9);
 }
 
 QTEST_MAIN(TestFlip)
