@@ -281,6 +281,47 @@ private slots:
         QCOMPARE(w.TampFdImg.size(), QSize(832, 600));
     }
 
+    void startUp_dailyCheckOnTheFirstStartOfTheDay_data()
+    {
+        QTest::addColumn<bool>("autoCheck");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("allowed, yesterday") << true << 1 << true;
+        QTest::newRow("allowed, today") << true << 0 << false;
+        QTest::newRow("allowed, tomorrow") << true << -1 << false;
+        QTest::newRow("not allowed") << false << 5 << false;
+    }
+    void startUp_dailyCheckOnTheFirstStartOfTheDay()
+    {
+        QFETCH(bool, autoCheck);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, sent);
+        platform::ScopedSpeed speed(0.0);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeScreen screen;
+        testsupport::CannedHttp http;
+        QTemporaryDir dir;
+        makeSupportFolder(dir);
+        const QString prefsFolder = dir.filePath(QStringLiteral("config/Brindlex"));
+        QVERIFY(QDir().mkpath(prefsFolder));
+        QFile file(QDir(prefsFolder).filePath(QStringLiteral("Brindlex Prefs.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString last = QDateTime::currentDateTime().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        file.write("VersionPrefs :@: Prefs v.1.8\nDate Launch :@: " + last.toUtf8() + "\nAuto Check Update :@: "
+                   + (autoCheck ? "True" : "False") + "\n");
+        file.close();
+
+        WinMain w;
+        Script script;
+        script.install(w);
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.Event_Open();
+        QCOMPARE(http.requested.size(), sent ? 1 : 0);
+        QCOMPARE(bool(Fncts::AlertVerAjour), !sent); // the daily check stays silent unless newer
+        if (sent)
+            QCOMPARE(http.requested[0], w.adresseVerMaJ());
+    }
+
     void startUp_firstRunShowsTheAboutBox()
     {
         platform::ScopedSpeed speed(0.0);
@@ -310,6 +351,10 @@ private slots:
         script.loads = { true };
         TestAccess::TypWMopen(w) = QStringLiteral("WMopen-False-");
         TestAccess::FinWMopen(w, QStringLiteral("True"));
+        // The load runs after the call has returned: the menus stay off.
+        QVERIFY(!Fncts::DrapMenu);
+        QVERIFY(w.PlatEnCours);
+        QVERIFY(!brindlex::app()->InitProg);
         QTRY_VERIFY(TestAccess::TypWMopen(w).isEmpty());
         QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));
         QVERIFY(brindlex::app()->InitProg);
