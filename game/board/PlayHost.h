@@ -134,10 +134,20 @@ struct PlayState
         return m_note;
     }
 
-    bool recto(int c, int r) const { return Recto[std::size_t(r * 8 + c)]; }
-    void setRecto(int c, int r, bool v) { Recto[std::size_t(r * 8 + c)] = v; }
-    bool caseVide(int c, int r) const { return CaseVide[std::size_t(r * 8 + c)]; }
-    void setCaseVide(int c, int r, bool v) { CaseVide[std::size_t(r * 8 + c)] = v; }
+    // A cell outside the board counts as empty and face down.
+    static bool dansPlateau(int c, int r) { return c >= 0 && c < 8 && r >= 0 && r < 4; }
+    bool recto(int c, int r) const { return dansPlateau(c, r) && Recto[std::size_t(r * 8 + c)]; }
+    void setRecto(int c, int r, bool v)
+    {
+        if (dansPlateau(c, r))
+            Recto[std::size_t(r * 8 + c)] = v;
+    }
+    bool caseVide(int c, int r) const { return !dansPlateau(c, r) || CaseVide[std::size_t(r * 8 + c)]; }
+    void setCaseVide(int c, int r, bool v)
+    {
+        if (dansPlateau(c, r))
+            CaseVide[std::size_t(r * 8 + c)] = v;
+    }
 
 private:
     mutable QMutex m_noteMutex;

@@ -87,8 +87,7 @@ void PlayRules::DebAffInvCarte(qint16 colonne, qint16 rangee)
 {
     PlayState& e = m_host.etat();
     const PlaySettings reglages = m_host.reglages();
-    const bool dansPlateau = colonne >= 0 && colonne < 8 && rangee >= 0 && rangee < 4;
-    const QString nom = dansPlateau ? m_host.cellule(colonne, rangee).NomCarte : QString();
+    const QString nom = PlayState::dansPlateau(colonne, rangee) ? m_host.cellule(colonne, rangee).NomCarte : QString();
     const int i = nom.isEmpty() ? -1 : m_host.rangCarte(nom);
     if (e.Row1 != -1)
         m_host.selectionnerRang(e.Row1, true);
