@@ -6,7 +6,6 @@
 
 #include <QtGlobal>
 
-#include <atomic>
 #include <optional>
 #include <random>
 

@@ -15,7 +15,6 @@
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "platform/Ticks.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <QTest>
 
 using brindlex::PlayState;
@@ -47,6 +48,7 @@ private slots:
     void canvas_pressAndReleaseOnOneCard_data();
     void canvas_pressAndReleaseOnOneCard();
     void canvas_fingerOnlyOverFaceDownCards();
+    void canvas_paintsTheBoardThenTheBarThenThePauseBox();
     void partie_wholeGameOfTwelveCardsByKeyboard();
 
 private:
@@ -326,6 +328,30 @@ void TestKeyboardPlay::canvas_fingerOnlyOverFaceDownCards()
     host.etatJeu.Paused = true;
     canvas.CanvPlat_MouseMove(50, 50);
     QVERIFY(!host.curseurDoigt);
+}
+
+void TestKeyboardPlay::canvas_paintsTheBoardThenTheBarThenThePauseBox()
+{
+    PlayTestHost host;
+    preparer(host);
+    QImage bar(400, 64, QImage::Format_ARGB32);
+    bar.fill(Qt::yellow);
+    host.plateauImg.setBarBoxProgress(bar);
+    brindlex::CanvPlatHandlers handlers(host, host.regles);
+    QWidget window;
+    window.resize(832, 600);
+    brindlex::PlateauCanvas canvas(handlers, &window);
+    QCOMPARE(canvas.geometry(), QRect(0, 0, 832, 600));
+    const QImage sansPause = canvas.grab().toImage();
+    QCOMPARE(sansPause.pixelColor(10, 10), QColor(0, 90, 0));
+    QCOMPARE(sansPause.pixelColor(216, 304), QColor(Qt::yellow));
+    host.etatJeu.Paused = true;
+    const QImage avecPause = canvas.grab().toImage();
+    QCOMPARE(avecPause.pixelColor(10, 10), QColor(0, 90, 0));
+    // The box at 236, 230 covers the bar, letting a fifth of it show.
+    const QColor voile = avecPause.pixelColor(250, 310);
+    QVERIFY(voile.red() < 90 && voile.red() > 30);
+    QCOMPARE(avecPause.pixelColor(236, 230), sansPause.pixelColor(236, 230)); // a transparent corner
 }
 
 void TestKeyboardPlay::partie_wholeGameOfTwelveCardsByKeyboard()
