@@ -1,7 +1,10 @@
 #include "PlayTestHost.h"
 #include "PlatformDoubles.h"
 
+#include "windows/ScoresDisplay.h"
+
 #include "Fncts/Flags.h"
+#include "TimeText.h"
 #include "platform/Ticks.h"
 
 #include <QTest>
@@ -27,6 +30,9 @@ private slots:
     void finPartie_timesAndRanksOnlyAFinishedGame();
     void finPartie_openStopIsReportedAndStillRanked();
     void finAffPlateau_makesTheBoardPlayable();
+    void classement_placeOfTheGameTime_data();
+    void classement_placeOfTheGameTime();
+    void classement_textsOfA503TickGame();
 
 private:
     platform::ScopedSpeed m_speed{0.0}; // waits pass at once on the virtual clock
@@ -285,6 +291,53 @@ void TestPlayRules::finAffPlateau_makesTheBoardPlayable()
     QCOMPARE(host.etatJeu.NbPaires.load(), qint16(0));
     QCOMPARE(host.tris, 1);
     QCOMPARE(host.chronoRemis, 1);
+}
+
+void TestPlayRules::classement_placeOfTheGameTime_data()
+{
+    // A table whose slot k holds 10 + k seconds for k below `remplis`; the
+    // game's time in ticks.
+    QTest::addColumn<int>("remplis");
+    QTest::addColumn<qint64>("ticks");
+    QTest::addColumn<int>("place");
+    QTest::newRow("empty table: place 1") << 0 << qint64(30000) << 0;
+    QTest::newRow("equal to the 4th: takes its slot") << 20 << qint64(13 * 60) << 3;
+    QTest::newRow("place 15") << 20 << qint64(23 * 60 + 30) << 14;
+    QTest::newRow("place 20") << 20 << qint64(28 * 60 + 30) << 19;
+    QTest::newRow("worse than the 20th") << 20 << qint64(29 * 60 + 1) << -1;
+    QTest::newRow("behind a short table") << 5 << qint64(60 * 60) << 5;
+}
+
+void TestPlayRules::classement_placeOfTheGameTime()
+{
+    QFETCH(int, remplis);
+    QFETCH(qint64, ticks);
+    QFETCH(int, place);
+    brindlex::ScoresTable table;
+    for (int k = 0; k < remplis; ++k)
+        table.MScore[std::size_t(k)] = common::scoreText(10.0 + k);
+    // The time as the end of a game takes it.
+    PlayTestHost host;
+    host.placerCartes(12);
+    host.etatJeu.NbPaires = 6;
+    host.etatJeu.horloge.demarrer(platform::ticksNow());
+    platform::advanceTicks(ticks);
+    host.regles.FinPartie(true);
+    QCOMPARE(host.tempsClasses.size(), std::size_t(1));
+    QCOMPARE(brindlex::placeOf(table, common::scoreText(host.tempsClasses.front())), place);
+}
+
+void TestPlayRules::classement_textsOfA503TickGame()
+{
+    PlayTestHost host;
+    host.placerCartes(12);
+    host.etatJeu.NbPaires = 6;
+    host.etatJeu.horloge.demarrer(platform::ticksNow());
+    platform::advanceTicks(503);
+    host.regles.FinPartie(true);
+    QCOMPARE(host.tempsClasses.size(), std::size_t(1));
+    QCOMPARE(common::scoreText(host.tempsClasses.front()), QStringLiteral("0000008.38"));
+    QCOMPARE(common::timeText(host.tempsClasses.front()), QStringLiteral("00:00:08'38"));
 }
 
 QTEST_MAIN(TestPlayRules)
