@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -295,6 +296,35 @@ private slots:
                                  QStringLiteral("\\DurazEdezi\\Jeu"), 12)));
         QVERIFY(f.host.loaded);
         QCOMPARE(f.loader.result().NomFichScores, QStringLiteral("Scores 12C Jeu.txt"));
+    }
+
+    void boardPicture_paintsBarOverBoardAtItsPlace()
+    {
+        BoardPicture board;
+        QImage fond(832, 600, QImage::Format_ARGB32_Premultiplied);
+        fond.fill(Qt::blue);
+        board.setFondAndBoard(fond);
+        board.drawBoard([](QImage& image) { image.setPixel(0, 0, qRgb(255, 0, 0)); });
+        QCOMPARE(board.Fond().pixel(0, 0), qRgb(0, 0, 255)); // the background stays as it was
+        QImage bar(400, 64, QImage::Format_ARGB32_Premultiplied);
+        bar.fill(Qt::green);
+        board.setBarBoxProgress(bar);
+
+        QImage shown(832, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&shown);
+        board.paint(painter);
+        painter.end();
+        QCOMPARE(shown.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(215, 304), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(216, 304), qRgb(0, 255, 0));
+        QCOMPARE(shown.pixel(615, 367), qRgb(0, 255, 0));
+        QCOMPARE(shown.pixel(616, 368), qRgb(0, 0, 255));
+
+        board.setBarBoxProgress(QImage());
+        painter.begin(&shown);
+        board.paint(painter);
+        painter.end();
+        QCOMPARE(shown.pixel(216, 304), qRgb(0, 0, 255));
     }
 
     void runningFlip_isStoppedBeforeTheBoardIsReset()

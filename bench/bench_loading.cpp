@@ -1,0 +1,161 @@
+// Time per board load through the loading worker and its request server:
+// the shipped card game "Classic" (16 cards) and a generated card game of 32
+// picture cards (32 cards). Waits run at speed 0, so the figure is the work of
+// a load and its main-thread round trips, without the pauses that keep the
+// full bar on screen.
+//
+// Run: <build>/bin/bench_loading [loads per game, default 20]
+
+#include "board/BoardPicture.h"
+#include "board/LoadingWorker.h"
+#include "board/RequestHost.h"
+#include "board/ThreadRequests.h"
+
+#include "app/Ressources.h"
+#include "platform/DialogService.h"
+#include "platform/Ticks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace brindlex;
+
+namespace {
+
+class QuietHost final : public RequestHost, public LoadingHost
+{
+public:
+    bool ended = false;
+    bool loaded = false;
+    LoadingWorker* loader = nullptr;
+
+    bool ClicEnCours() const override { return false; }
+    bool InvEnCours() const override { return false; }
+    bool Start() const override { return false; }
+    bool InitProg() const override { return true; }
+    QWidget* mainWindow() const override { return nullptr; }
+    void invalidateBoard() override {}
+    void invalidateBoard(const QRect&) override {}
+    void showWindowsAtStart() override {}
+    void AfficherLogo(bool) override {}
+    void deselectCardRow(int) override {}
+    void removeCardRow(int) override {}
+    void AffWRgPr() override {}
+    void setInvEnCours(bool) override {}
+    void FinAffInvCarte() override {}
+    void FinPartie(bool) override {}
+    void setMainTitle(const QString&) override {}
+    void setAboutGameMenuText(const QString&) override {}
+    void showMainWindow() override {}
+    void setCardListStatus(const QString&) override {}
+    void addCardRow(const QString&) override {}
+    void fillCardRow(int, const QString&, const QImage&, const QString&, const QString&) override {}
+    QImage Vignette(int index) const override { return loader->result().Vignette.at(index); }
+    void FinChgtPlateau(bool ok, const QString&, const QString&) override
+    {
+        ended = true;
+        loaded = ok;
+    }
+    void FinAffPlateau() override {}
+    void stopFlip() override {}
+    void resetBoardForLoad() override {}
+};
+
+// No box may block the benchmark: every box is answered with its first button.
+class AnsweringDialogs final : public platform::DialogService
+{
+public:
+    int shown = 0;
+    qint16 messageBox(const platform::MessageBoxRequest&, QWidget*) override
+    {
+        ++shown;
+        return 1;
+    }
+    void plainMessage(const QString&, QWidget*) override { ++shown; }
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override { return {}; }
+};
+
+QImage shipped(const PictureRef& picture)
+{
+    return picture ? *picture : QImage();
+}
+
+QString makePictureGame(const QString& root)
+{
+    const QString folder = root + QStringLiteral("/Images32");
+    QDir().mkpath(folder + QStringLiteral("/Cartes"));
+    for (int pair = 0; pair < 16; ++pair) {
+        QImage picture(100, 142, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(pair * 22, 160, 230));
+        QPainter painter(&picture);
+        painter.setBrush(QColor::fromHsv((pair * 22 + 180) % 360, 200, 120));
+        painter.drawEllipse(QRect(15, 30, 70, 70));
+        painter.end();
+        for (const char* suffix : {"-1", "-2"})
+            picture.save(folder + QStringLiteral("/Cartes/img%1%2.png").arg(pair).arg(QLatin1String(suffix)));
+    }
+    return folder;
+}
+
+// Mean milliseconds per load; negative when a load failed.
+double timeLoads(const QString& folder, const QString& reference, qint16 nbCartes, int loads)
+{
+    QuietHost host;
+    BoardPicture board;
+    ThreadRequests requests(host);
+    LoadingWorker loader(requests, board, host);
+    host.loader = &loader;
+    requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
+
+    LoadInputs inputs;
+    inputs.DossJeuCourant = QFileInfo(folder);
+    inputs.PathJeuCourant = reference;
+    inputs.NbCartes = nbCartes;
+    inputs.pictures = {shipped(CarteCadre()), shipped(CarteMasque()), shipped(CarteSon()), shipped(CarteBlanche())};
+    inputs.CarteDos = shipped(CarteDos());
+    inputs.BdxFondDef = shipped(BdxFondDef());
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < loads; ++i) {
+        host.ended = false;
+        if (!loader.start(inputs))
+            return -1;
+        while (!host.ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!host.loaded)
+            return -1;
+    }
+    return double(clock.elapsed()) / loads;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int loads = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+
+    platform::ScopedSpeed speed(0.0);
+    AnsweringDialogs dialogs;
+    platform::setDialogs(&dialogs);
+
+    QTemporaryDir dir;
+    const QString classic = QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
+    const double classicMs = timeLoads(classic, QStringLiteral("\\DurazEdezi\\Classic"), 16, loads);
+    const double picturesMs = timeLoads(makePictureGame(dir.path()), QStringLiteral("\\DurazEdezi\\Images32"), 32, loads);
+
+    std::printf("board load, Classic, 16 cards:         %8.1f ms per load (%d loads)\n", classicMs, loads);
+    std::printf("board load, 32 picture cards, 32 dealt: %8.1f ms per load (%d loads)\n", picturesMs, loads);
+    if (dialogs.shown > 0)
+        std::printf("note: %d message boxes were answered during the loads\n", dialogs.shown);
+    platform::setDialogs(nullptr);
+    return classicMs < 0 || picturesMs < 0 ? 1 : 0;
+}
