@@ -2,6 +2,7 @@
 
 #include "app/FileTypes.h"
 #include "app/GamesMenu.h"
+#include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
 #include "board/WinMain.h"
 
@@ -47,6 +48,7 @@ App::App(int& argc, char** argv)
     // holds it as its child, so it is tracked rather than owned outright.
     m_menuBar = new Menu1;
     BindMenuBar();
+    InstallDialogsHost();
 }
 
 App::~App()
@@ -55,6 +57,8 @@ App::~App()
     while (!m_windows.empty())
         m_windows.pop_back();
     delete m_menuBar.data();
+    if (dialogsHost() == m_dialogsHost.get())
+        setDialogsHost(nullptr);
 }
 
 int App::run(int argc, char** argv)

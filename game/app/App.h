@@ -17,6 +17,7 @@ class QAction;
 
 namespace brindlex {
 
+class DialogsHost;
 class LibraryHost;
 class WinMain;
 
@@ -179,8 +180,11 @@ protected:
 
 private:
     friend class AppLibraryHost;
+    friend class AppDialogsHost;
 
     void BindMenuBar();
+    // Gives the dialogs their view of the program.
+    void InstallDialogsHost();
     void CloseMainWindow();
     // One beep and the folder-not-found message naming the card game.
     void ShowFolderNotFound(const QString& gameName);
@@ -190,6 +194,7 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
     QHash<QString, const MenuHandler*> m_handlers;
     std::unique_ptr<LibraryHost> m_libraryHost;
+    std::unique_ptr<DialogsHost> m_dialogsHost;
     int m_drapMenuListener = 0;
     bool TpDrapMenuA = false;
 };

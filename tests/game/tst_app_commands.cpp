@@ -118,6 +118,8 @@ private slots:
 
         App* application = app();
         application->VerrouPref = false;
+        application->NbJeux = 0;
+        application->NbSepGrp = 0;
         application->DossierJeux = QFileInfo(m_games->path());
         application->PathJeuCourant = QStringLiteral("\\DurazEdezi\\Classic");
         application->DossJeuCourant = QFileInfo(m_games->filePath(QStringLiteral("Classic")));
@@ -133,6 +135,7 @@ private slots:
 
     void disabledItem_commandDoesNothingButIsHandled()
     {
+        app()->NbJeux = 1; // the games menu holds its one card game
         Fncts::DrapMenu = false;
         app()->EnableMenuBoutons();
         FenetreControle()->setEnabled(false);
