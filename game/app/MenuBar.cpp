@@ -26,7 +26,7 @@ enum class Kind {
     Editing, // standard editing command on the focused text field
 };
 
-struct ItemSpec
+struct ItemEntry
 {
     const char* name;
     Kind kind;
@@ -83,15 +83,15 @@ void performEdit(const QString& command)
         apply(plain);
 }
 
-QAction* makeItem(QMenu* menu, const ItemSpec& spec)
+QAction* makeItem(QMenu* menu, const ItemEntry& entry)
 {
     auto* item = new QAction(menu);
-    item->setObjectName(QString::fromLatin1(spec.name));
-    item->setProperty(kItemAutoEnableProperty, spec.kind == Kind::Editing || spec.kind == Kind::Quit);
-    if (spec.index >= 0)
-        item->setProperty(kItemIndexProperty, spec.index);
+    item->setObjectName(QString::fromLatin1(entry.name));
+    item->setProperty(kItemAutoEnableProperty, entry.kind == Kind::Editing || entry.kind == Kind::Quit);
+    if (entry.index >= 0)
+        item->setProperty(kItemIndexProperty, entry.index);
     item->setMenuRole(QAction::NoRole);
-    switch (spec.kind) {
+    switch (entry.kind) {
     case Kind::Separator:
         item->setSeparator(true);
         item->setText(QStringLiteral("-"));
@@ -101,7 +101,7 @@ QAction* makeItem(QMenu* menu, const ItemSpec& spec)
         item->setMenuRole(QAction::QuitRole);
         break;
     case Kind::Application:
-        item->setMenuRole(qstrcmp(spec.name, "AppleAPropos") == 0 ? QAction::AboutRole
+        item->setMenuRole(qstrcmp(entry.name, "AppleAPropos") == 0 ? QAction::AboutRole
                                                                       : QAction::ApplicationSpecificRole);
         break;
     case Kind::Preferences:
@@ -110,20 +110,20 @@ QAction* makeItem(QMenu* menu, const ItemSpec& spec)
     default:
         break;
     }
-    if (spec.caption)
-        item->setText(spec.caption());
-    item->setCheckable(spec.checkable);
+    if (entry.caption)
+        item->setText(entry.caption());
+    item->setCheckable(entry.checkable);
     item->setVisible(true);
-    if (*spec.shortcut) {
-        item->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    if (*entry.shortcut) {
+        item->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         // The editing keys belong to the focused text field, which handles them
         // itself; the menu only shows them. This also leaves Ctrl+A, which the
         // Edit and Options menus both show, to the Options item when no field
         // has the focus.
-        if (spec.kind == Kind::Editing)
+        if (entry.kind == Kind::Editing)
             item->setShortcutContext(Qt::WidgetShortcut);
     }
-    if (spec.kind == Kind::Editing) {
+    if (entry.kind == Kind::Editing) {
         const QString command = item->objectName();
         QObject::connect(item, &QAction::triggered, item, [command] { performEdit(command); });
     }
@@ -143,18 +143,18 @@ QMenu* addMenuTitle(QMenuBar* bar, const char* name, QString (*caption)(), bool 
     return menu;
 }
 
-void buildItems(const Menu1* bar, QMenu* menu, std::initializer_list<ItemSpec> specs)
+void buildItems(const Menu1* bar, QMenu* menu, std::initializer_list<ItemEntry> entries)
 {
-    for (const ItemSpec& spec : specs) {
+    for (const ItemEntry& entry : entries) {
         QMenu* target = menu;
-        if (spec.parent) {
-            target = bar->menuNamed(QString::fromLatin1(spec.parent));
+        if (entry.parent) {
+            target = bar->menuNamed(QString::fromLatin1(entry.parent));
             if (!target)
                 continue;
         }
-        if (spec.kind == Kind::Submenu) {
-            auto* submenu = new QMenu(spec.caption(), target);
-            submenu->setObjectName(QString::fromLatin1(spec.name));
+        if (entry.kind == Kind::Submenu) {
+            auto* submenu = new QMenu(entry.caption(), target);
+            submenu->setObjectName(QString::fromLatin1(entry.name));
             QAction* parentItem = submenu->menuAction();
             parentItem->setObjectName(submenu->objectName());
             parentItem->setProperty(kItemAutoEnableProperty, false);
@@ -163,7 +163,7 @@ void buildItems(const Menu1* bar, QMenu* menu, std::initializer_list<ItemSpec> s
             target->addAction(parentItem);
             continue;
         }
-        target->addAction(makeItem(target, spec));
+        target->addAction(makeItem(target, entry));
     }
 }
 
