@@ -291,9 +291,9 @@ private slots:
         QFETCH(QString, used);
         QFETCH(bool, warning);
         GameFixture fixture;
-        for (const QString& spec : files) {
-            const QString name = spec.section(u':', 0, 0);
-            const int width = spec.section(u':', 1).toInt();
+        for (const QString& entry : files) {
+            const QString name = entry.section(u':', 0, 0);
+            const int width = entry.section(u':', 1).toInt();
             const QString path = fixture.game() + u'/' + name;
             if (width == 0)
                 writeFile(path, "PICT");
