@@ -1,5 +1,6 @@
 #include "board/WinMain.h"
 
+#include "board/GameHosts.h"
 #include "board/OverlayLabel.h"
 
 #include "app/App.h"
@@ -109,6 +110,11 @@ WinMain::WinMain(QWidget* parent)
         g_winMain = this;
     Layout();
     CreateControls();
+    m_hotes = std::make_unique<GameHosts>(*this);
+    // The program's main window is the host of the side windows, the scores
+    // windows and the dialogs.
+    if (g_winMain == this)
+        m_hotes->installer();
     // The end of the desktop session takes the normal quit path, so the
     // preferences are saved.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -122,6 +128,14 @@ WinMain::WinMain(QWidget* parent)
 WinMain::~WinMain()
 {
     arreterTravailleurs();
+    // The side windows and dialogs it owns go before the hosts they use.
+    const auto enfants = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* enfant : enfants) {
+        if (enfant->isWindow())
+            delete enfant;
+    }
+    if (m_hotes)
+        m_hotes->desinstaller();
     // The menu bar belongs to the application object: hand it back.
     if (Menu1* bar = menu1(); bar && menuWidget() == bar && bar->parentWidget() == this) {
         layout()->setMenuBar(nullptr);
@@ -170,16 +184,8 @@ void WinMain::_CreateControls0()
     auto* dealing = new platform::WorkerThread(this);
     dealing->setObjectName(QStringLiteral("ThreadAffPlateau"));
 
-    auto* timerThr = new QTimer(this);
-    timerThr->setObjectName(QStringLiteral("TimerThr"));
-    timerThr->setInterval(1);
-    timerThr->setSingleShot(true);
-
     auto* flipping = new platform::WorkerThread(this);
     flipping->setObjectName(QStringLiteral("ThreadAffInvCarte"));
-
-    auto* loading = new platform::WorkerThread(this);
-    loading->setObjectName(QStringLiteral("ThreadChgPlateau"));
 
     brindlex::LabBlockUI::install(this);
 
@@ -226,7 +232,7 @@ platform::WorkerThread* WinMain::ThreadAffPlateau() const
 
 QTimer* WinMain::TimerThr() const
 {
-    return findChild<QTimer*>(QStringLiteral("TimerThr"), Qt::FindDirectChildrenOnly);
+    return m_hotes ? &m_hotes->requests().TimerThr() : nullptr;
 }
 
 platform::WorkerThread* WinMain::ThreadAffInvCarte() const
@@ -236,7 +242,7 @@ platform::WorkerThread* WinMain::ThreadAffInvCarte() const
 
 platform::WorkerThread* WinMain::ThreadChgPlateau() const
 {
-    return findChild<platform::WorkerThread*>(QStringLiteral("ThreadChgPlateau"), Qt::FindDirectChildrenOnly);
+    return m_hotes ? &m_hotes->chargeur().ThreadChgPlateau() : nullptr;
 }
 
 brindlex::LabBlockUI* WinMain::LabBlockUI(int index) const
@@ -344,23 +350,29 @@ void WinMain::resizeEvent(QResizeEvent* event)
 
 void WinMain::CanvPlat_Paint(QPainter& painter, const QRect& area)
 {
-    QMutexLocker lock(&m_boardMutex);
-    if (TampFdImg.isNull())
-        painter.fillRect(area, palette().color(QPalette::Window));
-    else
-        painter.drawImage(area, TampFdImg, area);
+    painter.setClipRect(area);
+    m_hotes->canvas().CanvPlat_Paint(painter, QSize(kLargeurPlateau, kHauteurPlateau));
 }
 
-bool WinMain::CanvPlat_MouseDown(int, int)
+bool WinMain::CanvPlat_MouseDown(int x, int y)
 {
-    return true;
+    return m_hotes->canvas().CanvPlat_MouseDown(x, y);
 }
 
-void WinMain::CanvPlat_MouseUp(int, int) {}
+void WinMain::CanvPlat_MouseUp(int x, int y)
+{
+    m_hotes->canvas().CanvPlat_MouseUp(x, y);
+}
 
-void WinMain::CanvPlat_MouseMove(int, int) {}
+void WinMain::CanvPlat_MouseMove(int x, int y)
+{
+    m_hotes->canvas().CanvPlat_MouseMove(x, y);
+}
 
-void WinMain::ToucheAppuyee(const QString&) {}
+void WinMain::ToucheAppuyee(const QString& key)
+{
+    m_hotes->clavier().ToucheAppuyee(key);
+}
 
 // Accessor
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/PrefsJeu.h"
+#include "board/BoardPicture.h"
+#include "board/PlayHost.h"
 #include "board/UpdateCheck.h"
+#include "windows/ScoresFile.h"
 
 #include "platform/SoundService.h"
 #include "platform/Timings.h"
@@ -16,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -27,6 +31,7 @@ class WorkerThread;
 
 namespace brindlex {
 
+class GameHosts;
 class LabBlockUI;
 class WinMain;
 
@@ -83,9 +88,9 @@ private:
 
 // The game's main window and the holder of the game's shared state. The
 // properties are read and written directly by the whole game. Those that the
-// workers and the main thread both touch are atomic; the board pictures are
-// drawn and painted under boardMutex(); the request slot passes while the
-// worker is suspended.
+// workers and the main thread both touch are atomic; the state of play is
+// one PlayState (Jeu), whose flags the window's own names refer to; the
+// board pictures are drawn and painted through one guarded BoardPicture.
 class WinMain : public QMainWindow
 {
     Q_OBJECT
@@ -93,9 +98,14 @@ public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
 
-    // Board pictures and geometry
-    QImage TampFdImg;   // the whole board, 832 x 600; the canvas paints it
-    QImage Fond;        // board background, 832 x 600
+    // The state of play shared with the workers: cells face up and empty,
+    // flags, the try, the flip queue and the game clock.
+    PlayState Jeu;
+
+    // Board pictures and geometry: the whole board TampFdImg and its
+    // background Fond, 832 x 600, with the loading bar.
+    BoardPicture& plateau() { return m_plateau; }
+    const BoardPicture& plateau() const { return m_plateau; }
     QImage CarteVerso;  // card back, 100 x 142
     QImage Masque;      // card-shape mask, 100 x 142, 8 bits
     std::atomic<qint16> Px{0};
@@ -105,52 +115,47 @@ public:
     // Card state per cell
     Cellules<QImage> CarteRecto{};
     Cellules<QString> NomCarte{};
-    Cellules<bool> Recto{};
-    Cellules<bool> CaseVide{};
     Cellules<bool> CarteSonore{};
     Cellules<platform::SoundRef> SonCarte{};
 
     // The dealt game and its configuration
     std::atomic<qint16> NbCartes{0};
-    std::atomic<qint16> NbPaires{0};
+    std::atomic<qint16>& NbPaires{Jeu.NbPaires};
     std::atomic<bool> AvecImage{false};
     std::atomic<bool> AvecTexte{false};
     std::atomic<bool> AvecSon{false};
     std::atomic<bool> DansOrdre{false};
     std::atomic<bool> VoirRectoCartes{false};
     QString NomFichScores;
-    std::atomic<qint16> TaillTextPaire{0};
+    std::atomic<qint16>& TaillTextPaire{Jeu.TaillTextPaire};
     QStringList ImgExt;
     QStringList TextExt;
     QStringList SonExt;
 
-    // The card flip in progress and its queue
-    std::atomic<bool> InvEnCours{false};
-    std::atomic<bool> MouseIn{false};
-    std::atomic<bool> ArAnimInv{false};
-    std::atomic<qint16> Cx{0};
-    std::atomic<qint16> Cy{0};
-    QString C1;
-    QString C2;
-    QString N1;
-    QString N2;
-    std::atomic<qint16> Cx1{0};
-    std::atomic<qint16> Cy1{0};
-    std::atomic<qint16> Cx2{0};
-    std::atomic<qint16> Cy2{0};
-    std::atomic<qint16> Row1{0};
-    std::atomic<qint16> Row2{0};
+    // The card flip in progress and the try (in Jeu)
+    std::atomic<bool>& InvEnCours{Jeu.InvEnCours};
+    std::atomic<bool>& MouseIn{Jeu.MouseIn};
+    std::atomic<bool>& ArAnimInv{Jeu.ArAnimInv};
+    std::atomic<qint16>& Cx{Jeu.Cx};
+    std::atomic<qint16>& Cy{Jeu.Cy};
+    QString& C1{Jeu.C1};
+    QString& C2{Jeu.C2};
+    QString& N1{Jeu.N1};
+    QString& N2{Jeu.N2};
+    std::atomic<qint16>& Cx1{Jeu.Cx1};
+    std::atomic<qint16>& Cy1{Jeu.Cy1};
+    std::atomic<qint16>& Cx2{Jeu.Cx2};
+    std::atomic<qint16>& Cy2{Jeu.Cy2};
+    std::atomic<qint16>& Row1{Jeu.Row1};
+    std::atomic<qint16>& Row2{Jeu.Row2};
     std::atomic<bool> Triche{false};
 
-    // State and clock of the game
-    std::atomic<bool> Start{false};
-    std::atomic<bool> InitDistrib{false};
-    std::atomic<bool> PlatEnCours{false};
-    std::atomic<bool> Paused{false};
-    std::atomic<double> TpsChrono{0.0};
-    std::atomic<qint64> TicksPartie{0};
-    std::atomic<qint64> TicksAttPause{0};
-    std::atomic<qint8> NoAttPause{0};
+    // State and clock of the game (in Jeu)
+    std::atomic<bool>& Start{Jeu.Start};
+    std::atomic<bool>& InitDistrib{Jeu.InitDistrib};
+    std::atomic<bool>& PlatEnCours{Jeu.PlatEnCours};
+    std::atomic<bool>& Paused{Jeu.Paused};
+    std::atomic<double>& TpsChrono{Jeu.TpsChrono};
 
     // Settings of play
     std::atomic<bool> Animations{false};
@@ -173,22 +178,12 @@ public:
     std::array<platform::SoundRef, 3> Son;
 
     // Best-scores table of the current configuration
-    std::array<QString, 20> MNom;
-    std::array<QString, 20> MChrono;
-    std::array<QString, 20> MScore;
+    ScoresTable MeilleursScores; // MNom, MChrono, MScore
     std::atomic<qint16> Rang{0};
 
-    // Worker request slot
-    std::atomic<qint16> ThrNo{0};
-    std::atomic<qint16> ThrPn1{0};
-    std::atomic<qint16> ThrPn2{0};
-    std::atomic<qint16> ThrPn3{0};
-    QString ThrPt1;
-    QString ThrPt2;
-    QString ThrPt3;
-
-    // Guards the board pictures while a worker draws and the canvas paints.
-    QMutex& boardMutex() const { return m_boardMutex; }
+    // The pieces of play and the hosts of the other windows, wired to this
+    // window.
+    GameHosts& hotes() { return *m_hotes; }
 
     // Controls
     UpdateSocket* SocketVerMaJ() const;
@@ -275,6 +270,10 @@ public:
     // Draws the application icon centred on the board picture, or paints
     // over that place.
     void AfficherLogo(bool show);
+    // The menu commands Pause (the flag Paused just set) and key letters
+    // (the flag VoirTouches just set).
+    void ModePause();
+    void AfficherTouches();
 
     // Board loading
     // Starts loading the card game of the current folder; the end of the load
@@ -364,17 +363,12 @@ private:
     // Private properties
     // The state of the opening sequence (see FinWMopen).
     QString TypWMopen;
-    QImage BarBoxProgress;
-    std::atomic<bool> ClicEnCours{false};
-    std::atomic<bool> ArretInv{false};
-    std::atomic<qint16> ClicDownCarteX{0};
-    std::atomic<qint16> ClicDownCarteY{0};
-    std::atomic<qint16> BuffX{0};
-    std::atomic<qint16> BuffY{0};
-    std::atomic<qint16> BuffXb{0};
-    std::atomic<qint16> BuffYb{0};
+    // Takes the cells, pictures and kinds of the load that just ended.
+    void reprendreChargement();
 
-    mutable QMutex m_boardMutex;
+    BoardPicture m_plateau;
+    std::unique_ptr<GameHosts> m_hotes; // made once the controls exist
+    bool m_chargementLance = false;     // the loading worker runs for this window
     QUrl m_adresseVerMaJ;
     bool m_opened = false;
     bool m_drapAffInfos = false; // the about window is due once in the opening

@@ -1,32 +1,76 @@
 #include "board/WinMain.h"
 
+#include "board/GameHosts.h"
+
 #include "app/App.h"
 #include "app/GamesMenu.h"
 #include "app/Ressources.h"
+#include "windows/WinControle.h"
+#include "windows/WinScores.h"
 
+#include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
+#include "Fncts/Small.h"
+#include "Localisation.h"
+#include "MessageTexts.h"
+#include "platform/BeepService.h"
 #include "platform/MainThread.h"
+#include "platform/SoundService.h"
 #include "platform/WorkerThread.h"
 
-#include <QPainter>
+#include <QAction>
+#include <QLabel>
 #include <QPointer>
 
 namespace brindlex {
 
+namespace {
+
+QImage image(const PictureRef& picture)
+{
+    return picture ? *picture : QImage();
+}
+
+} // namespace
+
 void WinMain::DebChgtPlateau()
 {
     PlatEnCours = true;
-    Paused = false;
     ArAnimInv = true;
     Fncts::DrapMenu = false;
     app()->EnableMenuBoutons();
+    // A paused game is left: the load replaces it.
+    if (Paused) {
+        Paused = false;
+        if (QAction* item = OptionsPause())
+            item->setChecked(false);
+    }
     if (m_hooks.chargeur) {
         m_hooks.chargeur();
         return;
     }
-    // The load shows the windows; with no card game read in, it ends as a
+    if (WinControle* liste = winControle()) {
+        liste->StaticTextInfos()->setToolTip(Localisation::Txt_Attente());
+        liste->viderListe();
+    }
+
+    App* a = app();
+    LoadInputs inputs;
+    inputs.DossJeuCourant = a->DossJeuCourant;
+    inputs.PathJeuCourant = a->PathJeuCourant;
+    inputs.NbCartes = NbCartes;
+    inputs.DistribRecto = DistribRecto;
+    inputs.NomFichScores = NomFichScores;
+    inputs.DefTailleTextCartes = DefTailleTextCartes;
+    inputs.pictures = {image(CarteCadre()), image(CarteMasque()), image(CarteSon()), image(CarteBlanche())};
+    inputs.CarteDos = image(CarteDos());
+    inputs.BdxFondDef = image(BdxFondDef());
+    if (m_hotes->lancerChargement(std::move(inputs))) {
+        m_chargementLance = true;
+        return;
+    }
+    // A load still runs (it cannot, with the menus off): this one ends as a
     // failed load, on the main thread, like every load.
-    show();
     QPointer<WinMain> self(this);
     const QString oldScores = NomFichScores;
     platform::postToMain([self, oldScores] {
@@ -35,9 +79,55 @@ void WinMain::DebChgtPlateau()
     });
 }
 
-void WinMain::FinChgtPlateau(bool ok, const QString&, const QString&)
+void WinMain::reprendreChargement()
 {
+    const LoadedBoard& r = m_hotes->chargeur().result();
+    if (r.boardReset) {
+        for (int i = 0; i < kColonnes * kRangees; ++i) {
+            const std::size_t k = std::size_t(i);
+            const int c = i % kColonnes;
+            const int l = i / kColonnes;
+            NomCarte[c][l] = r.NomCarte[k];
+            Jeu.setCaseVide(c, l, r.CaseVide[k]);
+            Jeu.setRecto(c, l, r.Recto[k]);
+            CarteSonore[c][l] = r.CarteSonore[k];
+            CarteRecto[c][l] = r.CarteRecto[k];
+            if (!r.CarteSonore[k])
+                SonCarte[c][l] = nullptr;
+            else if (r.soundPath[k].isEmpty())
+                SonCarte[c][l] = Silence();
+            else
+                SonCarte[c][l] = platform::openSound(r.soundPath[k]);
+            Vignette[k] = r.Vignette[k];
+        }
+        AvecImage = r.kinds.AvecImage;
+        AvecTexte = r.kinds.AvecTexte;
+        AvecSon = r.kinds.AvecSon;
+        DansOrdre = r.kinds.DansOrdre;
+        Jeu.TaillTextPaire = r.TaillTextPaire;
+        if (!r.CarteVerso.isNull())
+            CarteVerso = r.CarteVerso;
+        VoirRectoCartes = r.VoirRectoCartes;
+    }
+    NomFichScores = r.NomFichScores;
+}
+
+void WinMain::FinChgtPlateau(bool ok, const QString& cardGame, const QString& oldScoresName)
+{
+    if (m_chargementLance) {
+        m_chargementLance = false;
+        reprendreChargement();
+    }
+    WinScores* scores = winScores();
     if (ok) {
+        if (scores && NomFichScores != oldScoresName) {
+            Rang = -1;
+            scores->ChargerMeilleursScores(scores->scoresFileItem());
+            scores->AffTitreScores();
+            scores->AfficherScores(true);
+        }
+        if (WinControle* liste = winControle())
+            liste->remonterListe();
         if (!TypWMopen.isEmpty()) {
             TypWMopen += QLatin1Char('O');
             FinWMopen(QString());
@@ -46,17 +136,29 @@ void WinMain::FinChgtPlateau(bool ok, const QString&, const QString&)
         }
         return;
     }
-    for (int i = 0; i < 20; ++i) {
-        MNom[i].clear();
-        MChrono[i].clear();
-        MScore[i] = QStringLiteral("9999999.99");
-    }
+    MeilleursScores.clear();
+    NomFichScores.clear();
+    Rang = -1;
     PlatEnCours = false;
+    if (scores) {
+        scores->AffTitreScores();
+        scores->StaticTextPlus()->setText(Fncts::MenuLabEt(Localisation::Txt_Attente(), true));
+        scores->StaticTextPlus()->setToolTip(Localisation::Txt_ErrorOnLoad());
+        scores->AfficherScores(true);
+    }
     if (!TypWMopen.isEmpty()) {
         TypWMopen += QLatin1Char('N');
         FinWMopen(QString());
-    } else {
-        activerMenus();
+        return;
+    }
+    activerMenus();
+    App* a = app();
+    if (a->InitProg) {
+        platform::beeper().beep();
+        const bool jeuDefaut = a->RetNomJeuSon(a->PathJeuCourant, false) == a->NomJeuDef;
+        const QString message = jeuDefaut ? common::msgDefaultGameLoadFailed(cardGame, a->NomJeuDef)
+                                          : common::msgLoadFailed(cardGame);
+        Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 0, nullptr);
     }
 }
 
@@ -66,33 +168,31 @@ void WinMain::LancerDistribution()
         m_hooks.distribution();
         return;
     }
-    platform::WorkerThread* thread = ThreadAffPlateau();
-    thread->Start();
+    m_hotes->distribution().lancer();
 }
 
 void WinMain::FinAffPlateau()
 {
+    // The board becomes playable; the menus come back.
+    m_hotes->regles().FinAffPlateau();
     PlatEnCours = false;
-    activerMenus();
 }
 
 void WinMain::AfficherLogo(bool show)
 {
-    ScaledPictureRef icone = IconApp_128();
-    const QSize taille = icone ? icone->size() : QSize(128, 128);
-    const QRect place(QPoint((kLargeurPlateau - taille.width()) / 2, (kHauteurPlateau - taille.height()) / 2), taille);
-    {
-        QMutexLocker lock(&m_boardMutex);
-        if (TampFdImg.isNull())
-            return;
-        QPainter painter(&TampFdImg);
-        if (show && icone)
-            painter.drawImage(place, icone->forScale(devicePixelRatioF()));
-        else if (!show)
-            painter.drawImage(place, Fond, place);
-    }
+    m_hotes->lettres().AfficherLogo(show);
     if (BoardCanvas* canvas = CanvPlat())
-        canvas->update(place);
+        canvas->update();
+}
+
+void WinMain::ModePause()
+{
+    m_hotes->clavier().ModePause();
+}
+
+void WinMain::AfficherTouches()
+{
+    m_hotes->lettres().AfficherTouches();
 }
 
 void WinMain::activerMenus()

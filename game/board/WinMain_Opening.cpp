@@ -91,18 +91,15 @@ void WinMain::FinWMopen(const QString& step)
     } else if (state == kTrue) {
         setWindowTitle(QStringLiteral("Brindlex  - ") + Localisation::Txt_Attente());
         {
-            QMutexLocker lock(&m_boardMutex);
-            const int w = Fond.width();
-            const int h = Fond.height();
-            if (!Fond.isNull() && !TampFdImg.isNull()) {
-                Fond.fill(palette().color(QPalette::Window));
-                if (PictureRef fondDef = BdxFondDef()) {
-                    QPainter painter(&Fond);
-                    painter.drawImage(QRect(0, 0, w, h), *fondDef, QRect(0, 0, w, h));
-                }
-                QPainter painter(&TampFdImg);
-                painter.drawImage(QRect(0, 0, w, h), Fond, QRect(0, 0, w, h));
+            // The board shows the built-in background while the player chooses.
+            QImage fond(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+            fond.fill(palette().color(QPalette::Window));
+            if (PictureRef fondDef = BdxFondDef()) {
+                QPainter painter(&fond);
+                painter.drawImage(QRect(0, 0, kLargeurPlateau, kHauteurPlateau), *fondDef,
+                                  QRect(0, 0, kLargeurPlateau, kHauteurPlateau));
             }
+            m_plateau.setFondAndBoard(fond);
         }
         montrerFenetreChrono();
         AfficherLogo(true);
@@ -131,8 +128,8 @@ void WinMain::FinWMopen(const QString& step)
         }
         for (int i = 0; i < kColonnes * kRangees; ++i) {
             NomCarte[i % 8][i / 8].clear();
-            CaseVide[i % 8][i / 8] = true;
-            Recto[i % 8][i / 8] = true;
+            Jeu.setCaseVide(i % 8, i / 8, true);
+            Jeu.setRecto(i % 8, i / 8, true);
         }
         activerMenus();
     } else if (state == kTrueO) {

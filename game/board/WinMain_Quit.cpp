@@ -1,5 +1,7 @@
 #include "board/WinMain.h"
 
+#include "board/GameHosts.h"
+
 #include "app/App.h"
 #include "app/Ressources.h"
 
@@ -67,7 +69,8 @@ bool WinMain::Event_CancelClose(bool appQuitting)
     TpsChrono = 0.0;
     arreterFenetresLaterales();
     ArAnimInv = true;
-    ArretInv = true;
+    Jeu.ArretInv = true;
+    m_hotes->setQuitting(true);
     arreterTravailleurs();
 
     if (a->InitProg)

@@ -47,17 +47,17 @@ void WinMain::Event_Open()
     Start = false;
     Row1 = -1;
     Row2 = -1;
-    BuffX = -128;
-    BuffY = -128;
-    BuffXb = -128;
-    BuffYb = -128;
+    Jeu.BuffX = PlayState::kVide;
+    Jeu.BuffY = PlayState::kVide;
+    Jeu.BuffXb = PlayState::kVide;
+    Jeu.BuffYb = PlayState::kVide;
     PlatEnCours = false;
     InvEnCours = false;
-    ClicEnCours = false;
+    Jeu.ClicEnCours = false;
     VoirRectoCartes = false;
     Triche = false;
     TpsChrono = 0.0;
-    BarBoxProgress = QImage();
+    m_plateau.setBarBoxProgress(QImage());
 
     creerImages();
 
@@ -76,11 +76,9 @@ void WinMain::Event_Open()
 void WinMain::creerImages()
 {
     const QColor fondFenetre = palette().color(QPalette::Window);
-    QMutexLocker lock(&m_boardMutex);
-    TampFdImg = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
-    TampFdImg.fill(fondFenetre);
-    Fond = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
-    Fond.fill(fondFenetre);
+    QImage fond(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+    fond.fill(fondFenetre);
+    m_plateau.setFondAndBoard(fond);
     CarteVerso = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
     CarteVerso.fill(Qt::transparent);
     // The mask: the card frame drawn on white; a point belongs to the card

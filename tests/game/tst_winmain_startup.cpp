@@ -119,7 +119,7 @@ private slots:
         WinMain w;
         QCOMPARE(w.CarteRecto.size() * w.CarteRecto[0].size(), size_t(32));
         QCOMPARE(w.Vignette.size(), size_t(32));
-        QCOMPARE(w.MNom.size(), size_t(20));
+        QCOMPARE(w.MeilleursScores.MNom.size(), size_t(20));
         QCOMPARE(w.Son.size(), size_t(3));
         QVERIFY(w.ImgExt.isEmpty() && w.ModeDistrib.isEmpty() && w.PosTasCartes.isEmpty());
         // Cell 13 is column 5, row 1.
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(qint16(w.Row1), qint16(-1));
         QVERIFY(w.Masque.format() == QImage::Format_Grayscale8);
         QCOMPARE(w.Vignette[31].size(), QSize(20, 28));
-        QCOMPARE(w.TampFdImg.size(), QSize(832, 600));
+        QCOMPARE(w.plateau().TampFdImg().size(), QSize(832, 600));
     }
 
     void startUp_dailyCheckOnTheFirstStartOfTheDay_data()
@@ -460,8 +460,8 @@ private slots:
             QVERIFY(Fncts::DrapMenu);
             for (int i = 0; i < 32; ++i) {
                 QVERIFY(w.NomCarte[i % 8][i / 8].isEmpty());
-                QVERIFY(w.CaseVide[i % 8][i / 8]);
-                QVERIFY(w.Recto[i % 8][i / 8]);
+                QVERIFY(w.Jeu.caseVide(i % 8, i / 8));
+                QVERIFY(w.Jeu.recto(i % 8, i / 8));
             }
         }
     }
