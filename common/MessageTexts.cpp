@@ -1,6 +1,7 @@
 #include "MessageTexts.h"
 
 #include "Fncts/FracTexte.h"
+#include "Fncts/Small.h"
 #include "Localisation.h"
 #include "TimeText.h"
 
@@ -14,13 +15,6 @@ constexpr QChar lineEnd = u'\n';
 QString titlePrefix()
 {
     return programName() + QStringLiteral("  - ");
-}
-
-// Ampersands of a name shown in a label or a menu item, doubled so that they
-// do not mark a mnemonic.
-QString doubledAmpersands(QString name)
-{
-    return name.replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -114,7 +108,7 @@ QString mainTitleChoosing()
 QString statusFilesAccepted(const QString& gameName, int folderItems, int recognisedCards,
                             int dealtCards)
 {
-    return Localisation::Txt_JeuDeCarte() + doubledAmpersands(gameName) + lineEnd
+    return Localisation::Txt_JeuDeCarte() + Fncts::MenuLabEt(gameName, true) + lineEnd
         + fillMarks(Localisation::Txt_FichReconnus(),
                     {QString::number(folderItems), QString::number(recognisedCards),
                      QString::number(dealtCards)});
@@ -122,7 +116,7 @@ QString statusFilesAccepted(const QString& gameName, int folderItems, int recogn
 
 QString statusLoadFailed(const QString& gameName)
 {
-    return doubledAmpersands(gameName) + lineEnd + Localisation::Txt_ErrorOnLoad();
+    return Fncts::MenuLabEt(gameName, true) + lineEnd + Localisation::Txt_ErrorOnLoad();
 }
 
 QString endOfGameTitle(int nbCartes, double seconds)

@@ -2,11 +2,8 @@
 
 #include "board/TextCardRenderer.h"
 
-#include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
-#include "Fncts/Small.h"
 #include "GameRef.h"
-#include "Localisation.h"
 
 #include <QPainter>
 
@@ -191,14 +188,6 @@ QString noKindErrorText(const QString& fileName)
 {
     return QStringLiteral("Error !\nPlease contact the authors.\n \nThe file in incriminate is : [") + fileName
         + QStringLiteral("].");
-}
-
-QString dealStatusText(const QString& gameName, int itemCount, int recognisedCount, int nbCartes)
-{
-    const QString counts = Localisation::Txt_FichReconnus();
-    return Localisation::Txt_JeuDeCarte() + Fncts::MenuLabEt(gameName, true) + u'\n' + Fncts::FracTexte(counts, 1)
-        + QString::number(itemCount) + Fncts::FracTexte(counts, 2) + QString::number(recognisedCount)
-        + Fncts::FracTexte(counts, 3) + QString::number(nbCartes) + Fncts::FracTexte(counts, 4);
 }
 
 QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)

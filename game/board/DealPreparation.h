@@ -81,9 +81,6 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
 // The text of the internal error for a card of no card kind.
 QString noKindErrorText(const QString& fileName);
 
-// The status line shown in the card list when the deal is prepared.
-QString dealStatusText(const QString& gameName, int itemCount, int recognisedCount, int nbCartes);
-
 // Name of the scores file of a play configuration.
 QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds);
 

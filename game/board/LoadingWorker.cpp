@@ -231,7 +231,7 @@ bool LoadingWorker::prepareDeal(const CardListing& listing, const std::vector<Ca
 {
     const int count = m_inputs.NbCartes;
     const std::vector<DealtCard> deal = chooseDeal(pairList, count, m_random);
-    request(12, -1, -1, -1, dealStatusText(m_gameName, listing.itemCount, listing.recognisedCount, count));
+    request(12, -1, -1, -1, common::statusFilesAccepted(m_gameName, listing.itemCount, listing.recognisedCount, count));
 
     const QString caption = Localisation::Txt_PreparationCartes();
     showProgress(0, caption);

@@ -2,6 +2,7 @@
 #include "board/ProgressBarPicture.h"
 
 #include "Localisation.h"
+#include "MessageTexts.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -341,7 +342,7 @@ private slots:
 
     void statusText_doublesAmpersandsAndGivesTheCounts()
     {
-        const QString text = brindlex::dealStatusText(QStringLiteral("Chats & Chiens"), 35, 32, 24);
+        const QString text = common::statusFilesAccepted(QStringLiteral("Chats & Chiens"), 35, 32, 24);
         QVERIFY(text.startsWith(Localisation::Txt_JeuDeCarte() + QStringLiteral("Chats && Chiens\n")));
         QVERIFY(text.contains(QStringLiteral("35")));
         QVERIFY(text.contains(QStringLiteral("32")));
