@@ -1,5 +1,8 @@
 #include "windows/SideWindows.h"
 
+#include "Fncts/Small.h"
+
+#include <QKeyEvent>
 #include <QStringList>
 
 #include <algorithm>
@@ -50,6 +53,36 @@ bool sideKeyDown(const QString& keyText, const std::function<void(const QString&
 {
     if (!keyText.isEmpty() && toucheAppuyee)
         toucheAppuyee(keyText);
+    return true;
+}
+
+bool sideKeyEvent(QEvent* event, const std::function<void(const QString&)>& toucheAppuyee)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    sideKeyDown(static_cast<const QKeyEvent*>(event)->text(), toucheAppuyee);
+    event->accept();
+    return true;
+}
+
+bool sideCancelClose(QWidget* window, bool drapOkQuit, bool fromWindowManager, bool hidesOnClose,
+                     const std::function<void()>& startTimerQuit, const std::function<void()>& hide)
+{
+    switch (sideCloseAction(drapOkQuit, fromWindowManager, hidesOnClose)) {
+    case SideCloseAction::Close:
+        Fncts::WAcrashWinClose(window);
+        return false;
+    case SideCloseAction::StartQuit:
+        if (startTimerQuit)
+            startTimerQuit();
+        return true;
+    case SideCloseAction::Hide:
+        if (hide)
+            hide();
+        return true;
+    case SideCloseAction::Ignore:
+        return true;
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QEvent;
 class QWidget;
 
 namespace brindlex {
@@ -113,6 +114,19 @@ SideCloseAction sideCloseAction(bool drapOkQuit, bool fromWindowManager, bool hi
 // board's keyboard entry; a key without one (a modifier alone) goes nowhere.
 // The key is consumed in both cases: the answer is always true.
 bool sideKeyDown(const QString& keyText, const std::function<void(const QString&)>& toucheAppuyee);
+
+// A side window's raw event: a key press goes through sideKeyDown before any
+// control sees it and is consumed (true); any other event is left to the
+// window (false).
+bool sideKeyEvent(QEvent* event, const std::function<void(const QString&)>& toucheAppuyee);
+
+// Carries out the close rule for a side window: a prepared quit empties its
+// pop-up menus and lets it close; an unprepared one starts the main window's
+// quit timer; the window manager's close calls hide (which also unchecks the
+// window's menu item) when the window hides on close. True: the close is
+// refused.
+bool sideCancelClose(QWidget* window, bool drapOkQuit, bool fromWindowManager, bool hidesOnClose,
+                     const std::function<void()>& startTimerQuit, const std::function<void()>& hide);
 
 // Chronometer placement.
 

@@ -4,7 +4,6 @@
 #include "board/OverlayLabel.h"
 
 #include "Fncts/Placement.h"
-#include "Fncts/Small.h"
 #include "Localisation.h"
 #include "TimeText.h"
 #include "platform/KeyService.h"
@@ -13,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -165,31 +163,16 @@ void WinChrono::Event_Moved()
 
 bool WinChrono::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        sideKeyDown(key->text(), [this](const QString& text) { m_host.ToucheAppuyee(text); });
-        event->accept();
+    if (sideKeyEvent(event, [this](const QString& text) { m_host.ToucheAppuyee(text); }))
         return true;
-    }
     return QWidget::event(event);
 }
 
 void WinChrono::closeEvent(QCloseEvent* event)
 {
-    switch (sideCloseAction(m_host.DrapOkQuit(), event->spontaneous(), false)) {
-    case SideCloseAction::Close:
-        Fncts::WAcrashWinClose(this);
-        event->accept();
-        return;
-    case SideCloseAction::StartQuit:
-        event->ignore();
-        m_host.startTimerQuit();
-        return;
-    case SideCloseAction::Hide:
-    case SideCloseAction::Ignore:
-        event->ignore();
-        return;
-    }
+    // The chronometer is never hidden by the user.
+    event->setAccepted(!sideCancelClose(this, m_host.DrapOkQuit(), event->spontaneous(), false,
+                                        [this] { m_host.startTimerQuit(); }, {}));
 }
 
 void WinChrono::moveEvent(QMoveEvent* event)

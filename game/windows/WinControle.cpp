@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -346,35 +345,19 @@ QString WinControle::cellule(int row, int column) const
 
 bool WinControle::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        sideKeyDown(key->text(), [this](const QString& text) { m_host.ToucheAppuyee(text); });
-        event->accept();
+    if (sideKeyEvent(event, [this](const QString& text) { m_host.ToucheAppuyee(text); }))
         return true;
-    }
     return QWidget::event(event);
 }
 
 void WinControle::closeEvent(QCloseEvent* event)
 {
-    switch (sideCloseAction(m_host.DrapOkQuit(), event->spontaneous(), true)) {
-    case SideCloseAction::Close:
-        Fncts::WAcrashWinClose(this);
-        event->accept();
-        return;
-    case SideCloseAction::StartQuit:
-        event->ignore();
-        m_host.startTimerQuit();
-        return;
-    case SideCloseAction::Hide:
-        event->ignore();
-        setFenetreControleChecked(false);
-        hide();
-        return;
-    case SideCloseAction::Ignore:
-        event->ignore();
-        return;
-    }
+    event->setAccepted(!sideCancelClose(this, m_host.DrapOkQuit(), event->spontaneous(), true,
+                                        [this] { m_host.startTimerQuit(); },
+                                        [this] {
+                                            setFenetreControleChecked(false);
+                                            hide();
+                                        }));
 }
 
 void WinControle::resizeEvent(QResizeEvent* event)

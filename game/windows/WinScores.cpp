@@ -393,21 +393,10 @@ void WinScores::resizeEvent(QResizeEvent* event)
 
 bool WinScores::Event_CancelClose(bool appQuitting)
 {
-    switch (sideCloseAction(m_host.DrapOkQuit(), !appQuitting, true)) {
-    case SideCloseAction::Close:
-        Fncts::WAcrashWinClose(this);
-        return false;
-    case SideCloseAction::StartQuit:
-        // Quitting before the main window has prepared it: the main window goes first.
-        m_host.startTimerQuit();
-        return true;
-    case SideCloseAction::Hide:
-    case SideCloseAction::Ignore:
-        // A close asked by the user only hides the window, as its menu item does.
-        hideAndUncheck();
-        return true;
-    }
-    return true;
+    // Quitting before the main window has prepared it: the main window goes
+    // first. A close asked by the user only hides the window, as its menu item does.
+    return sideCancelClose(this, m_host.DrapOkQuit(), !appQuitting, true, [this] { m_host.startTimerQuit(); },
+                           [this] { hideAndUncheck(); });
 }
 
 void WinScores::closeEvent(QCloseEvent* event)
