@@ -1,0 +1,303 @@
+// The whole game through its real main window: start-up with a fresh
+// preferences folder, the load of "Classic" from the build's support folder
+// on the loading worker, the animated deal, a game of 12 cards played by the
+// key letters up to its ranking, and cards turned by mouse clicks on the
+// board. Sounds, beeps, dialogs and keys are the platform's test doubles;
+// time runs at speed 0.
+
+#include "board/BoardGeometry.h"
+#include "board/GameHosts.h"
+#include "board/PlayRules.h"
+#include "board/ThreadRequests.h"
+#include "board/WinMain.h"
+
+#include "app/App.h"
+#include "windows/WinChrono.h"
+#include "windows/WinControle.h"
+#include "windows/WinEnregistr.h"
+#include "windows/WinScores.h"
+
+#include "Fncts/Flags.h"
+#include "PlatformDoubles.h"
+#include "TestSupport.h"
+#include "platform/Ticks.h"
+#include "platform/WorkerThread.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <map>
+#include <memory>
+
+using namespace brindlex;
+
+namespace {
+
+// The application object whose main window is the test's own, so that the
+// user's folders are never read.
+class TestApp final : public App
+{
+public:
+    using App::App;
+    QPointer<WinMain> fenetre;
+
+protected:
+    WinMain* MainWindow() override { return fenetre; }
+};
+
+TestApp* g_app = nullptr;
+
+bool auRepos(WinMain& w)
+{
+    return Fncts::DrapMenu && !w.PlatEnCours && !w.InvEnCours
+        && w.ThreadAffInvCarte()->State() == platform::WorkerThread::NotRunning
+        && w.ThreadAffPlateau()->State() == platform::WorkerThread::NotRunning
+        && w.ThreadChgPlateau()->State() == platform::WorkerThread::NotRunning && !w.TimerThr()->isActive();
+}
+
+// The cells that hold a card, by pair name.
+std::map<QString, std::vector<int>> pairesSurPlateau(const WinMain& w)
+{
+    std::map<QString, std::vector<int>> paires;
+    for (int i = 0; i < 32; ++i) {
+        const QString& nom = w.NomCarte[i % 8][i / 8];
+        if (!nom.isEmpty() && !w.Jeu.caseVide(i % 8, i / 8))
+            paires[partiesPaire(nom).nom.toLower()].push_back(i);
+    }
+    return paires;
+}
+
+int cartesEnJeu(const WinMain& w)
+{
+    int n = 0;
+    for (int i = 0; i < 32; ++i)
+        n += w.Jeu.caseVide(i % 8, i / 8) ? 0 : 1;
+    return n;
+}
+
+// Answers the end-of-game dialog once it shows: a name, then no new deal.
+void repondreEnregistrement(const QString& nom, bool* vu)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, nom, vu] {
+        // The accessor would make the dialog: only a shown one is looked for.
+        auto* dialog = qobject_cast<WinEnregistr*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            *vu = true;
+            dialog->Txt_F_Nom()->setText(nom);
+            dialog->BoutonNon()->click();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TstGameE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    platform::ScopedSpeed m_speed{0.0};
+    testsupport::FakeSounds m_sounds;
+    testsupport::CountingBeeper m_beeper;
+    testsupport::ScriptedDialogs m_dialogs;
+    testsupport::FakeScreen m_screen;
+    testsupport::FakeKeys m_keys;
+    QTemporaryDir m_racine;
+    std::unique_ptr<WinMain> m_w;
+    QStringList m_journal;
+
+    WinMain& w() { return *m_w; }
+
+    void appuyer(int cellule)
+    {
+        const QString lettre = app()->CharTouches.value(cellule);
+        QVERIFY(!lettre.isEmpty());
+        QTest::keyClicks(m_w.get(), lettre);
+    }
+
+    void cliquer(int cellule)
+    {
+        const QRect r = geometrie::rectCase(cellule % 8, cellule / 8, w().Px, w().Py);
+        QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+
+    bool attendreRepos()
+    {
+        if (QTest::qWaitFor([this] { return auRepos(w()); }, 20000))
+            return true;
+        qWarning("menus %d, load or deal %d, flip %d, threads %d %d %d, server %d, dialog %d, click %d",
+                 int(Fncts::DrapMenu), int(w().PlatEnCours), int(w().InvEnCours), int(w().ThreadAffInvCarte()->State()),
+                 int(w().ThreadAffPlateau()->State()), int(w().ThreadChgPlateau()->State()),
+                 int(w().TimerThr()->isActive()), int(Fncts::DrapDiagBox), int(w().Jeu.ClicEnCours));
+        qWarning("start %d, pairs %d, beeps %d, boxes %d, messages %s, modal %s", int(w().Start), int(w().NbPaires),
+                 int(m_beeper.count), int(m_dialogs.boxes.size()), qPrintable(m_dialogs.plainMessages.join(u'|')),
+                 QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->metaObject()->className()) : "none");
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_racine.isValid());
+        QVERIFY(QDir().mkpath(m_racine.filePath(QStringLiteral("config"))));
+        m_w = std::make_unique<WinMain>();
+        g_app->fenetre = m_w.get();
+        WinMain::Hooks hooks;
+        hooks.aPropos = [this] { m_journal << QStringLiteral("about"); };
+        hooks.quitter = [this](int) { m_journal << QStringLiteral("exit"); };
+        w().setHooks(std::move(hooks));
+        // The program's folder is the build's: its "BrindlexSupp" holds "Classic".
+        w().setDossiersDemarrage(m_racine.filePath(QStringLiteral("config")), testsupport::binDir());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_w && !app()->DrapOkQuit) {
+            w().close();
+            w().TimerQuit()->stop();
+            w().TimerQuit_Action();
+        }
+        m_w.reset();
+    }
+
+    // Start-up loads the current card game on the loading worker and deals it.
+    void startUp_loadsClassicAndDealsIt()
+    {
+        w().Event_Open();
+        QVERIFY(attendreRepos());
+        QVERIFY(app()->InitProg);
+        QCOMPARE(app()->RetNomJeuSon(app()->PathJeuCourant, false), QStringLiteral("Classic"));
+        QVERIFY2(m_dialogs.boxes.empty() && m_dialogs.plainMessages.isEmpty(),
+                 qPrintable(m_dialogs.plainMessages.join(u'\n')));
+        QVERIFY(w().isVisible());
+        QVERIFY(w().InitDistrib);
+        const int n = w().NbCartes;
+        QCOMPARE(cartesEnJeu(w()), n);
+        QVERIFY(w().NomFichScores.contains(QStringLiteral("Classic")));
+        // The side windows: the card list holds every card, the chronometer shows.
+        WinControle* liste = winControle();
+        QVERIFY(liste != nullptr);
+        QCOMPARE(liste->nbRangs(), n);
+        QVERIFY(winChrono() != nullptr && winChrono()->isVisible());
+        QCOMPARE(winChrono()->StaticTextChrono()->text(), QStringLiteral("00:00:00"));
+        // Every dealt card lies face down at its cell: the board differs from
+        // the background there.
+        const QImage plateau = w().plateau().TampFdImg();
+        const QImage fond = w().plateau().Fond();
+        for (int i = 0; i < 32; ++i) {
+            if (w().Jeu.caseVide(i % 8, i / 8))
+                continue;
+            QVERIFY(!w().Jeu.recto(i % 8, i / 8));
+            const QPoint centre = geometrie::rectCase(i % 8, i / 8, w().Px, w().Py).center();
+            QVERIFY(plateau.pixel(centre) != fond.pixel(centre));
+        }
+    }
+
+    // A game of 12 cards played by the key letters, ranked at its end.
+    void keyboardGame_of12Cards_isRanked()
+    {
+        QVERIFY(app()->_OptSmNbC_Action(0));
+        QVERIFY(attendreRepos());
+        QCOMPARE(qint16(w().NbCartes), qint16(12));
+        QCOMPARE(cartesEnJeu(w()), 12);
+        QCOMPARE(winControle()->nbRangs(), 12);
+        QVERIFY(w().NomFichScores.contains(QStringLiteral("12")));
+
+        const auto paires = pairesSurPlateau(w());
+        QCOMPARE(int(paires.size()), 6);
+        bool vu = false;
+        int trouvees = 0;
+        for (const auto& [nom, cellules] : paires) {
+            QCOMPARE(int(cellules.size()), 2);
+            if (++trouvees == 6)
+                repondreEnregistrement(QStringLiteral("Ana"), &vu);
+            appuyer(cellules[0]);
+            appuyer(cellules[1]);
+            QVERIFY(attendreRepos());
+            QVERIFY2(w().Jeu.caseVide(cellules[0] % 8, cellules[0] / 8), qPrintable(nom));
+            QVERIFY(w().Jeu.caseVide(cellules[1] % 8, cellules[1] / 8));
+            QCOMPARE(winControle()->nbRangs(), 12 - 2 * trouvees);
+        }
+        QTRY_VERIFY(vu);
+        QVERIFY(attendreRepos());
+        QVERIFY(!w().Start);
+        QCOMPARE(qint16(w().NbPaires), qint16(6));
+        // Ranked first, written into the preferences folder.
+        QCOMPARE(w().MeilleursScores.MNom[0], QStringLiteral("Ana"));
+        QCOMPARE(qint16(w().Rang), qint16(0));
+        const QString fichier = QDir(app()->DossierPref.absoluteFilePath()).filePath(w().NomFichScores);
+        QVERIFY2(QFileInfo::exists(fichier), qPrintable(fichier));
+        QVERIFY(winScores()->isVisible());
+    }
+
+    // Cards turned by the mouse: a pair leaves the board, two cards of
+    // different pairs turn back; a click beside the cards beeps.
+    void mouseClicks_turnCards()
+    {
+        app()->_FichierNouvellePartie_Action();
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), 12);
+
+        const auto paires = pairesSurPlateau(w());
+        auto it = paires.begin();
+        const std::vector<int> paire = it->second;
+        const std::vector<int> autre = (++it)->second;
+
+        cliquer(paire[0]);
+        cliquer(autre[0]);
+        QVERIFY(attendreRepos());
+        QVERIFY(w().Start);
+        QVERIFY(!w().Jeu.recto(paire[0] % 8, paire[0] / 8));
+        QVERIFY(!w().Jeu.recto(autre[0] % 8, autre[0] / 8));
+        QCOMPARE(cartesEnJeu(w()), 12);
+
+        cliquer(paire[0]);
+        cliquer(paire[1]);
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), 10);
+        QCOMPARE(winControle()->nbRangs(), 10);
+
+        const int bips = m_beeper.count;
+        cliquer(paire[0]); // the cell is empty now
+        QVERIFY(attendreRepos());
+        QCOMPARE(int(m_beeper.count), bips + 1);
+    }
+
+    // Quitting in the middle of a game: no ranking, the preferences written.
+    void quit_duringGame_writesPreferences()
+    {
+        QVERIFY(w().Start);
+        w().close();
+        w().TimerQuit()->stop();
+        w().TimerQuit_Action();
+        QVERIFY(m_journal.contains(QStringLiteral("exit")));
+        QVERIFY(app()->DrapOkQuit);
+        QVERIFY(!QDir(app()->DossierPref.absoluteFilePath()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(w().ThreadChgPlateau()->State(), platform::WorkerThread::NotRunning);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestApp application(argc, argv);
+    g_app = &application;
+    TstGameE2e test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_game_e2e.moc"
