@@ -1,5 +1,7 @@
 #include "windows/LinkLabel.h"
 
+#include "windows/WindowKit.h"
+
 #include "platform/Launcher.h"
 
 #include <QMouseEvent>
@@ -12,8 +14,7 @@ LinkLabel::LinkLabel(Kind kind, const QString& address, QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont font = this->font();
-    font.setPointSize(10);
+    QFont font = sized(this->font(), 10);
     font.setUnderline(true);
     setFont(font);
     QPalette palette = this->palette();

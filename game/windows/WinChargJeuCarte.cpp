@@ -2,7 +2,7 @@
 
 #include "windows/DialogsHost.h"
 #include "windows/IconCanvas.h"
-#include "windows/WinEnregistr.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Placement.h"
 #include "Localisation.h"
@@ -31,21 +31,6 @@ QPointer<WinChargJeuCarte>& instance()
 {
     static QPointer<WinChargJeuCarte> dialog;
     return dialog;
-}
-
-QFont sized(QFont font, int pointSize)
-{
-    font.setPointSize(pointSize);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
 }
 
 } // namespace
@@ -110,7 +95,7 @@ void WinChargJeuCarte::Event_Open()
     m_boutonOui->setFont(sized(m_boutonOui->font(), 12));
     m_boutonNon->setFont(sized(m_boutonNon->font(), 12));
     if (const QWidget* main = m_host.mainWindow()) {
-        const QPoint place = WinEnregistr::placeOver(main->geometry(), width(), platform::screen().size().width());
+        const QPoint place = placeOver(main->geometry(), width(), platform::screen().size().width());
         move(place);
     }
 
@@ -150,14 +135,7 @@ void WinChargJeuCarte::closingWork()
 
 WinChargJeuCarte* winChargJeuCarte()
 {
-    QPointer<WinChargJeuCarte>& dialog = instance();
-    if (!dialog) {
-        DialogsHost* host = dialogsHost();
-        if (host == nullptr)
-            return nullptr;
-        dialog = new WinChargJeuCarte(*host, host->mainWindow());
-    }
-    return dialog;
+    return madeOnFirstUse(instance(), &dialogsHost);
 }
 
 void showWinChargJeuCarte(const QString& texteAff1, const QString& texteAff2)

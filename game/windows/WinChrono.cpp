@@ -2,6 +2,7 @@
 
 #include "app/Ressources.h"
 #include "board/OverlayLabel.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Placement.h"
 #include "Localisation.h"
@@ -27,20 +28,10 @@ constexpr int kHeight = 28;
 // The tick's period: the label changes at most this long after a new second.
 constexpr int kTimerChronoMs = 200;
 
-// The design gives text sizes in pixels, which fit its control sizes.
-QFont sized(QFont font, int pixels, bool bold = false)
+// A label of black text in the given font.
+QLabel* makeBlackLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment, QFont font)
 {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment, QFont font)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    QLabel* label = makeLabel(parent, text, geometry, alignment | Qt::AlignVCenter);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -79,21 +70,21 @@ void WinChrono::CreateControls()
     m_timerChrono->setSingleShot(false);
     connect(m_timerChrono, &QTimer::timeout, this, &WinChrono::TimerChrono_Action);
 
-    m_staticText1 = makeLabel(this, Localisation::Chrono_StaticText1_Text(), {8, 8, 73, 12}, Qt::AlignHCenter,
-                              sized(font(), 10));
+    m_staticText1 = makeBlackLabel(this, Localisation::Chrono_StaticText1_Text(), {8, 8, 73, 12}, Qt::AlignHCenter,
+                                   sized(font(), 10, false));
     m_staticText1->setObjectName(QStringLiteral("StaticText1"));
 
     m_checkBoxTicTac = new QCheckBox(this);
     m_checkBoxTicTac->setObjectName(QStringLiteral("CheckBoxTicTac"));
     m_checkBoxTicTac->setGeometry(145, 4, 20, 20);
-    m_checkBoxTicTac->setFont(sized(m_checkBoxTicTac->font(), 10));
+    m_checkBoxTicTac->setFont(sized(m_checkBoxTicTac->font(), 10, false));
     // Keys go to the window, which hands them to the board.
     m_checkBoxTicTac->setFocusPolicy(Qt::NoFocus);
     m_checkBoxTicTac->setChecked(true);
     connect(m_checkBoxTicTac, &QCheckBox::toggled, this, &WinChrono::CheckBoxTicTac_Action);
 
-    m_staticTextChrono = makeLabel(this, QStringLiteral("00:00:00"), {85, 7, 55, 14}, Qt::AlignLeft,
-                                   sized(font(), 11, true));
+    m_staticTextChrono = makeBlackLabel(this, QStringLiteral("00:00:00"), {85, 7, 55, 14}, Qt::AlignLeft,
+                                        sized(font(), 11, true));
     m_staticTextChrono->setObjectName(QStringLiteral("StaticTextChrono"));
 
     brindlex::LabBlockUI::install(this);
@@ -184,13 +175,7 @@ void WinChrono::moveEvent(QMoveEvent* event)
 WinChrono* winChrono()
 {
     static QPointer<WinChrono> window;
-    if (!window) {
-        SideHost* host = sideHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinChrono(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(window, &sideHost);
 }
 
 } // namespace brindlex

@@ -2,6 +2,7 @@
 
 #include "app/KeyboardLetters.h"
 #include "windows/WinPrefs.h"
+#include "windows/WindowKit.h"
 
 #include "Localisation.h"
 #include "platform/BeepService.h"
@@ -212,14 +213,7 @@ void WinClavier::closingWork()
 
 WinClavier* winClavier()
 {
-    QPointer<WinClavier>& dialog = instance();
-    if (!dialog) {
-        PrefsHost* host = prefsHost();
-        if (host == nullptr)
-            return nullptr;
-        dialog = new WinClavier(*host, winPrefs());
-    }
-    return dialog;
+    return madeOnFirstUse(instance(), &prefsHost, [](PrefsHost&) { return winPrefs(); });
 }
 
 } // namespace brindlex

@@ -2,6 +2,7 @@
 
 #include "board/OverlayLabel.h"
 #include "windows/StripedRows.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -47,13 +48,6 @@ constexpr QRect kInfosRect(20, 13, 230, 45);
 constexpr int kVignetteHeight = 28;
 
 const QString kBuiltWidths = QStringLiteral("60%,*,0,0,0");
-
-// The design gives text sizes in pixels, which fit its control sizes.
-QFont sized(QFont font, int pixels)
-{
-    font.setPixelSize(pixels);
-    return font;
-}
 
 // A cell's text read as a number, truncated toward zero to 16 bits.
 qint16 cellNumber(const QString& text)
@@ -439,13 +433,7 @@ void WinControle::setFenetreControleChecked(bool checked)
 WinControle* winControle()
 {
     static QPointer<WinControle> window;
-    if (!window) {
-        SideHost* host = sideHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinControle(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(window, &sideHost);
 }
 
 } // namespace brindlex

@@ -2,6 +2,7 @@
 
 #include "board/KeyLettersLogo.h"
 #include "windows/DialogsHost.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -40,12 +41,6 @@ QPointer<WinCopyRgPaire>& instance()
 {
     static QPointer<WinCopyRgPaire> window;
     return window;
-}
-
-QFont sized(QFont font, int pointSize)
-{
-    font.setPointSize(pointSize);
-    return font;
 }
 
 // The folder from which an HTML note may load pictures: its card game's
@@ -352,14 +347,7 @@ void WinCopyRgPaire::showEvent(QShowEvent* event)
 
 WinCopyRgPaire* winCopyRgPaire()
 {
-    QPointer<WinCopyRgPaire>& window = instance();
-    if (!window) {
-        DialogsHost* host = dialogsHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinCopyRgPaire(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(instance(), &dialogsHost);
 }
 
 } // namespace brindlex

@@ -5,6 +5,7 @@
 #include "windows/ScoresDisplay.h"
 #include "windows/ScoresHost.h"
 #include "windows/WinScores.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace brindlex {
 
@@ -53,23 +53,6 @@ struct BottomPlace
     QWidget* control;
     int top;
 };
-
-// The designed text sizes are those of a 72-dpi screen: the same size in
-// pixels keeps the texts inside their designed controls.
-QFont sized(QFont font, int size)
-{
-    font.setPixelSize(size);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
 
 QPointer<WinEnregistr>& instance()
 {
@@ -118,16 +101,6 @@ WinEnregistr::WinEnregistr(ScoresHost& host, QWidget* parent)
 }
 
 WinEnregistr::~WinEnregistr() = default;
-
-QPoint WinEnregistr::placeOver(const QRect& mainWindow, int dialogWidth, int screenWidth)
-{
-    double left = mainWindow.left() + (mainWindow.width() - dialogWidth) / 2.0;
-    if (left < 0)
-        left = 0;
-    if (left > screenWidth - dialogWidth)
-        left = screenWidth - dialogWidth;
-    return {static_cast<int>(std::trunc(left)), mainWindow.top() + 30};
-}
 
 void WinEnregistr::Layout()
 {
@@ -406,14 +379,7 @@ void WinEnregistr::placeBottomControls()
 
 WinEnregistr* winEnregistr()
 {
-    QPointer<WinEnregistr>& dialog = instance();
-    if (!dialog) {
-        ScoresHost* host = scoresHost();
-        if (host == nullptr)
-            return nullptr;
-        dialog = new WinEnregistr(*host, host->mainWindow());
-    }
-    return dialog;
+    return madeOnFirstUse(instance(), &scoresHost);
 }
 
 void VerifierScore(ScoresHost& host)

@@ -57,11 +57,6 @@ public:
     // high with the question, the choices and the buttons moved up.
     void prepareLoadMode();
 
-    // Where the dialog goes over the main window: 30 pixels below its top,
-    // centred on it but kept on a screen of screenWidth (the right edge
-    // first).
-    static QPoint placeOver(const QRect& mainWindow, int dialogWidth, int screenWidth);
-
 protected:
     void closingWork() override;
     void resizeEvent(QResizeEvent* event) override;

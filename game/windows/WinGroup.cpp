@@ -3,7 +3,7 @@
 #include "windows/DialogsHost.h"
 #include "windows/IconCanvas.h"
 #include "windows/StripedRows.h"
-#include "windows/WinEnregistr.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -30,12 +30,6 @@ QPointer<WinGroup>& instance()
 {
     static QPointer<WinGroup> dialog;
     return dialog;
-}
-
-QFont sized(QFont font, int pointSize)
-{
-    font.setPointSize(pointSize);
-    return font;
 }
 
 QPushButton* makeBevelButton(QWidget* parent, const QString& caption, const QString& help, QRect geometry)
@@ -75,12 +69,9 @@ void WinGroup::CreateControls()
     m_canvIcon = new IconCanvas(this);
     m_canvIcon->move(20, 14);
 
-    m_texteAff1 = new QLabel(QStringLiteral("Texte\n2ième ligne\n3ième ligne"), this);
-    m_texteAff1->setTextFormat(Qt::PlainText);
-    m_texteAff1->setGeometry(88, 14, 142, 48);
-    m_texteAff1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_texteAff1 = makeLabel(this, QStringLiteral("Texte\n2ième ligne\n3ième ligne"), {88, 14, 142, 48},
+                            Qt::AlignLeft | Qt::AlignTop, 12);
     m_texteAff1->setWordWrap(true);
-    m_texteAff1->setFont(sized(m_texteAff1->font(), 12));
 
     m_listBoxGrp = new QTreeWidget(this);
     m_listBoxGrp->setGeometry(20, 74, 210, 274);
@@ -120,7 +111,7 @@ void WinGroup::Event_Open()
     Fncts::DecPosCtrl(this);
     m_boutonOk->setFont(sized(m_boutonOk->font(), 12));
     if (const QWidget* main = m_host.mainWindow())
-        move(WinEnregistr::placeOver(main->geometry(), width(), platform::screen().size().width()));
+        move(placeOver(main->geometry(), width(), platform::screen().size().width()));
     DrapMovableModal = false;
 }
 
@@ -194,14 +185,7 @@ void WinGroup::closingWork()
 
 WinGroup* winGroup()
 {
-    QPointer<WinGroup>& dialog = instance();
-    if (!dialog) {
-        DialogsHost* host = dialogsHost();
-        if (host == nullptr)
-            return nullptr;
-        dialog = new WinGroup(*host, host->mainWindow());
-    }
-    return dialog;
+    return madeOnFirstUse(instance(), &dialogsHost);
 }
 
 void showWinGroup(const QStringList& collections)

@@ -4,6 +4,7 @@
 #include "windows/Addresses.h"
 #include "windows/DialogsHost.h"
 #include "windows/LinkLabel.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Placement.h"
 #include "Localisation.h"
@@ -25,22 +26,6 @@ QPointer<WinInfos>& instance()
 {
     static QPointer<WinInfos> window;
     return window;
-}
-
-QFont styled(QFont font, int pointSize, bool bold)
-{
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
 }
 
 // The 128 x 128 canvas that shows the program's large icon, at its own size.
@@ -87,11 +72,13 @@ void WinInfos::Layout()
 
 void WinInfos::CreateControls()
 {
-    m_staticTextVersion = makeLabel(this, QStringLiteral("v.0.0.0"), {310, 151, 100, 16}, Qt::AlignRight);
-    m_staticTextVersion->setFont(styled(m_staticTextVersion->font(), 10, true));
+    m_staticTextVersion = makeLabel(this, QStringLiteral("v.0.0.0"), {310, 151, 100, 16},
+                                    Qt::AlignRight | Qt::AlignVCenter);
+    m_staticTextVersion->setFont(sized(m_staticTextVersion->font(), 10, true));
 
-    m_stTextCopRight = makeLabel(this, Localisation::Infos_StTextCopRight(), {20, 179, 390, 16}, Qt::AlignHCenter);
-    m_stTextCopRight->setFont(styled(m_stTextCopRight->font(), 10, false));
+    m_stTextCopRight = makeLabel(this, Localisation::Infos_StTextCopRight(), {20, 179, 390, 16},
+                                 Qt::AlignHCenter | Qt::AlignVCenter);
+    m_stTextCopRight->setFont(sized(m_stTextCopRight->font(), 10, false));
 
     m_texteInfo = new QTextEdit(this);
     m_texteInfo->setGeometry(20, 205, 390, 162);
@@ -100,7 +87,7 @@ void WinInfos::CreateControls()
     m_texteInfo->setTabChangesFocus(true);
     m_texteInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_texteInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_texteInfo->setFont(styled(m_texteInfo->font(), 11, false));
+    m_texteInfo->setFont(sized(m_texteInfo->font(), 11, false));
     QPalette palette = m_texteInfo->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
@@ -112,8 +99,9 @@ void WinInfos::CreateControls()
     m_boutonOk->setDefault(true);
     connect(m_boutonOk, &QPushButton::clicked, this, &WinInfos::FermeFentr);
 
-    m_staticTextNomProg = makeLabel(this, QStringLiteral("Brindlex"), {111, 138, 208, 36}, Qt::AlignHCenter);
-    m_staticTextNomProg->setFont(styled(m_staticTextNomProg->font(), 16, true));
+    m_staticTextNomProg = makeLabel(this, QStringLiteral("Brindlex"), {111, 138, 208, 36},
+                                    Qt::AlignHCenter | Qt::AlignVCenter);
+    m_staticTextNomProg->setFont(sized(m_staticTextNomProg->font(), 16, true));
 
     const auto subject = [this] { return mailSubject(); };
     m_web2 = new LinkLabel(LinkLabel::Kind::Web, QString::fromUtf8(addresses::kWeb), this);
@@ -142,7 +130,7 @@ void WinInfos::CreateControls()
 void WinInfos::Event_Open()
 {
     Fncts::DecPosCtrl(this);
-    m_boutonOk->setFont(styled(m_boutonOk->font(), 12, false));
+    m_boutonOk->setFont(sized(m_boutonOk->font(), 12, false));
     prepareModal();
     m_texteInfo->setPlainText(Localisation::Infos_Texte());
     m_staticTextVersion->setText(m_host.ShortVersion());
@@ -190,14 +178,7 @@ void WinInfos::closingWork()
 
 WinInfos* winInfos()
 {
-    QPointer<WinInfos>& window = instance();
-    if (!window) {
-        DialogsHost* host = dialogsHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinInfos(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(instance(), &dialogsHost);
 }
 
 void showWinInfos()

@@ -1,6 +1,7 @@
 #include "windows/WinPrefs.h"
 
 #include "board/OverlayLabel.h"
+#include "windows/WindowKit.h"
 
 #include "Localisation.h"
 
@@ -15,7 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include <cmath>
+#include <array>
 
 namespace brindlex {
 
@@ -118,13 +119,6 @@ void writeValue(QLabel* label, int value)
 }
 
 } // namespace
-
-QPoint placeOverWindow(const QRect& owner, int dialogWidth, int screenWidth)
-{
-    double left = owner.left() + (owner.width() - dialogWidth) / 2.0;
-    left = std::min(std::max(0.0, left), double(screenWidth - dialogWidth));
-    return { static_cast<int>(std::trunc(left)), owner.top() + 30 };
-}
 
 WinPrefs::WinPrefs(PrefsHost& host, QWidget* parent)
     : ModalWindow(parent)
@@ -303,14 +297,7 @@ QString WinPrefs::FichierLigneSon(int slot, int row) const
 
 WinPrefs* winPrefs()
 {
-    QPointer<WinPrefs>& window = instance();
-    if (!window) {
-        PrefsHost* host = prefsHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinPrefs(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(instance(), &prefsHost);
 }
 
 } // namespace brindlex

@@ -113,10 +113,6 @@ void setPrefsHost(PrefsHost* host);
 // The system's standard text size of the dialogs' controls, in pixels.
 inline constexpr int kSystemTextSize = 13;
 
-// Where a dialog goes over the window it belongs to: 30 pixels below its top,
-// centred on it horizontally, kept within a screen of screenWidth.
-QPoint placeOverWindow(const QRect& owner, int dialogWidth, int screenWidth);
-
 // The preferences window: dealing, animation, pauses, event sounds and their
 // volume, start-up options, the update check, the card-text size, and the
 // button that opens the key-mapping dialog. Nothing changes in the game until

@@ -4,6 +4,7 @@
 #include "windows/WinPrefs.h"
 
 #include "windows/WinClavier.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Placement.h"
 #include "Fncts/Sound.h"
@@ -37,7 +38,7 @@ void WinPrefs::Event_Open()
         button->setFont(font);
     }
     if (const QWidget* main = m_host.mainWindow())
-        setGeometry(QRect(placeOverWindow(main->geometry(), width(), platform::screen().size().width()), size()));
+        setGeometry(QRect(placeOver(main->geometry(), width(), platform::screen().size().width()), size()));
 
     prepareModal();
     m_host.setListeCartesEnabled(false);

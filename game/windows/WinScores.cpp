@@ -6,6 +6,7 @@
 #include "windows/ScoresHost.h"
 #include "windows/SideWindows.h"
 #include "windows/StripedRows.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
@@ -45,25 +46,6 @@ constexpr int kButtonsTop = 376;
 
 // Columns of the list: number, name, time, and the score, held but not shown.
 enum Column { ColNumero = 0, ColNom = 1, ColTemps = 2, ColScore = 3 };
-
-// The designed text sizes are those of a 72-dpi screen: the same size in
-// pixels keeps the texts inside their designed controls.
-QFont sized(QFont font, int size)
-{
-    font.setPixelSize(size);
-    return font;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment,
-                  int pointSize)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(sized(label->font(), pointSize));
-    return label;
-}
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& caption, QRect geometry)
 {
@@ -133,17 +115,17 @@ void WinScores::CreateControls()
     m_boutonFermer->setAutoDefault(false);
     connect(m_boutonFermer, &QPushButton::clicked, this, &WinScores::BoutonFermer_Action);
 
-    m_staticText1 = makeLabel(this, Localisation::Scores_StaticText1_Text(), {26, 104, 20, 16}, Qt::AlignHCenter, 11);
-    m_staticText2 = makeLabel(this, Localisation::Scores_StaticText2_Text(), {50, 104, 123, 16}, Qt::AlignLeft, 11);
-    m_staticText4 = makeLabel(this, Localisation::Scores_StaticText4_Text(), {201, 104, 54, 16}, Qt::AlignLeft, 11);
+    m_staticText1 = makeLabel(this, Localisation::Scores_StaticText1_Text(), {26, 104, 20, 16}, Qt::AlignHCenter | Qt::AlignVCenter, 11);
+    m_staticText2 = makeLabel(this, Localisation::Scores_StaticText2_Text(), {50, 104, 123, 16}, Qt::AlignLeft | Qt::AlignVCenter, 11);
+    m_staticText4 = makeLabel(this, Localisation::Scores_StaticText4_Text(), {201, 104, 54, 16}, Qt::AlignLeft | Qt::AlignVCenter, 11);
 
     m_checkBoxImg = makeCheckBox(this, Localisation::Scores_CheckBoxImg_Caption(), {20, 37, 120, 20});
     m_checkBoxText = makeCheckBox(this, Localisation::Scores_CheckBoxText_Caption(), {20, 58, 120, 20});
     m_checkBoxSon = makeCheckBox(this, Localisation::Scores_CheckBoxSon_Caption(), {145, 37, 120, 20});
     m_checkBoxDsOrdre = makeCheckBox(this, Localisation::Scores_CheckBoxDsOrdre_Caption(), {145, 58, 120, 20});
 
-    m_staticTextNbCartes = makeLabel(this, Localisation::Txt_Attente(), {20, 12, 72, 20}, Qt::AlignLeft, 14);
-    m_staticTextPlus = makeLabel(this, Localisation::Txt_Attente(), {95, 12, 185, 20}, Qt::AlignRight, 14);
+    m_staticTextNbCartes = makeLabel(this, Localisation::Txt_Attente(), {20, 12, 72, 20}, Qt::AlignLeft | Qt::AlignVCenter, 14);
+    m_staticTextPlus = makeLabel(this, Localisation::Txt_Attente(), {95, 12, 185, 20}, Qt::AlignRight | Qt::AlignVCenter, 14);
 
     m_timerClose = new QTimer(this);
     m_timerClose->setInterval(1000);
@@ -428,13 +410,7 @@ bool WinScores::eventFilter(QObject* watched, QEvent* event)
 WinScores* winScores()
 {
     static QPointer<WinScores> window;
-    if (!window) {
-        ScoresHost* host = scoresHost();
-        if (host == nullptr)
-            return nullptr;
-        window = new WinScores(*host, host->mainWindow());
-    }
-    return window;
+    return madeOnFirstUse(window, &scoresHost);
 }
 
 } // namespace brindlex

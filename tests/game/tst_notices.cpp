@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(window->CopyRgPaireHTMLView()->isHidden(), !html);
         QCOMPARE(window->CopyRgPaireTxt()->isHidden(), html);
         QCOMPARE(window->Liens().empty(), html);
-        QCOMPARE(window->CopyRgPaireTxt()->font().pointSize(), pointSize);
+        QCOMPARE(window->CopyRgPaireTxt()->font().pixelSize(), pointSize);
         QCOMPARE(window->CopyRgPaireHTMLView()->geometry(), window->CopyRgPaireTxt()->geometry());
         QVERIFY(!window->ChBoxNePluAff()->isHidden());
         QVERIFY(window->maximumSize().width() > 318);
@@ -376,7 +376,7 @@ private slots:
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(window->windowTitle(), QStringLiteral("### Error ###"));
         QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), kReadError);
-        QCOMPARE(window->CopyRgPaireTxt()->font().pointSize(), 11);
+        QCOMPARE(window->CopyRgPaireTxt()->font().pixelSize(), 11);
         QCOMPARE(window->size(), QSize(318, 203));
         QCOMPARE(m_host->wcopRgPair, (std::array<qint64, 4> {-1, -1, -1, -1}));
     }

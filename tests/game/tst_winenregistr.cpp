@@ -4,6 +4,7 @@
 #include "windows/ScoresDisplay.h"
 #include "windows/WinEnregistr.h"
 #include "windows/WinScores.h"
+#include "windows/WindowKit.h"
 
 #include "Fncts/Flags.h"
 #include "Localisation.h"
@@ -459,7 +460,7 @@ void TstWinEnregistr::placement_keepsTheDialogOnScreen()
     QFETCH(QRect, main);
     QFETCH(int, screenWidth);
     QFETCH(QPoint, place);
-    QCOMPARE(WinEnregistr::placeOver(main, 553, screenWidth), place);
+    QCOMPARE(brindlex::placeOver(main, 553, screenWidth), place);
 }
 
 void TstWinEnregistr::verifierScore_ranksShowsTheDialogAndDealsAgain_data()

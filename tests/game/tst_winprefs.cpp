@@ -1,6 +1,7 @@
 #include "windows/SoundChoices.h"
 #include "windows/WinClavier.h"
 #include "windows/WinPrefs.h"
+#include "windows/WindowKit.h"
 
 #include "app/App.h"
 #include "app/EventSounds.h"
@@ -358,7 +359,7 @@ private slots:
     {
         QFETCH(QRect, owner);
         QFETCH(QPoint, place);
-        QCOMPARE(placeOverWindow(owner, 658, 1920), place);
+        QCOMPARE(placeOver(owner, 658, 1920), place);
     }
 
     void boxGroups_keepTheirOrderAndNeverLoseTheLastBox()
