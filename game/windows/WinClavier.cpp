@@ -78,9 +78,7 @@ void WinClavier::CreateControls()
         auto* champ = new QLineEdit(this);
         champ->setGeometry(20 + (cell % 8) * 45, 20 + (cell / 8) * 40, 36, 28);
         champ->setAlignment(Qt::AlignCenter);
-        QFont font = champ->font();
-        font.setPixelSize(16);
-        champ->setFont(font);
+        champ->setFont(sized(champ->font(), 16));
         champ->installEventFilter(selection);
         connect(champ, &QLineEdit::textEdited, this,
                 [this, cell](const QString& text) { ChampTouche_TextEdited(cell, text); });
@@ -102,11 +100,8 @@ void WinClavier::CreateControls()
     m_pushButtOk->setGeometry(303, 190, 69, 22);
     m_pushButtOk->setAutoDefault(false);
     m_pushButtOk->setDefault(true);
-    for (QPushButton* button : { m_pushButtTouchDef, m_pushButtAnnuler, m_pushButtOk }) {
-        QFont font = button->font();
-        font.setPixelSize(kSystemTextSize);
-        button->setFont(font);
-    }
+    for (QPushButton* button : { m_pushButtTouchDef, m_pushButtAnnuler, m_pushButtOk })
+        button->setFont(sized(button->font(), kSystemTextSize));
     connect(m_pushButtOk, &QPushButton::clicked, this, &WinClavier::PushButtOk_Action);
 }
 

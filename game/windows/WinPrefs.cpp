@@ -43,12 +43,9 @@ W* placed(W* control, int left, int top, int width, int height)
 // bold: a control inside a group box does not take the group's bold title
 // font. The designed sizes are those of a 72-dpi screen: the same size in
 // pixels keeps the texts inside their designed controls.
-void setPointSize(QWidget* control, int points)
+void setDesignedSize(QWidget* control, int pixels)
 {
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setPixelSize(points > 0 ? points : kSystemTextSize);
-    control->setFont(font);
+    control->setFont(sized(QApplication::font(), pixels > 0 ? pixels : kSystemTextSize, false));
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, int points, Qt::Alignment alignment,
@@ -58,7 +55,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, int points,
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setWordWrap(multiline);
-    setPointSize(label, points);
+    setDesignedSize(label, points);
     if (!multiline) {
         // This platform's fonts run wider than the design's: a one-line text
         // that would be cut is made smaller until it fits.
@@ -74,20 +71,16 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, int points,
 QGroupBox* makeGroupBox(QWidget* parent, const QString& title, QRect place, bool boldTitle)
 {
     auto* box = new QGroupBox(title, parent);
-    setPointSize(box, 0);
-    if (boldTitle) {
-        QFont font = box->font();
-        font.setPixelSize(12);
-        font.setBold(true);
-        box->setFont(font);
-    }
+    setDesignedSize(box, 0);
+    if (boldTitle)
+        box->setFont(sized(box->font(), 12, true));
     return placed(box, place.left(), place.top(), place.width(), place.height());
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& caption, QRect place, int points)
 {
     auto* box = new QCheckBox(caption, parent);
-    setPointSize(box, points);
+    setDesignedSize(box, points);
     return placed(box, place.left(), place.top(), place.width(), place.height());
 }
 
@@ -100,7 +93,7 @@ QSlider* makeSlider(QWidget* parent, QRect place, int minimum, int maximum, int 
     slider->setPageStep(20);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setTracking(true);
-    setPointSize(slider, 0);
+    setDesignedSize(slider, 0);
     return placed(slider, place.left(), place.top(), place.width(), place.height());
 }
 
@@ -108,7 +101,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, QRect place)
 {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
-    setPointSize(button, 0);
+    setDesignedSize(button, 0);
     return placed(button, place.left(), place.top(), place.width(), place.height());
 }
 
@@ -163,7 +156,7 @@ void WinPrefs::_CreateControls0()
     m_placard1 = placed(new QFrame(m_groupBox1), 55, 229, 131, 112);
     m_placard1->setFrameShape(QFrame::StyledPanel);
     m_placard1->setFrameShadow(QFrame::Sunken);
-    setPointSize(m_placard1, 0);
+    setDesignedSize(m_placard1, 0);
     static constexpr std::array<QPoint, 9> kPlacesTas { QPoint(33, 207), QPoint(113, 207), QPoint(190, 207),
                                                         QPoint(33, 275), QPoint(113, 274), QPoint(190, 275),
                                                         QPoint(33, 342), QPoint(113, 342), QPoint(190, 342) };
@@ -213,7 +206,7 @@ void WinPrefs::_CreateControls1()
     m_groupBox4 = makeGroupBox(this, Localisation::Pref_GrpBox4_Caption(), { 432, 180, 206, 194 }, true);
     for (int i = 0; i < 3; ++i) {
         auto* popup = placed(new QComboBox(m_groupBox4), 445, 228 + 44 * i, 180, 19);
-        setPointSize(popup, 12);
+        setDesignedSize(popup, 12);
         connect(popup, &QComboBox::currentIndexChanged, this, [this, i] { PopupSon_Change(i); });
         m_popupSon[size_t(i)] = popup;
     }
@@ -236,7 +229,7 @@ void WinPrefs::_CreateControls1()
     m_checkBoxAutoUpdt = makeCheckBox(this, Localisation::Pref_ChBoxAutoUpdt(), { 20, 481, 350, 20 }, 11);
     m_staticText15 = makeLabel(this, Localisation::Pref_StTextTtextCarte(), { 124, 543, 199, 20 }, 11, Qt::AlignRight);
     m_popupTailleTextCartes = placed(new QComboBox(this), 329, 542, 60, 20);
-    setPointSize(m_popupTailleTextCartes, 0);
+    setDesignedSize(m_popupTailleTextCartes, 0);
     for (int taille = 9; taille <= 19; ++taille)
         m_popupTailleTextCartes->addItem(QString::number(taille));
     m_popupTailleTextCartes->setCurrentIndex(0);

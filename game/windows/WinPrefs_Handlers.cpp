@@ -32,11 +32,8 @@ void WinPrefs::showEvent(QShowEvent* event)
 void WinPrefs::Event_Open()
 {
     Fncts::DecPosCtrl(this);
-    for (QPushButton* button : { m_pushButtOk, m_pushButtAnnuler, m_pushButtClavier }) {
-        QFont font = button->font();
-        font.setPixelSize(12);
-        button->setFont(font);
-    }
+    for (QPushButton* button : { m_pushButtOk, m_pushButtAnnuler, m_pushButtClavier })
+        button->setFont(sized(button->font(), 12));
     if (const QWidget* main = m_host.mainWindow())
         setGeometry(QRect(placeOver(main->geometry(), width(), platform::screen().size().width()), size()));
 
