@@ -64,12 +64,14 @@ void App::DebChgtPlateau()
 
 void App::ModePause()
 {
-    // Calls WinMain.ModePause once play is built.
+    if (WinMain* window = MainWindow())
+        window->ModePause();
 }
 
 void App::AfficherTouches()
 {
-    // Calls WinMain.AfficherTouches once play is built.
+    if (WinMain* window = MainWindow())
+        window->AfficherTouches();
 }
 
 void App::SendUpdateRequest()

@@ -114,6 +114,10 @@ void WinMain::reprendreChargement()
 
 void WinMain::FinChgtPlateau(bool ok, const QString& cardGame, const QString& oldScoresName)
 {
+    // No bar outside a load, whatever its end.
+    m_plateau.setBarBoxProgress(QImage());
+    if (BoardCanvas* canvas = CanvPlat())
+        canvas->update();
     if (m_chargementLance) {
         m_chargementLance = false;
         reprendreChargement();

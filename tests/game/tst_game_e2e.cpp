@@ -188,6 +188,7 @@ private slots:
         const int n = w().NbCartes;
         QCOMPARE(cartesEnJeu(w()), n);
         QVERIFY(w().NomFichScores.contains(QStringLiteral("Classic")));
+        QVERIFY2(w().plateau().BarBoxProgress().isNull(), "no loading bar over the dealt board");
         // The side windows: the card list holds every card, the chronometer shows.
         WinControle* liste = winControle();
         QVERIFY(liste != nullptr);
