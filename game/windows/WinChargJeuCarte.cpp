@@ -8,14 +8,10 @@
 #include "Localisation.h"
 #include "platform/ScreenService.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-
-#include <algorithm>
-#include <array>
 
 namespace brindlex {
 
@@ -23,9 +19,6 @@ namespace {
 
 constexpr int kWidth = 402;
 constexpr int kHeight = 178;
-
-// The card counts of the rows of PopupDistrib and of the items OptSmNbC.
-constexpr std::array<qint16, 4> kCardCounts {12, 16, 24, 32};
 
 QPointer<WinChargJeuCarte>& instance()
 {
@@ -103,12 +96,7 @@ void WinChargJeuCarte::Event_Open()
     m_host.setListeCartesEnabled(false);
     m_host.setBoutonResetEnabled(false);
 
-    m_popupDistrib->clear();
-    for (const QString& caption : {Localisation::Menu_12Cartes(), Localisation::Menu_16Cartes(),
-                                   Localisation::Menu_24Cartes(), Localisation::Menu_32Cartes()})
-        m_popupDistrib->addItem(caption);
-    const auto count = std::find(kCardCounts.begin(), kCardCounts.end(), m_host.NbCartes());
-    m_popupDistrib->setCurrentIndex(count == kCardCounts.end() ? -1 : int(count - kCardCounts.begin()));
+    fillCardCountPopup(m_popupDistrib, m_host.NbCartes());
 }
 
 void WinChargJeuCarte::ClicButt(bool answer)
@@ -116,10 +104,7 @@ void WinChargJeuCarte::ClicButt(bool answer)
     const int row = m_popupDistrib->currentIndex();
     if (row >= 0 && row < int(kCardCounts.size()))
         m_host.setNbCartes(kCardCounts[row]);
-    for (int k = 0; k < int(kCardCounts.size()); ++k) {
-        if (QAction* item = m_host.OptSmNbC(k))
-            item->setChecked(k == row);
-    }
+    tickCardCountItem(row, [this](int k) { return m_host.OptSmNbC(k); });
     m_host.setReponseAlerte(answer);
     closeAnswered(answer ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <array>
 
 namespace brindlex {
@@ -40,9 +39,6 @@ namespace {
 constexpr int kWidth = 553;
 constexpr int kHeight = 308;
 constexpr int kLoadModeHeight = 150;
-
-// The card counts of the rows of PopupDistrib and of the items OptSmNbC.
-constexpr std::array<qint16, 4> kCardCounts{12, 16, 24, 32};
 
 // Marks the rows of PopupJeux that stand for a separator of the games menu.
 constexpr int kSeparatorRole = Qt::UserRole + 1;
@@ -205,12 +201,7 @@ void WinEnregistr::placeOverMainWindow()
 
 void WinEnregistr::fillPopups()
 {
-    m_popupDistrib->clear();
-    for (const QString& caption : {Localisation::Menu_12Cartes(), Localisation::Menu_16Cartes(),
-                                   Localisation::Menu_24Cartes(), Localisation::Menu_32Cartes()})
-        m_popupDistrib->addItem(caption);
-    const auto count = std::find(kCardCounts.begin(), kCardCounts.end(), m_host.NbCartes());
-    m_popupDistrib->setCurrentIndex(count == kCardCounts.end() ? -1 : int(count - kCardCounts.begin()));
+    fillCardCountPopup(m_popupDistrib, m_host.NbCartes());
 
     // Row i stands for games-menu item i; the rows show the games' real names.
     m_popupJeux->clear();
@@ -298,10 +289,7 @@ void WinEnregistr::ClicButt(bool answer)
     const int distrib = m_popupDistrib->currentIndex();
     if (distrib >= 0 && distrib < int(kCardCounts.size())) {
         m_host.setNbCartes(kCardCounts[distrib]);
-        for (int k = 0; k < int(kCardCounts.size()); ++k) {
-            if (QAction* item = m_host.OptSmNbC(k))
-                item->setChecked(k == distrib);
-        }
+        tickCardCountItem(distrib, [this](int k) { return m_host.OptSmNbC(k); });
     }
 
     const QList<QAction*> items = m_host.FichSmJeu();

@@ -11,6 +11,11 @@
 #include <QString>
 #include <Qt>
 
+#include <array>
+#include <functional>
+
+class QAction;
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -31,6 +36,18 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alig
 // its top, centred on it but kept on a screen of screenWidth (the right edge
 // first: a dialog wider than the screen keeps its right edge on it).
 QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
+
+// The card counts of the card-count pop-ups' rows, and of the games menu's
+// card-count items, in the same order.
+inline constexpr std::array<qint16, 4> kCardCounts{12, 16, 24, 32};
+
+// Fills a card-count pop-up with its four rows and selects the row of
+// nbCartes (no row when the count has none).
+void fillCardCountPopup(QComboBox* popup, qint16 nbCartes);
+
+// Ticks the card-count menu item of row and unticks the others; itemOf(k)
+// gives item k, or null when there is none.
+void tickCardCountItem(int row, const std::function<QAction*(int)>& itemOf);
 
 // The window kept in `window`, made on first use over the host that hostOf()
 // gives, with parentOf(host) as its parent; null while no host is installed.
