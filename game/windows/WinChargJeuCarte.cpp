@@ -113,9 +113,7 @@ void WinChargJeuCarte::closingWork()
 {
     m_host.setListeCartesEnabled(true);
     m_host.setBoutonResetEnabled(true);
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 WinChargJeuCarte* winChargJeuCarte()

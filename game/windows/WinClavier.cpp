@@ -201,9 +201,7 @@ void WinClavier::PushButtTouchDef_Action()
 
 void WinClavier::closingWork()
 {
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 WinClavier* winClavier()

@@ -319,9 +319,7 @@ void WinCopyRgPaire::BoutonFermer_Action()
 
 void WinCopyRgPaire::closingWork()
 {
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 void WinCopyRgPaire::resizeEvent(QResizeEvent* event)

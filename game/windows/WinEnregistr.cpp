@@ -331,10 +331,7 @@ void WinEnregistr::closingWork()
     m_host.setListeCartesEnabled(true);
     if (scores != nullptr)
         scores->BoutonReset()->setEnabled(true);
-    // The closed dialog is done with: the next use makes a new one.
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 void WinEnregistr::prepareLoadMode()

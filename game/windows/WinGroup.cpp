@@ -178,9 +178,7 @@ void WinGroup::closingWork()
 {
     m_host.setListeCartesEnabled(true);
     m_host.setBoutonResetEnabled(true);
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 WinGroup* winGroup()

@@ -171,9 +171,7 @@ void WinInfos::FermeFentr()
 
 void WinInfos::closingWork()
 {
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 WinInfos* winInfos()

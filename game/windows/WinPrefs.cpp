@@ -259,10 +259,7 @@ void WinPrefs::closingWork()
 {
     m_host.setListeCartesEnabled(true);
     m_host.setBoutonResetEnabled(true);
-    // The closed window is done with: the next use makes a new one.
-    if (instance() == this)
-        instance() = nullptr;
-    deleteLater();
+    letGo(instance(), this);
 }
 
 QCheckBox* WinPrefs::CheckBoxTas(int index) const

@@ -1,8 +1,9 @@
 #pragma once
 
 // Small routines that build and place the game's windows: designed text
-// sizes, plain-text labels, a dialog's place over its owner window, and the
-// accessors that make a window on first use.
+// sizes, plain-text labels, a dialog's place over its owner window, the
+// card-count pop-ups, and the accessors that make a window on first use and
+// forget it once closed.
 
 #include <QFont>
 #include <QPoint>
@@ -69,6 +70,16 @@ template <class W, class HostOf>
 W* madeOnFirstUse(QPointer<W>& window, HostOf hostOf)
 {
     return madeOnFirstUse(window, hostOf, [](auto& host) { return host.mainWindow(); });
+}
+
+// Lets a closed window go: its accessor forgets it at once, so that the next
+// use makes a new one, and the window is deleted when the event loop runs.
+template <class W>
+void letGo(QPointer<W>& window, W* closed)
+{
+    if (window == closed)
+        window = nullptr;
+    closed->deleteLater();
 }
 
 } // namespace brindlex
