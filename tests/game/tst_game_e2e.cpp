@@ -18,6 +18,7 @@
 #include "windows/WinScores.h"
 
 #include "Fncts/Flags.h"
+#include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
@@ -278,9 +279,43 @@ private slots:
         QCOMPARE(int(m_beeper.count), bips + 1);
     }
 
+    // A later load that fails: the beep and the message, the menus back, no
+    // scores; then the default card game loads again.
+    void failedLoad_afterStart_reportsAndLeavesMenusOn()
+    {
+        App* a = app();
+        const QFileInfo classic = a->DossJeuCourant;
+        const QString reference = a->PathJeuCourant;
+        const QString dossier = m_racine.filePath(QStringLiteral("Vide"));
+        QVERIFY(QDir().mkpath(dossier + QStringLiteral("/Cartes")));
+        a->DossJeuCourant = QFileInfo(dossier);
+        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\Vide");
+        const int bips = m_beeper.count;
+        m_dialogs.boxes.clear();
+
+        w().DebChgtPlateau();
+        QVERIFY(attendreRepos());
+        QVERIFY(m_beeper.count > bips);
+        QVERIFY(!m_dialogs.boxes.empty());
+        QVERIFY2(m_dialogs.boxes.back().request.message.contains(QStringLiteral("Vide")),
+                 qPrintable(m_dialogs.boxes.back().request.message));
+        QVERIFY(w().NomFichScores.isEmpty());
+        QCOMPARE(winScores()->StaticTextPlus()->toolTip(), Localisation::Txt_ErrorOnLoad());
+        QVERIFY(w().plateau().BarBoxProgress().isNull());
+
+        a->DossJeuCourant = classic;
+        a->PathJeuCourant = reference;
+        w().DebChgtPlateau();
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), int(w().NbCartes));
+        QVERIFY(!w().NomFichScores.isEmpty());
+    }
+
     // Quitting in the middle of a game: no ranking, the preferences written.
     void quit_duringGame_writesPreferences()
     {
+        appuyer(pairesSurPlateau(w()).begin()->second.front());
+        QVERIFY(attendreRepos());
         QVERIFY(w().Start);
         w().close();
         w().TimerQuit()->stop();
