@@ -3,6 +3,7 @@
 #include "board/GameHosts.h"
 
 #include "app/App.h"
+#include "app/EventSounds.h"
 #include "app/GamesMenu.h"
 #include "app/Ressources.h"
 #include "windows/WinControle.h"
@@ -108,6 +109,8 @@ void WinMain::reprendreChargement()
         if (!r.CarteVerso.isNull())
             CarteVerso = r.CarteVerso;
         VoirRectoCartes = r.VoirRectoCartes;
+        // The new card sounds play at the game's volume.
+        DefVolSon(VolSon, Son, SonCarte);
     }
     NomFichScores = r.NomFichScores;
 }

@@ -204,6 +204,11 @@ private slots:
             if (w().Jeu.caseVide(i % 8, i / 8))
                 continue;
             QVERIFY(!w().Jeu.recto(i % 8, i / 8));
+            // A sound card has its clip, at the game's volume.
+            if (w().CarteSonore[i % 8][i / 8]) {
+                QVERIFY(w().SonCarte[i % 8][i / 8] != nullptr);
+                QCOMPARE(w().SonCarte[i % 8][i / 8]->volume(), int(w().VolSon));
+            }
             const QPoint centre = geometrie::rectCase(i % 8, i / 8, w().Px, w().Py).center();
             QVERIFY(plateau.pixel(centre) != fond.pixel(centre));
         }
