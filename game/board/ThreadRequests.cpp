@@ -86,12 +86,23 @@ bool ThreadRequests::mustWait() const
 void ThreadRequests::TimerThr_Action()
 {
     if (mustWait()) {
-        if (m_timer.interval() != platform::timings::kServerPollMs)
-            m_timer.setInterval(platform::timings::kServerPollMs);
+        // A worker that has just posted may not have suspended yet: for a
+        // frame's worth of firings it is looked at again at once, so that an
+        // animation step does not wait a whole poll. Dialogs, clicks and
+        // longer work wait the poll.
+        const bool posterSuspending = !m_serving && !Fncts::DrapDiagBox && !m_host.ClicEnCours();
+        int interval = platform::timings::kServerPollMs;
+        if (posterSuspending && m_shortRetries < kShortRetries) {
+            ++m_shortRetries;
+            interval = platform::timings::kServerFirstMs;
+        }
+        if (m_timer.interval() != interval)
+            m_timer.setInterval(interval);
         m_timer.setSingleShot(true);
         m_timer.start();
         return;
     }
+    m_shortRetries = 0;
     if (m_timer.interval() != platform::timings::kServerFirstMs) {
         m_timer.setInterval(platform::timings::kServerFirstMs);
         m_timer.stop();

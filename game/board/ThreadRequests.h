@@ -85,6 +85,9 @@ private:
     platform::WorkerThread* m_loading = nullptr;
     platform::WorkerThread* m_dealing = nullptr;
     bool m_serving = false; // a request is being performed (a modal box may run events)
+    // Immediate re-checks left while a poster is still suspending.
+    static constexpr int kShortRetries = 16;
+    int m_shortRetries = 0;
 };
 
 } // namespace brindlex

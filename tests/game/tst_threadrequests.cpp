@@ -282,6 +282,39 @@ private slots:
         poster.finish(5000);
     }
 
+    void request_posterStillSuspending_isLookedAtAgainAtOnceForAFrame()
+    {
+        RecordingHost host;
+        ThreadRequests requests(host);
+        WorkerThread poster;
+        std::atomic<bool> suspendNow{false};
+        poster.setRun([&](WorkerThread& self) {
+            while (!suspendNow && !self.stopRequested())
+                QThread::yieldCurrentThread();
+            self.Suspend();
+        });
+        requests.setWorkers(nullptr, nullptr, &poster);
+        poster.Start();
+        requests.SetThrParam(9, -1, -1, -1, QStringLiteral("T"));
+
+        // Firings while the poster runs: the first ones re-check after 1 ms,
+        // then the server falls back to its 50 ms poll.
+        requests.TimerThr_Action();
+        QCOMPARE(requests.TimerThr().interval(), 1);
+        for (int i = 0; i < 16; ++i)
+            requests.TimerThr_Action();
+        QCOMPARE(requests.TimerThr().interval(), 50);
+        QVERIFY(host.log.isEmpty());
+
+        suspendNow = true;
+        QTRY_COMPARE(poster.State(), int(WorkerThread::Suspended));
+        requests.TimerThr_Action();
+        QCOMPARE(host.log, QStringList{"title T"});
+        QCOMPARE(requests.TimerThr().interval(), 1);
+        requests.TimerThr().stop();
+        poster.finish(5000);
+    }
+
     void dialogRequest_answerInThrPn1_data()
     {
         QTest::addColumn<int>("code");
