@@ -186,6 +186,7 @@ private slots:
                  qPrintable(m_dialogs.plainMessages.join(u'\n')));
         QVERIFY(w().isVisible());
         QVERIFY(w().InitDistrib);
+        QVERIFY2(w().Animations, "the deal ran with its animation");
         const int n = w().NbCartes;
         QCOMPARE(cartesEnJeu(w()), n);
         QVERIFY(w().NomFichScores.contains(QStringLiteral("Classic")));
