@@ -325,16 +325,28 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
     }
 }
 
+// The folder the "Dossier Bdx" line names: the support folder, or the
+// recorded one that this run passed over while its stand-in is still in use.
+const QString& supportAEcrire(const PrefsJeu& prefs)
+{
+    if (prefs.DossierBdxEnregistre.isEmpty() || prefs.DossierBdxSupp.isEmpty())
+        return prefs.DossierBdxSupp;
+    const auto net = [](const QString& chemin) { return QDir::cleanPath(QFileInfo(chemin).absoluteFilePath()); };
+    return net(prefs.DossierBdxSupp) == net(prefs.DossierBdxRemplacant) ? prefs.DossierBdxEnregistre
+                                                                       : prefs.DossierBdxSupp;
+}
+
 } // namespace
 
 QString TexteDossierBdx(const PrefsJeu& prefs, const QString& dossierProgramme)
 {
     if (prefs.DrapBdxSupCt)
         return QStringLiteral("\\\\");
-    if (prefs.DossierBdxSupp.isEmpty())
+    const QString& dossier = supportAEcrire(prefs);
+    if (dossier.isEmpty())
         return {};
     const QString cheminProgramme = Fncts::AbsPath_f(QFileInfo(dossierProgramme), true);
-    const QString cheminSupport = Fncts::AbsPath_f(QFileInfo(prefs.DossierBdxSupp), true);
+    const QString cheminSupport = Fncts::AbsPath_f(QFileInfo(dossier), true);
     const qsizetype n = cheminProgramme.size();
     if (n > 0 && cheminSupport.startsWith(cheminProgramme))
         return cheminSupport.mid(n - 1);

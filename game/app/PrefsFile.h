@@ -39,7 +39,8 @@ struct LecturePrefs
 // The support-folder text of the "Dossier Bdx" line: two backslashes when
 // DrapBdxSupCt is set; a folder inside the program's folder relative to it,
 // beginning and ending with "\"; any other folder its absolute path text
-// ending with "\"; no folder an empty text.
+// ending with "\"; no folder an empty text. A recorded folder that the
+// start-up passed over is written back while its stand-in is still in use.
 QString TexteDossierBdx(const PrefsJeu& prefs, const QString& dossierProgramme);
 
 // The whole file text: 38 lines, each ended by a line feed. Values that

@@ -41,6 +41,11 @@ struct PrefsJeu
     QString DossierBdxSupp;
     // The file's support folder was two backslashes: no beep, no folder dialog.
     bool DrapBdxSupCt = false;
+    // A recorded support folder that this run passed over because it holds
+    // no "DurazEdezi", and the folder used in its place. While the support
+    // folder is still that stand-in, the file keeps the recorded one.
+    QString DossierBdxEnregistre;
+    QString DossierBdxRemplacant;
     // The folder of the current card game and its game-path reference.
     QString DossJeuCourant;
     QString PathJeuCourant;

@@ -1,5 +1,7 @@
 #include "app/PrefsStartup.h"
 
+#include "app/GamesLibrary.h"
+
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/FracTexte.h"
@@ -39,28 +41,55 @@ bool estProgramme(const QString& chemin)
 
 // A place that does not fit the screen, or is smaller than its window
 // allows, goes back to its default.
+// Step 2: an old games folder "CardsGame" alone in a support folder takes
+// the new name; a failure is ignored.
+void renommerAncienDossierJeux(const QString& support)
+{
+    if (existe(enfant(support, kNomAncienDossierJeux)) && !existe(enfant(support, kNomDossierJeux)))
+        QDir(support).rename(QLatin1String(kNomAncienDossierJeux), QLatin1String(kNomDossierJeux));
+}
+
 bool placeRefusee(const PlaceFenetre& p, QSize minimum, QSize ecran)
 {
     return p.left < 0 || p.top < 38 || p.width < minimum.width() || p.height < minimum.height()
         || qint64(ecran.width()) < qint64(p.left) + p.width || qint64(ecran.height()) < qint64(p.top) + p.height;
 }
 
+// A support folder the game can run from, once an old games folder name
+// in it has been changed.
+bool utilisable(const QString& dossier)
+{
+    renommerAncienDossierJeux(dossier);
+    return isUsableSupportFolder(dossier);
+}
+
 // Step 1: the saved folder, else "BrindlexSupp" beside the program, else one
-// the user picks. Returns whether a support folder was found.
+// the user picks. A saved folder that exists but holds no "DurazEdezi" (an
+// empty one the user accepted) is passed over for this run only: it stays
+// recorded unless the user picks another one. Returns whether a support
+// folder was found.
 bool resoudreSupport(PrefsJeu& prefs, bool silencieux, const ContexteDemarrage& contexte)
 {
-    bool trouve = existe(prefs.DossierBdxSupp);
+    bool trouve = false;
+    bool passeOutre = false;
+    if (existe(prefs.DossierBdxSupp)) {
+        trouve = utilisable(prefs.DossierBdxSupp);
+        passeOutre = !trouve;
+        if (passeOutre)
+            prefs.DossierBdxEnregistre = prefs.DossierBdxSupp;
+    }
     if (!trouve) {
         const bool avertir = !silencieux && !prefs.DrapBdxSupCt;
         if (avertir)
             Fncts::BeepNbT(1);
         prefs.DossierBdxSupp = enfant(contexte.DossierProgramme, kNomDossierSupport);
-        trouve = existe(prefs.DossierBdxSupp);
+        trouve = passeOutre ? utilisable(prefs.DossierBdxSupp) : existe(prefs.DossierBdxSupp);
         if (!trouve && avertir) {
             const QFileInfo choisi = Fncts::MyDialogFolder(QFileInfo(contexte.DossierProgramme),
                                                            Localisation::Txt_SelectDossBdxSupp(), nullptr);
             if (!Fncts::IsNone(choisi)) {
                 prefs.DossierBdxSupp = choisi.absoluteFilePath();
+                prefs.DossierBdxEnregistre.clear();
                 trouve = true;
             }
         }
@@ -140,15 +169,17 @@ ResolutionDemarrage ResoudreDemarrage(PrefsJeu& prefs, const LecturePrefs& lectu
     // the user has had the reading's message, and no more.
     const bool silencieux = lecture.PremierDemarrage || lecture.EchecLecture;
 
+    prefs.DossierBdxEnregistre.clear();
+    prefs.DossierBdxRemplacant.clear();
     const bool trouve = resoudreSupport(prefs, silencieux, contexte);
-    if (trouve && existe(enfant(prefs.DossierBdxSupp, kNomAncienDossierJeux))
-        && !existe(enfant(prefs.DossierBdxSupp, kNomDossierJeux))) {
-        QDir(prefs.DossierBdxSupp).rename(QLatin1String(kNomAncienDossierJeux), QLatin1String(kNomDossierJeux));
-    }
+    if (trouve)
+        renommerAncienDossierJeux(prefs.DossierBdxSupp);
 
     r.NomJeuDef = QLatin1String(kNomJeuDefaut);
     if (!trouve)
         prefs.DossierBdxSupp = contexte.DossierProgramme;
+    if (!prefs.DossierBdxEnregistre.isEmpty())
+        prefs.DossierBdxRemplacant = prefs.DossierBdxSupp;
     r.DossierJeux = enfant(prefs.DossierBdxSupp, kNomDossierJeux);
     r.DossierSons = enfant(prefs.DossierBdxSupp, kNomDossierSons);
 

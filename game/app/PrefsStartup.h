@@ -69,7 +69,8 @@ struct ResolutionDemarrage
 QString ResoudreReferenceJeu(PrefsJeu& prefs, const QString& dossierJeux);
 
 // Resolves what the reading left in prefs (see lecture) against the disk and
-// the screen: sets DossierBdxSupp (DrapBdxSupCt False), SonPath,
+// the screen: sets DossierBdxSupp (DrapBdxSupCt False; DossierBdxEnregistre
+// and DossierBdxRemplacant when the saved folder was passed over), SonPath,
 // PathJeuCourant, DossJeuCourant, CoordFJeu's left and top, CoordFCtrl,
 // CoordFScores, TabGrpJeux and BdxCreat. Beeps and dialogs as the start-up
 // gives them, none on a first start or after a failed reading.

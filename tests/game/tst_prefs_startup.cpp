@@ -79,16 +79,32 @@ private slots:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<int>("dialogues");
         QTest::addColumn<QString>("support");  // below the program folder
+        QTest::addColumn<QString>("ecrit");    // the "Dossier Bdx" text written at quit
 
-        QTest::newRow("first start, BrindlexSupp beside") << true << "" << true << "" << 0 << 0 << "BrindlexSupp";
-        QTest::newRow("first start, nothing beside") << true << "" << false << "" << 0 << 0 << "";
-        QTest::newRow("saved folder present") << false << "Ailleurs" << true << "" << 0 << 0 << "Ailleurs";
+        QTest::newRow("first start, BrindlexSupp beside")
+            << true << "" << true << "" << 0 << 0 << "BrindlexSupp" << "\\BrindlexSupp\\";
+        QTest::newRow("first start, nothing beside") << true << "" << false << "" << 0 << 0 << "" << "\\";
+        QTest::newRow("saved folder present") << false << "Ailleurs" << true << "" << 0 << 0 << "Ailleurs"
+                                              << "\\Ailleurs\\";
+        QTest::newRow("saved folder with only the old games folder")
+            << false << "Ancien" << true << "" << 0 << 0 << "Ancien" << "\\Ancien\\";
         QTest::newRow("saved folder gone, BrindlexSupp beside")
-            << false << "gone" << true << "" << 1 << 0 << "BrindlexSupp";
-        QTest::newRow("saved folder gone, nothing beside, cancelled") << false << "gone" << false << "" << 1 << 1 << "";
+            << false << "gone" << true << "" << 1 << 0 << "BrindlexSupp" << "\\BrindlexSupp\\";
+        QTest::newRow("saved folder gone, nothing beside, cancelled")
+            << false << "gone" << false << "" << 1 << 1 << "" << "\\";
         QTest::newRow("saved folder gone, nothing beside, one picked")
-            << false << "gone" << false << "Choisi" << 1 << 1 << "Choisi";
-        QTest::newRow("two backslashes, nothing beside") << false << "\\\\" << false << "" << 0 << 0 << "";
+            << false << "gone" << false << "Choisi" << 1 << 1 << "Choisi" << "\\Choisi\\";
+        QTest::newRow("two backslashes, nothing beside") << false << "\\\\" << false << "" << 0 << 0 << ""
+                                                         << "\\";
+        // An accepted empty folder runs from the default for now and stays recorded.
+        QTest::newRow("saved folder empty, BrindlexSupp beside")
+            << false << "Vide" << true << "" << 1 << 0 << "BrindlexSupp" << "\\Vide\\";
+        QTest::newRow("saved folder empty, nothing beside, cancelled")
+            << false << "Vide" << false << "" << 1 << 1 << "" << "\\Vide\\";
+        QTest::newRow("saved folder empty, nothing beside, one picked")
+            << false << "Vide" << false << "Choisi" << 1 << 1 << "Choisi" << "\\Choisi\\";
+        QTest::newRow("saved folder is an empty BrindlexSupp, one picked")
+            << false << "BrindlexSupp" << false << "Choisi" << 1 << 1 << "Choisi" << "\\Choisi\\";
     }
     void supportFolder_isFoundOrChosen()
     {
@@ -99,6 +115,7 @@ private slots:
         QFETCH(int, beeps);
         QFETCH(int, dialogues);
         QFETCH(QString, support);
+        QFETCH(QString, ecrit);
         Programme prog;
         for (const QString& base : { QString(), QStringLiteral("BrindlexSupp/"), QStringLiteral("Ailleurs/"),
                                      QStringLiteral("Choisi/") }) {
@@ -106,6 +123,10 @@ private slots:
                 continue;
             prog.dossier(base + QStringLiteral("DurazEdezi/Classic"));
         }
+        prog.dossier(QStringLiteral("Ancien/CardsGame/Classic"));
+        prog.dossier(QStringLiteral("Vide"));
+        if (sauve == QLatin1String("BrindlexSupp") && !aCote)
+            prog.dossier(sauve);
         testsupport::PrefsDoubles doubles;
         if (!reponse.isEmpty())
             doubles.answerFolders({ prog.chemin(reponse) });
@@ -135,6 +156,28 @@ private slots:
         QCOMPARE(r.NomJeuDef, QStringLiteral("Classic"));
         QCOMPARE(p.PathJeuCourant, QStringLiteral("\\DurazEdezi\\Classic"));
         QCOMPARE(r.Resultat, premier);
+        QCOMPARE(TexteDossierBdx(p, prog.chemin()), ecrit);
+    }
+
+    // A support folder that the user changes during the run is the one
+    // written, even after a recorded folder was passed over at start.
+    void supportFolder_changedDuringRun_isWritten()
+    {
+        Programme prog;
+        prog.dossier(QStringLiteral("Vide"));
+        prog.dossier(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"));
+        prog.dossier(QStringLiteral("Autre/DurazEdezi"));
+        testsupport::PrefsDoubles doubles;
+        PrefsJeu p = prefsLues();
+        p.DossierBdxSupp = prog.chemin(QStringLiteral("Vide"));
+        p.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Classic");
+        ResoudreDemarrage(p, fichierLu(), prog.contexte());
+        QCOMPARE(TexteDossierBdx(p, prog.chemin()), QStringLiteral("\\Vide\\"));
+
+        p.DossierBdxSupp = prog.chemin(QStringLiteral("Autre"));
+        QCOMPARE(TexteDossierBdx(p, prog.chemin()), QStringLiteral("\\Autre\\"));
+        // The whole file carries the same line.
+        QVERIFY(TextePrefs(p, prog.chemin()).contains(QStringLiteral(" :@: \\Autre\\\n")));
     }
 
     void oldGamesFolder_isRenamedOnlyAlone_data()
