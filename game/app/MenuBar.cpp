@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTextEdit>
 
 #include <initializer_list>
@@ -15,6 +17,25 @@
 namespace brindlex {
 
 namespace {
+
+// Separators keep their stored caption "-", which some styles would draw as a
+// section title beside the line: menus of the bar draw plain lines.
+class PlainSeparatorStyle : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuItem && item != nullptr && item->menuItemType == QStyleOptionMenuItem::Separator) {
+            QStyleOptionMenuItem plain(*item);
+            plain.text.clear();
+            QProxyStyle::drawControl(element, &plain, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 enum class Kind {
     Command, // bound to the App handler of its name
@@ -177,6 +198,11 @@ Menu1::Menu1(QWidget* parent)
     Untitled1();
     Untitled2();
     Untitled3();
+
+    auto* style = new PlainSeparatorStyle;
+    style->setParent(this);
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setStyle(style);
 }
 
 void Menu1::Untitled0()
