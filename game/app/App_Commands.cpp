@@ -4,6 +4,7 @@
 
 #include "app/MenuItems.h"
 #include "board/WinMain.h"
+#include "board/DealPreparation.h"
 
 #include "Fncts/DialogBox.h"
 #include "Fncts/FracTexte.h"
@@ -19,7 +20,6 @@ namespace brindlex {
 
 namespace {
 
-constexpr std::array<qint16, 4> kCardCounts { 12, 16, 24, 32 };
 
 // Reverses item's check mark; the new state.
 bool reverseCheck(QAction* item)

@@ -2,6 +2,7 @@
 
 #include "app/FileTypes.h"
 #include "app/PrefsStartup.h"
+#include "board/DealPreparation.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
@@ -37,7 +38,6 @@ namespace brindlex {
 
 namespace {
 
-constexpr std::array<qint16, 4> kCardCounts { 12, 16, 24, 32 };
 
 QString jeuxWord()
 {

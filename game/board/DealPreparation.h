@@ -13,6 +13,10 @@
 // QImage, callable from the loading worker.
 namespace brindlex {
 
+// The numbers of cards a deal can have, in the order of the card-count menu
+// items and pop-up rows.
+inline constexpr std::array<qint16, 4> kCardCounts{12, 16, 24, 32};
+
 inline constexpr int kColumns = 8;
 inline constexpr int kRows = 4;
 inline constexpr QSize kThumbnailSize{20, 28};

@@ -1,6 +1,7 @@
 #include "board/WinMain.h"
 
 #include "app/App.h"
+#include "board/DealPreparation.h"
 #include "app/EventSounds.h"
 #include "app/KeyboardLetters.h"
 #include "app/Ressources.h"
@@ -149,10 +150,9 @@ bool WinMain::chargerPreferences(bool& premierDemarrage)
 
     if (NbCartes == 8)
         NbCartes = 12;
-    const qint16 nombres[4] = { 12, 16, 24, 32 };
     for (int i = 0; i < 4; ++i) {
         if (QAction* item = OptSmNbC(i))
-            item->setChecked(NbCartes == nombres[i]);
+            item->setChecked(NbCartes == kCardCounts[std::size_t(i)]);
     }
 
     const bool menuJeux = ChargerMenuJeu();

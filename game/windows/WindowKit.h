@@ -5,6 +5,8 @@
 // card-count pop-ups, and the accessors that make a window on first use and
 // forget it once closed.
 
+#include "board/DealPreparation.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
@@ -37,10 +39,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alig
 // its top, centred on it but kept on a screen of screenWidth (the right edge
 // first: a dialog wider than the screen keeps its right edge on it).
 QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
-
-// The card counts of the card-count pop-ups' rows, and of the games menu's
-// card-count items, in the same order.
-inline constexpr std::array<qint16, 4> kCardCounts{12, 16, 24, 32};
 
 // Fills a card-count pop-up with its four rows and selects the row of
 // nbCartes (no row when the count has none).
