@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 namespace brindlex {
 
@@ -179,100 +180,146 @@ bool FlipWorker::retourner(platform::WorkerThread& self, Run& run)
     return run.note;
 }
 
-FlipWorker::Suite FlipWorker::retournerFaceVisible(Run& run)
+// One card turning on its cell in steps squeezed pictures: it narrows to
+// its middle line, then opens again from it, and is at last laid flat. A
+// phase that returns Suite::Abandon has closed the clock stop, except
+// poser, which runs after the stop is closed.
+struct FlipWorker::Tour
 {
-    PlayState& e = run.etat;
-    const PlaySettings reglages = m_host.reglages();
-    const QRect cell = geometrie::rectCase(run.colonne, run.rangee, reglages.Px, reglages.Py);
-    const QImage recto = m_host.cellule(run.colonne, run.rangee).CarteRecto;
-    BoardPicture& plateau = m_host.plateau();
-    auto restaurer = [&](QImage& board) {
+    Tour(FlipWorker& worker, Run& r, int colonne, int rangee, int nbPas)
+        : w(worker)
+        , run(r)
+        , e(r.etat)
+        , reglages(worker.m_host.reglages())
+        , cell(geometrie::rectCase(colonne, rangee, reglages.Px, reglages.Py))
+        , steps(nbPas)
+        , plateau(worker.m_host.plateau())
+    {
+    }
+
+    // The card narrows to its middle line, then its cell is left empty.
+    Suite fermer(const QImage& face)
+    {
+        const bool animer = reglages.Animations && !e.ArAnimInv;
+        if (animer && etapes(face, true) == Suite::Abandon)
+            return Suite::Abandon;
+        plateau.drawBoard([this](QImage& board) { restaurer(board); });
+        if (animer && !montrer())
+            return abandonner();
+        return Suite::Continuer;
+    }
+
+    // The card opens from its middle line (the settings are read again).
+    Suite ouvrir(const QImage& face)
+    {
+        if (w.m_host.reglages().Animations && !e.ArAnimInv)
+            return etapes(face, false);
+        return Suite::Continuer;
+    }
+
+    // The card laid flat: the background, then dessus; then its repaint.
+    Suite poser(const std::function<void(QImage&)>& dessus)
+    {
+        plateau.drawBoard([&](QImage& board) {
+            restaurer(board);
+            dessus(board);
+        });
+        if (!w.m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
+            run.arret = true;
+            return Suite::Abandon;
+        }
+        return Suite::Continuer;
+    }
+
+    const QRect& cellule() const { return cell; }
+
+private:
+    FlipWorker& w;
+    Run& run;
+    PlayState& e;
+    const PlaySettings reglages;
+    const QRect cell;
+    const int steps;
+    BoardPicture& plateau;
+
+    // Puts the background back under the cell.
+    void restaurer(QImage& board) const
+    {
         QPainter p(&board);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(cell.topLeft(), run.fond, cell);
-    };
+    }
+
     // Posts the repaint of the cell; false when the flip is to be abandoned.
-    auto montrer = [&]() {
-        if (!m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
+    bool montrer()
+    {
+        if (!w.m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
             run.arret = true;
             return false;
         }
         attendreImage(run.self, run.dernierMs);
         return true;
-    };
-    // After a step: the keys, then the stop flags.
-    auto apresEtape = [&](bool& sortir) {
-        run.verifierTouches();
-        if (e.ArAnimInv) {
-            if (e.ArretInv)
-                return false;
-            sortir = true;
-        }
-        QThread::yieldCurrentThread();
-        return true;
-    };
-    const auto abandonner = [&]() {
+    }
+
+    Suite abandonner()
+    {
         e.horloge.fermerArret(platform::ticksNow());
         return Suite::Abandon;
-    };
+    }
 
-    e.horloge.ouvrirArret(platform::ticksNow());
-    if (reglages.Animations && !e.ArAnimInv) {
-        for (int j = 1; j <= run.s - 1; ++j) {
-            const int h = geometrie::hauteurEtape(j, run.s);
+    // Steps 1 to steps-1 of one half of the turn. Closing, each picture is
+    // drawn over the background; opening, over the previous picture, and the
+    // background goes back once it is shown. After each step the keys, then
+    // the stop flags: a stop key ends the steps, a stop of the game abandons.
+    Suite etapes(const QImage& face, bool fermeture)
+    {
+        for (int j = 1; j <= steps - 1; ++j) {
+            const int h = geometrie::hauteurEtape(j, steps);
+            const QRect bande = fermeture
+                ? QRect(cell.x(), cell.y() + h, geometrie::kCarteL, geometrie::kCarteH - 2 * h)
+                : QRect(cell.x(), cell.y() + geometrie::kDemiCarteH - h, geometrie::kCarteL, 2 * h);
             plateau.drawBoard([&](QImage& board) {
-                restaurer(board);
+                if (fermeture)
+                    restaurer(board);
                 QPainter p(&board);
-                p.drawImage(QRect(cell.x(), cell.y() + h, geometrie::kCarteL, geometrie::kCarteH - 2 * h), run.verso);
+                p.drawImage(bande, face);
             });
             if (!montrer())
                 return abandonner();
-            bool sortir = false;
-            if (!apresEtape(sortir))
+            if (!fermeture)
+                plateau.drawBoard([this](QImage& board) { restaurer(board); });
+            run.verifierTouches();
+            const bool sortir = e.ArAnimInv;
+            if (sortir && e.ArretInv)
                 return abandonner();
+            QThread::yieldCurrentThread();
             if (sortir)
                 break;
         }
-        plateau.drawBoard(restaurer);
-        if (!montrer())
-            return abandonner();
-    } else {
-        plateau.drawBoard(restaurer);
+        return Suite::Continuer;
     }
+};
 
+FlipWorker::Suite FlipWorker::retournerFaceVisible(Run& run)
+{
+    PlayState& e = run.etat;
+    Tour tour(*this, run, run.colonne, run.rangee, run.s);
+    const QImage recto = m_host.cellule(run.colonne, run.rangee).CarteRecto;
+
+    e.horloge.ouvrirArret(platform::ticksNow());
+    if (tour.fermer(run.verso) == Suite::Abandon)
+        return Suite::Abandon;
     if (m_host.reglages().SonOn)
         Fncts::PlayT(m_host.SonCarte(2), false);
     run.verifierTouches();
     e.setRecto(run.colonne, run.rangee, true);
-
-    if (m_host.reglages().Animations && !e.ArAnimInv) {
-        for (int j = 1; j <= run.s - 1; ++j) {
-            const int h = geometrie::hauteurEtape(j, run.s);
-            plateau.drawBoard([&](QImage& board) {
-                QPainter p(&board);
-                p.drawImage(QRect(cell.x(), cell.y() + geometrie::kDemiCarteH - h, geometrie::kCarteL, 2 * h), recto);
-            });
-            if (!montrer())
-                return abandonner();
-            plateau.drawBoard(restaurer);
-            bool sortir = false;
-            if (!apresEtape(sortir))
-                return abandonner();
-            if (sortir)
-                break;
-        }
-    }
-    e.horloge.fermerArret(platform::ticksNow());
-    plateau.drawBoard([&](QImage& board) {
-        restaurer(board);
-        QPainter p(&board);
-        p.drawImage(cell.topLeft(), recto);
-    });
-    if (!m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
-        run.arret = true;
+    if (tour.ouvrir(recto) == Suite::Abandon)
         return Suite::Abandon;
-    }
-    return Suite::Continuer;
+    e.horloge.fermerArret(platform::ticksNow());
+    return tour.poser([&](QImage& board) {
+        QPainter p(&board);
+        p.drawImage(tour.cellule().topLeft(), recto);
+    });
 }
 
 void FlipWorker::carteSonore(Run& run)
@@ -379,61 +426,12 @@ void FlipWorker::chercherNote(Run& run)
 FlipWorker::Suite FlipWorker::retournerDos(Run& run, int colonne, int rangee)
 {
     PlayState& e = run.etat;
-    const PlaySettings reglages = m_host.reglages();
-    const QRect cell = geometrie::rectCase(colonne, rangee, reglages.Px, reglages.Py);
+    Tour tour(*this, run, colonne, rangee, run.s2);
     const QImage recto = m_host.cellule(colonne, rangee).CarteRecto;
-    BoardPicture& plateau = m_host.plateau();
-    auto restaurer = [&](QImage& board) {
-        QPainter p(&board);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(cell.topLeft(), run.fond, cell);
-    };
-    auto montrer = [&]() {
-        if (!m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
-            run.arret = true;
-            return false;
-        }
-        attendreImage(run.self, run.dernierMs);
-        return true;
-    };
-    auto apresEtape = [&](bool& sortir) {
-        run.verifierTouches();
-        if (e.ArAnimInv) {
-            if (e.ArretInv)
-                return false;
-            sortir = true;
-        }
-        QThread::yieldCurrentThread();
-        return true;
-    };
-    const auto abandonner = [&]() {
-        e.horloge.fermerArret(platform::ticksNow());
-        return Suite::Abandon;
-    };
 
     e.horloge.ouvrirArret(platform::ticksNow());
-    if (reglages.Animations && !e.ArAnimInv) {
-        for (int j = 1; j <= run.s2 - 1; ++j) {
-            const int h = geometrie::hauteurEtape(j, run.s2);
-            plateau.drawBoard([&](QImage& board) {
-                restaurer(board);
-                QPainter p(&board);
-                p.drawImage(QRect(cell.x(), cell.y() + h, geometrie::kCarteL, geometrie::kCarteH - 2 * h), recto);
-            });
-            if (!montrer())
-                return abandonner();
-            bool sortir = false;
-            if (!apresEtape(sortir))
-                return abandonner();
-            if (sortir)
-                break;
-        }
-        plateau.drawBoard(restaurer);
-        if (!montrer())
-            return abandonner();
-    } else {
-        plateau.drawBoard(restaurer);
-    }
+    if (tour.fermer(recto) == Suite::Abandon)
+        return Suite::Abandon;
     e.horloge.fermerArret(platform::ticksNow());
     if (m_host.reglages().SonOn)
         Fncts::PlayT(m_host.SonCarte(1), false);
@@ -441,41 +439,19 @@ FlipWorker::Suite FlipWorker::retournerDos(Run& run, int colonne, int rangee)
     e.setRecto(colonne, rangee, false);
 
     e.horloge.ouvrirArret(platform::ticksNow());
-    if (m_host.reglages().Animations && !e.ArAnimInv) {
-        for (int j = 1; j <= run.s2 - 1; ++j) {
-            const int h = geometrie::hauteurEtape(j, run.s2);
-            plateau.drawBoard([&](QImage& board) {
-                QPainter p(&board);
-                p.drawImage(QRect(cell.x(), cell.y() + geometrie::kDemiCarteH - h, geometrie::kCarteL, 2 * h),
-                            run.verso);
-            });
-            if (!montrer())
-                return abandonner();
-            plateau.drawBoard(restaurer);
-            bool sortir = false;
-            if (!apresEtape(sortir))
-                return abandonner();
-            if (sortir)
-                break;
-        }
-    }
+    if (tour.ouvrir(run.verso) == Suite::Abandon)
+        return Suite::Abandon;
     e.horloge.fermerArret(platform::ticksNow());
     const bool lettres = m_host.reglages().VoirTouches;
     const QString lettre = lettres ? run.lettres.value(geometrie::indexCase(colonne, rangee)) : QString();
-    plateau.drawBoard([&](QImage& board) {
-        restaurer(board);
+    return tour.poser([&](QImage& board) {
         {
             QPainter p(&board);
-            p.drawImage(cell.topLeft(), run.verso);
+            p.drawImage(tour.cellule().topLeft(), run.verso);
         }
         if (lettres)
-            AfficherLaTouche(board, lettre, cell.x() + 9, cell.y() + 10, run.police);
+            AfficherLaTouche(board, lettre, tour.cellule().x() + 9, tour.cellule().y() + 10, run.police);
     });
-    if (!m_requests.post(run.self, 4, qint16(cell.x()), qint16(cell.y()))) {
-        run.arret = true;
-        return Suite::Abandon;
-    }
-    return Suite::Continuer;
 }
 
 void FlipWorker::finEssai()

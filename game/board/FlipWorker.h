@@ -36,6 +36,7 @@ public:
 private:
     enum class Suite { Continuer, Abandon };
     struct Run;
+    struct Tour;
 
     void run(platform::WorkerThread& self);
     bool retourner(platform::WorkerThread& self, Run& run);
