@@ -1,10 +1,13 @@
 #include "App.h"
 
+#include "app/FileTypes.h"
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
 
 #include "Fncts/Flags.h"
 #include "GameRef.h"
+#include "ProgramFinder.h"
+#include "ui/MenuKit.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,6 +60,7 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
+    FileTypes::_InitFileTypes();
     App application(argc, argv);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
@@ -74,14 +78,20 @@ MenuBar1* App::MenuBar() const
 
 void App::BindMenuBar()
 {
-    const auto menus = m_menuBar->findChildren<QMenu*>();
-    for (QMenu* menu : menus) {
+    MenuBar1* bar = m_menuBar;
+    // "E&xit" closes the main window, whose close path saves and quits.
+    if (QAction* quit = common::findMenuItem(bar, QStringLiteral("FichierQuitter")))
+        connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
+    common::forEachMenuItem(bar, [this](QAction* item) {
+        QMenu* menu = item->menu();
+        if (!menu)
+            return;
         connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
         connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
             if (menu->actions().contains(chosen))
                 DispatchMenuItem(chosen);
         });
-    }
+    });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }
 
@@ -207,15 +217,6 @@ bool App::_ApplePrefs_Action()
     return true;
 }
 
-bool App::_AppleVMaJ_Action()
-{
-    if (!itemEnabled(AppleVMaJ()))
-        return true;
-    if (m_windowHost)
-        m_windowHost->EnvoyerVerMaJ();
-    return true;
-}
-
 bool App::_AppleApropos_Action()
 {
     if (!itemEnabled(AppleApropos()))
@@ -239,20 +240,6 @@ bool App::_FichierSauvFich_Action()
         return true;
     if (m_windowHost)
         m_windowHost->ActSauvF();
-    return true;
-}
-
-bool App::_FichierLanceBdxJeu_Action()
-{
-    if (!itemEnabled(FichierLanceBdxJeu()))
-        return true;
-    return true;
-}
-
-bool App::_AideAide_Action()
-{
-    if (!itemEnabled(AideAide()))
-        return true;
     return true;
 }
 
@@ -327,7 +314,9 @@ bool App::PrefsCharger()
     DossJeux = QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("BrindlexSupp/DurazEdezi")));
     DossImpExp = QFileInfo();
     DossFichImpTxt = QFileInfo();
-    BdxJeu = QFileInfo();
+    // The game beside the editor, else on the search path.
+    BdxJeu = QFileInfo(common::findProgram(QString(), QCoreApplication::applicationDirPath(),
+                                           QLatin1String(common::kGameProgramName)));
     return true;
 }
 
@@ -337,9 +326,7 @@ void App::PrefsSauver()
 
 bool App::ExtInFileType(const QString& extension, bool withImgBdx)
 {
-    Q_UNUSED(extension);
-    Q_UNUSED(withImgBdx);
-    return false;
+    return FileTypes::TextImgSon().hasExtension(extension) || (withImgBdx && FileTypes::ImgBdx().hasExtension(extension));
 }
 
 QString App::RetNomGrp(const QString& name)
