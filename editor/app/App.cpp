@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "app/EditorTexts.h"
 #include "app/FileTypes.h"
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
@@ -8,6 +9,7 @@
 #include "GameRef.h"
 #include "ProgramFinder.h"
 #include "ui/MenuKit.h"
+#include "ui/WinInfos.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,7 +41,7 @@ App::App(int& argc, char** argv)
     m_version.minor = number.minorVersion();
     m_version.revision = number.microVersion();
     m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator");
+    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés.");
     m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
     setApplicationName(QStringLiteral("BdxCreator"));
     setApplicationVersion(shortVersion);
@@ -354,6 +356,15 @@ void App::ShowWinPrefs()
 
 void App::ShowWinInfos()
 {
+    common::AboutContent content;
+    content.title = Localisation::Menu_AppleApropos();
+    content.programName = QStringLiteral("BdxCreator");
+    content.shortVersion = m_version.shortVersion;
+    content.copyrightLine = m_version.longVersion;
+    content.infoText = Localisation::Infos_Texte();
+    content.icon = &common::IconApp_128;
+    common::WinInfos window(std::move(content), dialogParent());
+    window.showModal();
 }
 
 void App::CloseMainWindow()

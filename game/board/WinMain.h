@@ -29,10 +29,14 @@ namespace platform {
 class WorkerThread;
 }
 
+namespace common {
+class LabBlockUI;
+}
+
 namespace brindlex {
 
 class GameHosts;
-class LabBlockUI;
+using common::LabBlockUI;
 class WinMain;
 
 // A board array, indexed [column 0..7][row 0..3]. Cell i of the row-major
