@@ -190,29 +190,4 @@ QString noKindErrorText(const QString& fileName)
         + QStringLiteral("].");
 }
 
-QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)
-{
-    QString name = QStringLiteral("Scores ") + QString::number(nbCartes).rightJustified(2, u'0') + u'C';
-    if (!gameName.endsWith(u'+')) {
-        name += u' ' + gameName;
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    } else {
-        const QString collection = common::RetNomGrp(gameName);
-        if (!collection.isEmpty())
-            name += u' ' + collection;
-        if (kinds.AvecImage)
-            name += QStringLiteral(" I");
-        if (kinds.AvecTexte)
-            name += QStringLiteral(" T");
-        if (kinds.AvecSon)
-            name += QStringLiteral(" S");
-        if (kinds.DansOrdre)
-            name += QStringLiteral(" O");
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    }
-    return name + QStringLiteral(".txt");
-}
-
 } // namespace brindlex
