@@ -1,6 +1,6 @@
 #include "board/DealPreparation.h"
 
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include "Fncts/Paths.h"
 #include "GameRef.h"
@@ -149,7 +149,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         QColor colour;
         QString title;
         QString body;
-        const QImage picture = FaireCtext(size, centred, titleLine, colour, title, body,
+        const QImage picture = common::FaireCtext(size, centred, titleLine, colour, title, body,
                                           common::toCrLineEnds(text), pictures.blanche, defaultTextSize);
         prepared.listText = title + body;
         drawOver(face, picture);
