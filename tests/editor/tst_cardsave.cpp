@@ -220,6 +220,33 @@ private slots:
         QVERIFY(names(f.cartes).isEmpty());
     }
 
+    void textWriter_rewritesAConsentedFileAndAsksAboutTheOthers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("other file replaced") << 1 << QStringList{"x-1.txt"};
+        QTest::newRow("other file kept: nothing written") << 2 << QStringList{"x-1.TXT", "x-1.png"};
+    }
+
+    void textWriter_rewritesAConsentedFileAndAsksAboutTheOthers()
+    {
+        // A rewrite of "x-1.TXT" (the text import and reformat pass it as
+        // consented): no question for it, its old name goes after the swap.
+        QFETCH(int, answer);
+        QFETCH(QStringList, after);
+        Fixture f;
+        writeFile(f.card(QStringLiteral("x-1.TXT")), "old");
+        writeFile(f.card(QStringLiteral("x-1.png")), "old");
+        f.dialogs.answers = {qint16(answer)};
+        const QString result = SauvTxt(QStringLiteral("nouveau"), {f.cartes, QStringLiteral("x"), QStringLiteral("-1")},
+                                       QStringLiteral("Text"), f.context, {f.card(QStringLiteral("x-1.TXT"))});
+        QCOMPARE(result, answer == 1 ? QStringLiteral(".txt") : QString());
+        QCOMPARE(f.questions(), QStringList{replaceQuestion(QStringLiteral("x-1.png"))});
+        QCOMPARE(names(f.cartes), after);
+        if (answer == 1)
+            QCOMPARE(readAll(f.card(QStringLiteral("x-1.txt"))), QByteArray("nouveau\r"));
+    }
+
     void soundWriter_keepsItsOwnExtension_andNeedsItsCopy()
     {
         Fixture f;
@@ -783,5 +810,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardSave)
+QTEST_GUILESS_MAIN(TstCardSave)
 #include "tst_cardsave.moc"

@@ -389,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGamesPopup)
+QTEST_GUILESS_MAIN(TstGamesPopup)
 #include "tst_gamespopup.moc"

@@ -13,6 +13,7 @@
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -237,5 +238,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSavedGameLoads)
+int main(int argc, char** argv)
+{
+    // Run by hand too: no screen is needed, the game draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/dejavu");
+    QApplication app(argc, argv);
+    TstSavedGameLoads test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savedgameloads.moc"
