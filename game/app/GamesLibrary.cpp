@@ -15,6 +15,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/KeyService.h"
@@ -89,15 +90,6 @@ void quitGamesFolderMissing(LibraryHost& host)
 bool gamesFolderExists(LibraryHost& host)
 {
     return Fncts::PasNil_Existe_Alias(host.DossierJeux(), true);
-}
-
-// An executable regular file, one link followed.
-bool isProgram(const QString& path)
-{
-    if (path.isEmpty() || !Fncts::PasNil_Existe_Alias(QFileInfo(path), true))
-        return false;
-    const QFileInfo target = Fncts::GetTargetItem_f(QFileInfo(path));
-    return target.isFile() && target.isExecutable();
 }
 
 // The canonical path of a folder, links resolved; empty when it is gone.
@@ -331,13 +323,7 @@ QString LirePathBdxCreator(LibraryHost& host, bool resolve)
 
 QString findEditorProgram(const QString& recorded, const QString& programFolder)
 {
-    if (isProgram(recorded))
-        return recorded;
-    const QString beside = QDir(programFolder).filePath(QLatin1String(kNomProgrammeEditeur));
-    if (isProgram(beside))
-        return beside;
-    const QString onPath = QStandardPaths::findExecutable(QLatin1String(kNomProgrammeEditeur));
-    return isProgram(onPath) ? onPath : QString();
+    return common::findProgram(recorded, programFolder, QLatin1String(kNomProgrammeEditeur));
 }
 
 void LancerBdxCreator(LibraryHost& host)
@@ -348,7 +334,7 @@ void LancerBdxCreator(LibraryHost& host)
                                                      Localisation::Txt_SelectApplicBdxCrt(),
                                                      FileTypes::QueApp().toString(), nullptr);
         host.BdxCreat() = picked;
-        if (isProgram(picked.filePath()))
+        if (common::isProgram(picked.filePath()))
             program = picked.absoluteFilePath();
     } else {
         host.BdxCreat() = QFileInfo(program);
