@@ -16,16 +16,17 @@ bool isProgram(const QString& path)
     return target.isFile() && target.isExecutable();
 }
 
-QString findProgram(const QString& recorded, const QString& programFolder, const QString& name)
+QString findProgram(const QString& recorded, const QString& programFolder, const QString& programName,
+                    const QStringList& searchPaths)
 {
     if (isProgram(recorded))
         return recorded;
     if (!programFolder.isEmpty()) {
-        const QString beside = QDir(programFolder).filePath(name);
+        const QString beside = QDir(programFolder).filePath(programName);
         if (isProgram(beside))
             return beside;
     }
-    const QString onPath = QStandardPaths::findExecutable(name);
+    const QString onPath = QStandardPaths::findExecutable(programName, searchPaths);
     return isProgram(onPath) ? onPath : QString();
 }
 

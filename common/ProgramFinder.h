@@ -1,18 +1,21 @@
 #pragma once
 
-// Finding the other program of the pair (the game for the editor, the editor
-// for the game): the one recorded in the preferences, else the one beside
-// this program, else the one on PATH.
-
 #include <QString>
+#include <QStringList>
 
+// Finding the other program (the game finds the editor, the editor the game).
 namespace common {
 
-// True when path names an executable regular file, one link followed.
+inline constexpr char kGameProgramName[] = "Brindlex";
+inline constexpr char kEditorProgramName[] = "BdxCreator";
+
+// True when path is an executable regular file, one link followed.
 bool isProgram(const QString& path);
 
-// recorded when it is a program; else name in programFolder; else name
-// found on PATH; else empty.
-QString findProgram(const QString& recorded, const QString& programFolder, const QString& name);
+// recorded when it is a program; else programName beside programFolder; else
+// programName on the search path (searchPaths, or the system's when empty).
+// The empty text when none is a program.
+QString findProgram(const QString& recorded, const QString& programFolder, const QString& programName,
+                    const QStringList& searchPaths = {});
 
 } // namespace common

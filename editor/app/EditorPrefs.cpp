@@ -2,6 +2,7 @@
 
 #include "app/GamesRootProbe.h"
 #include "CardGameFormat.h"
+#include "Fncts/Colours.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "PrefsLines.h"
@@ -55,15 +56,6 @@ QString texteChemin(const QFileInfo& item)
         return {};
     const QString texte = Fncts::AbsPath_f(item, true);
     return common::hasLineEnd(texte) ? QString() : texte;
-}
-
-// "&c" then red, green, blue and the stored alpha (00 opaque) in upper-case
-// hexadecimal pairs.
-QString texteCouleur(const QColor& couleur)
-{
-    const auto paire = [](int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); };
-    return QStringLiteral("&c") + paire(couleur.red()) + paire(couleur.green()) + paire(couleur.blue())
-        + paire(255 - couleur.alpha());
 }
 
 void appliquerLigne(const QString& cle, const QString& valeur, PrefsEditeur& p)
@@ -144,7 +136,7 @@ QString textePrefsEditeur(const PrefsEditeur& p)
     texte += common::prefsLine(kCleDate, common::prefsDateText(p.DateLaunch));
     texte += common::prefsLine(kCleAutoCheck, common::prefsBoolText(p.AutoCheckUpdt));
     texte += common::prefsLine(kCleFenetre, QString::number(p.Left) + QLatin1Char(',') + QString::number(p.Top));
-    texte += common::prefsLine(kCleCouleur, texteCouleur(p.CoulFondCanv));
+    texte += common::prefsLine(kCleCouleur, Fncts::ColConvEcrire(p.CoulFondCanv));
     texte += common::prefsLine(kCleTaille, QString::number(p.DefTailleTextCartes));
     texte += common::prefsLine(kCleDossJeux, texteChemin(p.DossJeux));
     texte += common::prefsLine(kCleNomJeu, nomJeuAcceptable(p.NomJeuCour) ? p.NomJeuCour : QString());
@@ -202,7 +194,7 @@ ChargementPrefsEditeur chargerPrefsEditeur(const ContextePrefsEditeur& contexte)
 
     const QString recorded = Fncts::IsNone(c.Prefs.BdxJeu) ? QString() : c.Prefs.BdxJeu.absoluteFilePath();
     const QString programme
-        = common::findProgram(recorded, contexte.DossierProgramme, QLatin1String(kNomProgrammeJeu));
+        = common::findProgram(recorded, contexte.DossierProgramme, QLatin1String(common::kGameProgramName));
     c.Prefs.BdxJeu = programme.isEmpty() ? QFileInfo() : QFileInfo(programme);
     return c;
 }

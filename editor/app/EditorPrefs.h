@@ -20,7 +20,6 @@ namespace bdxcreator {
 inline constexpr char kNomFichierPrefsEditeur[] = "BdxCreator Prefs.txt";
 // The file is eleven short lines; anything far larger is not ours.
 inline constexpr qint64 kTailleMaxPrefsEditeur = 1 << 20;
-inline constexpr char kNomProgrammeJeu[] = "Brindlex";
 
 // The eleven settings. Folder items are QFileInfo; an empty one is none.
 struct PrefsEditeur

@@ -92,6 +92,8 @@ bool gamesFolderExists(LibraryHost& host)
     return Fncts::PasNil_Existe_Alias(host.DossierJeux(), true);
 }
 
+using common::isProgram;
+
 // The canonical path of a folder, links resolved; empty when it is gone.
 QString canonical(const QFileInfo& folder)
 {
@@ -334,7 +336,7 @@ void LancerBdxCreator(LibraryHost& host)
                                                      Localisation::Txt_SelectApplicBdxCrt(),
                                                      FileTypes::QueApp().toString(), nullptr);
         host.BdxCreat() = picked;
-        if (common::isProgram(picked.filePath()))
+        if (isProgram(picked.filePath()))
             program = picked.absoluteFilePath();
     } else {
         host.BdxCreat() = QFileInfo(program);

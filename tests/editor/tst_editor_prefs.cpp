@@ -2,6 +2,7 @@
 #include "app/GamesRootProbe.h"
 #include "Fncts/Paths.h"
 #include "PlatformDoubles.h"
+#include "ProgramFinder.h"
 
 #include <QtTest>
 
@@ -374,7 +375,7 @@ private slots:
     {
         QTemporaryDir programme;
         QTemporaryDir pref;
-        const QString beside = programme.filePath(QLatin1String(kNomProgrammeJeu));
+        const QString beside = programme.filePath(QLatin1String(common::kGameProgramName));
         const QString ailleurs = pref.filePath(QStringLiteral("MonJeu"));
         QVERIFY(ecrireFichier(beside, "#!/bin/sh\n"));
         QVERIFY(ecrireFichier(ailleurs, "#!/bin/sh\n"));
