@@ -1,13 +1,380 @@
-#include "app/App.h"
+#include "App.h"
 
-#include <QApplication>
+#include "app/MenuBar1.h"
+#include "app/MenuItems.h"
+
+#include "Fncts/Flags.h"
+#include "GameRef.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+#include <QVersionNumber>
 
 namespace bdxcreator {
 
+App* app()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+bool itemEnabled(const QAction* item)
+{
+    return item && item->isEnabled();
+}
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    initProg = false;
+    Constructor();
+
+    const QString shortVersion = QStringLiteral(BDX_EDITOR_VERSION);
+    const QVersionNumber number = QVersionNumber::fromString(shortVersion);
+    m_version.major = number.majorVersion();
+    m_version.minor = number.minorVersion();
+    m_version.revision = number.microVersion();
+    m_version.shortVersion = shortVersion;
+    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator");
+    m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
+    setApplicationName(QStringLiteral("BdxCreator"));
+    setApplicationVersion(shortVersion);
+
+    // The bar belongs to the application; the main window shows it and then
+    // holds it as its child, so it is tracked rather than owned outright.
+    m_menuBar = new MenuBar1;
+    BindMenuBar();
+}
+
+App::~App()
+{
+    Fncts::DrapMenu.removeListener(m_drapMenuListener);
+    while (!m_windows.empty())
+        m_windows.pop_back();
+    delete m_menuBar.data();
+}
+
 int App::run(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    return 0;
+    App application(argc, argv);
+    application._ApplicationAddMenuHandlers();
+    // The rest runs once the event loop has started.
+    QTimer::singleShot(0, &application, [&application] {
+        application.Event_Open();
+        application._LateStartup();
+    });
+    return application.exec();
+}
+
+MenuBar1* App::MenuBar() const
+{
+    return m_menuBar;
+}
+
+void App::BindMenuBar()
+{
+    const auto menus = m_menuBar->findChildren<QMenu*>();
+    for (QMenu* menu : menus) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
+        connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
+            if (menu->actions().contains(chosen))
+                DispatchMenuItem(chosen);
+        });
+    }
+    m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
+}
+
+const std::vector<App::MenuHandler>& App::MenuHandlers()
+{
+    static const std::vector<MenuHandler> table {
+        { "ApplePrefs", &App::_ApplePrefs_Action },
+        { "AppleVMaJ", &App::_AppleVMaJ_Action },
+        { "AppleApropos", &App::_AppleApropos_Action },
+        { "FichierOuvrFich", &App::_FichierOuvrFich_Action },
+        { "FichierSauvFich", &App::_FichierSauvFich_Action },
+        { "FichierLanceBdxJeu", &App::_FichierLanceBdxJeu_Action },
+        { "AideAide", &App::_AideAide_Action },
+        { "FichierDupliqJeuC", &App::_FichierDupliqJeuC_Action },
+        { "FichierExpDossJeu", &App::_FichierExpDossJeu_Action },
+        { "FichierImpDossJeu", &App::_FichierImpDossJeu_Action },
+        { "FichierImpFichText", &App::_FichierImpFichText_Action },
+        { "FichierNouvJeuC", &App::_FichierNouvJeuC_Action },
+        { "FichierRefaireMenuJ", &App::_FichierRefaireMenuJ_Action },
+        { "FichierRenomJeuC", &App::_FichierRenomJeuC_Action },
+        { "FichierSuppJeuC", &App::_FichierSuppJeuC_Action },
+        { "FichierReFormatCtext", &App::_FichierReFormatCtext_Action },
+    };
+    return table;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    for (const MenuHandler& row : MenuHandlers())
+        m_handlers.insert(QString::fromLatin1(row.itemName), &row);
+}
+
+const App::MenuHandler* App::RegisteredHandler(const QString& itemName) const
+{
+    return m_handlers.value(itemName, nullptr);
+}
+
+bool App::DispatchMenuItem(QAction* item)
+{
+    const MenuHandler* handler = item ? RegisteredHandler(item->objectName()) : nullptr;
+    if (!handler)
+        return false;
+    (this->*handler->action)();
+    return true;
+}
+
+void App::_LateStartup()
+{
+    _MakeDefaultView();
+}
+
+void App::_MakeDefaultView()
+{
+    // The main window opens here once it exists.
+}
+
+void App::Event_Open()
+{
+    Fncts::DefAppEncod = QStringConverter::Utf8;
+}
+
+void App::Constructor()
+{
+}
+
+void App::Event_EnableMenuItems()
+{
+    const auto set = [](QAction* item, bool enabled) {
+        if (item)
+            item->setEnabled(enabled);
+    };
+    const bool drap = Fncts::DrapMenu;
+    set(AppleApropos(), drap);
+    set(AppleVMaJ(), drap);
+    set(ApplePrefs(), drap);
+    set(FichierOuvrFich(), m_windowHost && m_windowHost->PushButtOuvFichEnabled());
+    set(FichierSauvFich(), m_windowHost && m_windowHost->PushButtSauvFichEnabled());
+    set(FichierNouvJeuC(), drap);
+    set(FichierDupliqJeuC(), drap);
+    set(FichierRenomJeuC(), drap);
+    set(FichierSuppJeuC(), drap);
+    set(FichierRefaireMenuJ(), drap);
+    set(FichierImpFichText(), drap);
+    set(FichierImpDossJeu(), drap);
+    set(FichierExpDossJeu(), drap);
+    set(FichierReFormatCtext(), drap);
+    set(FichierLanceBdxJeu(), drap);
+    set(AideAide(), drap);
+}
+
+EnableInputs App::enableInputs() const
+{
+    EnableInputs inputs;
+    inputs.menus = Fncts::DrapMenu;
+    if (m_windowHost) {
+        inputs.gameOpen = !m_windowHost->NomJeuCour().isEmpty();
+        inputs.kind1 = m_windowHost->TypCart1();
+        inputs.row = m_windowHost->PopupCartesIndex();
+        inputs.unsaved = m_windowHost->DrapSauverCart1() || m_windowHost->DrapSauverCart2();
+        inputs.keepProportions = m_windowHost->ChBoxImgC1PropValue();
+        inputs.editingText = m_windowHost->BevButtEditTxtValue();
+    }
+    return inputs;
+}
+
+void App::EnableMenuBoutons()
+{
+    if (m_windowHost)
+        m_windowHost->applyControlStates(enableStates(enableInputs()));
+    Event_EnableMenuItems();
+}
+
+// Handlers whose work belongs to the game-folder commands, the text cards and
+// the preferences: until those are in, each acts as a handled command.
+bool App::_ApplePrefs_Action()
+{
+    if (!itemEnabled(ApplePrefs()))
+        return true;
+    if (m_windowHost && !m_windowHost->VrifCartesSauvees())
+        return true;
+    ShowWinPrefs();
+    EnableMenuBoutons();
+    return true;
+}
+
+bool App::_AppleVMaJ_Action()
+{
+    if (!itemEnabled(AppleVMaJ()))
+        return true;
+    if (m_windowHost)
+        m_windowHost->EnvoyerVerMaJ();
+    return true;
+}
+
+bool App::_AppleApropos_Action()
+{
+    if (!itemEnabled(AppleApropos()))
+        return true;
+    ShowWinInfos();
+    return true;
+}
+
+bool App::_FichierOuvrFich_Action()
+{
+    if (!itemEnabled(FichierOuvrFich()))
+        return true;
+    if (m_windowHost)
+        m_windowHost->ActOuvrF();
+    return true;
+}
+
+bool App::_FichierSauvFich_Action()
+{
+    if (!itemEnabled(FichierSauvFich()))
+        return true;
+    if (m_windowHost)
+        m_windowHost->ActSauvF();
+    return true;
+}
+
+bool App::_FichierLanceBdxJeu_Action()
+{
+    if (!itemEnabled(FichierLanceBdxJeu()))
+        return true;
+    return true;
+}
+
+bool App::_AideAide_Action()
+{
+    if (!itemEnabled(AideAide()))
+        return true;
+    return true;
+}
+
+bool App::_FichierDupliqJeuC_Action()
+{
+    if (!itemEnabled(FichierDupliqJeuC()))
+        return true;
+    return true;
+}
+
+bool App::_FichierExpDossJeu_Action()
+{
+    if (!itemEnabled(FichierExpDossJeu()))
+        return true;
+    return true;
+}
+
+bool App::_FichierImpDossJeu_Action()
+{
+    if (!itemEnabled(FichierImpDossJeu()))
+        return true;
+    return true;
+}
+
+bool App::_FichierImpFichText_Action()
+{
+    if (!itemEnabled(FichierImpFichText()))
+        return true;
+    return true;
+}
+
+bool App::_FichierNouvJeuC_Action()
+{
+    if (!itemEnabled(FichierNouvJeuC()))
+        return true;
+    return true;
+}
+
+bool App::_FichierRefaireMenuJ_Action()
+{
+    if (!itemEnabled(FichierRefaireMenuJ()))
+        return true;
+    return true;
+}
+
+bool App::_FichierRenomJeuC_Action()
+{
+    if (!itemEnabled(FichierRenomJeuC()))
+        return true;
+    return true;
+}
+
+bool App::_FichierSuppJeuC_Action()
+{
+    if (!itemEnabled(FichierSuppJeuC()))
+        return true;
+    return true;
+}
+
+bool App::_FichierReFormatCtext_Action()
+{
+    if (!itemEnabled(FichierReFormatCtext()))
+        return true;
+    return true;
+}
+
+bool App::PrefsCharger()
+{
+    DateDerLaunch = DateDuJour;
+    AutoCheckUpdt = false;
+    AutoCreDossJ = true;
+    DossJeux = QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("BrindlexSupp/DurazEdezi")));
+    DossImpExp = QFileInfo();
+    DossFichImpTxt = QFileInfo();
+    BdxJeu = QFileInfo();
+    return true;
+}
+
+void App::PrefsSauver()
+{
+}
+
+bool App::ExtInFileType(const QString& extension, bool withImgBdx)
+{
+    Q_UNUSED(extension);
+    Q_UNUSED(withImgBdx);
+    return false;
+}
+
+QString App::RetNomGrp(const QString& name)
+{
+    return common::RetNomGrp(name);
+}
+
+void App::ImpFichText()
+{
+}
+
+bool App::VrifDossJeuOk()
+{
+    return false;
+}
+
+QString App::ReplEspEoF(const QString& text)
+{
+    return text;
+}
+
+void App::ShowWinPrefs()
+{
+}
+
+void App::ShowWinInfos()
+{
+}
+
+void App::CloseMainWindow()
+{
+    if (m_windowHost)
+        m_windowHost->closeWindow();
+    else
+        quit();
 }
 
 } // namespace bdxcreator
