@@ -194,10 +194,28 @@ private slots:
         }
         resetApp();
         {
+            // A configuration folder not made yet is made, not passed over.
             WinMain w;
             Script script;
             script.install(w);
-            w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("home/.config")), dir.path());
+            w.Event_Open();
+            QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(),
+                     dir.filePath(QStringLiteral("home/.config/Brindlex")));
+            QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("home/.config"))).permissions() & QFile::Permissions(0x7077),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("BrindlexPrefs"))));
+        }
+        resetApp();
+        {
+            // Only one that cannot be made sends the preferences beside the program.
+            QFile blocker(dir.filePath(QStringLiteral("file")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            WinMain w;
+            Script script;
+            script.install(w);
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("file/.config")), dir.path());
             w.Event_Open();
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("BrindlexPrefs"))).isDir());
             QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("BrindlexPrefs")));
@@ -217,7 +235,7 @@ private slots:
         WinMain w;
         Script script;
         script.install(w);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("BrindlexPrefs/.config")), dir.path());
         w.Event_Open();
         QCOMPARE(dialogs.plainMessages.size(), 1);
         QCOMPARE(dialogs.plainMessages[0],
