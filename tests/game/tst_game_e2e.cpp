@@ -29,6 +29,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -283,6 +285,47 @@ private slots:
         cliquer(paire[0]); // the cell is empty now
         QVERIFY(attendreRepos());
         QCOMPARE(int(m_beeper.count), bips + 1);
+    }
+
+    // A menu left with Escape keeps the keyboard focus on the menu bar: the
+    // board's keys still reach the board, and once the bar is left Ctrl+A is
+    // the Options menu's "Animation" again.
+    void keys_reachTheBoardAfterAMenuLeftWithEscape()
+    {
+        QVERIFY(w().Start);
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QMenuBar* bar = w().menuBar();
+        QMenu* options = bar->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
+        QVERIFY(options != nullptr);
+        bar->setActiveAction(options->menuAction());
+        QTRY_VERIFY(QApplication::activePopupWidget() == options);
+        QTest::keyClick(options, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // The offscreen platform leaves the closed menu active; a desktop
+        // gives the activation back to the window.
+        w().activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == m_w.get());
+        const auto cible = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : m_w.get(); };
+
+        QVERIFY(!w().Paused);
+        QTest::keyClick(cible(), Qt::Key_Escape);
+        QVERIFY(w().Paused);
+        QTest::keyClick(cible(), Qt::Key_Escape);
+        QVERIFY(!w().Paused);
+
+        // Space shows the key letters, whatever holds the focus.
+        const bool lettres = w().OptionsVoirTouches()->isChecked();
+        QTest::keyClick(cible(), Qt::Key_Space);
+        QCOMPARE(w().OptionsVoirTouches()->isChecked(), !lettres);
+        QTest::keyClick(cible(), Qt::Key_Space);
+
+        QTRY_VERIFY(!bar->hasFocus());
+        const bool animations = w().OptionsAnimations()->isChecked();
+        QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w().OptionsAnimations()->isChecked(), !animations);
+        QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w().OptionsAnimations()->isChecked(), animations);
     }
 
     // A later load that fails: the beep and the message, the menus back, no
