@@ -7,6 +7,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/GameHosts.h"
+#include "board/KeyLettersLogo.h"
 #include "board/PlayRules.h"
 #include "board/ThreadRequests.h"
 #include "board/WinMain.h"
@@ -351,6 +352,10 @@ private slots:
         QVERIFY(w().NomFichScores.isEmpty());
         QCOMPARE(winScores()->StaticTextPlus()->toolTip(), Localisation::Txt_ErrorOnLoad());
         QVERIFY(w().plateau().BarBoxProgress().isNull());
+        // The board without the logo: its square shows the background again.
+        const QRect carre = KeyLettersLogo::carreLogo(kLargeurPlateau, kHauteurPlateau);
+        QCOMPARE(w().plateau().TampFdImg().copy(carre).convertToFormat(QImage::Format_ARGB32),
+                 w().plateau().Fond().copy(carre).convertToFormat(QImage::Format_ARGB32));
 
         a->DossJeuCourant = classic;
         a->PathJeuCourant = reference;
