@@ -35,6 +35,16 @@ bool FileType::matches(const QFileInfo& file) const
     return false;
 }
 
+QString FileType::dialogFilter() const
+{
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QLatin1Char('*') + extension;
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 const FileType& QueApp()
 {
     static const FileType type = makeQueApp();

@@ -21,6 +21,9 @@ struct FileType
 
     // The text form: the type's name.
     QString toString() const { return name; }
+    // The file dialogs' filter: the name and the patterns of the extensions,
+    // or every file when the type has none.
+    QString dialogFilter() const;
     // True when file is of this type.
     bool matches(const QFileInfo& file) const;
 };
