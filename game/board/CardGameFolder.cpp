@@ -4,11 +4,9 @@
 #include "Fncts/Paths.h"
 #include "Localisation.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -37,36 +35,6 @@ RandomDraw systemRandomDraw()
 {
     auto generator = std::make_shared<QRandomGenerator>(QRandomGenerator::securelySeeded());
     return [generator](int low, int high) { return static_cast<int>(generator->bounded(low, high + 1)); };
-}
-
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
-{
-    const QFileInfo info(path); // follows links
-    if (!info.exists() || !info.isFile() || info.size() > maxBytes)
-        return std::nullopt;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Opening may race with a swap of the entry: check again what was opened.
-    if (file.isSequential() || file.size() > maxBytes)
-        return std::nullopt;
-    QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
-}
-
-QImage readPictureFile(const QString& path)
-{
-    const std::optional<QByteArray> data = readRegularFile(path, kMaxPictureFileBytes);
-    if (!data)
-        return {};
-    QBuffer buffer;
-    buffer.setData(*data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    return reader.read();
 }
 
 qint16 detectPairNotes(const QString& gameFolder)
@@ -114,7 +82,7 @@ FolderPicture readFolderPicture(const QString& gameFolder, const QString& stem, 
 CardListing listCards(const QString& gameFolder, const ListingCallbacks& callbacks, const std::atomic_bool* cancel)
 {
     CardListing listing;
-    const QFileInfo cartes(QDir(gameFolder).filePath(QStringLiteral("Cartes")));
+    const QFileInfo cartes(QDir(gameFolder).filePath(common::kCartesFolderName));
     if (cartes.exists() && cartes.isDir()) {
         listing.cartesPath = cartes.absoluteFilePath();
         const QDir dir(listing.cartesPath);
@@ -246,14 +214,14 @@ CardGameFolderResult validateCardGameFolder(const QString& gameFolder, bool blan
             callbacks.warn(message);
     };
 
-    result.dos = readFolderPicture(gameFolder, QStringLiteral("Dos"), kCardSize);
+    result.dos = readFolderPicture(gameFolder, common::kDosStem, kCardSize);
     if (result.dos.unreadable)
         return result;
     if (result.dos.sizeWarning)
         warn(Localisation::Txt_TailleImgCarteDos());
 
     if (!blankBackground) {
-        result.fond = readFolderPicture(gameFolder, QStringLiteral("Fond"), kBoardSize);
+        result.fond = readFolderPicture(gameFolder, common::kFondStem, kBoardSize);
         if (result.fond.unreadable)
             return result;
         if (result.fond.sizeWarning)

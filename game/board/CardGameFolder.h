@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardGameFormat.h"
+#include "ReadFile.h"
 
 #include <QImage>
 #include <QSize>
@@ -21,20 +22,17 @@ using RandomDraw = std::function<int(int low, int high)>;
 // A generator seeded by the system, so that every load draws differently.
 RandomDraw systemRandomDraw();
 
-// Largest files read from a card-game folder; a larger one counts as unreadable.
-inline constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
-inline constexpr qint64 kMaxTextCardBytes = 1LL * 1024 * 1024;
-inline constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
+// The bounded readers and their caps live in common/ReadFile.
+using common::kMaxPictureFileBytes;
+using common::kMaxSoundFileBytes;
+using common::kMaxTextCardBytes;
+using common::readPictureFile;
+using common::readRegularFile;
 
 // Size of the card back and of the board background.
 inline constexpr QSize kCardSize{100, 142};
 inline constexpr QSize kBoardSize{832, 600};
 
-// The content of a regular file (a link is followed to one) of at most maxBytes;
-// nothing for a FIFO, a device, a folder, a missing or a larger file.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
-// A picture decoded from such a file by its content; a null image when it cannot be read.
-QImage readPictureFile(const QString& path);
 
 // One recognised card file of the "Cartes" folder.
 struct CardFile

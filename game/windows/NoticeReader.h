@@ -5,6 +5,8 @@
 // window: the view chosen by a note's name, the saved place of a pair note,
 // the links of a plain text and what a press and release on it do.
 
+#include "ReadFile.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QRect>
@@ -18,16 +20,10 @@
 
 namespace brindlex::notices {
 
-// The largest notice or pair note that is read (and the largest picture of an
-// HTML note): card-game folders come from anywhere.
-inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
-
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
-
-// Reads a whole regular file of at most maxBytes into bytes. A link is
-// followed; anything but a regular file (a FIFO, a device, a folder) is
-// refused without waiting on it.
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+// The bounded reader of common/ReadFile, under the names the notices use.
+using common::kMaxNoticeBytes;
+using common::ReadStatus;
+using common::readRegularFile;
 
 // The text of a notice file, decoded in the programs' text encoding, with
 // every line end (CR LF, LF or CR) written as one CR. Nothing when the file

@@ -494,7 +494,7 @@ private slots:
         if (asked) {
             QCOMPARE(dialogs.fileDialogs[0].request.title, Localisation::Txt_SelectApplicBdxCrt());
             // Every file is listed: the editor program has no extension.
-            QCOMPARE(dialogs.fileDialogs[0].request.filter, QStringLiteral("appli (*)"));
+            QVERIFY(dialogs.fileDialogs[0].request.filter.isEmpty());
         }
         QCOMPARE(int(dialogs.boxes.size()), questions);
         if (questions) {
@@ -558,7 +558,7 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const CopyFile copy = [&](const QString& from, const QString& to) {
+        const common::CopyFile copy = [&](const QString& from, const QString& to) {
             ++copies;
             return copies != failAt && QFile::copy(from, to);
         };

@@ -88,11 +88,9 @@ private slots:
         QVERIFY(QFile::link(program, dir.filePath(QStringLiteral("lien"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier.app")));
 
-        // The dialog's filter lists the program, which has no extension.
-        const QString filter = type.dialogFilter();
-        QCOMPARE(filter, QStringLiteral("appli (*)"));
-        const QStringList patterns = filter.section(u'(', 1).chopped(1).split(u' ');
-        QVERIFY(QDir(dir.path()).entryList(patterns, QDir::Files).contains(QStringLiteral("BdxCreator")));
+        // No name filter: the dialog lists every file, the program included,
+        // which has no extension.
+        QVERIFY(type.dialogFilter().isEmpty());
 
         QVERIFY(type.matches(QFileInfo(program)));
         QVERIFY(type.matches(QFileInfo(dir.filePath(QStringLiteral("lien")))));

@@ -1,0 +1,37 @@
+#pragma once
+
+// Bounded reading of files that come from outside (card-game folders,
+// preferences, imported texts): only regular files, never more than a cap,
+// never a wait on a FIFO or a device.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace common {
+
+// Largest files read from a card-game folder; a larger one counts as unreadable.
+inline constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
+inline constexpr qint64 kMaxTextCardBytes = 1LL * 1024 * 1024;
+inline constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
+// The largest notice or pair note that is read (and the largest picture of an
+// HTML note).
+inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
+
+// Reads a whole regular file of at most maxBytes into bytes. A link is
+// followed; anything but a regular file (a FIFO, a device, a folder) is
+// refused without waiting on it.
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+// The same, as a value: nothing for whatever is not Ok.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+
+// A picture decoded by its content from a file read as above with the
+// picture cap; a null image when it cannot be read.
+QImage readPictureFile(const QString& path);
+
+} // namespace common
