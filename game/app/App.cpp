@@ -44,6 +44,10 @@ App::App(int& argc, char** argv)
     m_version.description = QStringLiteral("Brindlex, le jeu des paires de cartes");
     setApplicationName(QStringLiteral("Brindlex"));
     setApplicationVersion(shortVersion);
+    // The program ends through the main window's quit path only. A message
+    // shown before the main window is the only window while it is open: its
+    // closing must not end the program.
+    setQuitOnLastWindowClosed(false);
 
     // The bar belongs to the application; the main window shows it and then
     // holds it as its child, so it is tracked rather than owned outright.

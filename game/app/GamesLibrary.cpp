@@ -269,7 +269,7 @@ void LancerBdxCreator(LibraryHost& host)
     if (program.isEmpty()) {
         const QFileInfo picked = Fncts::MyDialogLoad(QFileInfo(host.programFolder()),
                                                      Localisation::Txt_SelectApplicBdxCrt(),
-                                                     FileTypes::QueApp().toString(), nullptr);
+                                                     FileTypes::QueApp().dialogFilter(), nullptr);
         host.BdxCreat() = picked;
         if (isProgram(picked.filePath()))
             program = picked.absoluteFilePath();

@@ -4,6 +4,7 @@
 #include "board/DealPreparation.h"
 #include "app/EventSounds.h"
 #include "app/KeyboardLetters.h"
+#include "app/PrefsFile.h"
 #include "app/Ressources.h"
 
 #include "Fncts/DialogBox.h"
@@ -11,12 +12,12 @@
 #include "Fncts/Paths.h"
 #include "Fncts/Small.h"
 #include "Localisation.h"
+#include "PrefsFolder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/ScreenService.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -115,19 +116,15 @@ bool WinMain::verifierEcran()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    const QString systeme = m_dossierSystemePrefs.isEmpty()
+    common::PrefsFolderRule regle;
+    regle.configBase = m_dossierSystemePrefs.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         : m_dossierSystemePrefs;
-    const QString programme = dossierProgramme();
-
-    if (!systeme.isEmpty() && Fncts::PasNil_Existe_Alias(QFileInfo(systeme), true))
-        a->DossierPref = QFileInfo(QDir(systeme).filePath(QStringLiteral("Brindlex")));
-    else
-        a->DossierPref = QFileInfo(QDir(programme).filePath(QStringLiteral("BrindlexPrefs")));
-
-    if (!a->DossierPref.exists())
-        QDir().mkpath(a->DossierPref.absoluteFilePath());
-    a->DossierPref.refresh();
+    regle.programFolder = dossierProgramme();
+    regle.name = QStringLiteral("Brindlex");
+    regle.besideName = QStringLiteral("BrindlexPrefs");
+    regle.prefsFileName = QLatin1String(kNomFichierPrefs);
+    a->DossierPref = QFileInfo(common::resolvePrefsFolder(regle));
     if (Fncts::PasNil_Existe_Alias(a->DossierPref, true) && a->DossierPref.isDir())
         return true;
     platform::beeper().beep();
