@@ -8,11 +8,13 @@
 #include "Fncts/Flags.h"
 #include "GameRef.h"
 #include "ProgramFinder.h"
+#include "platform/QtTranslations.h"
 #include "ui/MenuKit.h"
 #include "ui/WinInfos.h"
 
 #include <QAction>
 #include <QDir>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QVersionNumber>
@@ -64,6 +66,7 @@ int App::run(int argc, char** argv)
 {
     FileTypes::_InitFileTypes();
     App application(argc, argv);
+    platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
     QTimer::singleShot(0, &application, [&application] {
@@ -147,7 +150,14 @@ void App::_LateStartup()
 
 void App::_MakeDefaultView()
 {
-    // The main window opens here once it exists.
+    // TODO(main window): open the main window through winMain() once it is in;
+    // until then a bare frame shows the menu bar.
+    auto frame = std::make_unique<QMainWindow>();
+    frame->setWindowTitle(QStringLiteral("BdxCreator"));
+    frame->setMenuBar(m_menuBar);
+    frame->resize(940, 758);
+    frame->show();
+    KeepWindow(std::move(frame));
 }
 
 void App::Event_Open()
