@@ -151,7 +151,10 @@ void App::_LateStartup()
 void App::_MakeDefaultView()
 {
     // TODO(main window): open the main window through winMain() once it is in;
-    // until then a bare frame shows the menu bar.
+    // until then a bare frame shows the menu bar, with the menus on as the
+    // window's opening leaves them.
+    Fncts::DrapMenu = true;
+    PrefsCharger();
     auto frame = std::make_unique<QMainWindow>();
     frame->setWindowTitle(QStringLiteral("BdxCreator"));
     frame->setMenuBar(m_menuBar);
