@@ -9,6 +9,7 @@
 #include "GameRef.h"
 #include "ProgramFinder.h"
 #include "platform/QtTranslations.h"
+#include "ui/AppShell.h"
 #include "ui/MenuKit.h"
 #include "ui/WinInfos.h"
 
@@ -17,7 +18,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
-#include <QVersionNumber>
 
 namespace bdxcreator {
 
@@ -37,16 +37,9 @@ App::App(int& argc, char** argv)
     initProg = false;
     Constructor();
 
-    const QString shortVersion = QStringLiteral(BDX_EDITOR_VERSION);
-    const QVersionNumber number = QVersionNumber::fromString(shortVersion);
-    m_version.major = number.majorVersion();
-    m_version.minor = number.minorVersion();
-    m_version.revision = number.microVersion();
-    m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés.");
-    m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
-    setApplicationName(QStringLiteral("BdxCreator"));
-    setApplicationVersion(shortVersion);
+    m_version = common::makeVersionData(*this, QStringLiteral("BdxCreator"), QStringLiteral(BDX_EDITOR_VERSION),
+                                        QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés."),
+                                        QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex"));
 
     // The bar belongs to the application; the main window shows it and then
     // holds it as its child, so it is tracked rather than owned outright.
@@ -57,8 +50,7 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     Fncts::DrapMenu.removeListener(m_drapMenuListener);
-    while (!m_windows.empty())
-        m_windows.pop_back();
+    m_windows.clear();
     delete m_menuBar.data();
 }
 
@@ -87,16 +79,8 @@ void App::BindMenuBar()
     // "E&xit" closes the main window, whose close path saves and quits.
     if (QAction* quit = common::findMenuItem(bar, QStringLiteral("FichierQuitter")))
         connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
-    common::forEachMenuItem(bar, [this](QAction* item) {
-        QMenu* menu = item->menu();
-        if (!menu)
-            return;
-        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
-        connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
-            if (menu->actions().contains(chosen))
-                DispatchMenuItem(chosen);
-        });
-    });
+    common::bindMenuCommands(bar, this, [this] { Event_EnableMenuItems(); },
+                             [this](QAction* chosen) { DispatchMenuItem(chosen); });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }
 
