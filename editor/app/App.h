@@ -3,6 +3,7 @@
 #include "app/ControlEnabling.h"
 
 #include "Fncts/Flags.h"
+#include "ui/AppShell.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -73,18 +74,7 @@ class App : public QApplication
 {
     Q_OBJECT
 public:
-    // The program's version data.
-    struct VersionData
-    {
-        int major = 0;
-        int minor = 0;
-        int revision = 0;
-        int stageCode = 3; // final release
-        int nonRelease = 0;
-        QString shortVersion; // "1.1.0"
-        QString longVersion; // the copyright line of the about window
-        QString description;
-    };
+    using VersionData = common::VersionData;
 
     // One row of the menu-handler table: an item name and its handler.
     struct MenuHandler
@@ -118,9 +108,7 @@ public:
     template <class W>
     W* KeepWindow(std::unique_ptr<W> window)
     {
-        W* kept = window.get();
-        m_windows.push_back(std::move(window));
-        return kept;
+        return m_windows.keep(std::move(window));
     }
 
     // The 16 rows that start-up registers, in registration order.
@@ -212,7 +200,7 @@ private:
     VersionData m_version;
     QPointer<MenuBar1> m_menuBar;
     WindowHost* m_windowHost = nullptr;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
+    common::KeptWindows m_windows;
     QHash<QString, const MenuHandler*> m_handlers;
     int m_drapMenuListener = 0;
 };
