@@ -1,6 +1,6 @@
 #include "board/DealPreparation.h"
 
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include "Fncts/Paths.h"
 #include "GameRef.h"
@@ -158,7 +158,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         QColor colour;
         QString title;
         QString body;
-        const QImage picture = FaireCtext(size, centred, titleLine, colour, title, body,
+        const QImage picture = common::FaireCtext(size, centred, titleLine, colour, title, body,
                                           common::toCrLineEnds(text), pictures.blanche, defaultTextSize);
         prepared.listText = title + body;
         drawOver(face, picture);
@@ -197,31 +197,6 @@ QString noKindErrorText(const QString& fileName)
 {
     return QStringLiteral("Error !\nPlease contact the authors.\n \nThe file in incriminate is : [") + fileName
         + QStringLiteral("].");
-}
-
-QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)
-{
-    QString name = QStringLiteral("Scores ") + QString::number(nbCartes).rightJustified(2, u'0') + u'C';
-    if (!gameName.endsWith(u'+')) {
-        name += u' ' + gameName;
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    } else {
-        const QString collection = common::RetNomGrp(gameName);
-        if (!collection.isEmpty())
-            name += u' ' + collection;
-        if (kinds.AvecImage)
-            name += QStringLiteral(" I");
-        if (kinds.AvecTexte)
-            name += QStringLiteral(" T");
-        if (kinds.AvecSon)
-            name += QStringLiteral(" S");
-        if (kinds.DansOrdre)
-            name += QStringLiteral(" O");
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    }
-    return name + QStringLiteral(".txt");
 }
 
 } // namespace brindlex

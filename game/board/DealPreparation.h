@@ -40,13 +40,7 @@ struct DealtCard
 std::vector<DealtCard> chooseDeal(const std::vector<CardFile>& pairList, int nbCartes, const RandomDraw& random);
 
 // Kinds of the dealt cards.
-struct DealKinds
-{
-    bool AvecImage = false;
-    bool AvecTexte = false;
-    bool AvecSon = false;
-    bool DansOrdre = false;
-};
+using common::DealKinds;
 DealKinds dealKinds(const std::vector<DealtCard>& deal);
 
 // The shipped pictures a face is made of.
@@ -88,7 +82,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
 // The text of the internal error for a card of no card kind.
 QString noKindErrorText(const QString& fileName);
 
-// Name of the scores file of a play configuration.
-QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds);
+// Name of the scores file of a play configuration (shared with the editor).
+using common::scoresFileName;
 
 } // namespace brindlex

@@ -165,7 +165,7 @@ bool LoadingWorker::stages()
     m_result.TaillTextPaire = detectPairNotes(folder);
 
     // Card back.
-    const FolderPicture dos = readFolderPicture(folder, QStringLiteral("Dos"), kCardSize);
+    const FolderPicture dos = readFolderPicture(folder, common::kDosStem, kCardSize);
     if (dos.unreadable)
         return false;
     if (dos.sizeWarning)
@@ -175,7 +175,7 @@ bool LoadingWorker::stages()
     // Background: blank while Ctrl and Alt are held.
     QImage background;
     if (!(Fncts::KbAsyncShCutKey() && platform::keys().modifiers().testFlag(Qt::AltModifier))) {
-        const FolderPicture fond = readFolderPicture(folder, QStringLiteral("Fond"), kBoardSize);
+        const FolderPicture fond = readFolderPicture(folder, common::kFondStem, kBoardSize);
         if (fond.unreadable)
             return false;
         if (fond.sizeWarning)
