@@ -4,6 +4,7 @@
 #include "app/GamesMenu.h"
 #include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
+#include "app/Ressources.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
@@ -33,6 +34,8 @@ App::App(int& argc, char** argv)
 {
     InitProg = false;
     Constructor();
+    // Decoded meanwhile on a pool thread: the pictures of the first frame.
+    prechargerImages();
 
     m_version = common::makeVersionData(*this, QStringLiteral("Brindlex"), QStringLiteral(BDX_VERSION),
                                         QStringLiteral("© 2026 Les auteurs de Brindlex"),
