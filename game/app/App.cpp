@@ -7,6 +7,7 @@
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "platform/QtTranslations.h"
 
 #include <QAction>
 #include <QMenu>
@@ -65,6 +66,7 @@ int App::run(int argc, char** argv)
 {
     FileTypes::_Initialize();
     App application(argc, argv);
+    platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
     QTimer::singleShot(0, &application, [&application] {

@@ -6,6 +6,7 @@
 #include "platform/KeyService.h"
 #include "platform/Launcher.h"
 #include "platform/MainThread.h"
+#include "platform/QtTranslations.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
@@ -18,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -62,6 +64,7 @@ private slots:
     void launcher_opensOnlyWebAndMailAddresses_data();
     void launcher_opensOnlyWebAndMailAddresses();
     void launcher_startsOnlyExecutableFilesWithoutShell();
+    void qtTranslations_standardTextsSpeakFrench();
 
     void http_getReadsAnswerFromLocalServer();
     void http_silentServerTimesOut();
@@ -698,6 +701,21 @@ void TestPlatform::http_oversizedAnswerIsRefused()
     QTRY_VERIFY(reply.has_value());
     QVERIFY(!reply->ok);
     QVERIFY(reply->body.isEmpty());
+}
+
+// Qt's own texts (file dialogs, standard buttons) follow the programs' French.
+void TestPlatform::qtTranslations_standardTextsSpeakFrench()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(platform::installQtTranslations(*QCoreApplication::instance()));
+    auto* traduction = QCoreApplication::instance()->findChild<QTranslator*>();
+    QVERIFY(traduction != nullptr);
+    const QString annuler = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    const QString regarder = QCoreApplication::translate("QFileDialog", "Look in:");
+    QCoreApplication::removeTranslator(traduction);
+    traduction->deleteLater();
+    QCOMPARE(annuler, QStringLiteral("Annuler"));
+    QVERIFY2(regarder != QStringLiteral("Look in:"), qPrintable(regarder));
 }
 
 QTEST_MAIN(TestPlatform)

@@ -1,0 +1,48 @@
+#include "app/TextImport.h"
+
+#include "CardGameFormat.h"
+
+namespace bdxcreator {
+
+QStringList importedLines(const QByteArray& content)
+{
+    QByteArray bytes = content;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return common::toCrLineEnds(QString::fromUtf8(bytes)).split(u'\r');
+}
+
+std::pair<QString, QString> importedCells(const QString& line)
+{
+    const qsizetype tab1 = line.indexOf(u'\t');
+    if (tab1 < 0)
+        return {line, QString()};
+    const qsizetype tab2 = line.indexOf(u'\t', tab1 + 1);
+    return {line.left(tab1), tab2 < 0 ? line.mid(tab1 + 1) : line.mid(tab1 + 1, tab2 - tab1 - 1)};
+}
+
+QString ReplEspEoF(const QString& text)
+{
+    QString result = text;
+    result.replace(u'\r', u' ');
+    qsizetype first = 0;
+    while (first < result.size() && result.at(first) == u' ')
+        ++first;
+    qsizetype last = result.size();
+    while (last > first && result.at(last - 1) == u' ')
+        --last;
+    result = result.mid(first, last - first);
+    while (result.contains(QStringLiteral("  ")))
+        result.replace(QStringLiteral("  "), QStringLiteral(" "));
+    result.replace(u' ', u'\r');
+    return result;
+}
+
+QString importedGameName(const QString& fileBaseName, qint16 counter)
+{
+    if (counter <= 0)
+        return fileBaseName;
+    return fileBaseName + u'-' + QString::number(counter).rightJustified(2, u'0');
+}
+
+} // namespace bdxcreator
