@@ -1,6 +1,6 @@
 #include "window/StoreDialogs.h"
 
-#include "window/StoreTexts.h"
+#include "app/EditorTexts.h"
 
 #include "Fncts/DialogBox.h"
 #include "platform/BeepService.h"
@@ -20,16 +20,16 @@ qint16 ask(QWidget* parent, const QString& message, const QString& first, const 
 AlertAnswer readingAlert(QWidget* parent)
 {
     return [parent](const QString& message) {
-        return int(ask(parent, message, StoreTexts::Btn_Ok(), StoreTexts::Btn_NePlusAlert(), 0));
+        return int(ask(parent, message, Localisation::Btn_Ok(), Localisation::Btn_NePlusAlert(), 0));
     };
 }
 
 DeletionDialogs readingDeletionDialogs(QWidget* parent)
 {
     return {[parent](const QString& message) {
-                return int(ask(parent, message, StoreTexts::Btn_NePasSupp(), StoreTexts::Btn_Supp(), 0));
+                return int(ask(parent, message, Localisation::Btn_NePasSupp(), Localisation::Btn_Supp(), 0));
             },
-            [parent] { ask(parent, StoreTexts::Txt_Supress_Imposs(), StoreTexts::Btn_Ok(), QString(), 1); }};
+            [parent] { ask(parent, Localisation::Txt_Supress_Imposs(), Localisation::Btn_Ok(), QString(), 1); }};
 }
 
 void tellGamesListMessage(GamesList::Message message, QWidget* parent)
@@ -38,22 +38,22 @@ void tellGamesListMessage(GamesList::Message message, QWidget* parent)
     case GamesList::Message::None:
         return;
     case GamesList::Message::CreerUnJeuC:
-        ask(parent, StoreTexts::Txt_CreerUnJeuC(), StoreTexts::Btn_Ok(), QString(), 0);
+        ask(parent, Localisation::Txt_CreerUnJeuC(), Localisation::Btn_Ok(), QString(), 0);
         return;
     case GamesList::Message::DabSelDossCG:
-        ask(parent, StoreTexts::Txt_DabSelDossCG(), StoreTexts::Btn_Ok(), QString(), 0);
+        ask(parent, Localisation::Txt_DabSelDossCG(), Localisation::Btn_Ok(), QString(), 0);
         return;
     }
 }
 
 bool sizeWarningStaysOn(QWidget* parent)
 {
-    return ask(parent, StoreTexts::Txt_TailleImgPasOk(), StoreTexts::Btn_Ok(), StoreTexts::Btn_NePlusAlert(), 0) == 1;
+    return ask(parent, Localisation::Txt_TailleImgPasOk(), Localisation::Btn_Ok(), Localisation::Btn_NePlusAlert(), 0) == 1;
 }
 
 bool dropUnsavedCards(QWidget* parent)
 {
-    return ask(parent, StoreTexts::Txt_CarteNonSauvees(), StoreTexts::Btn_Revenir(), StoreTexts::Btn_Cont(), 0) == 2;
+    return ask(parent, Localisation::Txt_CarteNonSauvees(), Localisation::Btn_Revenir(), Localisation::Btn_Cont(), 0) == 2;
 }
 
 } // namespace bdxcreator

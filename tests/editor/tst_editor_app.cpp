@@ -455,8 +455,13 @@ private slots:
 
     void preferencesDefaults()
     {
+        // A first start: a preferences folder without the file.
+        testsupport::ScriptedDialogs dialogs;
+        QTemporaryDir prefs;
+        app()->DossierPref = QFileInfo(prefs.path());
         app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         QVERIFY(app()->PrefsCharger());
+        QVERIFY(dialogs.plainMessages.isEmpty());
         QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
         QVERIFY(!app()->AutoCheckUpdt);
         QVERIFY(app()->AutoCreDossJ);
