@@ -31,7 +31,6 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
-// entryExists (an entry, a dangling link included) comes from FolderOps.h.
 // Whether path names a folder itself (a link to a folder is not one).
 bool isFolderEntry(const QString& path);
 

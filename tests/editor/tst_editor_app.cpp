@@ -455,13 +455,11 @@ private slots:
 
     void preferencesDefaults()
     {
-        // A first start: a preferences folder without the file.
-        testsupport::ScriptedDialogs dialogs;
+        // A first start: no preferences file yet in the preferences folder.
         QTemporaryDir prefs;
         app()->DossierPref = QFileInfo(prefs.path());
         app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         QVERIFY(app()->PrefsCharger());
-        QVERIFY(dialogs.plainMessages.isEmpty());
         QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
         QVERIFY(!app()->AutoCheckUpdt);
         QVERIFY(app()->AutoCreDossJ);

@@ -7,7 +7,7 @@
 #include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
-#include "app/Ressources.h"
+#include "ui/Ressources.h"
 #include "CardGameFormat.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
