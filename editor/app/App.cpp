@@ -1,11 +1,16 @@
 #include "App.h"
 
+#include "app/EditorPrefs.h"
 #include "app/EditorTexts.h"
 #include "app/FileTypes.h"
+#include "app/GamesRootProbe.h"
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
+#include "app/PrefsWindow.h"
 
 #include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "platform/ScreenService.h"
 #include "GameRef.h"
 #include "ProgramFinder.h"
 #include "ui/MenuKit.h"
@@ -310,20 +315,53 @@ bool App::_FichierReFormatCtext_Action()
 
 bool App::PrefsCharger()
 {
-    DateDerLaunch = DateDuJour;
-    AutoCheckUpdt = false;
-    AutoCreDossJ = true;
-    DossJeux = QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("BrindlexSupp/DurazEdezi")));
-    DossImpExp = QFileInfo();
-    DossFichImpTxt = QFileInfo();
-    // The game beside the editor, else on the search path.
-    BdxJeu = QFileInfo(common::findProgram(QString(), QCoreApplication::applicationDirPath(),
-                                           QLatin1String(common::kGameProgramName)));
-    return true;
+    PrefsWindow* fenetre = dynamic_cast<PrefsWindow*>(m_windowHost);
+    ContextePrefsEditeur contexte;
+    contexte.DossierPref = Fncts::IsNone(DossierPref) ? QString() : DossierPref.absoluteFilePath();
+    contexte.DateDuJour = DateDuJour;
+    contexte.DossierProgramme = QCoreApplication::applicationDirPath();
+    if (fenetre)
+        contexte.FenetreMain = fenetre->tailleFenetre();
+    contexte.Ecran = platform::screen().size();
+
+    const ChargementPrefsEditeur chargement = chargerPrefsEditeur(contexte);
+    const PrefsEditeur& p = chargement.Prefs;
+    DateDerLaunch = p.DateLaunch;
+    AutoCheckUpdt = p.AutoCheckUpdt;
+    DossJeux = p.DossJeux;
+    BdxJeu = p.BdxJeu;
+    DossImpExp = p.DossImpExp;
+    DossFichImpTxt = p.DossFichImpTxt;
+    AutoCreDossJ = p.AutoCreDossJ;
+    if (fenetre) {
+        fenetre->setDefTailleTextCartes(p.DefTailleTextCartes);
+        fenetre->setNomJeuCour(p.NomJeuCour);
+        fenetre->setCouleurFondLue(p.CouleurFond);
+        if (chargement.Place)
+            fenetre->deplacerFenetre(*chargement.Place);
+    }
+    return chargement.resultat();
 }
 
 void App::PrefsSauver()
 {
+    PrefsEditeur p;
+    p.DateLaunch = DateDuJour;
+    p.AutoCheckUpdt = AutoCheckUpdt;
+    p.DossJeux = DossJeux;
+    p.BdxJeu = BdxJeu;
+    p.DossImpExp = DossImpExp;
+    p.DossFichImpTxt = DossFichImpTxt;
+    p.AutoCreDossJ = AutoCreDossJ;
+    if (const PrefsWindow* fenetre = dynamic_cast<PrefsWindow*>(m_windowHost)) {
+        const QPoint place = fenetre->placeFenetre();
+        p.Left = place.x();
+        p.Top = place.y();
+        p.CoulFondCanv = fenetre->CoulFondCanv();
+        p.DefTailleTextCartes = fenetre->DefTailleTextCartes();
+        p.NomJeuCour = fenetre->NomJeuCour();
+    }
+    sauverPrefsEditeur(p, Fncts::IsNone(DossierPref) ? QString() : DossierPref.absoluteFilePath());
 }
 
 bool App::ExtInFileType(const QString& extension, bool withImgBdx)
@@ -342,7 +380,7 @@ void App::ImpFichText()
 
 bool App::VrifDossJeuOk()
 {
-    return false;
+    return dossierJeuxNonInscriptible(DossJeux.absoluteFilePath());
 }
 
 QString App::ReplEspEoF(const QString& text)

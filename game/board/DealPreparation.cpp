@@ -86,8 +86,10 @@ QImage applyMask(const QImage& face, const QImage& mask)
     const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < out.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* greyLine = y < grey.height() ? reinterpret_cast<const QRgb*>(grey.constScanLine(y)) : nullptr;
         for (int x = 0; x < out.width(); ++x) {
-            const int opacity = grey.valid(x, y) ? 255 - qGray(grey.pixel(x, y)) : 0;
+            // Outside the mask counts as transparent.
+            const int opacity = greyLine && x < grey.width() ? 255 - qGray(greyLine[x]) : 0;
             line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
         }
     }
@@ -104,7 +106,15 @@ QImage composeCardBack(const QImage& picture, const CardPictures& pictures)
 
 QImage composeBackground(const QImage& picture)
 {
-    QImage background(kBoardSize, QImage::Format_ARGB32_Premultiplied);
+    QImage background;
+    composeBackground(background, picture);
+    return background;
+}
+
+void composeBackground(QImage& background, const QImage& picture)
+{
+    if (background.size() != kBoardSize || background.format() != QImage::Format_ARGB32_Premultiplied)
+        background = QImage(kBoardSize, QImage::Format_ARGB32_Premultiplied);
     background.fill(Qt::transparent);
     QPainter painter(&background);
     painter.setPen(Qt::white);
@@ -113,7 +123,6 @@ QImage composeBackground(const QImage& picture)
         background.fill(Qt::transparent);
         painter.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), kBoardSize));
     }
-    return background;
 }
 
 PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, int defaultTextSize)

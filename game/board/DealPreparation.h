@@ -61,6 +61,9 @@ QImage applyMask(const QImage& face, const QImage& mask);
 QImage composeCardBack(const QImage& picture, const CardPictures& pictures);
 // The board background: the folder's "Fond" picture (or the built-in one) clipped to 832 x 600.
 QImage composeBackground(const QImage& picture);
+// The same, drawn into background, whose buffer is reused when it is already
+// an unshared board-sized picture.
+void composeBackground(QImage& background, const QImage& picture);
 
 struct PreparedCard
 {

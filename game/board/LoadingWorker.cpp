@@ -182,8 +182,8 @@ bool LoadingWorker::stages()
             dialog(Localisation::Txt_TailleImgFond(), QString());
         background = fond.path.isEmpty() ? m_inputs.BdxFondDef : fond.image;
     }
-    const QImage fond = composeBackground(background);
-    m_board.setFondAndBoard(fond);
+    m_board.composeFondAndBoard([&background](QImage& fond) { composeBackground(fond, background); });
+    const QImage fond = m_board.Fond();
     request(5, -1, -1, -1, QStringLiteral("True"));
 
     m_bar = newProgressBarPicture();
