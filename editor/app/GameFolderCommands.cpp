@@ -188,7 +188,7 @@ void ImpDossJeu(GameFolderHost& host)
     const QFileInfo chosen = Fncts::MyDialogFolder(host.DossImpExp(), T::Txt_SelectDossJeu(), host.dialogParent());
     if (Fncts::IsNone(chosen))
         return;
-    const QString name = chosen.fileName();
+    const QString name = QFileInfo(QDir::cleanPath(chosen.absoluteFilePath())).fileName();
     bool ok = rootUsable(host);
     QString source;
     QString root;
@@ -205,8 +205,7 @@ void ImpDossJeu(GameFolderHost& host)
         if (!copied)
             return;
         if (copied->ok) {
-            host.setNomJeuCour(name);
-            host.setDossImpExp(QFileInfo(chosen.absolutePath()));
+            host.setDossImpExp(QFileInfo(QFileInfo(QDir::cleanPath(chosen.absoluteFilePath())).absolutePath()));
             // The reload marker: the pop-up loads the game even when its name
             // is the one already shown.
             host.setNomJeuCour(QStringLiteral("\\") + name);

@@ -28,6 +28,9 @@ public:
     virtual QFileInfo DossJeux() const = 0;
     virtual QFileInfo DossImpExp() const = 0;
     virtual void setDossImpExp(const QFileInfo& folder) = 0;
+    // App.ThrPt1, the request slot that the naming dialog reads.
+    virtual QString ThrPt1() const = 0;
+    virtual void setThrPt1(const QString& request) = 0;
     // WinMain.NomJeuCour.
     virtual QString NomJeuCour() const = 0;
     virtual void setNomJeuCour(const QString& name) = 0;

@@ -9,6 +9,7 @@
 #include "app/WinNomDossJeu_Rules.h"
 
 #include "FolderFixtures.h"
+#include "GameFolderTestHost.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
@@ -26,6 +27,7 @@
 using namespace bdxcreator;
 using testsupport::makeTree;
 using testsupport::treeOf;
+using Host = testsupport::GameFolderTestHost;
 namespace T = GameFolderTexts;
 
 namespace {
@@ -69,59 +71,6 @@ struct Fixture
     QString games(const QString& name = {}) const { return QDir::cleanPath(dir.filePath("Supp/DurazEdezi/" + name)); }
     QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
     QFileInfo root() const { return QFileInfo(games()); }
-};
-
-// The program's side of the commands, recorded; the naming dialog is pressed
-// through its rules with the scripted typed names (nothing: Annuler).
-struct Host final : GameFolderHost
-{
-    QFileInfo dossJeux;
-    QFileInfo dossImpExp;
-    QString nomJeuCour;
-    bool revenir = false; // the user goes back to unsaved cards
-    std::deque<std::optional<QString>> typed;
-    QStringList log;
-    QString thrPt1;
-    common::CopyFile copy = common::plainCopyFile;
-
-    QWidget* dialogParent() override { return nullptr; }
-    QFileInfo DossJeux() const override { return dossJeux; }
-    QFileInfo DossImpExp() const override { return dossImpExp; }
-    void setDossImpExp(const QFileInfo& folder) override { dossImpExp = folder; }
-    QString NomJeuCour() const override { return nomJeuCour; }
-    void setNomJeuCour(const QString& name) override { nomJeuCour = name; }
-    bool VrifCartesSauvees() override
-    {
-        log << "VrifCartesSauvees";
-        return !revenir;
-    }
-    void FairePopJeux(bool usable) override
-    {
-        log << QStringLiteral("FairePopJeux %1 %2").arg(usable).arg(nomJeuCour);
-        if (nomJeuCour.startsWith(u'\\'))
-            nomJeuCour.remove(0, 1);
-    }
-    void SupprimJeuCcour() override { log << "SupprimJeuCcour"; }
-    void showNamingDialog(const QString& request) override
-    {
-        log << "dialog " + request;
-        thrPt1 = request;
-        const NamingRequest read = readNamingRequest(thrPt1);
-        thrPt1 = read.mode;
-        // Each typed name is one OK press until one succeeds.
-        while (!typed.empty()) {
-            const std::optional<QString> next = typed.front();
-            typed.pop_front();
-            if (!next)
-                return;
-            NamingOk press { thrPt1, dossJeux, nomJeuCour, *next, copy, {} };
-            if (PushButtonOk_Action(press)) {
-                nomJeuCour = press.fieldText;
-                return;
-            }
-        }
-    }
-    common::CopyFile copyFile() const override { return copy; }
 };
 
 QStringList messages(const testsupport::ScriptedDialogs& dialogs)
