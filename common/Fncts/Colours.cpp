@@ -32,6 +32,13 @@ bool ColConvLire(QColor& colour, const QString& text)
     return true;
 }
 
+QString ColConvEcrire(const QColor& colour)
+{
+    const auto pair = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
+    return QStringLiteral("&c") + pair(colour.red()) + pair(colour.green()) + pair(colour.blue())
+        + pair(AlphaStoredQt(colour.alpha()));
+}
+
 qint16 ColConvHexDec(const QString& text)
 {
     const QString padded = QStringLiteral("00").left(qMax<qsizetype>(0, 2 - text.size())) + text;

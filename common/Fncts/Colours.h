@@ -11,6 +11,10 @@ namespace Fncts {
 // colour as it was when the text is not a valid colour text.
 bool ColConvLire(QColor& colour, const QString& text);
 
+// The colour text of colour: "&c" and eight upper-case hexadecimal digits
+// (red, green, blue, stored alpha); opaque white gives "&cFFFFFF00".
+QString ColConvEcrire(const QColor& colour);
+
 // The value 0 to 255 of the last two characters of text read as hexadecimal
 // digits (a shorter text is padded with "0" in front), or -1 when one of them
 // is not a digit.

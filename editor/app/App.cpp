@@ -1,10 +1,20 @@
 #include "App.h"
 
+#include "app/EditorPrefs.h"
+#include "app/EditorTexts.h"
+#include "app/FileTypes.h"
+#include "app/GamesRootProbe.h"
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
+#include "app/PrefsWindow.h"
 
 #include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "platform/ScreenService.h"
 #include "GameRef.h"
+#include "ProgramFinder.h"
+#include "ui/MenuKit.h"
+#include "ui/WinInfos.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,7 +46,7 @@ App::App(int& argc, char** argv)
     m_version.minor = number.minorVersion();
     m_version.revision = number.microVersion();
     m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator");
+    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés.");
     m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
     setApplicationName(QStringLiteral("BdxCreator"));
     setApplicationVersion(shortVersion);
@@ -57,6 +67,7 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
+    FileTypes::_InitFileTypes();
     App application(argc, argv);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
@@ -74,14 +85,20 @@ MenuBar1* App::MenuBar() const
 
 void App::BindMenuBar()
 {
-    const auto menus = m_menuBar->findChildren<QMenu*>();
-    for (QMenu* menu : menus) {
+    MenuBar1* bar = m_menuBar;
+    // "E&xit" closes the main window, whose close path saves and quits.
+    if (QAction* quit = common::findMenuItem(bar, QStringLiteral("FichierQuitter")))
+        connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
+    common::forEachMenuItem(bar, [this](QAction* item) {
+        QMenu* menu = item->menu();
+        if (!menu)
+            return;
         connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
         connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
             if (menu->actions().contains(chosen))
                 DispatchMenuItem(chosen);
         });
-    }
+    });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }
 
@@ -207,15 +224,6 @@ bool App::_ApplePrefs_Action()
     return true;
 }
 
-bool App::_AppleVMaJ_Action()
-{
-    if (!itemEnabled(AppleVMaJ()))
-        return true;
-    if (m_windowHost)
-        m_windowHost->EnvoyerVerMaJ();
-    return true;
-}
-
 bool App::_AppleApropos_Action()
 {
     if (!itemEnabled(AppleApropos()))
@@ -239,20 +247,6 @@ bool App::_FichierSauvFich_Action()
         return true;
     if (m_windowHost)
         m_windowHost->ActSauvF();
-    return true;
-}
-
-bool App::_FichierLanceBdxJeu_Action()
-{
-    if (!itemEnabled(FichierLanceBdxJeu()))
-        return true;
-    return true;
-}
-
-bool App::_AideAide_Action()
-{
-    if (!itemEnabled(AideAide()))
-        return true;
     return true;
 }
 
@@ -321,25 +315,58 @@ bool App::_FichierReFormatCtext_Action()
 
 bool App::PrefsCharger()
 {
-    DateDerLaunch = DateDuJour;
-    AutoCheckUpdt = false;
-    AutoCreDossJ = true;
-    DossJeux = QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("BrindlexSupp/DurazEdezi")));
-    DossImpExp = QFileInfo();
-    DossFichImpTxt = QFileInfo();
-    BdxJeu = QFileInfo();
-    return true;
+    PrefsWindow* fenetre = dynamic_cast<PrefsWindow*>(m_windowHost);
+    ContextePrefsEditeur contexte;
+    contexte.DossierPref = Fncts::IsNone(DossierPref) ? QString() : DossierPref.absoluteFilePath();
+    contexte.DateDuJour = DateDuJour;
+    contexte.DossierProgramme = QCoreApplication::applicationDirPath();
+    if (fenetre)
+        contexte.FenetreMain = fenetre->tailleFenetre();
+    contexte.Ecran = platform::screen().size();
+
+    const ChargementPrefsEditeur chargement = chargerPrefsEditeur(contexte);
+    const PrefsEditeur& p = chargement.Prefs;
+    DateDerLaunch = p.DateLaunch;
+    AutoCheckUpdt = p.AutoCheckUpdt;
+    DossJeux = p.DossJeux;
+    BdxJeu = p.BdxJeu;
+    DossImpExp = p.DossImpExp;
+    DossFichImpTxt = p.DossFichImpTxt;
+    AutoCreDossJ = p.AutoCreDossJ;
+    if (fenetre) {
+        fenetre->setDefTailleTextCartes(p.DefTailleTextCartes);
+        fenetre->setNomJeuCour(p.NomJeuCour);
+        fenetre->setCouleurFondLue(p.CouleurFond);
+        if (chargement.Place)
+            fenetre->deplacerFenetre(*chargement.Place);
+    }
+    return chargement.resultat();
 }
 
 void App::PrefsSauver()
 {
+    PrefsEditeur p;
+    p.DateLaunch = DateDuJour;
+    p.AutoCheckUpdt = AutoCheckUpdt;
+    p.DossJeux = DossJeux;
+    p.BdxJeu = BdxJeu;
+    p.DossImpExp = DossImpExp;
+    p.DossFichImpTxt = DossFichImpTxt;
+    p.AutoCreDossJ = AutoCreDossJ;
+    if (const PrefsWindow* fenetre = dynamic_cast<PrefsWindow*>(m_windowHost)) {
+        const QPoint place = fenetre->placeFenetre();
+        p.Left = place.x();
+        p.Top = place.y();
+        p.CoulFondCanv = fenetre->CoulFondCanv();
+        p.DefTailleTextCartes = fenetre->DefTailleTextCartes();
+        p.NomJeuCour = fenetre->NomJeuCour();
+    }
+    sauverPrefsEditeur(p, Fncts::IsNone(DossierPref) ? QString() : DossierPref.absoluteFilePath());
 }
 
 bool App::ExtInFileType(const QString& extension, bool withImgBdx)
 {
-    Q_UNUSED(extension);
-    Q_UNUSED(withImgBdx);
-    return false;
+    return FileTypes::TextImgSon().hasExtension(extension) || (withImgBdx && FileTypes::ImgBdx().hasExtension(extension));
 }
 
 QString App::RetNomGrp(const QString& name)
@@ -353,7 +380,7 @@ void App::ImpFichText()
 
 bool App::VrifDossJeuOk()
 {
-    return false;
+    return dossierJeuxNonInscriptible(DossJeux.absoluteFilePath());
 }
 
 QString App::ReplEspEoF(const QString& text)
@@ -367,6 +394,15 @@ void App::ShowWinPrefs()
 
 void App::ShowWinInfos()
 {
+    common::AboutContent content;
+    content.title = Localisation::Menu_AppleApropos();
+    content.programName = QStringLiteral("BdxCreator");
+    content.shortVersion = m_version.shortVersion;
+    content.copyrightLine = m_version.longVersion;
+    content.infoText = Localisation::Infos_Texte();
+    content.icon = &common::IconApp_128;
+    common::WinInfos window(std::move(content), dialogParent());
+    window.showModal();
 }
 
 void App::CloseMainWindow()

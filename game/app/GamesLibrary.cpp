@@ -16,6 +16,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/KeyService.h"
@@ -81,14 +82,7 @@ bool gamesFolderExists(LibraryHost& host)
     return Fncts::PasNil_Existe_Alias(host.DossierJeux(), true);
 }
 
-// An executable regular file, one link followed.
-bool isProgram(const QString& path)
-{
-    if (path.isEmpty() || !Fncts::PasNil_Existe_Alias(QFileInfo(path), true))
-        return false;
-    const QFileInfo target = Fncts::GetTargetItem_f(QFileInfo(path));
-    return target.isFile() && target.isExecutable();
-}
+using common::isProgram;
 
 // The import's failure box; detail: nothing or the replacement's.
 void importFailed(bool replacement)
@@ -266,13 +260,7 @@ QString LirePathBdxCreator(LibraryHost& host, bool resolve)
 
 QString findEditorProgram(const QString& recorded, const QString& programFolder)
 {
-    if (isProgram(recorded))
-        return recorded;
-    const QString beside = QDir(programFolder).filePath(QLatin1String(kNomProgrammeEditeur));
-    if (isProgram(beside))
-        return beside;
-    const QString onPath = QStandardPaths::findExecutable(QLatin1String(kNomProgrammeEditeur));
-    return isProgram(onPath) ? onPath : QString();
+    return common::findProgram(recorded, programFolder, QLatin1String(kNomProgrammeEditeur));
 }
 
 void LancerBdxCreator(LibraryHost& host)

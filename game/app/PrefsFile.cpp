@@ -1,6 +1,7 @@
 #include "app/PrefsFile.h"
 
 #include "app/KeyboardLetters.h"
+#include "PrefsLines.h"
 #include "SaveFile.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
@@ -64,13 +65,6 @@ QString cleSon(int slot)
     return QStringLiteral("Son n\u00B0") + QString::number(slot);
 }
 
-const QString kFormatDate = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString texteBool(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 template <typename Conteneur>
 QString texteListe(const Conteneur& nombres)
 {
@@ -85,11 +79,6 @@ QString textePlace(const PlaceFenetre& p)
     return texteListe(std::array<int, 4> { p.left, p.top, p.width, p.height });
 }
 
-bool porteFinDeLigne(const QString& s)
-{
-    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-}
-
 // A name keeps its words: each line end becomes a blank.
 QString nettoyerNom(QString s)
 {
@@ -101,48 +90,13 @@ QString nettoyerNom(QString s)
 // A path or reference with a line end names nothing that can be stored.
 QString refuserFinDeLigne(const QString& s)
 {
-    return porteFinDeLigne(s) ? QString() : s;
-}
-
-// The leading number of a text, truncated toward zero: leading blanks, an
-// optional sign, digits; anything after them is ignored and a text that does
-// not start with a number reads as 0. Saturates far outside every range used.
-qint64 valeurNombre(QStringView texte)
-{
-    constexpr qint64 kSaturation = qint64(1) << 40;
-    qsizetype i = 0;
-    while (i < texte.size() && (texte.at(i) == QLatin1Char(' ') || texte.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negatif = false;
-    if (i < texte.size() && (texte.at(i) == QLatin1Char('-') || texte.at(i) == QLatin1Char('+'))) {
-        negatif = texte.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 valeur = 0;
-    for (; i < texte.size(); ++i) {
-        const char16_t c = texte.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            break;
-        valeur = std::min(kSaturation, valeur * 10 + (c - u'0'));
-    }
-    return negatif ? -valeur : valeur;
-}
-
-int valeurEntier(QStringView texte)
-{
-    const qint64 v = valeurNombre(texte);
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return common::hasLineEnd(s) ? QString() : s;
 }
 
 // Field n of a comma-separated value, counted from 1; empty beyond the last.
 QString champ(const QStringList& champs, int n)
 {
     return n >= 1 && n <= champs.size() ? champs.at(n - 1) : QString();
-}
-
-bool estVrai(const QString& valeur)
-{
-    return valeur.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
 // "Mode de Distrib" and "Pos Tas Cartes": the first nbChamps fields, each kept
@@ -155,7 +109,7 @@ QList<qint16> listeModes(const QString& valeur, int nbChamps, int max, qint16 pa
         const QString f = champ(champs, n);
         if (f.isEmpty())
             continue;
-        const qint64 v = valeurNombre(f);
+        const qint64 v = common::prefsNumber(f);
         if (v < 0 || v > max || liste.contains(qint16(v)))
             continue;
         liste.append(qint16(v));
@@ -168,7 +122,7 @@ QList<qint16> listeModes(const QString& valeur, int nbChamps, int max, qint16 pa
 // A 16-bit setting that takes only values above 0; anything else keeps the old one.
 void lirePositif(const QString& valeur, qint16& cible)
 {
-    const qint64 v = valeurNombre(valeur);
+    const qint64 v = common::prefsNumber(valeur);
     if (v > 0 && v <= std::numeric_limits<qint16>::max())
         cible = qint16(v);
 }
@@ -177,27 +131,15 @@ void lirePositif(const QString& valeur, qint16& cible)
 // they read as 3.
 void lireVitesse(const QString& valeur, qint16& cible)
 {
-    const qint64 v = valeurNombre(valeur);
+    const qint64 v = common::prefsNumber(valeur);
     if (v > 0 && v <= std::numeric_limits<qint16>::max())
         cible = qint16(std::max<qint64>(v, 3));
 }
 
 PlaceFenetre lirePlace(const QStringList& champs)
 {
-    return { valeurEntier(champ(champs, 1)), valeurEntier(champ(champs, 2)),
-             valeurEntier(champ(champs, 3)), valeurEntier(champ(champs, 4)) };
-}
-
-QDateTime lireDate(const QString& valeur)
-{
-    const QString texte = valeur.trimmed();
-    QDateTime d = QDateTime::fromString(texte, kFormatDate);
-    if (!d.isValid()) {
-        const QDate jour = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
-        if (jour.isValid())
-            d = jour.startOfDay();
-    }
-    return d;
+    return { common::prefsInt(champ(champs, 1)), common::prefsInt(champ(champs, 2)),
+             common::prefsInt(champ(champs, 3)), common::prefsInt(champ(champs, 4)) };
 }
 
 // The folder named by a "Dossier Bdx" value other than two backslashes: a
@@ -227,11 +169,11 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
     if (est(kCleVersion)) {
         lecture.VersionOk = valeur.compare(QLatin1String(kVersionPrefs), Qt::CaseInsensitive) == 0;
     } else if (est(kCleDate)) {
-        const QDateTime d = lireDate(valeur);
+        const QDateTime d = common::prefsDate(valeur);
         if (d.isValid())
             p.DateDerLaunch = d;
     } else if (est(kCleAutoCheck)) {
-        p.AutoCheckUpdt = estVrai(valeur);
+        p.AutoCheckUpdt = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleBdxCreator)) {
         p.BdxCreat = lireChemin(valeur);
     } else if (est(kCleDossierBdx)) {
@@ -242,12 +184,12 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
     } else if (est(kCleDossierCourant)) {
         p.PathJeuCourant = valeur;
     } else if (est(kCleNbCartes)) {
-        const qint64 n = valeurNombre(valeur);
+        const qint64 n = common::prefsNumber(valeur);
         p.NbCartes = (n == 12 || n == 16 || n == 24 || n == 32) ? qint16(n) : qint16(12);
     } else if (est(kCleCoordJeu)) {
         const QStringList champs = valeur.split(QLatin1Char(','));
-        lecture.SavedLeft = valeurEntier(champ(champs, 1));
-        lecture.SavedTop = valeurEntier(champ(champs, 2));
+        lecture.SavedLeft = common::prefsInt(champ(champs, 1));
+        lecture.SavedTop = common::prefsInt(champ(champs, 2));
     } else if (est(kCleCoordCtrl)) {
         const QStringList champs = valeur.split(QLatin1Char(','));
         p.CoordFCtrl = lirePlace(champs);
@@ -258,13 +200,13 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
         lecture.PlaceScores = true;
     } else if (est(kCleCoordChrono)) {
         const QStringList champs = valeur.split(QLatin1Char(','));
-        p.CoordFChrono.left = valeurEntier(champ(champs, 1));
-        p.CoordFChrono.top = valeurEntier(champ(champs, 2));
+        p.CoordFChrono.left = common::prefsInt(champ(champs, 1));
+        p.CoordFChrono.top = common::prefsInt(champ(champs, 2));
         lecture.PlaceChrono = true;
     } else if (est(kCleCoordCopy)) {
         const QStringList champs = valeur.split(QLatin1Char(','));
         for (int i = 0; i < 4; ++i)
-            p.WcopRgPair[size_t(i)] = valeurEntier(champ(champs, i + 1));
+            p.WcopRgPair[size_t(i)] = common::prefsInt(champ(champs, i + 1));
     } else if (est(kCleAliasJeux)) {
         p.TabTxtAliasJxCs = valeur;
     } else if (est(kCleAliasSons)) {
@@ -275,25 +217,25 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
         else
             p.TabGrpJeux = valeur.split(QLatin1Char('\t'));
     } else if (est(kCleChoixJeu)) {
-        p.ChJeuDemar = estVrai(valeur);
+        p.ChJeuDemar = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleGroupDemar)) {
-        p.GroupDemar = estVrai(valeur);
+        p.GroupDemar = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleDistribAuto)) {
-        p.DistribAuto = estVrai(valeur);
+        p.DistribAuto = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleDistribRecto)) {
-        p.DistribRecto = estVrai(valeur);
+        p.DistribRecto = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleAffCtrl)) {
-        p.FenetreControle = estVrai(valeur);
+        p.FenetreControle = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleAffScores)) {
-        p.FenetreScores = estVrai(valeur);
+        p.FenetreScores = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleAnimation)) {
-        p.OptionsAnimations = estVrai(valeur);
+        p.OptionsAnimations = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleEffets)) {
-        p.OptionsSon = estVrai(valeur);
+        p.OptionsSon = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleTicTac)) {
-        p.TicTacOn = estVrai(valeur);
+        p.TicTacOn = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleVoirTouches)) {
-        p.VoirTouches = estVrai(valeur);
+        p.VoirTouches = common::prefsIsTrue(valeur, Qt::CaseInsensitive);
     } else if (est(kCleTouches)) {
         if (VerifCharTouche(valeur))
             p.CharTouches = valeur.split(QLatin1Char(' '));
@@ -310,9 +252,9 @@ void appliquerLigne(const QString& cle, const QString& valeur, PrefsJeu& p, Lect
     } else if (est(kClePauseNonTv)) {
         lirePositif(valeur, p.PausePairNonTv);
     } else if (est(kCleTaille)) {
-        p.DefTailleTextCartes = qint16(std::clamp<qint64>(valeurNombre(valeur), 9, 19));
+        p.DefTailleTextCartes = qint16(std::clamp<qint64>(common::prefsNumber(valeur), 9, 19));
     } else if (est(kCleVolSon)) {
-        const qint64 v = valeurNombre(valeur);
+        const qint64 v = common::prefsNumber(valeur);
         if (v >= 0 && v <= 100)
             p.VolSon = qint16(v);
     } else if (est(kCleNomRecord)) {
@@ -357,10 +299,7 @@ QString TextePrefs(const PrefsJeu& p, const QString& dossierProgramme)
 {
     QString texte;
     const auto ligne = [&texte](const QString& cle, const QString& valeur) {
-        texte += cle;
-        texte += QLatin1String(kSeparateurPrefs);
-        texte += valeur;
-        texte += QLatin1Char('\n');
+        texte += common::prefsLine(cle, valeur);
     };
 
     QStringList groupes = p.TabGrpJeux;
@@ -370,8 +309,8 @@ QString TextePrefs(const PrefsJeu& p, const QString& dossierProgramme)
         ? QString() : Fncts::AbsPath_f(QFileInfo(p.BdxCreat), false);
 
     ligne(kCleVersion, QLatin1String(kVersionPrefs));
-    ligne(kCleDate, p.DateDuJour.toString(kFormatDate));
-    ligne(kCleAutoCheck, texteBool(p.AutoCheckUpdt));
+    ligne(kCleDate, common::prefsDateText(p.DateDuJour));
+    ligne(kCleAutoCheck, common::prefsBoolText(p.AutoCheckUpdt));
     ligne(kCleBdxCreator, refuserFinDeLigne(bdxCreat));
     ligne(kCleDossierBdx, refuserFinDeLigne(TexteDossierBdx(p, dossierProgramme)));
     ligne(kCleDossierCourant, refuserFinDeLigne(p.PathJeuCourant));
@@ -384,16 +323,16 @@ QString TextePrefs(const PrefsJeu& p, const QString& dossierProgramme)
     ligne(kCleAliasJeux, nettoyerNom(p.TabTxtAliasJxCs));
     ligne(kCleAliasSons, nettoyerNom(p.TabTxtAliasSons));
     ligne(kCleGroupe, groupes.join(QLatin1Char('\t')));
-    ligne(kCleChoixJeu, texteBool(p.ChJeuDemar));
-    ligne(kCleGroupDemar, texteBool(p.GroupDemar));
-    ligne(kCleDistribAuto, texteBool(p.DistribAuto));
-    ligne(kCleDistribRecto, texteBool(p.DistribRecto));
-    ligne(kCleAffCtrl, texteBool(p.FenetreControle));
-    ligne(kCleAffScores, texteBool(p.FenetreScores));
-    ligne(kCleAnimation, texteBool(p.OptionsAnimations));
-    ligne(kCleEffets, texteBool(p.OptionsSon));
-    ligne(kCleTicTac, texteBool(p.TicTacOn));
-    ligne(kCleVoirTouches, texteBool(p.VoirTouches));
+    ligne(kCleChoixJeu, common::prefsBoolText(p.ChJeuDemar));
+    ligne(kCleGroupDemar, common::prefsBoolText(p.GroupDemar));
+    ligne(kCleDistribAuto, common::prefsBoolText(p.DistribAuto));
+    ligne(kCleDistribRecto, common::prefsBoolText(p.DistribRecto));
+    ligne(kCleAffCtrl, common::prefsBoolText(p.FenetreControle));
+    ligne(kCleAffScores, common::prefsBoolText(p.FenetreScores));
+    ligne(kCleAnimation, common::prefsBoolText(p.OptionsAnimations));
+    ligne(kCleEffets, common::prefsBoolText(p.OptionsSon));
+    ligne(kCleTicTac, common::prefsBoolText(p.TicTacOn));
+    ligne(kCleVoirTouches, common::prefsBoolText(p.VoirTouches));
     ligne(kCleTouches, nettoyerNom(JoindreCharTouches(p.CharTouches)));
     ligne(kCleModeDistrib, texteListe(p.ModeDistrib));
     ligne(kClePosTas, texteListe(p.PosTasCartes));
@@ -434,28 +373,9 @@ LecturePrefs AppliquerTextePrefs(const QByteArray& contenu, PrefsJeu& prefs,
 {
     const PrefsJeu avant = prefs;
     LecturePrefs lecture;
-    QString texte = QString::fromUtf8(contenu);
-    // A byte-order mark left by a text editor is not part of the first key.
-    if (texte.startsWith(QChar(0xFEFF)))
-        texte.remove(0, 1);
-    const QString separateur = QLatin1String(kSeparateurPrefs);
-
-    qsizetype debut = 0;
-    while (debut < texte.size()) {
-        qsizetype fin = debut;
-        while (fin < texte.size() && texte.at(fin) != QLatin1Char('\r') && texte.at(fin) != QLatin1Char('\n'))
-            ++fin;
-        const QStringView ligne = QStringView(texte).mid(debut, fin - debut);
-        const qsizetype p = ligne.indexOf(separateur);
-        if (p >= 0) {
-            appliquerLigne(ligne.left(p).toString(), ligne.mid(p + separateur.size()).toString(), prefs,
-                           lecture, dossierProgramme);
-        }
-        // CR LF is one line end.
-        if (fin + 1 < texte.size() && texte.at(fin) == QLatin1Char('\r') && texte.at(fin + 1) == QLatin1Char('\n'))
-            ++fin;
-        debut = fin + 1;
-    }
+    common::forEachPrefsLine(contenu, [&](const QString& cle, const QString& valeur) {
+        appliquerLigne(cle, valeur, prefs, lecture, dossierProgramme);
+    });
 
     if (!lecture.VersionOk) {
         // The message tells the user that the preferences are reset: they are.

@@ -4,6 +4,7 @@
 // in a fixed order, written whole at quit and read back at start.
 
 #include "PrefsJeu.h"
+#include "PrefsLines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,7 @@ namespace brindlex {
 
 inline constexpr char kNomFichierPrefs[] = "Brindlex Prefs.txt";
 inline constexpr char kVersionPrefs[] = "Prefs v.1.8";
-inline constexpr char kSeparateurPrefs[] = " :@: ";
+inline constexpr const auto& kSeparateurPrefs = common::kPrefsSeparator;
 
 // What one reading leaves for the start-up resolution besides the values.
 struct LecturePrefs
