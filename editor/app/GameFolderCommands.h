@@ -49,10 +49,6 @@ public:
     virtual common::CopyFile copyFile() const { return common::plainCopyFile; }
 };
 
-// The protected card games: "V o Dudozer" may be neither renamed nor
-// deleted, "Classic" (the game's default) not deleted. Exact names.
-bool isProtectedGame(const QString& name, bool forDeletion);
-
 void NouvJeuC(GameFolderHost& host);
 void DupliqJeuC(GameFolderHost& host);
 void RenomJeuC(GameFolderHost& host);
