@@ -8,6 +8,9 @@
 #include "app/MenuItems.h"
 #include "app/WinNomDossJeu.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace bdxcreator {
 
 namespace {
@@ -50,6 +53,19 @@ public:
     {
         m_app.ThrPt1 = request;
         m_app.ShowWinNomDossJeu();
+    }
+    // Off the main thread, the menus held; outside a modal dialog (which
+    // holds its own buttons) the main window takes no input meanwhile.
+    bool runFolderWork(const std::function<bool()>& work) override
+    {
+        QWidget* window = QApplication::activeModalWidget() ? nullptr : dialogParent();
+        const bool hold = window && window->isEnabled();
+        if (hold)
+            window->setEnabled(false);
+        const bool result = common::runOffMainThread(work);
+        if (hold)
+            window->setEnabled(true);
+        return result;
     }
     common::CopyFile copyFile() const override
     {
