@@ -247,62 +247,6 @@ bool App::_FichierSauvFich_Action()
     return true;
 }
 
-bool App::_FichierDupliqJeuC_Action()
-{
-    if (!itemEnabled(FichierDupliqJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierExpDossJeu_Action()
-{
-    if (!itemEnabled(FichierExpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpDossJeu_Action()
-{
-    if (!itemEnabled(FichierImpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpFichText_Action()
-{
-    if (!itemEnabled(FichierImpFichText()))
-        return true;
-    return true;
-}
-
-bool App::_FichierNouvJeuC_Action()
-{
-    if (!itemEnabled(FichierNouvJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRefaireMenuJ_Action()
-{
-    if (!itemEnabled(FichierRefaireMenuJ()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRenomJeuC_Action()
-{
-    if (!itemEnabled(FichierRenomJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierSuppJeuC_Action()
-{
-    if (!itemEnabled(FichierSuppJeuC()))
-        return true;
-    return true;
-}
-
 bool App::_FichierReFormatCtext_Action()
 {
     if (!itemEnabled(FichierReFormatCtext()))
