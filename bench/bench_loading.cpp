@@ -5,6 +5,7 @@
 // full bar on screen.
 //
 // Run: <build>/bin/bench_loading [loads per game, default 20]
+// Prints the median and the mean time of a load for each card game.
 
 #include "board/BoardPicture.h"
 #include "board/LoadingWorker.h"
@@ -21,7 +22,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 using namespace brindlex;
 
@@ -102,8 +106,15 @@ QString makePictureGame(const QString& root)
     return folder;
 }
 
-// Mean milliseconds per load; negative when a load failed.
-double timeLoads(const QString& folder, const QString& reference, qint16 nbCartes, int loads)
+struct LoadTimes
+{
+    double median = -1; // negative when a load failed
+    double mean = -1;
+};
+
+// Milliseconds per load: the median (the figure: a busy machine delays some
+// loads) and the mean.
+LoadTimes timeLoads(const QString& folder, const QString& reference, qint16 nbCartes, int loads)
 {
     QuietHost host;
     BoardPicture board;
@@ -120,18 +131,27 @@ double timeLoads(const QString& folder, const QString& reference, qint16 nbCarte
     inputs.CarteDos = shipped(CarteDos());
     inputs.BdxFondDef = shipped(BdxFondDef());
 
+    std::vector<double> times;
     QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < loads; ++i) {
         host.ended = false;
+        clock.start();
         if (!loader.start(inputs))
-            return -1;
+            return {};
+        // Blocks until an event comes: the main thread sleeps between the
+        // worker's requests, as in the game, instead of spinning.
         while (!host.ended)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!host.loaded)
-            return -1;
+            return {};
     }
-    return double(clock.elapsed()) / loads;
+    LoadTimes result;
+    result.mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
+    std::sort(times.begin(), times.end());
+    const std::size_t mid = times.size() / 2;
+    result.median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+    return result;
 }
 
 } // namespace
@@ -149,13 +169,16 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString classic = QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
-    const double classicMs = timeLoads(classic, QStringLiteral("\\DurazEdezi\\Classic"), 16, loads);
-    const double picturesMs = timeLoads(makePictureGame(dir.path()), QStringLiteral("\\DurazEdezi\\Images32"), 32, loads);
+    const LoadTimes classicMs = timeLoads(classic, QStringLiteral("\\DurazEdezi\\Classic"), 16, loads);
+    const LoadTimes picturesMs =
+        timeLoads(makePictureGame(dir.path()), QStringLiteral("\\DurazEdezi\\Images32"), 32, loads);
 
-    std::printf("board load, Classic, 16 cards:         %8.1f ms per load (%d loads)\n", classicMs, loads);
-    std::printf("board load, 32 picture cards, 32 dealt: %8.1f ms per load (%d loads)\n", picturesMs, loads);
+    std::printf("board load, Classic, 16 cards:          median %7.1f ms, mean %7.1f ms per load (%d loads)\n",
+                classicMs.median, classicMs.mean, loads);
+    std::printf("board load, 32 picture cards, 32 dealt: median %7.1f ms, mean %7.1f ms per load (%d loads)\n",
+                picturesMs.median, picturesMs.mean, loads);
     if (dialogs.shown > 0)
         std::printf("note: %d message boxes were answered during the loads\n", dialogs.shown);
     platform::setDialogs(nullptr);
-    return classicMs < 0 || picturesMs < 0 ? 1 : 0;
+    return classicMs.median < 0 || picturesMs.median < 0 ? 1 : 0;
 }

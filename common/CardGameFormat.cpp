@@ -1,6 +1,7 @@
 #include "CardGameFormat.h"
 
 #include "Fncts/Colours.h"
+#include "GameRef.h"
 #include "Fncts/Paths.h"
 
 #include <QDir>
@@ -113,6 +114,12 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool nameLess(const QString& a, const QString& b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
 bool isSkippedItemName(const QString& name)
 {
     return name.startsWith(u'.') || sameName(name, QStringLiteral("Thumbs.db"));
@@ -221,6 +228,29 @@ QString checkedChildPath(const QString& root, const QString& name)
     if (!child.startsWith(base + u'/') || child.size() <= base.size() + 1)
         return {};
     return child;
+}
+
+QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)
+{
+    QString name = QStringLiteral("Scores ") + QString::number(nbCartes).rightJustified(2, u'0') + u'C';
+    if (!gameName.endsWith(u'+')) {
+        name += u' ' + gameName;
+    } else {
+        const QString collection = RetNomGrp(gameName);
+        if (!collection.isEmpty())
+            name += u' ' + collection;
+        if (kinds.AvecImage)
+            name += QStringLiteral(" I");
+        if (kinds.AvecTexte)
+            name += QStringLiteral(" T");
+        if (kinds.AvecSon)
+            name += QStringLiteral(" S");
+        if (kinds.DansOrdre)
+            name += QStringLiteral(" O");
+    }
+    if (voirRectoCartes)
+        name += QStringLiteral(" r");
+    return name + QStringLiteral(".txt");
 }
 
 } // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,13 @@
 namespace common {
 
 enum class CardKind { None, Picture, Text, Sound };
+
+// The fixed items of a card-game folder: the notice, the background and the
+// card back (stem + a picture extension), and the folder of the card files.
+inline constexpr QLatin1String kCopyrightFileName{"Copyright.txt"};
+inline constexpr QLatin1String kFondStem{"Fond"};
+inline constexpr QLatin1String kDosStem{"Dos"};
+inline constexpr QLatin1String kCartesFolderName{"Cartes"};
 
 // Extensions of the three card kinds, lower case with their dot, in the order
 // in which they are tried ("Dos" and "Fond" use ImgExt's order).
@@ -51,6 +59,10 @@ bool isOrderedSuffix(QChar suffix);
 // Names, extensions and suffixes compare without regard to letter case.
 bool sameName(const QString& a, const QString& b);
 
+// The one order of card-game names, collection names and pair records:
+// letter case ignored first, then exact, so that the order is total.
+bool nameLess(const QString& a, const QString& b);
+
 // Items of the cards folder passed over silently: dot-names (hidden here) and "Thumbs.db".
 bool isSkippedItemName(const QString& name);
 
@@ -88,5 +100,20 @@ bool isCheckedComponent(const QString& name);
 // The child path root/name when name is a checked component and the result stays
 // inside root (no link in root's own path is followed); else the empty text.
 QString checkedChildPath(const QString& root, const QString& name);
+
+// Kinds of the cards of a deal (or of a whole card game).
+struct DealKinds
+{
+    bool AvecImage = false;
+    bool AvecTexte = false;
+    bool AvecSon = false;
+    bool DansOrdre = false;
+};
+
+// Name of the scores file of a play configuration: "Scores " + the number of
+// cards in two digits + "C", then the game's name, or for a game whose name
+// ends with "+" its collection and the kind letters; " r" for cards shown face
+// up; ".txt".
+QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds);
 
 } // namespace common

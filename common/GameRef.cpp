@@ -140,7 +140,12 @@ HandOver parseHandOver(const QString& clipboardText)
     }
 
     const QStringList fields = reference.split(u'\t');
-    if (fields.size() != 2 || localPathOfUrl(fields.at(0)).isEmpty() || !isCheckedComponent(fields.at(1)))
+    if (fields.size() != 2 || !isCheckedComponent(fields.at(1)))
+        return result;
+    // The name must be the folder's own: a hand-over that names one folder
+    // and points at another would load a card game under a wrong name.
+    const QString path = localPathOfUrl(fields.at(0));
+    if (path.isEmpty() || QFileInfo(QDir::cleanPath(path)).fileName() != fields.at(1))
         return result;
     result.status = HandOverStatus::Accepted;
     result.reference = reference;

@@ -1,8 +1,55 @@
 #include "SaveFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
 namespace common {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+bool writeNewFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(content) != content.size())
+        return false;
+    // On disk before the rename makes it the card: a crash then leaves the old
+    // file or the new one, not an empty one.
+    return ::fdatasync(file.handle()) == 0;
+}
+
+bool renameOverEntry(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    fs::rename(toFs(from), toFs(to), ec);
+    return !ec;
+}
+
+bool removeOneFile(const QString& path)
+{
+    if (isFolderEntry(path))
+        return false;
+    std::error_code ec;
+    return fs::remove(toFs(path), ec) && !ec;
+}
+
+} // namespace
 
 bool saveFileAtomically(const QString& path, const QByteArray& content)
 {
@@ -11,6 +58,133 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
     // write()'s count: a buffered one is lost at commit, which then succeeds.
     return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
            && file.write(content) == content.size() && file.commit();
+}
+
+const SwapOps& defaultSwapOps()
+{
+    static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile};
+    return ops;
+}
+
+bool entryExists(const QString& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(toFs(path), ec);
+    return !ec && fs::exists(status);
+}
+
+bool isFolderEntry(const QString& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(toFs(path), ec)) && !ec;
+}
+
+FileSwap::FileSwap(SwapOps ops) : m_ops(std::move(ops))
+{
+    const SwapOps& fallback = defaultSwapOps();
+    if (!m_ops.writeNew)
+        m_ops.writeNew = fallback.writeNew;
+    if (!m_ops.renameOver)
+        m_ops.renameOver = fallback.renameOver;
+    if (!m_ops.removeFile)
+        m_ops.removeFile = fallback.removeFile;
+}
+
+FileSwap::~FileSwap()
+{
+    for (Entry& entry : m_entries)
+        dropTemp(entry);
+}
+
+int FileSwap::add()
+{
+    m_entries.push_back({});
+    return int(m_entries.size()) - 1;
+}
+
+QString FileSwap::temporaryNameFor(const QString& target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString name = QStringLiteral(".") + info.fileName() + u'.'
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        const QString path = info.dir().filePath(name);
+        if (!entryExists(path))
+            return path;
+    }
+}
+
+bool FileSwap::stageContent(int entry, const QString& target, const QByteArray& content)
+{
+    Entry& e = m_entries.at(size_t(entry));
+    dropTemp(e);
+    const QString temp = temporaryNameFor(target);
+    if (!m_ops.writeNew(temp, content)) {
+        if (entryExists(temp) && !isFolderEntry(temp))
+            removeOneFile(temp);
+        return false;
+    }
+    e.target = target;
+    e.temp = temp;
+    return true;
+}
+
+bool FileSwap::stageFile(int entry, const QString& target, const QString& source)
+{
+    Entry& e = m_entries.at(size_t(entry));
+    dropTemp(e);
+    const QString temp = temporaryNameFor(target);
+    if (!m_ops.renameOver(source, temp))
+        return false;
+    e.target = target;
+    e.temp = temp;
+    return true;
+}
+
+void FileSwap::removeAfter(int entry, const QString& path)
+{
+    m_entries.at(size_t(entry)).removals << path;
+}
+
+QString FileSwap::stagedPath(int entry) const
+{
+    return m_entries.at(size_t(entry)).temp;
+}
+
+std::vector<FileSwap::Status> FileSwap::commit()
+{
+    std::vector<Status> status(m_entries.size(), Status::Done);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (e.temp.isEmpty())
+            continue;
+        if (m_ops.renameOver(e.temp, e.target))
+            e.temp.clear();
+        else
+            status[i] = Status::RenameFailed;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (status[i] == Status::RenameFailed) {
+            dropTemp(e);
+            continue;
+        }
+        for (const QString& path : std::as_const(e.removals)) {
+            if (!entryExists(path))
+                continue;
+            if (!m_ops.removeFile(path) || entryExists(path))
+                status[i] = Status::RemovalFailed;
+        }
+        e.removals.clear();
+    }
+    return status;
+}
+
+void FileSwap::dropTemp(Entry& entry)
+{
+    if (!entry.temp.isEmpty() && entryExists(entry.temp) && !isFolderEntry(entry.temp))
+        removeOneFile(entry.temp);
+    entry.temp.clear();
 }
 
 } // namespace common

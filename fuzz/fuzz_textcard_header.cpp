@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, read as UTF-8 text, to the text-card header parser, its
 // writer and the renderer.
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include "CardGameFormat.h"
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QColor colour;
         QString title;
         QString body;
-        const QImage picture = brindlex::FaireCtext(s, centred, titleLine, colour, title, body, text, QImage(),
+        const QImage picture = common::FaireCtext(s, centred, titleLine, colour, title, body, text, QImage(),
                                                     size > 0 ? 6 + data[0] % 139 : 12);
         if (picture.size() != QSize(100, 142))
             std::abort();

@@ -1,6 +1,7 @@
 #include "Fncts/Placement.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +52,12 @@ void PressPapTxt(const QString& text)
 
 QString TypeCompil()
 {
-    return QStringLiteral("Linux") + QStringLiteral(" %1-bit").arg(QSysInfo::WordSize) + QStringLiteral(" (")
-        + QStringLiteral(BDX_VERSION) + QStringLiteral(")");
+    // The running program's version: the game's or the editor's.
+    QString version = QCoreApplication::applicationVersion();
+    if (version.isEmpty())
+        version = QStringLiteral(BDX_VERSION);
+    return QStringLiteral("Linux") + QStringLiteral(" %1-bit").arg(QSysInfo::WordSize) + QStringLiteral(" (") + version
+        + QStringLiteral(")");
 }
 
 } // namespace Fncts

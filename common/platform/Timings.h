@@ -19,8 +19,10 @@ inline constexpr qint64 kMsPerTick = 16;
 // No animation frame is shorter than this.
 inline constexpr qint64 kFrameFloorMs = 16;
 
-// The worker-request server fires after kServerFirstMs and, while the way is
-// not clear (a dialog is open, a worker still runs), polls every kServerPollMs.
+// The worker-request server is woken as soon as the poster suspends or ends;
+// its timer, started by the post, fires after kServerFirstMs should the wake
+// not have come first, and while the way is not clear (a dialog is open, a
+// worker still runs) it polls every kServerPollMs.
 inline constexpr int kServerFirstMs = 1;
 inline constexpr int kServerPollMs = 50;
 

@@ -67,6 +67,15 @@ void WorkerThread::work()
 
 bool WorkerThread::waitForWake(int sleepingState, qint64 timeoutMs)
 {
+    if (sleepingState == Suspended) {
+        // Announced before the wait, outside the lock: a Resume() that comes
+        // in between sets the wake flag, which the wait below finds.
+        {
+            QMutexLocker lock(&m_mutex);
+            m_state = sleepingState;
+        }
+        emit suspended();
+    }
     QMutexLocker lock(&m_mutex);
     m_state = sleepingState;
     if (timeoutMs < 0) {

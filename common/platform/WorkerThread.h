@@ -14,6 +14,10 @@
 // The work should test stopRequested() after each Suspend()/Sleep() and end
 // soon when it is set (Suspend() and Sleep() return false then).
 //
+// suspended() is emitted on the worker's thread each time it enters state 2,
+// and QThread::finished once its work has ended (state 4): whoever must act
+// once the worker waits or has ended connects to them, queued.
+//
 // Tests use the class itself; at speed 0 (platform/Ticks.h) Sleep returns at
 // once.
 
@@ -71,6 +75,11 @@ public:
     // Stop request, then waits at most timeoutMs for the thread to end.
     // Returns true when the thread has ended.
     bool finish(int timeoutMs);
+
+signals:
+    // On the worker's thread, once State() is 2 and before it waits: a
+    // Resume() from then on is never lost. Connect queued.
+    void suspended();
 
 protected:
     // The work; by default calls the function given to setRun().

@@ -1,6 +1,8 @@
 #include "App.h"
 
 #include "app/EditorPrefs.h"
+#include "app/EditorTexts.h"
+#include "app/FileTypes.h"
 #include "app/GamesRootProbe.h"
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
@@ -10,6 +12,9 @@
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
+#include "ProgramFinder.h"
+#include "ui/MenuKit.h"
+#include "ui/WinInfos.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,7 +46,7 @@ App::App(int& argc, char** argv)
     m_version.minor = number.minorVersion();
     m_version.revision = number.microVersion();
     m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator");
+    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés.");
     m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
     setApplicationName(QStringLiteral("BdxCreator"));
     setApplicationVersion(shortVersion);
@@ -62,6 +67,7 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
+    FileTypes::_InitFileTypes();
     App application(argc, argv);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
@@ -79,14 +85,20 @@ MenuBar1* App::MenuBar() const
 
 void App::BindMenuBar()
 {
-    const auto menus = m_menuBar->findChildren<QMenu*>();
-    for (QMenu* menu : menus) {
+    MenuBar1* bar = m_menuBar;
+    // "E&xit" closes the main window, whose close path saves and quits.
+    if (QAction* quit = common::findMenuItem(bar, QStringLiteral("FichierQuitter")))
+        connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
+    common::forEachMenuItem(bar, [this](QAction* item) {
+        QMenu* menu = item->menu();
+        if (!menu)
+            return;
         connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
         connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
             if (menu->actions().contains(chosen))
                 DispatchMenuItem(chosen);
         });
-    }
+    });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }
 
@@ -212,15 +224,6 @@ bool App::_ApplePrefs_Action()
     return true;
 }
 
-bool App::_AppleVMaJ_Action()
-{
-    if (!itemEnabled(AppleVMaJ()))
-        return true;
-    if (m_windowHost)
-        m_windowHost->EnvoyerVerMaJ();
-    return true;
-}
-
 bool App::_AppleApropos_Action()
 {
     if (!itemEnabled(AppleApropos()))
@@ -244,20 +247,6 @@ bool App::_FichierSauvFich_Action()
         return true;
     if (m_windowHost)
         m_windowHost->ActSauvF();
-    return true;
-}
-
-bool App::_FichierLanceBdxJeu_Action()
-{
-    if (!itemEnabled(FichierLanceBdxJeu()))
-        return true;
-    return true;
-}
-
-bool App::_AideAide_Action()
-{
-    if (!itemEnabled(AideAide()))
-        return true;
     return true;
 }
 
@@ -377,9 +366,7 @@ void App::PrefsSauver()
 
 bool App::ExtInFileType(const QString& extension, bool withImgBdx)
 {
-    Q_UNUSED(extension);
-    Q_UNUSED(withImgBdx);
-    return false;
+    return FileTypes::TextImgSon().hasExtension(extension) || (withImgBdx && FileTypes::ImgBdx().hasExtension(extension));
 }
 
 QString App::RetNomGrp(const QString& name)
@@ -407,6 +394,15 @@ void App::ShowWinPrefs()
 
 void App::ShowWinInfos()
 {
+    common::AboutContent content;
+    content.title = Localisation::Menu_AppleApropos();
+    content.programName = QStringLiteral("BdxCreator");
+    content.shortVersion = m_version.shortVersion;
+    content.copyrightLine = m_version.longVersion;
+    content.infoText = Localisation::Infos_Texte();
+    content.icon = &common::IconApp_128;
+    common::WinInfos window(std::move(content), dialogParent());
+    window.showModal();
 }
 
 void App::CloseMainWindow()

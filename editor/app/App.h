@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -198,7 +199,13 @@ protected:
     // WinInfos: the about window, modal.
     virtual void ShowWinInfos();
 
+    // The parent of the commands' dialogs: the main window, when there is one.
+    QWidget* dialogParent() const;
+
 private:
+    // A page of the program's site ("BdxCreator_FAQ.html"), beside the
+    // update-check address.
+    static QUrl siteAddress(const QString& fileName);
     void BindMenuBar();
     void CloseMainWindow();
 

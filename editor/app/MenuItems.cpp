@@ -2,6 +2,8 @@
 
 #include "app/MenuBar1.h"
 
+#include "ui/MenuKit.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QThread>
@@ -16,8 +18,7 @@ QAction* lookUp(const char* name)
     auto* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
         return nullptr;
-    MenuBar1* bar = menuBar1();
-    return bar ? bar->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+    return common::findMenuItem(menuBar1(), QString::fromLatin1(name));
 }
 
 } // namespace

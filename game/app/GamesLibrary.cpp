@@ -5,6 +5,7 @@
 #include "board/DealPreparation.h"
 
 #include "CardGameFormat.h"
+#include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/Flags.h"
@@ -24,16 +25,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <array>
-#include <filesystem>
-#include <memory>
-#include <system_error>
 
 namespace brindlex {
 
@@ -45,12 +40,7 @@ QString jeuxWord()
     return QLatin1String(kNomDossierJeux);
 }
 
-// An entry of that path, a link counting as itself.
-bool entryExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
+using common::entryExists;
 
 void markCardCount(LibraryHost& host)
 {
@@ -93,61 +83,6 @@ bool gamesFolderExists(LibraryHost& host)
 }
 
 using common::isProgram;
-
-// The canonical path of a folder, links resolved; empty when it is gone.
-QString canonical(const QFileInfo& folder)
-{
-    return QFileInfo(folder.absoluteFilePath()).canonicalFilePath();
-}
-
-bool sameOrNested(const QString& a, const QString& b)
-{
-    const auto inside = [](const QString& inner, const QString& outer) {
-        return inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
-    };
-    return a == b || inside(a, b) || inside(b, a);
-}
-
-// A hidden name that holds nothing yet in folder.
-QString freeHiddenPath(const QString& folder, const QString& tag)
-{
-    const QDir dir(folder);
-    for (int n = 1;; ++n) {
-        const QString path = dir.filePath(QStringLiteral(".%1-%2").arg(tag).arg(n));
-        if (!entryExists(path))
-            return path;
-    }
-}
-
-bool renameEntry(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
-    return !error;
-}
-
-bool plainCopy(const QString& from, const QString& to)
-{
-    return QFile::copy(from, to);
-}
-
-// Runs work on a worker thread while the main thread keeps handling events,
-// the menus held back; its result.
-bool runOffMainThread(const std::function<bool()>& work)
-{
-    const bool savedDrapMenu = Fncts::DrapMenu;
-    Fncts::DrapMenu = false;
-    bool result = false;
-    std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    if (!thread->isFinished())
-        loop.exec();
-    thread->wait();
-    Fncts::DrapMenu = savedDrapMenu;
-    return result;
-}
 
 // The import's failure box; detail: nothing or the replacement's.
 void importFailed(bool replacement)
@@ -353,41 +288,12 @@ void LancerBdxCreator(LibraryHost& host)
         platform::launcher().openUrl(editorPageUrl());
 }
 
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile)
-{
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    const QDir target(to);
-    for (const QFileInfo& entry : entries) {
-        const QString destination = target.filePath(entry.fileName());
-        if (entry.isSymLink()) {
-            std::error_code error;
-            const auto link = std::filesystem::read_symlink(entry.absoluteFilePath().toStdString(), error);
-            if (error)
-                return false;
-            std::filesystem::create_symlink(link, destination.toStdString(), error);
-            if (error)
-                return false;
-        } else if (entry.isDir()) {
-            if (!target.mkdir(entry.fileName()) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile))
-                return false;
-        } else if (entry.isFile()) {
-            if (!copyFile(entry.absoluteFilePath(), destination))
-                return false;
-        } else {
-            // A FIFO, device or socket: reading it could block for ever.
-            return false;
-        }
-    }
-    return true;
-}
-
 void ImporterJeuCourant(LibraryHost& host)
 {
-    ImporterJeuCourant(host, plainCopy);
+    ImporterJeuCourant(host, common::plainCopyFile);
 }
 
-void ImporterJeuCourant(LibraryHost& host, const CopyFile& copyFile)
+void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile)
 {
     const QFileInfo games = host.DossierJeux();
     const QFileInfo source = host.DossJeuCourant();
@@ -402,12 +308,12 @@ void ImporterJeuCourant(LibraryHost& host, const CopyFile& copyFile)
         importable = false;
     }
     const QString name = source.fileName();
-    const QString gamesPath = canonical(games);
-    const QString sourcePath = canonical(source);
+    const QString gamesPath = common::canonicalFolder(games.absoluteFilePath());
+    const QString sourcePath = common::canonicalFolder(source.absoluteFilePath());
     // The copy may neither hold the games folder nor lie inside it.
     if (importable
         && (!common::isStorableInReference(name) || gamesPath.isEmpty() || sourcePath.isEmpty()
-            || sameOrNested(gamesPath, sourcePath) || !QFileInfo(sourcePath).isDir())) {
+            || common::sameOrNested(gamesPath, sourcePath))) {
         importable = false;
     }
     if (!importable) {
@@ -427,35 +333,16 @@ void ImporterJeuCourant(LibraryHost& host, const CopyFile& copyFile)
     }
 
     // The copy is built under a hidden name, then swapped in.
-    const QString copy = freeHiddenPath(gamesPath, QStringLiteral("import"));
-    if (!QDir().mkdir(copy)) {
-        importFailed(false);
+    common::SwapResult result = common::SwapResult::CopyFailed;
+    common::runOffMainThread([&] {
+        result = common::copyThenSwap(sourcePath, gamesPath, name, copyFile);
+        return true;
+    });
+    if (result != common::SwapResult::Done) {
+        importFailed(result == common::SwapResult::CannotMoveAside
+                     || (result == common::SwapResult::SwapFailed && replacing));
         return;
     }
-    const bool copied = runOffMainThread([&] { return copyFolderContent(sourcePath, copy, copyFile); });
-    if (!copied) {
-        Fncts::RemoveFileOrFolder(QFileInfo(copy), false);
-        importFailed(false);
-        return;
-    }
-    QString replaced;
-    if (replacing) {
-        replaced = freeHiddenPath(gamesPath, QStringLiteral("replaced"));
-        if (!renameEntry(destination, replaced)) {
-            Fncts::RemoveFileOrFolder(QFileInfo(copy), false);
-            importFailed(true);
-            return;
-        }
-    }
-    if (!renameEntry(copy, destination)) {
-        if (replacing)
-            renameEntry(replaced, destination);
-        Fncts::RemoveFileOrFolder(QFileInfo(copy), false);
-        importFailed(replacing);
-        return;
-    }
-    if (replacing)
-        Fncts::RemoveFileOrFolder(QFileInfo(replaced), false);
 
     host.DossJeuCourant() = QFileInfo(QDir(games.absoluteFilePath()).filePath(name));
     host.PathJeuCourant() = common::insideReference(jeuxWord(), name);

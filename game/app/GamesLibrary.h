@@ -8,10 +8,10 @@
 
 #include "app/GamesMenu.h"
 
+#include "FolderOps.h"
+
 #include <QString>
 #include <QUrl>
-
-#include <functional>
 
 namespace brindlex {
 
@@ -52,18 +52,11 @@ QString findEditorProgram(const QString& recorded, const QString& programFolder)
 // App._FichierLanceBdxCrt_Action once its item is enabled.
 void LancerBdxCreator(LibraryHost& host);
 
-// Copies one regular file; false on failure. Runs on a worker thread.
-using CopyFile = std::function<bool(const QString& from, const QString& to)>;
-// Copies the content of folder from into the existing folder to: files
-// through copyFile, links as links (never followed), sub-folders in turn.
-// A FIFO, device or socket fails the copy. False on the first failure.
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile);
-
 // App._FichierImportJeuCour_Action once its item is enabled. The copy goes
 // to a hidden name inside "DurazEdezi" and takes the game's name only when
 // complete, so a failed copy leaves any game of that name as it was.
 void ImporterJeuCourant(LibraryHost& host);
-void ImporterJeuCourant(LibraryHost& host, const CopyFile& copyFile);
+void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile);
 
 // App._FichierTeleChargerJeu_Action once its item is enabled: the
 // instructions, then the download page and "DurazEdezi" in the file manager.

@@ -87,12 +87,6 @@ QAction* nextItem(LibraryHost& host, const QString& caption)
 
 } // namespace
 
-bool nameLess(const QString& a, const QString& b)
-{
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-}
-
 QAction* gamesMenuItem(const QMenu* menu, qint64 index)
 {
     if (!menu)

@@ -6,6 +6,8 @@
 // the check mark. The commands that load, import or choose card games
 // (GamesLibrary.h) reach the program's state through the same host.
 
+#include "CardGameFormat.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -87,7 +89,7 @@ struct GamesListing
 GamesListing listGamesFolder(const QString& dossierJeux, const QString& nomJeuDef);
 
 // The one order of card-game and collection names.
-bool nameLess(const QString& a, const QString& b);
+using common::nameLess;
 
 // App.ChargerMenuJeu: builds the submenu (which holds item 0 alone) from the
 // games folder, first offering the collections dialog when asked and some

@@ -8,6 +8,7 @@
 #include "app/EventSounds.h"
 #include "app/PrefsFile.h"
 #include "app/PrefsJeu.h"
+#include "ProtectedGames.h"
 
 #include <QSize>
 #include <QString>
@@ -21,7 +22,7 @@ inline constexpr char kNomDossierSupport[] = "BrindlexSupp";
 inline constexpr char kNomDossierJeux[] = "DurazEdezi";
 inline constexpr char kNomAncienDossierJeux[] = "CardsGame";
 inline constexpr char kNomDossierSons[] = "Sons";
-inline constexpr char kNomJeuDefaut[] = "Classic";
+using common::kNomJeuDefaut;
 inline constexpr char kNomProgrammeEditeur[] = "BdxCreator";
 
 // What the resolution needs of the program and the screen.

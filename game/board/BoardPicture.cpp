@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <cstring>
+
 namespace brindlex {
 
 namespace {
@@ -14,6 +16,19 @@ QImage blankBoard()
     QImage image(kBoardSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+// Makes target a copy of source that nobody else shares. The target's own
+// buffer is written over when it fits and is not shared: a fresh board-sized
+// buffer costs more to map than the copy.
+void copyInto(QImage& target, const QImage& source)
+{
+    if (target.isDetached() && target.size() == source.size() && target.format() == source.format()
+        && target.bytesPerLine() == source.bytesPerLine()) {
+        std::memcpy(target.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+        return;
+    }
+    target = source.copy();
 }
 
 } // namespace
@@ -38,12 +53,18 @@ void BoardPicture::drawFond(const std::function<void(QImage&)>& draw)
 
 void BoardPicture::setFondAndBoard(const QImage& fond)
 {
-    QImage board = fond.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // A deep copy: the board is drawn on, the background must stay as it is.
-    board.detach();
+    const QImage board = fond.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&m_mutex);
     m_fond = fond;
-    m_board = std::move(board);
+    // A copy of its own: the board is drawn on, the background must stay as it is.
+    copyInto(m_board, board);
+}
+
+void BoardPicture::composeFondAndBoard(const std::function<void(QImage&)>& compose)
+{
+    QMutexLocker lock(&m_mutex);
+    compose(m_fond);
+    copyInto(m_board, m_fond.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QImage BoardPicture::TampFdImg() const

@@ -26,6 +26,9 @@ public:
 
     // Replaces the background and makes the board picture a copy of it.
     void setFondAndBoard(const QImage& fond);
+    // The same with a background drawn in place by compose, under the lock:
+    // both buffers are reused when nobody else holds them.
+    void composeFondAndBoard(const std::function<void(QImage& fond)>& compose);
 
     QImage TampFdImg() const;
     QImage Fond() const;

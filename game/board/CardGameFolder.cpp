@@ -82,7 +82,7 @@ FolderPicture readFolderPicture(const QString& gameFolder, const QString& stem, 
 CardListing listCards(const QString& gameFolder, const ListingCallbacks& callbacks, const std::atomic_bool* cancel)
 {
     CardListing listing;
-    const QFileInfo cartes(QDir(gameFolder).filePath(QStringLiteral("Cartes")));
+    const QFileInfo cartes(QDir(gameFolder).filePath(common::kCartesFolderName));
     if (cartes.exists() && cartes.isDir()) {
         listing.cartesPath = cartes.absoluteFilePath();
         const QDir dir(listing.cartesPath);
@@ -214,14 +214,14 @@ CardGameFolderResult validateCardGameFolder(const QString& gameFolder, bool blan
             callbacks.warn(message);
     };
 
-    result.dos = readFolderPicture(gameFolder, QStringLiteral("Dos"), kCardSize);
+    result.dos = readFolderPicture(gameFolder, common::kDosStem, kCardSize);
     if (result.dos.unreadable)
         return result;
     if (result.dos.sizeWarning)
         warn(Localisation::Txt_TailleImgCarteDos());
 
     if (!blankBackground) {
-        result.fond = readFolderPicture(gameFolder, QStringLiteral("Fond"), kBoardSize);
+        result.fond = readFolderPicture(gameFolder, common::kFondStem, kBoardSize);
         if (result.fond.unreadable)
             return result;
         if (result.fond.sizeWarning)

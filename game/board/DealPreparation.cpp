@@ -1,6 +1,6 @@
 #include "board/DealPreparation.h"
 
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include "Fncts/Paths.h"
 #include "GameRef.h"
@@ -86,8 +86,10 @@ QImage applyMask(const QImage& face, const QImage& mask)
     const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < out.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* greyLine = y < grey.height() ? reinterpret_cast<const QRgb*>(grey.constScanLine(y)) : nullptr;
         for (int x = 0; x < out.width(); ++x) {
-            const int opacity = grey.valid(x, y) ? 255 - qGray(grey.pixel(x, y)) : 0;
+            // Outside the mask counts as transparent.
+            const int opacity = greyLine && x < grey.width() ? 255 - qGray(greyLine[x]) : 0;
             line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
         }
     }
@@ -104,7 +106,15 @@ QImage composeCardBack(const QImage& picture, const CardPictures& pictures)
 
 QImage composeBackground(const QImage& picture)
 {
-    QImage background(kBoardSize, QImage::Format_ARGB32_Premultiplied);
+    QImage background;
+    composeBackground(background, picture);
+    return background;
+}
+
+void composeBackground(QImage& background, const QImage& picture)
+{
+    if (background.size() != kBoardSize || background.format() != QImage::Format_ARGB32_Premultiplied)
+        background = QImage(kBoardSize, QImage::Format_ARGB32_Premultiplied);
     background.fill(Qt::transparent);
     QPainter painter(&background);
     painter.setPen(Qt::white);
@@ -113,7 +123,6 @@ QImage composeBackground(const QImage& picture)
         background.fill(Qt::transparent);
         painter.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), kBoardSize));
     }
-    return background;
 }
 
 PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, int defaultTextSize)
@@ -149,7 +158,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         QColor colour;
         QString title;
         QString body;
-        const QImage picture = FaireCtext(size, centred, titleLine, colour, title, body,
+        const QImage picture = common::FaireCtext(size, centred, titleLine, colour, title, body,
                                           common::toCrLineEnds(text), pictures.blanche, defaultTextSize);
         prepared.listText = title + body;
         drawOver(face, picture);
@@ -188,31 +197,6 @@ QString noKindErrorText(const QString& fileName)
 {
     return QStringLiteral("Error !\nPlease contact the authors.\n \nThe file in incriminate is : [") + fileName
         + QStringLiteral("].");
-}
-
-QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds)
-{
-    QString name = QStringLiteral("Scores ") + QString::number(nbCartes).rightJustified(2, u'0') + u'C';
-    if (!gameName.endsWith(u'+')) {
-        name += u' ' + gameName;
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    } else {
-        const QString collection = common::RetNomGrp(gameName);
-        if (!collection.isEmpty())
-            name += u' ' + collection;
-        if (kinds.AvecImage)
-            name += QStringLiteral(" I");
-        if (kinds.AvecTexte)
-            name += QStringLiteral(" T");
-        if (kinds.AvecSon)
-            name += QStringLiteral(" S");
-        if (kinds.DansOrdre)
-            name += QStringLiteral(" O");
-        if (voirRectoCartes)
-            name += QStringLiteral(" r");
-    }
-    return name + QStringLiteral(".txt");
 }
 
 } // namespace brindlex

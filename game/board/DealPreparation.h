@@ -40,13 +40,7 @@ struct DealtCard
 std::vector<DealtCard> chooseDeal(const std::vector<CardFile>& pairList, int nbCartes, const RandomDraw& random);
 
 // Kinds of the dealt cards.
-struct DealKinds
-{
-    bool AvecImage = false;
-    bool AvecTexte = false;
-    bool AvecSon = false;
-    bool DansOrdre = false;
-};
+using common::DealKinds;
 DealKinds dealKinds(const std::vector<DealtCard>& deal);
 
 // The shipped pictures a face is made of.
@@ -67,6 +61,9 @@ QImage applyMask(const QImage& face, const QImage& mask);
 QImage composeCardBack(const QImage& picture, const CardPictures& pictures);
 // The board background: the folder's "Fond" picture (or the built-in one) clipped to 832 x 600.
 QImage composeBackground(const QImage& picture);
+// The same, drawn into background, whose buffer is reused when it is already
+// an unshared board-sized picture.
+void composeBackground(QImage& background, const QImage& picture);
 
 struct PreparedCard
 {
@@ -85,7 +82,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
 // The text of the internal error for a card of no card kind.
 QString noKindErrorText(const QString& fileName);
 
-// Name of the scores file of a play configuration.
-QString scoresFileName(const QString& gameName, int nbCartes, bool voirRectoCartes, const DealKinds& kinds);
+// Name of the scores file of a play configuration (shared with the editor).
+using common::scoresFileName;
 
 } // namespace brindlex

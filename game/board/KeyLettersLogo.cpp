@@ -63,14 +63,6 @@ void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y, const 
     p.drawImage(QPoint(x, y), badge);
 }
 
-qint16 PositionCr(const QString& text, qint16 length)
-{
-    qint16 p = qint16(text.indexOf(QChar(13)) + 1);
-    if (p == 0 && length > 0)
-        p = qint16(length + 1);
-    return p;
-}
-
 KeyLettersLogo::KeyLettersLogo(PlayHost& host)
     : m_host(host)
 {

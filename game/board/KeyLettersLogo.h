@@ -3,6 +3,8 @@
 // The key letters drawn on the face-down cards and the logo drawn on the
 // board: pixels of the board picture, which the canvas shows when repainted.
 
+#include "TextCardRenderer.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -20,9 +22,8 @@ QFont policeTouches();
 // near-black. Safe on any thread (it touches only the picture given).
 void AfficherLaTouche(QImage& board, const QString& lettre, int x, int y, const QFont& police);
 
-// The 1-based position of the first carriage return of text; without one,
-// length + 1 when length is 1 or more, else 0.
-qint16 PositionCr(const QString& text, qint16 length);
+// The text routine of the cards' titles, shared with the editor.
+using common::PositionCr;
 
 class KeyLettersLogo
 {

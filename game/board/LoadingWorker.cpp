@@ -165,7 +165,7 @@ bool LoadingWorker::stages()
     m_result.TaillTextPaire = detectPairNotes(folder);
 
     // Card back.
-    const FolderPicture dos = readFolderPicture(folder, QStringLiteral("Dos"), kCardSize);
+    const FolderPicture dos = readFolderPicture(folder, common::kDosStem, kCardSize);
     if (dos.unreadable)
         return false;
     if (dos.sizeWarning)
@@ -175,15 +175,15 @@ bool LoadingWorker::stages()
     // Background: blank while Ctrl and Alt are held.
     QImage background;
     if (!(Fncts::KbAsyncShCutKey() && platform::keys().modifiers().testFlag(Qt::AltModifier))) {
-        const FolderPicture fond = readFolderPicture(folder, QStringLiteral("Fond"), kBoardSize);
+        const FolderPicture fond = readFolderPicture(folder, common::kFondStem, kBoardSize);
         if (fond.unreadable)
             return false;
         if (fond.sizeWarning)
             dialog(Localisation::Txt_TailleImgFond(), QString());
         background = fond.path.isEmpty() ? m_inputs.BdxFondDef : fond.image;
     }
-    const QImage fond = composeBackground(background);
-    m_board.setFondAndBoard(fond);
+    m_board.composeFondAndBoard([&background](QImage& fond) { composeBackground(fond, background); });
+    const QImage fond = m_board.Fond();
     request(5, -1, -1, -1, QStringLiteral("True"));
 
     m_bar = newProgressBarPicture();

@@ -1,6 +1,6 @@
 #include "board/ProgressBarPicture.h"
 
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,7 +17,7 @@ constexpr int kBarHeight = 64;
 
 QFont barFont(int pixelSize)
 {
-    return textCardFont(pixelSize, true);
+    return common::textCardFont(pixelSize, true);
 }
 
 void fillRounded(QPainter& painter, const QRectF& rect, qreal arc, const QColor& colour)

@@ -36,9 +36,32 @@ ThreadRequests::~ThreadRequests() = default;
 void ThreadRequests::setWorkers(platform::WorkerThread* flip, platform::WorkerThread* loading,
                                 platform::WorkerThread* dealing)
 {
+    for (platform::WorkerThread* old : {m_flip, m_loading, m_dealing})
+        if (old)
+            disconnect(old, nullptr, this, nullptr);
     m_flip = flip;
     m_loading = loading;
     m_dealing = dealing;
+    for (platform::WorkerThread* worker : {m_flip, m_loading, m_dealing})
+        watch(worker);
+}
+
+void ThreadRequests::watch(platform::WorkerThread* worker)
+{
+    if (!worker)
+        return;
+    // A poster suspends right after writing the slot, or ends its run right
+    // after an end request: either is the moment to serve, on the main thread.
+    connect(worker, &platform::WorkerThread::suspended, this, &ThreadRequests::wake, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, this, &ThreadRequests::wake, Qt::QueuedConnection);
+}
+
+void ThreadRequests::wake()
+{
+    // A suspension or an end that posted nothing has nothing to serve. Any
+    // other wake goes through the server's wait rule like a firing.
+    if (m_posted.load())
+        TimerThr_Action();
 }
 
 void ThreadRequests::SetThrParam(qint16 code, qint16 pn1, qint16 pn2, qint16 pn3, const QString& pt1,
@@ -57,8 +80,11 @@ bool ThreadRequests::post(platform::WorkerThread& self, qint16 code, qint16 pn1,
                           const QString& pt1, const QString& pt2, const QString& pt3)
 {
     SetThrParam(code, pn1, pn2, pn3, pt1, pt2, pt3);
+    m_posted = true;
     // The timer belongs to the main thread: start it there. The call is
-    // dropped if the server is gone (quit).
+    // dropped if the server is gone (quit). It is the backstop: the
+    // suspension below, or for an end request the end of the run, wakes the
+    // server right after it (see watch()).
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -86,10 +112,10 @@ bool ThreadRequests::mustWait() const
 void ThreadRequests::TimerThr_Action()
 {
     if (mustWait()) {
-        // A worker that has just posted may not have suspended yet: for a
-        // frame's worth of firings it is looked at again at once, so that an
-        // animation step does not wait a whole poll. Dialogs, clicks and
-        // longer work wait the poll.
+        // A worker still running may be a poster about to suspend (a firing
+        // can come before its wake): for a frame's worth of firings it is
+        // looked at again at once, so that an animation step does not wait a
+        // whole poll. Dialogs, clicks and longer work wait the poll.
         const bool posterSuspending = !m_serving && !Fncts::DrapDiagBox && !m_host.ClicEnCours();
         int interval = platform::timings::kServerPollMs;
         if (posterSuspending && m_shortRetries < kShortRetries) {
@@ -103,13 +129,14 @@ void ThreadRequests::TimerThr_Action()
         return;
     }
     m_shortRetries = 0;
-    if (m_timer.interval() != platform::timings::kServerFirstMs) {
+    // Served now, whether woken or fired: no firing is left for this request.
+    if (m_timer.interval() != platform::timings::kServerFirstMs)
         m_timer.setInterval(platform::timings::kServerFirstMs);
-        m_timer.stop();
-    }
+    m_timer.stop();
+    m_posted = false;
     // The resumption follows the request performed: a worker started by an end
     // request may post (and overwrite the slot) before this returns; its
-    // request is served on a later firing.
+    // wake serves it once this has returned.
     const qint16 performed = ThrNo;
     m_serving = true;
     perform();

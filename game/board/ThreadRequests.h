@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+
 namespace platform {
 class WorkerThread;
 }
@@ -16,11 +18,14 @@ class RequestHost;
 // get user-interface work done, and its server on the main thread.
 //
 // A worker posts with post(): the slot is written, the timer TimerThr is
-// started on the main thread (a queued call) and the worker suspends itself.
-// TimerThr_Action waits, polling every 50 ms, while a message box of
-// Fncts::MyDialogBox is open, a flip request is being taken or a worker is
-// running; then it performs the request through the RequestHost and calls
-// ResumThread, except after the end requests 8, 14 and 15.
+// started on the main thread (a queued call) and the worker suspends itself,
+// or for the end requests 8, 14 and 15 ends its run. Its suspension (or its
+// end) wakes the server on the main thread at once, through a second queued
+// call, before the timer's first firing is due. The server, TimerThr_Action,
+// waits while a message box of Fncts::MyDialogBox is open, a flip request is
+// being taken or a worker is running, looking again every 50 ms; then it
+// performs the request through the RequestHost, stops the timer and calls
+// ResumThread, except after the end requests.
 //
 // The slot needs no lock: a worker writes it only before it starts the timer
 // and reads it only once resumed, and the server reads it only while no
@@ -34,7 +39,8 @@ public:
     ~ThreadRequests() override;
 
     // The three workers whose states the server reads (null counts as not
-    // running). Main thread, before any of them starts.
+    // running) and whose suspensions and ends wake it. Main thread, before
+    // any of them starts.
     void setWorkers(platform::WorkerThread* flip, platform::WorkerThread* loading, platform::WorkerThread* dealing);
 
     // The slot: the code, three numbers, three texts. ThrPn1 holds the answer
@@ -52,18 +58,20 @@ public:
     void SetThrParam(qint16 code, qint16 pn1 = -1, qint16 pn2 = -1, qint16 pn3 = -1, const QString& pt1 = {},
                      const QString& pt2 = {}, const QString& pt3 = {});
 
-    // On the worker `self`: SetThrParam, the timer started in single mode and,
-    // except for the end requests, suspension until the request was served.
-    // Returns false when a stop request woke the worker instead.
+    // On the worker `self` (one of the three): SetThrParam and, except for the
+    // end requests, suspension until the request was served. Returns false
+    // when a stop request woke the worker instead.
     bool post(platform::WorkerThread& self, qint16 code, qint16 pn1 = -1, qint16 pn2 = -1, qint16 pn3 = -1,
               const QString& pt1 = {}, const QString& pt2 = {}, const QString& pt3 = {});
 
     static bool isEndCode(qint16 code) { return code == 8 || code == 14 || code == 15; }
 
-    // The server's timer (period 1 ms, off until a worker posts).
+    // The server's timer: running (1 ms) from a post until the request is
+    // served, or (50 ms) while the server waits for the way to clear.
     QTimer& TimerThr() { return m_timer; }
 
-    // The server, on every firing of the timer.
+    // The server: on the wake of a posted request and on every firing of the
+    // timer.
     void TimerThr_Action();
 
     // Resumes the waiting worker: the flip thread when suspended or sleeping,
@@ -72,6 +80,8 @@ public:
     void ResumThread();
 
 private:
+    void watch(platform::WorkerThread* worker);
+    void wake();
     int stateOf(const platform::WorkerThread* thread) const;
     bool mustWait() const;
     void perform();
@@ -85,6 +95,9 @@ private:
     platform::WorkerThread* m_loading = nullptr;
     platform::WorkerThread* m_dealing = nullptr;
     bool m_serving = false; // a request is being performed (a modal box may run events)
+    // A request was posted and not yet performed: a wake serves it. Other
+    // suspensions and ends of the workers wake nothing.
+    std::atomic<bool> m_posted{false};
     // Immediate re-checks left while a poster is still suspending.
     static constexpr int kShortRetries = 16;
     int m_shortRetries = 0;

@@ -68,36 +68,6 @@ void BoardCanvas::mouseMoveEvent(QMouseEvent* event)
     m_window->CanvPlat_MouseMove(p.x(), p.y());
 }
 
-// The update socket
-
-UpdateSocket::UpdateSocket(QObject* parent)
-    : QObject(parent)
-    , m_timeoutMs(platform::timings::kHttpTimeoutMs)
-{
-    setObjectName(QStringLiteral("SocketVerMaJ"));
-}
-
-void UpdateSocket::get(const QUrl& address)
-{
-    // Dropping the context of the earlier request drops its answer.
-    delete m_pending;
-    m_pending = new QObject(this);
-    QObject* context = m_pending;
-    UpdateCheck::send(address, m_timeoutMs, context,
-        [this, context](const QString& requested, int status, const QByteArray& body) {
-            if (m_pending == context)
-                m_pending = nullptr;
-            context->deleteLater();
-            emit PageReceived(requested, status, body);
-        },
-        [this, context](int code) {
-            if (m_pending == context)
-                m_pending = nullptr;
-            context->deleteLater();
-            emit Error(code);
-        });
-}
-
 // The window
 
 WinMain::WinMain(QWidget* parent)

@@ -3,8 +3,9 @@
 #include "app/PrefsJeu.h"
 #include "board/BoardPicture.h"
 #include "board/PlayHost.h"
-#include "board/UpdateCheck.h"
 #include "windows/ScoresFile.h"
+
+#include "UpdateCheck.h"
 
 #include "platform/SoundService.h"
 #include "platform/Timings.h"
@@ -29,10 +30,14 @@ namespace platform {
 class WorkerThread;
 }
 
+namespace common {
+class LabBlockUI;
+}
+
 namespace brindlex {
 
 class GameHosts;
-class LabBlockUI;
+using common::LabBlockUI;
 class WinMain;
 
 // A board array, indexed [column 0..7][row 0..3]. Cell i of the row-major
@@ -65,26 +70,9 @@ private:
     WinMain* m_window;
 };
 
-// The socket of the update check: one GET at a time through the platform's
-// HTTP service; its two events are bound to the main window's handlers.
-class UpdateSocket : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UpdateSocket(QObject* parent = nullptr);
-    // Starts the GET; a newer request replaces one still in progress.
-    void get(const QUrl& address);
-    // Time bound of a request.
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-
-signals:
-    void PageReceived(const QString& address, int status, const QByteArray& body);
-    void Error(int code);
-
-private:
-    QObject* m_pending = nullptr; // context of the request in progress
-    int m_timeoutMs;
-};
+// The update check's socket and routines, shared with the editor.
+using common::UpdateSocket;
+namespace UpdateCheck = common::UpdateCheck;
 
 // The game's main window and the holder of the game's shared state. The
 // properties are read and written directly by the whole game. Those that the

@@ -1,5 +1,6 @@
 #include "windows/NoticeReader.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
 
@@ -35,7 +36,7 @@ QFileInfo findCopyrightNotice(const QFileInfo& gameFolder)
     if (!Fncts::PasNil_Existe_Alias(gameFolder, true))
         return {};
     const QDir folder(gameFolder.filePath());
-    QFileInfo notice(folder.filePath(QStringLiteral("Copyright.txt")));
+    QFileInfo notice(folder.filePath(common::kCopyrightFileName));
     if (!Fncts::PasNil_Existe_Alias(notice, true))
         notice = QFileInfo(folder.filePath(QStringLiteral("Copyright")));
     if (notice.isSymLink())

@@ -61,7 +61,12 @@ ReadResult Read(const QString& path, ScoresTable& table)
     const QByteArray bytes = file.read(kMaxFileSize);
     if (file.error() != QFileDevice::NoError)
         return ReadResult::ReadError;
+    return Parse(bytes, table);
+}
 
+ReadResult Parse(const QByteArray& bytes, ScoresTable& table)
+{
+    table.clear();
     const QStringList lines = splitLines(QString::fromUtf8(bytes));
     ScoresTable read;
     for (int j = 0; j < ScoresTable::NbSlots; ++j) {
@@ -78,17 +83,22 @@ ReadResult Read(const QString& path, ScoresTable& table)
     return ReadResult::Ok;
 }
 
-WriteResult Write(const QString& path, const ScoresTable& table)
+QByteArray Text(const ScoresTable& table)
 {
-    if (path.isEmpty())
-        return WriteResult::NoFile;
     QByteArray content;
     for (int i = 0; i < ScoresTable::NbSlots; ++i) {
         const QString plain = table.MNom[i] + QLatin1Char('\t') + table.MChrono[i] + QLatin1Char('\t') + table.MScore[i];
         content += Fncts::CoDec(plain, key(), true, 1).toUtf8();
         content += "\r\n";
     }
-    if (!common::saveFileAtomically(path, content))
+    return content;
+}
+
+WriteResult Write(const QString& path, const ScoresTable& table)
+{
+    if (path.isEmpty())
+        return WriteResult::NoFile;
+    if (!common::saveFileAtomically(path, Text(table)))
         return WriteResult::WriteError;
     return WriteResult::Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -49,6 +50,12 @@ enum class WriteResult {
 // Fills table from the file at path. Anything but Ok leaves every slot empty:
 // a table is never a mix of a file and what was there before.
 ReadResult Read(const QString& path, ScoresTable& table);
+
+// Reads a scores file's content, as Read does once the file is read.
+ReadResult Parse(const QByteArray& bytes, ScoresTable& table);
+
+// The file text of the 20 slots: scrambled lines ending with CR LF.
+QByteArray Text(const ScoresTable& table);
 
 // Writes the 20 slots as they are into the file at path, replacing it whole.
 WriteResult Write(const QString& path, const ScoresTable& table);

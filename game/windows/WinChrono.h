@@ -8,9 +8,13 @@ class QCheckBox;
 class QLabel;
 class QTimer;
 
+namespace common {
+class LabBlockUI;
+}
+
 namespace brindlex {
 
-class LabBlockUI;
+using common::LabBlockUI;
 
 // The chronometer: a small floating window below the board that shows how
 // long the current game has lasted and switches the ticking sound. Its timer

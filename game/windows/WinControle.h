@@ -11,9 +11,13 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace common {
+class LabBlockUI;
+}
+
 namespace brindlex {
 
-class LabBlockUI;
+using common::LabBlockUI;
 
 // The card list: a floating window beside the board with one row per card of
 // the deal (name, text of a text card, thumbnail), kept up to date by the

@@ -1,26 +1,16 @@
 #include "windows/WinInfos.h"
 
 #include "app/Ressources.h"
-#include "windows/Addresses.h"
 #include "windows/DialogsHost.h"
-#include "windows/LinkLabel.h"
 #include "windows/WindowKit.h"
 
-#include "Fncts/Placement.h"
 #include "Localisation.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
-#include <QTextEdit>
 
 namespace brindlex {
 
 namespace {
-
-constexpr int kWidth = 430;
-constexpr int kHeight = 480;
 
 QPointer<WinInfos>& instance()
 {
@@ -28,145 +18,23 @@ QPointer<WinInfos>& instance()
     return window;
 }
 
-// The 128 x 128 canvas that shows the program's large icon, at its own size.
-class AboutIcon : public QWidget
+common::AboutContent gameContent(const DialogsHost& host)
 {
-public:
-    explicit AboutIcon(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(128, 128);
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ScaledPictureRef icon = IconApp_128();
-        if (!icon)
-            return;
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), icon->forScale(devicePixelRatioF()));
-    }
-};
+    common::AboutContent content;
+    content.title = Localisation::Menu_AppleApropos1();
+    content.programName = QStringLiteral("Brindlex");
+    content.shortVersion = host.ShortVersion();
+    content.copyrightLine = host.Copyright() + Localisation::Infos_StTextCopRight();
+    content.infoText = Localisation::Infos_Texte();
+    content.icon = &IconApp_128;
+    return content;
+}
 
 } // namespace
 
 WinInfos::WinInfos(DialogsHost& host, QWidget* parent)
-    : ModalWindow(parent)
-    , m_host(host)
+    : common::WinInfos(gameContent(host), parent)
 {
-    Layout();
-    CreateControls();
-    Event_Open();
-}
-
-WinInfos::~WinInfos() = default;
-
-void WinInfos::Layout()
-{
-    setWindowTitle(Localisation::Menu_AppleApropos1());
-    setFixedSize(kWidth, kHeight);
-}
-
-void WinInfos::CreateControls()
-{
-    m_staticTextVersion = makeLabel(this, QStringLiteral("v.0.0.0"), {310, 151, 100, 16},
-                                    Qt::AlignRight | Qt::AlignVCenter);
-    m_staticTextVersion->setFont(sized(m_staticTextVersion->font(), 10, true));
-
-    m_stTextCopRight = makeLabel(this, Localisation::Infos_StTextCopRight(), {20, 179, 390, 16},
-                                 Qt::AlignHCenter | Qt::AlignVCenter);
-    m_stTextCopRight->setFont(sized(m_stTextCopRight->font(), 10, false));
-
-    m_texteInfo = new QTextEdit(this);
-    m_texteInfo->setGeometry(20, 205, 390, 162);
-    m_texteInfo->setReadOnly(true);
-    m_texteInfo->setAcceptRichText(false);
-    m_texteInfo->setTabChangesFocus(true);
-    m_texteInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_texteInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_texteInfo->setFont(sized(m_texteInfo->font(), 11, false));
-    QPalette palette = m_texteInfo->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    m_texteInfo->setPalette(palette);
-    m_texteInfo->setPlainText(Localisation::Infos_Texte());
-
-    m_boutonOk = new QPushButton(Localisation::Btn_Ok(), this);
-    m_boutonOk->setGeometry(336, 440, 74, 20);
-    m_boutonOk->setDefault(true);
-    connect(m_boutonOk, &QPushButton::clicked, this, &WinInfos::FermeFentr);
-
-    m_staticTextNomProg = makeLabel(this, QStringLiteral("Brindlex"), {111, 138, 208, 36},
-                                    Qt::AlignHCenter | Qt::AlignVCenter);
-    m_staticTextNomProg->setFont(sized(m_staticTextNomProg->font(), 16, true));
-
-    const auto subject = [this] { return mailSubject(); };
-    m_web2 = new LinkLabel(LinkLabel::Kind::Web, QString::fromUtf8(addresses::kWeb), this);
-    m_web2->setGeometry(20, 375, 190, 12);
-    m_web2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_web1 = new LinkLabel(LinkLabel::Kind::Web, QString::fromUtf8(addresses::kWebSecond), this);
-    m_web1->setGeometry(20, 390, 190, 12);
-    m_web1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_web1->hide();
-    m_email2 = new LinkLabel(LinkLabel::Kind::Mail, QString::fromUtf8(addresses::kMail), this);
-    m_email2->setGeometry(250, 375, 160, 12);
-    m_email2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_email2->setSubject(subject);
-    m_email1 = new LinkLabel(LinkLabel::Kind::Mail, QString::fromUtf8(addresses::kMailSecond), this);
-    m_email1->setGeometry(250, 390, 160, 12);
-    m_email1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_email1->setSubject(subject);
-    m_email1->hide();
-
-    m_canvIcon = new AboutIcon(this);
-    m_canvIcon->move(151, 14);
-
-    setTabOrder(m_texteInfo, m_boutonOk);
-}
-
-void WinInfos::Event_Open()
-{
-    Fncts::DecPosCtrl(this);
-    m_boutonOk->setFont(sized(m_boutonOk->font(), 12, false));
-    prepareModal();
-    m_texteInfo->setPlainText(Localisation::Infos_Texte());
-    m_staticTextVersion->setText(m_host.ShortVersion());
-    m_stTextCopRight->setText(m_host.Copyright() + Localisation::Infos_StTextCopRight());
-    for (LinkLabel* label : {m_web1, m_web2, m_email1, m_email2})
-        label->setPressed(false);
-}
-
-bool WinInfos::OnWeb1() const
-{
-    return m_web1->pressed();
-}
-
-bool WinInfos::OnEmail1() const
-{
-    return m_email1->pressed();
-}
-
-bool WinInfos::OnEmail2() const
-{
-    return m_email2->pressed();
-}
-
-bool WinInfos::OnWeb2() const
-{
-    return m_web2->pressed();
-}
-
-QString WinInfos::mailSubject() const
-{
-    return QStringLiteral("A propos de Brindlex ") + m_host.ShortVersion() + u' ' + Fncts::TypeCompil();
-}
-
-void WinInfos::FermeFentr()
-{
-    closeAnswered();
 }
 
 void WinInfos::closingWork()

@@ -9,9 +9,13 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
+namespace common {
+class LabBlockUI;
+}
+
 namespace brindlex {
 
-class LabBlockUI;
+using common::LabBlockUI;
 class ScoresHost;
 
 // The best-scores window: a floating window beside the board that lists the

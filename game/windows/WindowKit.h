@@ -1,44 +1,23 @@
 #pragma once
 
-// Small routines that build and place the game's windows: designed text
-// sizes, plain-text labels, a dialog's place over its owner window, the
-// card-count pop-ups, and the accessors that make a window on first use and
-// forget it once closed.
+// The game's window routines: the shared window kit, and the card-count
+// pop-ups and menu items.
 
 #include "board/DealPreparation.h"
+#include "ui/WindowKit.h"
 
-#include <QFont>
-#include <QPoint>
-#include <QPointer>
-#include <QRect>
-#include <QString>
-#include <Qt>
-
-#include <array>
 #include <functional>
 
 class QAction;
 class QComboBox;
-class QLabel;
-class QWidget;
 
 namespace brindlex {
 
-// The font at a designed text size. The designed sizes are those of a 72-dpi
-// screen: the same size in pixels keeps the texts inside their designed
-// controls. The second form also sets or clears bold.
-QFont sized(QFont font, int pixels);
-QFont sized(QFont font, int pixels, bool bold);
-
-// A label of plain text at its designed place, aligned as given; with pixels,
-// its text at that designed size.
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment);
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment, int pixels);
-
-// The left and top of a dialog placed over its owner window: 30 pixels below
-// its top, centred on it but kept on a screen of screenWidth (the right edge
-// first: a dialog wider than the screen keeps its right edge on it).
-QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
+using common::letGo;
+using common::madeOnFirstUse;
+using common::makeLabel;
+using common::placeOver;
+using common::sized;
 
 // Fills a card-count pop-up with its four rows and selects the row of
 // nbCartes (no row when the count has none).
@@ -47,37 +26,5 @@ void fillCardCountPopup(QComboBox* popup, qint16 nbCartes);
 // Ticks the card-count menu item of row and unticks the others; itemOf(k)
 // gives item k, or null when there is none.
 void tickCardCountItem(int row, const std::function<QAction*(int)>& itemOf);
-
-// The window kept in `window`, made on first use over the host that hostOf()
-// gives, with parentOf(host) as its parent; null while no host is installed.
-// A window that is gone (closed and deleted) is made again on the next use.
-template <class W, class HostOf, class ParentOf>
-W* madeOnFirstUse(QPointer<W>& window, HostOf hostOf, ParentOf parentOf)
-{
-    if (!window) {
-        auto* host = hostOf();
-        if (host == nullptr)
-            return nullptr;
-        window = new W(*host, parentOf(*host));
-    }
-    return window;
-}
-
-// The same, owned by the host's main window.
-template <class W, class HostOf>
-W* madeOnFirstUse(QPointer<W>& window, HostOf hostOf)
-{
-    return madeOnFirstUse(window, hostOf, [](auto& host) { return host.mainWindow(); });
-}
-
-// Lets a closed window go: its accessor forgets it at once, so that the next
-// use makes a new one, and the window is deleted when the event loop runs.
-template <class W>
-void letGo(QPointer<W>& window, W* closed)
-{
-    if (window == closed)
-        window = nullptr;
-    closed->deleteLater();
-}
 
 } // namespace brindlex

@@ -1,4 +1,5 @@
 #include "CardGameFormat.h"
+#include "ProtectedGames.h"
 
 #include <QtTest>
 
@@ -8,6 +9,52 @@ class TestCardGameFormat : public QObject
 {
     Q_OBJECT
 private slots:
+    void scoresFileName_namesThePlayConfiguration_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<int>("nbCartes");
+        QTest::addColumn<bool>("faceUp");
+        QTest::addColumn<QString>("kinds"); // letters I T S O
+        QTest::addColumn<QString>("name");
+        QTest::newRow("default game") << "Classic" << 16 << false << "I" << "Scores 16C Classic.txt";
+        QTest::newRow("face up") << "Classic" << 16 << true << "I" << "Scores 16C Classic r.txt";
+        QTest::newRow("collection") << "Fleurs#Roses+" << 24 << false << "ITO" << "Scores 24C Fleurs# I T O.txt";
+        QTest::newRow("collection without prefix") << "Sons+" << 12 << true << "S" << "Scores 12C S r.txt";
+        QTest::newRow("plus inside the name") << "A+B" << 32 << false << "ITSO" << "Scores 32C A+B.txt";
+    }
+    void scoresFileName_namesThePlayConfiguration()
+    {
+        QFETCH(QString, game);
+        QFETCH(int, nbCartes);
+        QFETCH(bool, faceUp);
+        QFETCH(QString, kinds);
+        QFETCH(QString, name);
+        common::DealKinds k;
+        k.AvecImage = kinds.contains(u'I');
+        k.AvecTexte = kinds.contains(u'T');
+        k.AvecSon = kinds.contains(u'S');
+        k.DansOrdre = kinds.contains(u'O');
+        QCOMPARE(common::scoresFileName(game, nbCartes, faceUp, k), name);
+    }
+
+    void nameLess_foldsCaseThenOrdersExactly()
+    {
+        QStringList names{QStringLiteral("chat"), QStringLiteral("Zebre"), QStringLiteral("Chat"),
+                          QStringLiteral("aigle"), QStringLiteral("Chaton")};
+        std::sort(names.begin(), names.end(), common::nameLess);
+        QCOMPARE(names, (QStringList{"aigle", "Chat", "chat", "Chaton", "Zebre"}));
+    }
+
+    void protectedGames_areTheEditorsSampleAndTheGamesDefault()
+    {
+        QVERIFY(common::isReadOnlyGame(QStringLiteral("V o Dudozer")));
+        QVERIFY(!common::isReadOnlyGame(QStringLiteral("Classic")));
+        QVERIFY(common::isUndeletableGame(QStringLiteral("Classic")));
+        QVERIFY(common::isUndeletableGame(QStringLiteral("V o Dudozer")));
+        QVERIFY(!common::isUndeletableGame(QStringLiteral("classic")));
+        QVERIFY(!common::isUndeletableGame(QString()));
+    }
+
     void cardKind_followsExtensionListsIgnoringCase_data()
     {
         QTest::addColumn<QString>("fileName");

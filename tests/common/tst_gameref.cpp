@@ -145,6 +145,11 @@ private slots:
         QTest::newRow("inside form with four fields") << marker + "\t\\DurazEdezi\\A\\B" << refused << "";
         QTest::newRow("inside form with dot dot") << marker + "\t\\DurazEdezi\\.." << refused << "";
         QTest::newRow("empty reference") << marker + "\t" << refused << "";
+        QTest::newRow("name of another folder") << marker + "\tfile:///home/ana/Chats\tChiens" << refused << "";
+        QTest::newRow("name in another case") << marker + "\tfile:///home/ana/Chats\tchats" << refused << "";
+        QTest::newRow("name of the encoded folder") << marker + "\tfile:///home/ana/%C3%89t%C3%A9%231\tÉté#1" << accepted
+                                                    << "file:///home/ana/%C3%89t%C3%A9%231\tÉté#1";
+        QTest::newRow("name left encoded") << marker + "\tfile:///home/ana/Mes%20chats\tMes%20chats" << refused << "";
     }
     void handOver_acceptsOnlyWellFormedLocalReferences()
     {

@@ -7,6 +7,7 @@
 #include "app/GamesMenu.h"
 #include "app/MenuBar.h"
 
+#include "FolderFixtures.h"
 #include "Localisation.h"
 
 #include <QAction>
@@ -127,23 +128,5 @@ public:
     QString hint;
     QStringList log;
 };
-
-// Makes the folders (names ending in "/") and files of a fixture under root.
-inline bool makeTree(const QString& root, const QStringList& entries)
-{
-    const QDir dir(root);
-    for (const QString& entry : entries) {
-        if (entry.endsWith(u'/')) {
-            if (!dir.mkpath(entry))
-                return false;
-            continue;
-        }
-        dir.mkpath(QFileInfo(dir.filePath(entry)).path());
-        QFile file(dir.filePath(entry));
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0)
-            return false;
-    }
-    return true;
-}
 
 } // namespace testsupport

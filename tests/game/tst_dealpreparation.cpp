@@ -312,34 +312,6 @@ private slots:
         QVERIFY(kinds.AvecImage && kinds.AvecTexte && kinds.AvecSon);
     }
 
-    void scoresFileName_namesThePlayConfiguration_data()
-    {
-        QTest::addColumn<QString>("game");
-        QTest::addColumn<int>("nbCartes");
-        QTest::addColumn<bool>("faceUp");
-        QTest::addColumn<QString>("kinds"); // letters I T S O
-        QTest::addColumn<QString>("name");
-        QTest::newRow("default game") << "Classic" << 16 << false << "I" << "Scores 16C Classic.txt";
-        QTest::newRow("face up") << "Classic" << 16 << true << "I" << "Scores 16C Classic r.txt";
-        QTest::newRow("collection") << "Fleurs#Roses+" << 24 << false << "ITO" << "Scores 24C Fleurs# I T O.txt";
-        QTest::newRow("collection without prefix") << "Sons+" << 12 << true << "S" << "Scores 12C S r.txt";
-        QTest::newRow("plus inside the name") << "A+B" << 32 << false << "ITSO" << "Scores 32C A+B.txt";
-    }
-    void scoresFileName_namesThePlayConfiguration()
-    {
-        QFETCH(QString, game);
-        QFETCH(int, nbCartes);
-        QFETCH(bool, faceUp);
-        QFETCH(QString, kinds);
-        QFETCH(QString, name);
-        brindlex::DealKinds k;
-        k.AvecImage = kinds.contains(u'I');
-        k.AvecTexte = kinds.contains(u'T');
-        k.AvecSon = kinds.contains(u'S');
-        k.DansOrdre = kinds.contains(u'O');
-        QCOMPARE(brindlex::scoresFileName(game, nbCartes, faceUp, k), name);
-    }
-
     void statusText_doublesAmpersandsAndGivesTheCounts()
     {
         const QString text = common::statusFilesAccepted(QStringLiteral("Chats & Chiens"), 35, 32, 24);

@@ -555,7 +555,7 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const CopyFile copy = [&](const QString& from, const QString& to) {
+        const common::CopyFile copy = [&](const QString& from, const QString& to) {
             ++copies;
             return copies != failAt && QFile::copy(from, to);
         };

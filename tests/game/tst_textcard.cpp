@@ -1,5 +1,5 @@
 #include "board/ProgressBarPicture.h"
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include <QtTest>
 
@@ -28,7 +28,7 @@ QImage blankCard()
 Rendered render(const QString& text, int defaultSize = 12)
 {
     Rendered r;
-    r.picture = brindlex::FaireCtext(r.size, r.centred, r.titleLine, r.colour, r.title, r.body, text, blankCard(),
+    r.picture = common::FaireCtext(r.size, r.centred, r.titleLine, r.colour, r.title, r.body, text, blankCard(),
                                      defaultSize);
     return r;
 }

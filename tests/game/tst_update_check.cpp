@@ -1,4 +1,4 @@
-#include "board/UpdateCheck.h"
+#include "UpdateCheck.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"

@@ -4,7 +4,7 @@
 #include "DialogsTestHost.h"
 #include "PlatformDoubles.h"
 
-#include "windows/Addresses.h"
+#include "ui/Addresses.h"
 #include "windows/LinkLabel.h"
 #include "windows/WinInfos.h"
 
@@ -76,8 +76,8 @@ private slots:
         QVERIFY(!window->Email2()->isHidden());
         QVERIFY(window->Web1()->isHidden());
         QVERIFY(window->Email1()->isHidden());
-        QCOMPARE(window->Web2()->text(), QString::fromUtf8(addresses::kWeb));
-        QCOMPARE(window->Email2()->text(), QString::fromUtf8(addresses::kMail));
+        QCOMPARE(window->Web2()->text(), QString::fromUtf8(common::addresses::kWeb));
+        QCOMPARE(window->Email2()->text(), QString::fromUtf8(common::addresses::kMail));
         QVERIFY(window->Web2()->font().underline());
         QCOMPARE(window->Web2()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(window->CanvIcon()->geometry(), QRect(151, 14, 128, 128));
@@ -134,7 +134,7 @@ private slots:
         QTest::mousePress(web, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(window->OnWeb2());
         QTest::mouseRelease(web, Qt::LeftButton, {}, release);
-        QCOMPARE(m_launcher->urls, opens ? QList<QUrl> {QUrl(QString::fromUtf8(addresses::kWeb))} : QList<QUrl> {});
+        QCOMPARE(m_launcher->urls, opens ? QList<QUrl> {QUrl(QString::fromUtf8(common::addresses::kWeb))} : QList<QUrl> {});
         QVERIFY(!window->OnWeb2());
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
 
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(m_launcher->urls.size(), 1);
         const QUrl url = m_launcher->urls.first();
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(url.path(QUrl::FullyDecoded), QString::fromUtf8(addresses::kMail));
+        QCOMPARE(url.path(QUrl::FullyDecoded), QString::fromUtf8(common::addresses::kMail));
         const QString subject = QStringLiteral("A propos de Brindlex 2.7.4 ") + Fncts::TypeCompil();
         QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), subject);
         // Each part percent-encoded as a whole: no blank, "&" or "?" left as is.

@@ -1,4 +1,4 @@
-#include "board/OverlayLabel.h"
+#include "ui/OverlayLabel.h"
 
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace brindlex {
+namespace common {
 
 namespace {
 
@@ -97,4 +97,4 @@ void LabBlockUI::mousePressEvent(QMouseEvent* event)
         event->ignore();
 }
 
-} // namespace brindlex
+} // namespace common

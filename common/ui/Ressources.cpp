@@ -1,4 +1,4 @@
-#include "Ressources.h"
+#include "ui/Ressources.h"
 
 #include "platform/MainThread.h"
 #include "platform/Timings.h"
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 
-namespace brindlex {
+namespace common {
 
 namespace {
 
@@ -231,4 +231,4 @@ platform::SoundRef SonCarte3() { return shippedSound("SonCarte3"); }
 platform::SoundRef TicTac() { return shippedSound("TicTac"); }
 platform::SoundRef Cadenas_Lock_1() { return shippedSound("Cadenas_Lock_1"); }
 
-} // namespace brindlex
+} // namespace common

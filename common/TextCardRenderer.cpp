@@ -1,4 +1,4 @@
-#include "board/TextCardRenderer.h"
+#include "TextCardRenderer.h"
 
 #include "CardGameFormat.h"
 
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace brindlex {
+namespace common {
 
 namespace {
 
@@ -126,4 +126,12 @@ QImage FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, 
     return picture;
 }
 
-} // namespace brindlex
+qint16 PositionCr(const QString& text, qint16 length)
+{
+    qint16 p = qint16(text.indexOf(QChar(13)) + 1);
+    if (p == 0 && length > 0)
+        p = qint16(length + 1);
+    return p;
+}
+
+} // namespace common

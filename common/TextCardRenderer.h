@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace brindlex {
+namespace common {
 
 // Draws a text card's face (100 x 142) from its text with CR line ends, and
 // reports what the header said. Safe on a worker thread: it draws into a new
@@ -20,4 +20,8 @@ QFont textCardFont(int pixelSize, bool bold);
 // Height of a text wrapped to a width as the renderer lays it out (0 for the empty text).
 int wrappedTextHeight(const QString& text, const QFont& font, int width);
 
-} // namespace brindlex
+// The 1-based position of the first carriage return of text; without one,
+// length + 1 when length is 1 or more, else 0.
+qint16 PositionCr(const QString& text, qint16 length);
+
+} // namespace common

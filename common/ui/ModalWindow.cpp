@@ -1,6 +1,6 @@
-#include "windows/ModalWindow.h"
+#include "ui/ModalWindow.h"
 
-#include "board/OverlayLabel.h"
+#include "ui/OverlayLabel.h"
 
 #include "Fncts/Flags.h"
 #include "Fncts/Small.h"
@@ -10,7 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-namespace brindlex {
+namespace common {
 
 ModalWindow::ModalWindow(QWidget* parent)
     : QDialog(parent)
@@ -18,7 +18,7 @@ ModalWindow::ModalWindow(QWidget* parent)
     // Movable (a title bar) but no close box, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    brindlex::LabBlockUI::install(this);
+    common::LabBlockUI::install(this);
 }
 
 ModalWindow::~ModalWindow()
@@ -66,9 +66,9 @@ bool ModalWindow::Event_CancelClose(bool)
     return false;
 }
 
-brindlex::LabBlockUI* ModalWindow::LabBlockUI(int index) const
+common::LabBlockUI* ModalWindow::LabBlockUI(int index) const
 {
-    return brindlex::LabBlockUI::member(this, index);
+    return common::LabBlockUI::member(this, index);
 }
 
 void ModalWindow::done(int result)
@@ -102,9 +102,9 @@ void ModalWindow::showEvent(QShowEvent* event)
 {
     if (!m_overlayOpened) {
         m_overlayOpened = true;
-        brindlex::LabBlockUI::LabBlockUI_Open(LabBlockUI(0));
+        common::LabBlockUI::LabBlockUI_Open(LabBlockUI(0));
     }
     QDialog::showEvent(event);
 }
 
-} // namespace brindlex
+} // namespace common

@@ -1,12 +1,12 @@
-#include "windows/LinkLabel.h"
+#include "ui/LinkLabel.h"
 
-#include "windows/WindowKit.h"
+#include "ui/WindowKit.h"
 
 #include "platform/Launcher.h"
 
 #include <QMouseEvent>
 
-namespace brindlex {
+namespace common {
 
 LinkLabel::LinkLabel(Kind kind, const QString& address, QWidget* parent)
     : QLabel(address, parent)
@@ -93,4 +93,4 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-} // namespace brindlex
+} // namespace common

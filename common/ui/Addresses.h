@@ -1,6 +1,6 @@
 #pragma once
 
-// The game's own web and e-mail addresses, shown by the about window's link
+// The authors' web and e-mail addresses, shown by the about window's link
 // labels. A build may give its own with the matching compile definitions.
 
 #ifndef BDX_WEB_URL
@@ -16,7 +16,7 @@
 #define BDX_MAIL_2 "auteurs@brindlex.fr"
 #endif
 
-namespace brindlex::addresses {
+namespace common::addresses {
 
 // The site shown under the about text, and a second one kept hidden.
 inline constexpr const char* kWeb = BDX_WEB_URL;
@@ -25,4 +25,4 @@ inline constexpr const char* kWebSecond = BDX_WEB_URL_2;
 inline constexpr const char* kMail = BDX_MAIL;
 inline constexpr const char* kMailSecond = BDX_MAIL_2;
 
-} // namespace brindlex::addresses
+} // namespace common::addresses

@@ -1,0 +1,123 @@
+#include "UpdateCheck.h"
+
+#include "Fncts/Flags.h"
+#include "Fncts/UpdateAnswer.h"
+#include "Localisation.h"
+#include "platform/HttpGet.h"
+#include "platform/Timings.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace common {
+
+namespace UpdateCheck {
+
+QUrl defaultAddress()
+{
+    return QUrl(QStringLiteral(BDX_UPDATE_URL));
+}
+
+QUrl addressOf(const QString& fileName)
+{
+    return defaultAddress().resolved(QUrl(fileName));
+}
+
+bool isDueToday(bool autoCheck, const QDateTime& today, const QDateTime& lastLaunch)
+{
+    if (!autoCheck || !today.isValid() || !lastLaunch.isValid())
+        return false;
+    // Calendar days of the local dates; a launch dated in the future gives a
+    // negative difference and no request.
+    const qint64 days = lastLaunch.date().daysTo(today.date());
+    return days > 0;
+}
+
+QString pageAnswer(const QString& address, const QByteArray& body)
+{
+    return address + QChar(13) + QString::fromUtf8(body);
+}
+
+void send(const QUrl& address, int timeoutMs, QObject* context,
+          std::function<void(const QString&, int, const QByteArray&)> onPage,
+          std::function<void(int)> onError)
+{
+    platform::http().get(address, timeoutMs, context,
+        [onPage = std::move(onPage), onError = std::move(onError), address](const platform::HttpReply& reply) {
+            // Any page that arrived counts as a page (its status is not looked
+            // at); only a failure to get one is an error.
+            if (reply.status != 0) {
+                onPage(address.toString(), reply.status, reply.body);
+                return;
+            }
+            int code = reply.errorCode;
+            if (code == 0)
+                code = QNetworkReply::UnknownNetworkError;
+            onError(code);
+        });
+}
+
+void pageReceived(QTimer* timer, const QString& address, const QByteArray& body)
+{
+    Fncts::TexteVerMaJ = pageAnswer(address, body);
+    // Single shot after the current period: 1 ms, or 1 s while an earlier
+    // answer still waits for the menus.
+    if (timer)
+        timer->start();
+}
+
+void errorReceived(QTimer* timer, int code)
+{
+    Fncts::TexteVerMaJ = QString::number(code);
+    if (timer)
+        timer->start();
+}
+
+void timerAction(QTimer* timer, const QString& version)
+{
+    const bool pasMaintenant = Fncts::VrfVerMaJ(version, Localisation::Txt_Ver_a_jour(),
+        Localisation::Txt_Ver_Nouv(), Localisation::Txt_Ver_MaJ_impo(), Localisation::Btn_Ok(),
+        Localisation::Btn_Historic(), Localisation::Btn_SiteWeb(), Localisation::Btn_Fermer());
+    if (!timer)
+        return;
+    if (pasMaintenant) {
+        // The menus are disabled: try again every second.
+        timer->setInterval(1000);
+        timer->start();
+        return;
+    }
+    timer->stop();
+    timer->setInterval(1);
+}
+
+} // namespace UpdateCheck
+
+UpdateSocket::UpdateSocket(QObject* parent)
+    : QObject(parent)
+    , m_timeoutMs(platform::timings::kHttpTimeoutMs)
+{
+    setObjectName(QStringLiteral("SocketVerMaJ"));
+}
+
+void UpdateSocket::get(const QUrl& address)
+{
+    // Dropping the context of the earlier request drops its answer.
+    delete m_pending;
+    m_pending = new QObject(this);
+    QObject* context = m_pending;
+    UpdateCheck::send(address, m_timeoutMs, context,
+        [this, context](const QString& requested, int status, const QByteArray& body) {
+            if (m_pending == context)
+                m_pending = nullptr;
+            context->deleteLater();
+            emit PageReceived(requested, status, body);
+        },
+        [this, context](int code) {
+            if (m_pending == context)
+                m_pending = nullptr;
+            context->deleteLater();
+            emit Error(code);
+        });
+}
+
+} // namespace common

@@ -1,0 +1,45 @@
+#include "ui/WindowKit.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace common {
+
+QFont sized(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont sized(QFont font, int pixels, bool bold)
+{
+    font.setBold(bold);
+    return sized(font, pixels);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alignment alignment, int pixels)
+{
+    QLabel* label = makeLabel(parent, text, geometry, alignment);
+    label->setFont(sized(label->font(), pixels));
+    return label;
+}
+
+QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth)
+{
+    double left = owner.left() + (owner.width() - dialogWidth) / 2.0;
+    left = std::min(std::max(0.0, left), double(screenWidth - dialogWidth));
+    return {static_cast<int>(std::trunc(left)), owner.top() + 30};
+}
+
+} // namespace common

@@ -1,0 +1,222 @@
+#include "app/GameFolderCommands.h"
+
+#include "app/GameFolderTexts.h"
+
+#include "CardGameFormat.h"
+#include "Fncts/DialogBox.h"
+#include "Fncts/Dialogs.h"
+#include "Fncts/Paths.h"
+#include "GameRef.h"
+#include "Localisation.h"
+#include "MessageTexts.h"
+#include "platform/BeepService.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace bdxcreator {
+
+namespace {
+
+namespace T = GameFolderTexts;
+
+bool rootUsable(const GameFolderHost& host)
+{
+    return Fncts::PasNil_Existe_Alias(host.DossJeux(), true);
+}
+
+// Rebuilds the games pop-up when the command changed the current game.
+void closing(GameFolderHost& host, const QString& before)
+{
+    if (host.NomJeuCour() != before)
+        host.FairePopJeux(rootUsable(host));
+}
+
+void protectionRefusal(GameFolderHost& host, const QString& name)
+{
+    platform::beeper().beep();
+    Fncts::MyDialogBox(common::fillMarks(T::Txt_PasJeuDefaut(), {name}), QString(), Localisation::Btn_Ok(),
+                       QString(), QString(), 1, host.dialogParent());
+}
+
+// Answer 1 replaces; Escape and the close box answer 0.
+bool replaceConfirmed(GameFolderHost& host, const QString& name)
+{
+    platform::beeper().beep();
+    return Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_JeuExistRempl(), {name}), QString(),
+                              Localisation::Btn_Remplacer(), Localisation::Btn_NePasRempl(), QString(), 0,
+                              host.dialogParent())
+        == 1;
+}
+
+void folderError(GameFolderHost& host, const QString& reasonText)
+{
+    platform::beeper().beep();
+    Fncts::MyDialogBox(T::Txt_ErrOpeSurDossJeu() + reasonText, QString(), Localisation::Btn_Ok(), QString(),
+                       QString(), 1, host.dialogParent());
+}
+
+QString replacementReason()
+{
+    return QStringLiteral("\n \n") + Localisation::Txt_Rempl_Imposs();
+}
+
+// Outcome of the export's or import's copy block.
+struct Copied
+{
+    bool ok = false;
+    QString why;
+};
+
+// The question when target holds an entry of that name, then the copy under
+// a hidden name and the swap. Nothing when the user keeps the old entry.
+std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, const QString& target,
+                               const QString& name)
+{
+    if (common::entryExists(QDir(target).filePath(name)) && !replaceConfirmed(host, name))
+        return std::nullopt;
+    common::SwapResult result = common::SwapResult::CopyFailed;
+    const common::CopyFile copyFile = host.copyFile();
+    host.runFolderWork([&] {
+        result = common::copyThenSwap(source, target, name, copyFile);
+        return true;
+    });
+    Copied copied;
+    copied.ok = result == common::SwapResult::Done && common::entryExists(QDir(target).filePath(name));
+    if (result == common::SwapResult::CannotMoveAside)
+        copied.why = replacementReason();
+    return copied;
+}
+
+} // namespace
+
+bool isProtectedGame(const QString& name, bool forDeletion)
+{
+    return name == u"V o Dudozer" || (forDeletion && name == u"Classic");
+}
+
+void NouvJeuC(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QString before = host.NomJeuCour();
+    host.showNamingDialog(QStringLiteral("+\t") + T::Txt_MonNouvJeu());
+    closing(host, before);
+}
+
+void DupliqJeuC(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QString before = host.NomJeuCour();
+    host.showNamingDialog(QStringLiteral("d\t") + before + T::Txt_Bis());
+    closing(host, before);
+}
+
+void RenomJeuC(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QString before = host.NomJeuCour();
+    if (isProtectedGame(before, false))
+        protectionRefusal(host, before);
+    else
+        host.showNamingDialog(QStringLiteral("r\t") + before);
+    closing(host, before);
+}
+
+void SuppJeuC(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QString before = host.NomJeuCour();
+    if (isProtectedGame(before, true))
+        protectionRefusal(host, before);
+    else
+        host.SupprimJeuCcour();
+    closing(host, before);
+}
+
+void RefaireMenuJ(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    host.FairePopJeux(rootUsable(host));
+}
+
+void ExpDossJeu(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QFileInfo destination = Fncts::MyDialogFolder(host.DossImpExp(), T::Txt_SelectDestDoss(),
+                                                        host.dialogParent());
+    if (Fncts::IsNone(destination))
+        return;
+    const QString name = host.NomJeuCour();
+    bool ok = rootUsable(host) && !name.isEmpty();
+    QString source;
+    QString target;
+    if (ok) {
+        const QString root = common::canonicalFolder(host.DossJeux().absoluteFilePath());
+        source = common::canonicalFolder(common::checkedChildPath(host.DossJeux().absoluteFilePath(), name));
+        target = common::canonicalFolder(destination.absoluteFilePath());
+        // Into the game itself, inside it, or into the games root, where
+        // replacing would remove the very folder to copy.
+        ok = !root.isEmpty() && !source.isEmpty() && !target.isEmpty() && target != root
+            && !(target == source || target.startsWith(source + u'/'))
+            && common::canonicalFolder(QDir(target).filePath(name)) != source;
+    }
+    if (ok) {
+        const std::optional<Copied> copied = copyInto(host, source, target, name);
+        if (!copied)
+            return;
+        if (copied->ok) {
+            host.setDossImpExp(Fncts::MemeItem(destination));
+            return;
+        }
+        folderError(host, copied->why);
+        return;
+    }
+    folderError(host, QString());
+}
+
+void ImpDossJeu(GameFolderHost& host)
+{
+    if (!host.VrifCartesSauvees())
+        return;
+    const QFileInfo chosen = Fncts::MyDialogFolder(host.DossImpExp(), T::Txt_SelectDossJeu(), host.dialogParent());
+    if (Fncts::IsNone(chosen))
+        return;
+    const QString name = chosen.fileName();
+    bool ok = rootUsable(host);
+    QString source;
+    QString root;
+    if (ok) {
+        root = common::canonicalFolder(host.DossJeux().absoluteFilePath());
+        // A link gives its target's content.
+        source = common::canonicalFolder(chosen.absoluteFilePath());
+        // The name becomes a game's: listed, and storable in the game's references.
+        ok = !root.isEmpty() && !source.isEmpty() && common::isStorableInReference(name)
+            && !common::isHiddenName(name) && !common::sameOrNested(root, source);
+    }
+    if (ok) {
+        const std::optional<Copied> copied = copyInto(host, source, root, name);
+        if (!copied)
+            return;
+        if (copied->ok) {
+            host.setNomJeuCour(name);
+            host.setDossImpExp(QFileInfo(chosen.absolutePath()));
+            // The reload marker: the pop-up loads the game even when its name
+            // is the one already shown.
+            host.setNomJeuCour(QStringLiteral("\\") + name);
+            host.FairePopJeux(true);
+            return;
+        }
+        folderError(host, copied->why);
+        return;
+    }
+    folderError(host, QString());
+}
+
+} // namespace bdxcreator

@@ -1,0 +1,62 @@
+#pragma once
+
+// The rules of the naming dialog, without its window: the naming rule, the
+// reading of its request, its OK button's caption and the folder operation
+// of its OK button (create, duplicate or rename a card-game folder). Main
+// thread; the messages go through the dialog and beep services.
+
+#include "FolderOps.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace bdxcreator {
+
+// The longest card-game name the dialog lets the user type.
+inline constexpr qint16 kNomDossJeuMax = 60;
+
+// The naming rule: text without "\", "/" and control characters (Tab, line
+// ends and NUL among them), cut after maximum characters (code points; a
+// surrogate pair is never split).
+QString VerifTexte(const QString& text, qint16 maximum);
+
+// A request of App.ThrPt1 as the dialog's opening reads it: the mode letter
+// (empty for an empty request), the proposed name (from the third character
+// on) and the internal messages to show, in order.
+struct NamingRequest
+{
+    QString mode;
+    QString proposal;
+    QStringList internalMessages;
+};
+NamingRequest readNamingRequest(const QString& request);
+
+// The OK button's caption for a mode; empty for a mode it does not know.
+QString okButtonCaption(const QString& mode);
+
+// Runs a long folder operation: the dialog's runs it off the main thread
+// with its buttons and the menus held; a direct call by default.
+using FolderWorkRunner = std::function<bool(const std::function<bool()>& work)>;
+
+// One press of the OK button.
+struct NamingOk
+{
+    QString mode;          // App.ThrPt1: "+", "d" or "r"
+    QFileInfo gamesRoot;   // App.DossJeux
+    QString currentName;   // WinMain.NomJeuCour
+    QString fieldText;     // the name field; corrected by the re-check
+    common::CopyFile copyFile = common::plainCopyFile;
+    FolderWorkRunner runWork;
+};
+
+// The folder operation of the OK button: re-checks the typed name, refuses a
+// reserved or taken name, then creates, duplicates or renames, removing
+// what a failed press made. True on success: the caller makes fieldText the
+// current card game and closes the dialog. On failure it has beeped and
+// shown its message; nothing of the press is left on disk.
+bool PushButtonOk_Action(NamingOk& press);
+
+} // namespace bdxcreator

@@ -1,0 +1,368 @@
+#include "window/CardGameReading.h"
+
+#include "window/StoreTexts.h"
+
+#include "Fncts/FracTexte.h"
+#include "Fncts/Paths.h"
+#include "Fncts/Remove.h"
+#include "ProtectedGames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+
+namespace bdxcreator {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\n");
+constexpr qsizetype kFirstPairRow = 3;
+constexpr qsizetype kLastBlankRow = 18;
+
+ListedItem listedItem(const QFileInfo& item)
+{
+    ListedItem listed;
+    listed.name = item.fileName();
+    listed.link = item.isSymLink();
+    listed.usableLink = listed.link && Fncts::PasNil_Existe_Alias(item, true);
+    listed.folder = !listed.link && item.isDir();
+    listed.hidden = item.isHidden();
+    return listed;
+}
+
+bool isFolderItself(const QFileInfo& item)
+{
+    return item.exists() && !item.isSymLink() && item.isDir();
+}
+
+QString piece(qint16 n)
+{
+    return Fncts::FracTexte(StoreTexts::Txt_CopFdDosCartes(), n);
+}
+
+// An accepted card file of "Cartes".
+struct AcceptedCard
+{
+    QString extension;
+    common::CardFileName parts;
+};
+
+// The state one reading shares between its phases.
+class Reader
+{
+public:
+    Reader(const CardGameListing& listing, const ReadingRequest& request, const AlertAnswer& alert)
+        : m_listing(listing), m_request(request), m_alert(alert), m_alerts(request.alerts)
+    {
+    }
+
+    CardGameReading run();
+
+private:
+    void raise(const QString& message);
+    void refuse(QStringList& refused, const QString& name, const QString& problem);
+    const ListedItem* fixedItem(const QString& name) const;
+    bool findFixed(const QString& name);
+    void readFixedItems();
+    void scanCards(const std::vector<ListedItem>& items);
+    void checkPartners();
+    void addPair(const AcceptedCard& first, const QString& partnerExtension);
+    void buildRows();
+
+    const CardGameListing& m_listing;
+    const ReadingRequest& m_request;
+    const AlertAnswer& m_alert;
+    bool m_alerts;
+    CardGameReading m_result;
+    std::vector<AcceptedCard> m_accepted;
+    QStringList m_records;
+};
+
+void Reader::raise(const QString& message)
+{
+    if (!m_alerts)
+        return;
+    m_alerts = m_alert && m_alert(message) == 1;
+}
+
+void Reader::refuse(QStringList& refused, const QString& name, const QString& problem)
+{
+    if (!m_alerts)
+        return;
+    refused.append(name);
+    raise(name + kLineEnd + problem);
+}
+
+const ListedItem* Reader::fixedItem(const QString& name) const
+{
+    const auto found = std::find_if(m_listing.fixedItems.begin(), m_listing.fixedItems.end(),
+                                    [&name](const ListedItem& item) { return item.name == name; });
+    return found == m_listing.fixedItems.end() ? nullptr : &*found;
+}
+
+// True when the item is there and usable; a link to a usable item is refused.
+bool Reader::findFixed(const QString& name)
+{
+    const ListedItem* item = fixedItem(name);
+    if (!item || (item->link && !item->usableLink))
+        return false;
+    if (item->link) {
+        refuse(m_result.refusedGameItems, name, StoreTexts::Txt_AliasNonAccept());
+        return false;
+    }
+    return true;
+}
+
+void Reader::readFixedItems()
+{
+    if (findFixed(common::kCopyrightFileName))
+        m_result.PopC1ext[0] = QStringLiteral(".txt");
+    const std::pair<QString, qsizetype> pictures[] = {{common::kFondStem, 1}, {common::kDosStem, 2}};
+    for (const auto& [stem, row] : pictures) {
+        for (const QString& extension : editorImgExt()) {
+            if (findFixed(stem + extension)) {
+                m_result.PopC1ext[row] = extension;
+                break;
+            }
+        }
+    }
+}
+
+void Reader::scanCards(const std::vector<ListedItem>& items)
+{
+    for (const ListedItem& item : items) {
+        if (item.hidden || common::isSkippedItemName(item.name))
+            continue;
+        if (item.link) {
+            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_AliasNonAccept());
+            continue;
+        }
+        const QString extension = common::extensionOfName(item.name);
+        if (item.folder || common::cardKindOf(extension) == common::CardKind::None) {
+            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_ErreurTypeCarte());
+            continue;
+        }
+        // A "\" or a control character would break the pair records and the
+        // rows that stand for nothing on disk.
+        const auto parts = common::splitCardFileName(item.name, extension);
+        if (!parts || !common::isCheckedComponent(item.name)) {
+            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_ErreurNomCarte());
+            continue;
+        }
+        m_accepted.push_back({extension, *parts});
+    }
+    m_result.cardCount = static_cast<qsizetype>(m_accepted.size());
+    m_result.countsText += QString::number(m_result.cardCount) + piece(5);
+    if (m_result.cardCount != 32) {
+        const QString text = StoreTexts::Txt_ErreurNbCartes();
+        raise(Fncts::FracTexte(text, 1) + QString::number(m_result.cardCount) + Fncts::FracTexte(text, 2));
+    }
+}
+
+void Reader::checkPartners()
+{
+    std::vector<AcceptedCard> remaining = std::move(m_accepted);
+    while (!remaining.empty()) {
+        const AcceptedCard first = remaining.front();
+        remaining.erase(remaining.begin());
+        std::optional<std::size_t> partner;
+        for (std::size_t j = 0; j < remaining.size(); ++j) {
+            const AcceptedCard& other = remaining.at(j);
+            if (!common::sameName(other.parts.pairName, first.parts.pairName))
+                continue;
+            if (!common::suffixesFormPair(first.parts.suffix, other.parts.suffix)) {
+                raise(first.parts.baseName + QStringLiteral(" \u2026 ") + other.parts.baseName + kLineEnd
+                      + StoreTexts::Txt_CartesFormantPaire());
+                continue;
+            }
+            if (partner) {
+                partner.reset(); // a second partner: neither is taken
+                break;
+            }
+            partner = j;
+        }
+        QString partnerExtension;
+        if (partner) {
+            partnerExtension = remaining.at(*partner).extension;
+            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(*partner));
+        } else {
+            raise(first.parts.baseName + kLineEnd + StoreTexts::Txt_CarteDoiventPaire());
+        }
+        // A pair named like a fixed row is counted but gets no row.
+        const bool namedLikeFixedRow
+            = std::any_of(m_result.rows.begin(), m_result.rows.end(),
+                          [&first](const QString& row) { return common::sameName(row, first.parts.pairName); });
+        if (!namedLikeFixedRow)
+            addPair(first, partnerExtension);
+    }
+}
+
+void Reader::addPair(const AcceptedCard& first, const QString& partnerExtension)
+{
+    const bool firstIsCard1 = first.parts.suffix == u'1' || first.parts.suffix == u'A';
+    const QString& card1 = firstIsCard1 ? first.extension : partnerExtension;
+    const QString& card2 = firstIsCard1 ? partnerExtension : first.extension;
+    common::DealKinds& kinds = m_result.kinds;
+    for (const QString& extension : {first.extension, partnerExtension}) {
+        const common::CardKind kind = common::cardKindOf(extension);
+        kinds.AvecImage |= kind == common::CardKind::Picture;
+        kinds.AvecTexte |= kind == common::CardKind::Text;
+        kinds.AvecSon |= kind == common::CardKind::Sound;
+    }
+    const bool ordered = common::isOrderedSuffix(first.parts.suffix);
+    kinds.DansOrdre |= ordered;
+    const QChar tab = u'\t';
+    m_records.append(first.parts.pairName + tab + card1 + tab + card2 + tab
+                     + (ordered ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+void Reader::buildRows()
+{
+    std::sort(m_records.begin(), m_records.end(), common::nameLess);
+    for (const QString& record : std::as_const(m_records)) {
+        const QStringList fields = record.split(u'\t');
+        m_result.rows.append(fields.value(0));
+        m_result.PopC1ext.append(fields.value(1));
+        m_result.PopC2ext.append(fields.value(2));
+        m_result.PopOrdo.append(fields.value(3) == QStringLiteral("True"));
+    }
+    m_result.pairCount = m_result.rows.size() - kFirstPairRow;
+    m_result.countsText += QString::number(m_result.pairCount) + piece(6);
+
+    for (qsizetype row = 0; row < m_result.rows.size(); ++row) {
+        if (common::sameName(m_result.rows.at(row), m_request.rowToSelect))
+            m_result.selectedRow = row;
+    }
+    while (m_result.rows.size() <= kLastBlankRow) {
+        m_result.rows.append(blankPairRow(m_result.rows.size()));
+        m_result.PopC1ext.append(QString());
+        m_result.PopC2ext.append(QString());
+        m_result.PopOrdo.append(false);
+    }
+}
+
+CardGameReading Reader::run()
+{
+    m_result.countsText = piece(1);
+    m_result.selectedRow = kFirstPairRow;
+    m_result.rows = {StoreTexts::Txt_Copyright(), StoreTexts::Txt_Fond(), StoreTexts::Txt_Dos()};
+    m_result.PopC1ext = {QString(), QString(), QString()};
+    m_result.PopC2ext = m_result.PopC1ext;
+    m_result.PopOrdo = {false, false, false};
+
+    const bool read = m_request.rootUsable && !m_request.gameName.isEmpty() && m_listing.gameFolder;
+    if (read)
+        readFixedItems();
+    for (qsizetype row = 0; row < kFirstPairRow; ++row)
+        m_result.countsText += QString(m_result.PopC1ext.at(row).isEmpty() ? QChar(u'0') : QChar(u'1'))
+            + piece(static_cast<qint16>(row + 2));
+
+    // Without a card folder the count check still runs, on nothing.
+    const std::vector<ListedItem> none;
+    scanCards(read && m_listing.cardFolder ? m_listing.cardItems : none);
+    checkPartners();
+    buildRows();
+
+    if (!m_request.liveEvents)
+        m_result.selectedRow = 0;
+    m_result.scoreText = scoreLabelText(m_request.gameName, m_result.kinds);
+    return std::move(m_result);
+}
+
+} // namespace
+
+const QStringList& editorImgExt()
+{
+    static const QStringList list{QStringLiteral(".bmp"), QStringLiteral(".png"), QStringLiteral(".jpg"),
+                                  QStringLiteral(".jpeg"), QStringLiteral(".pct"), QStringLiteral(".pict"),
+                                  QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".gif")};
+    return list;
+}
+
+QString gameFolderPath(const QString& gamesRoot, const QString& gameName)
+{
+    return common::checkedChildPath(gamesRoot, gameName);
+}
+
+QString cardFolderPath(const QString& gamesRoot, const QString& gameName)
+{
+    const QString game = gameFolderPath(gamesRoot, gameName);
+    return game.isEmpty() ? QString() : common::checkedChildPath(game, common::kCartesFolderName);
+}
+
+CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
+{
+    CardGameListing listing;
+    const QString game = gameFolderPath(gamesRoot, gameName);
+    if (game.isEmpty() || !isFolderItself(QFileInfo(game)))
+        return listing;
+    listing.gameFolder = true;
+
+    const QDir folder(game);
+    QStringList fixedNames{common::kCopyrightFileName};
+    for (const QString& stem : {QString(common::kFondStem), QString(common::kDosStem)}) {
+        for (const QString& extension : editorImgExt())
+            fixedNames.append(stem + extension);
+    }
+    for (const QString& name : std::as_const(fixedNames)) {
+        const QFileInfo item(folder.filePath(name));
+        if (item.exists() || item.isSymLink())
+            listing.fixedItems.push_back(listedItem(item));
+    }
+
+    const QFileInfo cards(folder.filePath(common::kCartesFolderName));
+    if (!isFolderItself(cards))
+        return listing;
+    listing.cardFolder = true;
+    const QFileInfoList items = QDir(cards.filePath())
+                                    .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Name | QDir::IgnoreCase);
+    listing.cardItems.reserve(static_cast<std::size_t>(items.size()));
+    for (const QFileInfo& item : items)
+        listing.cardItems.push_back(listedItem(item));
+    return listing;
+}
+
+CardGameReading readCardGame(const CardGameListing& listing, const ReadingRequest& request, const AlertAnswer& alert)
+{
+    return Reader(listing, request, alert).run();
+}
+
+QString blankPairRow(qsizetype row)
+{
+    return u'\\' + StoreTexts::Txt_Paire() + QString::number(row - 2).rightJustified(2, u'0');
+}
+
+QString scoreLabelText(const QString& gameName, const common::DealKinds& kinds)
+{
+    return StoreTexts::StTextScore() + common::scoresFileName(gameName, 0, false, kinds);
+}
+
+void offerDeletions(const CardGameReading& reading, const QString& gamesRoot, const QString& gameName,
+                    const DeletionDialogs& dialogs)
+{
+    if (common::isUndeletableGame(gameName) || !dialogs.offer)
+        return;
+    const QString text = StoreTexts::Txt_SurEffFich();
+    const auto offerEach = [&](const QStringList& names, const QString& folder) {
+        for (const QString& name : names) {
+            const QString message = Fncts::FracTexte(text, 1) + name + Fncts::FracTexte(text, 2) + kLineEnd
+                + u' ' + kLineEnd + StoreTexts::Txt_FichNonConform();
+            if (dialogs.offer(message) != 2)
+                continue;
+            // The item itself goes, a link and never its target; nothing outside the game.
+            const QString path = folder.isEmpty() || QFileInfo(folder).isSymLink()
+                ? QString()
+                : common::checkedChildPath(folder, name);
+            const bool failed = path.isEmpty() || Fncts::RemoveFileOrFolder(QFileInfo(path), false);
+            if (failed && dialogs.failed)
+                dialogs.failed();
+        }
+    };
+    offerEach(reading.refusedGameItems, gameFolderPath(gamesRoot, gameName));
+    offerEach(reading.refusedCardItems, cardFolderPath(gamesRoot, gameName));
+}
+
+} // namespace bdxcreator

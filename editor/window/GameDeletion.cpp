@@ -1,0 +1,62 @@
+#include "window/GameDeletion.h"
+
+#include "window/DefaultGames.h"
+#include "window/SaveTexts.h"
+
+#include "CardGameFormat.h"
+#include "Fncts/DialogBox.h"
+#include "Fncts/Paths.h"
+#include "MessageTexts.h"
+#include "SaveFile.h"
+
+namespace bdxcreator {
+
+namespace {
+
+void reportFailure(QWidget* parent)
+{
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(SaveTexts::Txt_ErrOpeSurDossJeu(), QString(), SaveTexts::Btn_Ok(), QString(), QString(), 1,
+                       parent);
+}
+
+} // namespace
+
+bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* parent)
+{
+    if (!(forDeletion ? isDeleteProtectedGame(nomJeuCour) : isWriteProtectedGame(nomJeuCour)))
+        return false;
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(common::fillMarks(SaveTexts::Txt_PasJeuDefaut(), {nomJeuCour}), QString(),
+                       SaveTexts::Btn_Ok(), QString(), QString(), 1, parent);
+    return true;
+}
+
+QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
+                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry)
+{
+    Fncts::BeepNbT(1);
+    const qint16 answer = Fncts::MyDialogBox(common::fillMarks(SaveTexts::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
+                                             SaveTexts::Btn_NePasSupp(), SaveTexts::Btn_SuppJeuC(), QString(), 0,
+                                             parent);
+    if (answer != 2)
+        return nomJeuCour;
+    const QFileInfo games = dossJeux.isEmpty() ? QFileInfo() : QFileInfo(dossJeux);
+    if (!Fncts::PasNil_Existe_Alias(games, true) || nomJeuCour.isEmpty()) {
+        reportFailure(parent);
+        return nomJeuCour;
+    }
+    // A name that would leave the games folder names no game of it.
+    const QString folder = common::checkedChildPath(games.filePath(), nomJeuCour);
+    if (folder.isEmpty() || !common::entryExists(folder)) {
+        reportFailure(parent);
+        return nomJeuCour;
+    }
+    const bool leftSomething = deleteEntry ? Fncts::RemoveFileOrFolder(QFileInfo(folder), false, deleteEntry)
+                                           : Fncts::RemoveFileOrFolder(QFileInfo(folder), false);
+    if (leftSomething)
+        reportFailure(parent);
+    return memPopJInd <= 0 ? QString() : rowAboveText;
+}
+
+} // namespace bdxcreator

@@ -1,0 +1,77 @@
+#include "window/GamesList.h"
+
+#include "window/StoreTexts.h"
+
+#include "CardGameFormat.h"
+#include "GameRef.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace bdxcreator {
+
+namespace {
+
+const QString kPlaceholderPrefix = QStringLiteral("\\\\ -> ");
+
+// A card game: a visible folder itself (no link) whose name a reference can hold.
+bool isGameFolder(const ListedItem& entry)
+{
+    return !entry.hidden && !entry.name.startsWith(u'.') && entry.folder && !entry.link
+        && common::isStorableInReference(entry.name);
+}
+
+} // namespace
+
+std::vector<ListedItem> listGamesRoot(const QString& gamesRoot)
+{
+    std::vector<ListedItem> entries;
+    if (gamesRoot.isEmpty())
+        return entries;
+    const QFileInfoList items = QDir(gamesRoot).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    entries.reserve(static_cast<std::size_t>(items.size()));
+    for (const QFileInfo& item : items) {
+        ListedItem entry;
+        entry.name = item.fileName();
+        entry.link = item.isSymLink();
+        entry.folder = !entry.link && item.isDir();
+        entry.hidden = item.isHidden();
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+GamesList buildGamesList(bool rootUsable, const std::vector<ListedItem>& entries, const QString& currentGame)
+{
+    GamesList list;
+    const QString target = currentGame.startsWith(u'\\') ? currentGame.mid(1) : currentGame;
+    if (rootUsable) {
+        QStringList names;
+        for (const ListedItem& entry : entries) {
+            if (isGameFolder(entry))
+                names.append(entry.name);
+        }
+        std::sort(names.begin(), names.end(), common::nameLess);
+        for (const QString& name : std::as_const(names)) {
+            if (name == target)
+                list.selectedRow = list.rows.size();
+            list.rows.append(name);
+        }
+        if (names.isEmpty()) {
+            list.message = GamesList::Message::CreerUnJeuC;
+            list.rows.append(kPlaceholderPrefix + StoreTexts::Btn_NouvJeuC());
+        }
+    } else {
+        list.message = GamesList::Message::DabSelDossCG;
+        list.rows.append(kPlaceholderPrefix + StoreTexts::Menu_Preferences());
+    }
+    list.rows << QStringLiteral("-") << StoreTexts::Btn_NouvJeuC() << StoreTexts::Btn_DupliqJeuC()
+              << StoreTexts::Btn_RenomJeuC() << StoreTexts::Btn_SuppJeuC() << QStringLiteral("-")
+              << StoreTexts::Btn_RefaireMenuJ();
+    return list;
+}
+
+} // namespace bdxcreator

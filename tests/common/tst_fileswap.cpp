@@ -1,0 +1,268 @@
+#include "SaveFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using common::FileSwap;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// Names of the folder that do not begin with ".".
+QStringList visibleNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList allNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Two cards, each replacing its own file, the first also a file of another name.
+struct TwoCards
+{
+    QTemporaryDir dir;
+    QString a, b, other;
+    const QByteArray newA = QByteArray(5000, 'A');
+    const QByteArray newB = QByteArray(7000, 'B');
+
+    TwoCards()
+    {
+        a = dir.filePath(QStringLiteral("Lion-1.png"));
+        b = dir.filePath(QStringLiteral("Lion-2.txt"));
+        other = dir.filePath(QStringLiteral("Lion-1.jpg"));
+        writeFile(a, "old a");
+        writeFile(b, "old b");
+        writeFile(other, "old other");
+    }
+
+    // The check that a kill at this moment would pass: each card name holds
+    // its old or its new file whole, and anything else bears a "." name.
+    void verifyWhole() const
+    {
+        const QByteArray nowA = readAll(a);
+        const QByteArray nowB = readAll(b);
+        QVERIFY2(nowA == "old a" || nowA == newA, nowA.left(20).constData());
+        QVERIFY2(nowB == "old b" || nowB == newB, nowB.left(20).constData());
+        for (const QString& name : visibleNames(dir.path())) {
+            QVERIFY2(name == QLatin1String("Lion-1.png") || name == QLatin1String("Lion-2.txt")
+                         || name == QLatin1String("Lion-1.jpg"),
+                     qPrintable(name));
+        }
+    }
+};
+
+} // namespace
+
+class TstFileSwap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commit_swapsEveryFileThenRemovesTheConsentedOnes()
+    {
+        TwoCards f;
+        FileSwap swap;
+        const int a = swap.add();
+        const int b = swap.add();
+        QVERIFY(swap.stageContent(a, f.a, f.newA));
+        QVERIFY(swap.stageContent(b, f.b, f.newB));
+        swap.removeAfter(a, f.other);
+        // Staged beside the targets under "." names; nothing replaced yet.
+        QVERIFY(QFileInfo(swap.stagedPath(a)).fileName().startsWith(u'.'));
+        QCOMPARE(QFileInfo(swap.stagedPath(a)).absolutePath(), f.dir.path());
+        QCOMPARE(readAll(f.a), QByteArray("old a"));
+        QVERIFY(QFile::exists(f.other));
+
+        const auto status = swap.commit();
+        QCOMPARE(status, (std::vector<FileSwap::Status>{FileSwap::Status::Done, FileSwap::Status::Done}));
+        QCOMPARE(readAll(f.a), f.newA);
+        QCOMPARE(readAll(f.b), f.newB);
+        QCOMPARE(allNames(f.dir.path()), (QStringList{QStringLiteral("Lion-1.png"), QStringLiteral("Lion-2.txt")}));
+    }
+
+    void abandonedSwap_leavesTheFolderAsItWas()
+    {
+        TwoCards f;
+        {
+            FileSwap swap;
+            const int a = swap.add();
+            QVERIFY(swap.stageContent(a, f.a, f.newA));
+            swap.removeAfter(a, f.other);
+        }
+        QCOMPARE(readAll(f.a), QByteArray("old a"));
+        QCOMPARE(allNames(f.dir.path()).size(), 3);
+    }
+
+    void failures_leaveEachNameWithItsOldOrNewFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("staged");
+        QTest::addColumn<QByteArray>("expectA");
+        QTest::addColumn<QByteArray>("expectB");
+        QTest::addColumn<bool>("otherRemoved");
+        QTest::addColumn<int>("statusB");
+
+        QTest::newRow("second temporary write fails") << "write" << false << QByteArray() << QByteArray() << false << 0;
+        QTest::newRow("disk full in the second write") << "full" << false << QByteArray() << QByteArray() << false << 0;
+        QTest::newRow("second rename fails") << "rename" << true << QByteArray("new") << QByteArray("old") << true
+                                             << int(FileSwap::Status::RenameFailed);
+        QTest::newRow("first card's rename fails") << "rename1" << true << QByteArray("old") << QByteArray("new")
+                                                   << false << int(FileSwap::Status::Done);
+        QTest::newRow("removal refused") << "remove" << true << QByteArray("new") << QByteArray("new") << false
+                                         << int(FileSwap::Status::Done);
+    }
+
+    void failures_leaveEachNameWithItsOldOrNewFile()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, staged);
+        QFETCH(QByteArray, expectA);
+        QFETCH(QByteArray, expectB);
+        QFETCH(bool, otherRemoved);
+        QFETCH(int, statusB);
+
+        TwoCards f;
+        int writes = 0;
+        int renames = 0;
+        common::SwapOps ops;
+        ops.writeNew = [&](const QString& path, const QByteArray& content) {
+            ++writes;
+            if (writes == 2 && failure == QLatin1String("write"))
+                return false;
+            if (writes == 2 && failure == QLatin1String("full")) {
+                // What a full disk leaves: part of the file, then a failure.
+                QFile file(path);
+                file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+                file.write(content.left(content.size() / 2));
+                return false;
+            }
+            return common::defaultSwapOps().writeNew(path, content);
+        };
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            ++renames;
+            if ((renames == 2 && failure == QLatin1String("rename"))
+                || (renames == 1 && failure == QLatin1String("rename1")))
+                return false;
+            return common::defaultSwapOps().renameOver(from, to);
+        };
+        ops.removeFile = [&](const QString& path) {
+            return failure == QLatin1String("remove") ? false : common::defaultSwapOps().removeFile(path);
+        };
+
+        std::vector<FileSwap::Status> status;
+        {
+            FileSwap swap(ops);
+            const int a = swap.add();
+            const int b = swap.add();
+            QVERIFY(swap.stageContent(a, f.a, f.newA));
+            swap.removeAfter(a, f.other);
+            QCOMPARE(swap.stageContent(b, f.b, f.newB), staged);
+            if (staged)
+                status = swap.commit();
+        }
+        const auto expected = [&](const QByteArray& which, const QByteArray& newContent, const char* old) {
+            return which == "new" ? newContent : QByteArray(old);
+        };
+        if (!staged) {
+            // A failed staging: the folder is as it was, no temporary left.
+            QCOMPARE(allNames(f.dir.path()).size(), 3);
+            QCOMPARE(readAll(f.a), QByteArray("old a"));
+            return;
+        }
+        QCOMPARE(readAll(f.a), expected(expectA, f.newA, "old a"));
+        QCOMPARE(readAll(f.b), expected(expectB, f.newB, "old b"));
+        QCOMPARE(QFile::exists(f.other), !otherRemoved);
+        QCOMPARE(int(status.at(1)), statusB);
+        if (failure == QLatin1String("remove"))
+            QCOMPARE(status.at(0), FileSwap::Status::RemovalFailed);
+        // No temporary is left once the swap is over.
+        QCOMPARE(allNames(f.dir.path()), visibleNames(f.dir.path()));
+    }
+
+    void killBetweenAnyTwoSteps_leavesEachNameWhole()
+    {
+        // Each rename and removal first checks what a kill just before it
+        // would leave on disk.
+        TwoCards f;
+        int steps = 0;
+        common::SwapOps ops;
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            ++steps;
+            f.verifyWhole();
+            return common::defaultSwapOps().renameOver(from, to);
+        };
+        ops.removeFile = [&](const QString& path) {
+            ++steps;
+            f.verifyWhole();
+            return common::defaultSwapOps().removeFile(path);
+        };
+        FileSwap swap(ops);
+        const int a = swap.add();
+        const int b = swap.add();
+        QVERIFY(swap.stageContent(a, f.a, f.newA));
+        f.verifyWhole();
+        QVERIFY(swap.stageContent(b, f.b, f.newB));
+        swap.removeAfter(a, f.other);
+        swap.commit();
+        f.verifyWhole();
+        QCOMPARE(steps, 3);
+    }
+
+    void linkAtTheTarget_isReplacedAndItsTargetUntouched()
+    {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.png"));
+        writeFile(outside, "outside");
+        QDir().mkpath(dir.filePath(QStringLiteral("Cartes")));
+        const QString card = dir.filePath(QStringLiteral("Cartes/Lion-1.png"));
+        QVERIFY(QFile::link(outside, card));
+
+        FileSwap swap;
+        const int a = swap.add();
+        QVERIFY(swap.stageContent(a, card, "new"));
+        QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
+        QVERIFY(!QFileInfo(card).isSymLink());
+        QCOMPARE(readAll(card), QByteArray("new"));
+        QCOMPARE(readAll(outside), QByteArray("outside"));
+    }
+
+    void removals_deleteALinkNeverItsTargetNorAFolder()
+    {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.wav"));
+        writeFile(outside, "outside");
+        const QString link = dir.filePath(QStringLiteral("Lion-1.wav"));
+        QVERIFY(QFile::link(outside, link));
+        const QString folder = dir.filePath(QStringLiteral("Lion-1.gif"));
+        QVERIFY(QDir().mkpath(folder));
+
+        FileSwap swap;
+        const int a = swap.add();
+        QVERIFY(swap.stageContent(a, dir.filePath(QStringLiteral("Lion-1.png")), "new"));
+        swap.removeAfter(a, link);
+        swap.removeAfter(a, folder);
+        QCOMPARE(swap.commit().at(0), FileSwap::Status::RemovalFailed);
+        QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(outside), QByteArray("outside"));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFileSwap)
+#include "tst_fileswap.moc"

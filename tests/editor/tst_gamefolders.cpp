@@ -1,0 +1,684 @@
+// The card-game folder commands of the editor: the naming rule and request,
+// the naming dialog's OK press (create, duplicate, rename), the File-menu
+// commands, and the export and import of whole card-game folders. The
+// fixture is a support folder holding the games root "DurazEdezi" beside
+// "Sons".
+
+#include "app/GameFolderCommands.h"
+#include "app/GameFolderTexts.h"
+#include "app/WinNomDossJeu_Rules.h"
+
+#include "FolderFixtures.h"
+#include "Localisation.h"
+#include "MessageTexts.h"
+#include "PlatformDoubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+
+using namespace bdxcreator;
+using testsupport::makeTree;
+using testsupport::treeOf;
+namespace T = GameFolderTexts;
+
+namespace {
+
+const QString kErr = T::Txt_ErrOpeSurDossJeu();
+
+QString reserved(const QString& name)
+{
+    return kErr + "\n \n" + common::fillMarks(T::Txt_NomJeuReserv(), {name});
+}
+QString taken(const QString& name)
+{
+    return kErr + "\n \n" + common::fillMarks(T::Txt_JeuExistDeja(), {name});
+}
+
+// Fails the n-th file copied (from 1); 0 never.
+common::CopyFile failingAt(int n, int* count)
+{
+    return [n, count](const QString& from, const QString& to) {
+        ++*count;
+        return *count != n && QFile::copy(from, to);
+    };
+}
+
+// A support folder with "Sons" and the games root "DurazEdezi" holding
+// "Zoo" (with an inner link) and "V o Dudozer"; "Ailleurs" for outside folders.
+struct Fixture
+{
+    QTemporaryDir dir;
+    bool ok = false;
+
+    Fixture(const QStringList& extra = {})
+    {
+        ok = makeTree(dir.path(), QStringList { "Supp/Sons/", "Supp/DurazEdezi/Zoo/Cartes/Chat-1.txt",
+                                                "Supp/DurazEdezi/Zoo/Cartes/Chat-2.txt",
+                                                "Supp/DurazEdezi/V o Dudozer/Cartes/", "Ailleurs/" }
+                                         + extra)
+            && QFile::link("Cartes/Chat-1.txt", games("Zoo/lien"));
+    }
+    QString supp(const QString& name = {}) const { return QDir::cleanPath(dir.filePath("Supp/" + name)); }
+    QString games(const QString& name = {}) const { return QDir::cleanPath(dir.filePath("Supp/DurazEdezi/" + name)); }
+    QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
+    QFileInfo root() const { return QFileInfo(games()); }
+};
+
+// The program's side of the commands, recorded; the naming dialog is pressed
+// through its rules with the scripted typed names (nothing: Annuler).
+struct Host final : GameFolderHost
+{
+    QFileInfo dossJeux;
+    QFileInfo dossImpExp;
+    QString nomJeuCour;
+    bool revenir = false; // the user goes back to unsaved cards
+    std::deque<std::optional<QString>> typed;
+    QStringList log;
+    QString thrPt1;
+    common::CopyFile copy = common::plainCopyFile;
+
+    QWidget* dialogParent() override { return nullptr; }
+    QFileInfo DossJeux() const override { return dossJeux; }
+    QFileInfo DossImpExp() const override { return dossImpExp; }
+    void setDossImpExp(const QFileInfo& folder) override { dossImpExp = folder; }
+    QString NomJeuCour() const override { return nomJeuCour; }
+    void setNomJeuCour(const QString& name) override { nomJeuCour = name; }
+    bool VrifCartesSauvees() override
+    {
+        log << "VrifCartesSauvees";
+        return !revenir;
+    }
+    void FairePopJeux(bool usable) override
+    {
+        log << QStringLiteral("FairePopJeux %1 %2").arg(usable).arg(nomJeuCour);
+        if (nomJeuCour.startsWith(u'\\'))
+            nomJeuCour.remove(0, 1);
+    }
+    void SupprimJeuCcour() override { log << "SupprimJeuCcour"; }
+    void showNamingDialog(const QString& request) override
+    {
+        log << "dialog " + request;
+        thrPt1 = request;
+        const NamingRequest read = readNamingRequest(thrPt1);
+        thrPt1 = read.mode;
+        // Each typed name is one OK press until one succeeds.
+        while (!typed.empty()) {
+            const std::optional<QString> next = typed.front();
+            typed.pop_front();
+            if (!next)
+                return;
+            NamingOk press { thrPt1, dossJeux, nomJeuCour, *next, copy, {} };
+            if (PushButtonOk_Action(press)) {
+                nomJeuCour = press.fieldText;
+                return;
+            }
+        }
+    }
+    common::CopyFile copyFile() const override { return copy; }
+};
+
+QStringList messages(const testsupport::ScriptedDialogs& dialogs)
+{
+    QStringList list;
+    for (const auto& box : dialogs.boxes)
+        list << box.request.message;
+    return list;
+}
+
+} // namespace
+
+class TestGameFolders : public QObject
+{
+    Q_OBJECT
+
+private:
+    testsupport::CountingBeeper m_beeper;
+
+private slots:
+    void init() { m_beeper.count = 0; }
+
+    // The naming rule and the request.
+
+    void namingRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cleaned");
+        const QString sixty(60, u'a');
+        QTest::newRow("backslash") << "Mon\\Jeu" << "MonJeu";
+        QTest::newRow("slash") << "Mon/Jeu" << "MonJeu";
+        QTest::newRow("Tab, LF, CR, NUL") << QString("a\tb\nc\rd") + QChar(0) + "e" << "abcde";
+        QTest::newRow("other control characters") << QString("a") + QChar(0x7f) + QChar(0x1b) + QChar(0x85) + "b" << "ab";
+        QTest::newRow("75 characters") << QString(75, u'x') << QString(60, u'x');
+        QTest::newRow("a 61st mid-text") << sixty.left(30) + "Z" + sixty.mid(30) << sixty.left(30) + "Z" + sixty.mid(30, 29);
+        QTest::newRow("emoji as 60th") << QString(59, u'a') + "😀" << QString(59, u'a') + "😀";
+        QTest::newRow("emoji as 61st") << sixty + "😀" << sixty;
+        QTest::newRow("removed characters do not count") << QString(60, u'a') + "\\" << QString(60, u'a');
+        QTest::newRow("spaces and punctuation stay") << "  .:*?\"<>|  " << "  .:*?\"<>|  ";
+        QTest::newRow("empty") << "" << "";
+    }
+    void namingRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cleaned);
+        QCOMPARE(VerifTexte(text, kNomDossJeuMax), cleaned);
+        QCOMPARE(VerifTexte(cleaned, kNomDossJeuMax), cleaned);
+    }
+
+    void request_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("proposal");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("messages");
+        const QString tab = "Please contact the authors.\nWinNomDossJeu : Second character of App.ThrPt1 should be a Tab.";
+        const QString shortRequest = "Please contact the authors.\nWinNomDossJeu : App.ThrPt1 should contains more than 2 characters.";
+        const auto mode = [](const QString& m) { return "Please contact the authors.\nWinNomDossJeu : App.ThrPt1 = '" + m + "'"; };
+        QTest::newRow("new") << "+\tMon nouveau Jeu de cartes" << "+" << "Mon nouveau Jeu de cartes" << T::Btn_NouvJeuC() << QStringList {};
+        QTest::newRow("duplicate") << "d\tZoo Bis" << "d" << "Zoo Bis" << T::Btn_DupliqJeuC() << QStringList {};
+        QTest::newRow("rename") << "r\tZoo" << "r" << "Zoo" << T::Btn_RenomJeuC() << QStringList {};
+        QTest::newRow("no Tab") << "+Zoo" << "+" << "oo" << T::Btn_NouvJeuC() << QStringList { tab };
+        QTest::newRow("mode and Tab alone") << "r\t" << "r" << "" << T::Btn_RenomJeuC() << QStringList { shortRequest };
+        QTest::newRow("unknown mode") << "x\tZoo" << "x" << "Zoo" << "" << QStringList { mode("x") };
+        QTest::newRow("empty") << "" << "" << "" << "" << QStringList { tab, shortRequest, mode("") };
+    }
+    void request()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, mode);
+        QFETCH(QString, proposal);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, messages);
+        const NamingRequest read = readNamingRequest(request);
+        QCOMPARE(read.mode, mode);
+        QCOMPARE(read.proposal, proposal);
+        QCOMPARE(okButtonCaption(read.mode), caption);
+        QCOMPARE(read.internalMessages, messages);
+    }
+
+    // The OK press.
+
+    void ok_createsAnEmptyGame()
+    {
+        Fixture f;
+        QVERIFY(f.ok);
+        testsupport::ScriptedDialogs dialogs;
+        NamingOk press { "+", f.root(), "Zoo", "Mon nouveau Jeu de cartes", common::plainCopyFile, {} };
+        QVERIFY(PushButtonOk_Action(press));
+        QCOMPARE(treeOf(f.games("Mon nouveau Jeu de cartes")), QStringList { "Cartes/" });
+        QVERIFY(dialogs.boxes.empty());
+    }
+
+    void ok_duplicatesWholeThroughTheRootOnly()
+    {
+        Fixture f({ "Supp/DurazEdezi/Zoo/.cache" });
+        QVERIFY(f.ok);
+        testsupport::ScriptedDialogs dialogs;
+        bool offMain = false;
+        NamingOk press { "d", f.root(), "Zoo", "Zoo Bis", common::plainCopyFile,
+                         [&offMain](const std::function<bool()>& work) {
+                             offMain = true;
+                             return work();
+                         } };
+        QVERIFY(PushButtonOk_Action(press));
+        QVERIFY(offMain);
+        QCOMPARE(treeOf(f.games("Zoo Bis")), treeOf(f.games("Zoo")));
+        QCOMPARE(std::filesystem::read_symlink(f.games("Zoo Bis/lien").toStdString()).string(),
+                 std::string("Cartes/Chat-1.txt"));
+        // Nothing was made beside the root, nothing hidden is left in it.
+        QCOMPARE(QDir(f.supp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList { "DurazEdezi", "Sons" }));
+        QCOMPARE(QDir(f.games()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList { "V o Dudozer", "Zoo", "Zoo Bis" }));
+    }
+
+    void ok_renames_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("new name") << "Zoo" << "Ménagerie";
+        QTest::newRow("letter case only") << "Zoo" << "zoo";
+    }
+    void ok_renames()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Fixture f;
+        QVERIFY(f.ok);
+        testsupport::ScriptedDialogs dialogs;
+        const QStringList content = treeOf(f.games(from));
+        NamingOk press { "r", f.root(), from, to, common::plainCopyFile, {} };
+        QVERIFY(PushButtonOk_Action(press));
+        QCOMPARE(treeOf(f.games(to)), content);
+        QVERIFY(!common::entryExists(f.games(from)));
+    }
+
+    void ok_refusals_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Sons") << "+" << "Zoo" << "Sons" << reserved("Sons");
+        QTest::newRow("the root's own name") << "d" << "Zoo" << "DurazEdezi" << reserved("DurazEdezi");
+        QTest::newRow("current named like an item beside the root") << "r" << "Sons" << "Autre" << reserved("Sons");
+        QTest::newRow("same name") << "r" << "Zoo" << "Zoo" << taken("Zoo");
+        QTest::newRow("taken by a file") << "+" << "" << "fichier" << taken("fichier");
+        QTest::newRow("taken by a dangling link") << "d" << "Zoo" << "perdu" << taken("perdu");
+        QTest::newRow(".") << "+" << "" << "." << reserved(".");
+        QTest::newRow("..") << "r" << "Zoo" << ".." << reserved("..");
+        QTest::newRow("hidden name") << "+" << "" << ".x" << kErr;
+        QTest::newRow("empty name") << "+" << "" << "" << kErr;
+        QTest::newRow("duplicate without a game") << "d" << "" << "Bis" << kErr;
+        QTest::newRow("rename without a game") << "r" << "" << "Autre" << kErr;
+        QTest::newRow("current game gone") << "d" << "Parti" << "Autre" << kErr;
+        QTest::newRow("no root") << "+" << "<none>" << "Autre" << kErr;
+        QTest::newRow("root missing") << "+" << "<missing>" << "Autre" << kErr;
+        QTest::newRow("unknown mode") << "x" << "Zoo" << "Autre" << kErr;
+    }
+    void ok_refusals()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Fixture f({ "Supp/DurazEdezi/fichier" });
+        QVERIFY(f.ok);
+        QVERIFY(QFile::link("nulle-part", f.games("perdu")));
+        QFileInfo root = f.root();
+        if (current == u"<none>")
+            root = QFileInfo();
+        else if (current == u"<missing>")
+            root = QFileInfo(f.supp("Absent"));
+        const QStringList before = treeOf(f.dir.path());
+        testsupport::ScriptedDialogs dialogs;
+
+        NamingOk press { mode, root, current.startsWith(u'<') ? QString() : current, typed, common::plainCopyFile, {} };
+        QVERIFY(!PushButtonOk_Action(press));
+        QCOMPARE(treeOf(f.dir.path()), before);
+        QCOMPARE(messages(dialogs), QStringList { message });
+        QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Ok());
+        QCOMPARE(dialogs.boxes[0].request.icon, qint16(1));
+        QCOMPARE(m_beeper.count.load(), 1);
+        QCOMPARE(dialogs.plainMessages.size(), mode == u"x" ? 1 : 0);
+        if (mode == u"x")
+            QCOMPARE(dialogs.plainMessages[0], "Please contact the authors.\nWinNomDossJeu Butt Ok : App.ThrPt1 = 'x'");
+    }
+
+    void ok_fieldBreakingTheRuleIsReportedAndCut()
+    {
+        Fixture f;
+        QVERIFY(f.ok);
+        testsupport::ScriptedDialogs dialogs;
+        const QString longName = QString(61, u'n');
+        NamingOk press { "+", f.root(), "", longName, common::plainCopyFile, {} };
+        QVERIFY(PushButtonOk_Action(press));
+        QCOMPARE(press.fieldText, QString(60, u'n'));
+        QCOMPARE(dialogs.plainMessages,
+                 QStringList { "Error ! Please contact the authors, WinNomDossJeu BtnOk\nThose values should be equals\n'"
+                               + longName + "'\n'" + QString(60, u'n') + "'" });
+        QVERIFY(QFileInfo(f.games(QString(60, u'n') + "/Cartes")).isDir());
+    }
+
+    void ok_duplicateFailingHalfWayLeavesNoCopyAndARetrySucceeds()
+    {
+        Fixture f;
+        QVERIFY(f.ok);
+        const QStringList before = treeOf(f.dir.path());
+        testsupport::ScriptedDialogs dialogs;
+        int count = 0;
+        NamingOk press { "d", f.root(), "Zoo", "Zoo Bis", failingAt(2, &count), {} };
+        QVERIFY(!PushButtonOk_Action(press));
+        QCOMPARE(count, 2);
+        QCOMPARE(treeOf(f.dir.path()), before);
+        QCOMPARE(messages(dialogs), QStringList { kErr });
+
+        press.copyFile = common::plainCopyFile;
+        QVERIFY(PushButtonOk_Action(press));
+        QCOMPARE(treeOf(f.games("Zoo Bis")), treeOf(f.games("Zoo")));
+    }
+
+    // The File-menu commands.
+
+    void commands_goBackToUnsavedCardsDoesNothing_data()
+    {
+        QTest::addColumn<int>("command");
+        for (int c = 0; c < 7; ++c)
+            QTest::addRow("command %d", c) << c;
+    }
+    void commands_goBackToUnsavedCardsDoesNothing()
+    {
+        QFETCH(int, command);
+        Fixture f;
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        host.revenir = true;
+        const QStringList before = treeOf(f.dir.path());
+        testsupport::ScriptedDialogs dialogs;
+        const std::array<void (*)(GameFolderHost&), 7> commands { NouvJeuC, DupliqJeuC, RenomJeuC, SuppJeuC,
+                                                                  RefaireMenuJ, ExpDossJeu, ImpDossJeu };
+        commands[std::size_t(command)](host);
+        QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+        QVERIFY(dialogs.boxes.empty());
+        QVERIFY(dialogs.fileDialogs.empty());
+        QCOMPARE(m_beeper.count.load(), 0);
+        QCOMPARE(treeOf(f.dir.path()), before);
+    }
+
+    void commands_namingDialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("typed"); // "<esc>": Annuler
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("new") << 0 << "Zoo" << QStringList { "Neuf" } << "+\tMon nouveau Jeu de cartes" << "Neuf";
+        QTest::newRow("new cancelled") << 0 << "Zoo" << QStringList { "<esc>" } << "+\tMon nouveau Jeu de cartes" << "Zoo";
+        QTest::newRow("duplicate") << 1 << "Zoo" << QStringList { "Zoo Bis" } << "d\tZoo Bis" << "Zoo Bis";
+        QTest::newRow("duplicate of the protected game")
+            << 1 << "V o Dudozer" << QStringList { "V o Dudozer copie" } << "d\tV o Dudozer Bis" << "V o Dudozer copie";
+        QTest::newRow("duplicate without a game") << 1 << "" << QStringList { " Bis", "<esc>" } << "d\t Bis" << "";
+        QTest::newRow("rename to lower case") << 2 << "Zoo" << QStringList { "zoo" } << "r\tZoo" << "zoo";
+        QTest::newRow("rename refused, then cancelled") << 2 << "Zoo" << QStringList { "Zoo", "<esc>" } << "r\tZoo" << "Zoo";
+        QTest::newRow("rename of a game merely holding the protected name")
+            << 2 << "V o Dudozer Bis" << QStringList { "Autre" } << "r\tV o Dudozer Bis" << "Autre";
+    }
+    void commands_namingDialog()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, current);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, request);
+        QFETCH(QString, after);
+        Fixture f({ "Supp/DurazEdezi/V o Dudozer Bis/Cartes/" });
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = current;
+        for (const QString& name : typed)
+            host.typed.push_back(name == u"<esc>" ? std::nullopt : std::optional<QString>(name));
+        testsupport::ScriptedDialogs dialogs;
+        const std::array<void (*)(GameFolderHost&), 3> commands { NouvJeuC, DupliqJeuC, RenomJeuC };
+        commands[std::size_t(command)](host);
+        QStringList expected { "VrifCartesSauvees", "dialog " + request };
+        if (after != current)
+            expected << "FairePopJeux 1 " + after;
+        QCOMPARE(host.log, expected);
+        QCOMPARE(host.nomJeuCour, after);
+        QCOMPARE(host.thrPt1, request.left(1));
+        if (after != current)
+            QVERIFY(QFileInfo(f.games(after) + "/Cartes").isDir());
+    }
+
+    void commands_protectedGames_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("rename V o Dudozer") << 2 << "V o Dudozer" << true;
+        QTest::newRow("delete V o Dudozer") << 3 << "V o Dudozer" << true;
+        QTest::newRow("delete Classic") << 3 << "Classic" << true;
+        QTest::newRow("rename Classic") << 2 << "Classic" << false;
+        QTest::newRow("delete v o dudozer") << 3 << "v o dudozer" << false;
+    }
+    void commands_protectedGames()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, current);
+        QFETCH(bool, refused);
+        Fixture f;
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = current;
+        host.typed = { std::nullopt };
+        testsupport::ScriptedDialogs dialogs;
+        (command == 2 ? RenomJeuC : SuppJeuC)(host);
+        if (refused) {
+            QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+            QCOMPARE(m_beeper.count.load(), 1);
+            QCOMPARE(messages(dialogs), QStringList { "Vous ne devez pas supprimer ou modifier le jeu de cartes “" + current + "”." });
+            QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Ok());
+            QVERIFY(dialogs.boxes[0].request.cancelCaption.isEmpty());
+            QCOMPARE(dialogs.boxes[0].request.icon, qint16(1));
+        } else {
+            QCOMPARE(host.log.value(1), command == 2 ? "dialog r\t" + current : QString("SupprimJeuCcour"));
+            QVERIFY(dialogs.boxes.empty());
+        }
+        QCOMPARE(host.nomJeuCour, current);
+    }
+
+    void commands_rebuildAlwaysRebuilds_data()
+    {
+        QTest::addColumn<bool>("rootThere");
+        QTest::newRow("root") << true;
+        QTest::newRow("root missing") << false;
+    }
+    void commands_rebuildAlwaysRebuilds()
+    {
+        QFETCH(bool, rootThere);
+        Fixture f;
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = rootThere ? f.root() : QFileInfo(f.supp("Absent"));
+        host.nomJeuCour = "Zoo";
+        RefaireMenuJ(host);
+        QCOMPARE(host.log, (QStringList { "VrifCartesSauvees", QStringLiteral("FairePopJeux %1 Zoo").arg(rootThere) }));
+    }
+
+    // Export and import.
+
+    void export_replacesOnlyOnRemplacer_data()
+    {
+        QTest::addColumn<QString>("existing"); // at the destination: "", "folder", "file"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("new") << "" << 0 << 0 << true;
+        QTest::newRow("folder, Remplacer") << "folder" << 1 << 0 << true;
+        QTest::newRow("file, Remplacer") << "file" << 1 << 0 << true;
+        QTest::newRow("Ne pas remplacer") << "folder" << 2 << 0 << false;
+        QTest::newRow("Escape") << "folder" << 0 << 0 << false;
+        QTest::newRow("copy failing half-way over an old entry") << "folder" << 1 << 2 << false;
+    }
+    void export_replacesOnlyOnRemplacer()
+    {
+        QFETCH(QString, existing);
+        QFETCH(int, answer);
+        QFETCH(int, failAt);
+        QFETCH(bool, copied);
+        Fixture f;
+        QVERIFY(f.ok);
+        if (existing == u"folder")
+            QVERIFY(makeTree(f.dir.path(), { "Ailleurs/Zoo/vieux.txt" }));
+        else if (existing == u"file")
+            QVERIFY(makeTree(f.dir.path(), { "Ailleurs/Zoo" }));
+        const QStringList before = treeOf(f.path("Ailleurs"));
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        host.dossImpExp = QFileInfo(f.path("Supp"));
+        int count = 0;
+        host.copy = failingAt(failAt, &count);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path("Ailleurs") };
+        dialogs.answers = { qint16(answer) };
+
+        ExpDossJeu(host);
+        QCOMPARE(dialogs.fileDialogs.size(), std::size_t(1));
+        QCOMPARE(dialogs.fileDialogs[0].request.title, T::Txt_SelectDestDoss());
+        QCOMPARE(dialogs.fileDialogs[0].request.startFolder, f.path("Supp"));
+        QStringList expected;
+        if (!existing.isEmpty())
+            expected << common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Zoo" });
+        if (failAt)
+            expected << kErr;
+        QCOMPARE(messages(dialogs), expected);
+        if (!existing.isEmpty()) {
+            QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Remplacer());
+            QCOMPARE(dialogs.boxes[0].request.cancelCaption, Localisation::Btn_NePasRempl());
+        }
+        QCOMPARE(m_beeper.count.load(), int(expected.size()));
+        if (copied) {
+            QCOMPARE(treeOf(f.path("Ailleurs/Zoo")), treeOf(f.games("Zoo")));
+            QCOMPARE(host.dossImpExp.absoluteFilePath(), f.path("Ailleurs"));
+            QCOMPARE(QDir(f.path("Ailleurs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList { "Zoo" });
+        } else {
+            QCOMPARE(treeOf(f.path("Ailleurs")), before);
+            QCOMPARE(host.dossImpExp.absoluteFilePath(), f.path("Supp"));
+        }
+        QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
+    }
+
+    void export_refused_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("no current game") << "" << "Ailleurs";
+        QTest::newRow("into the game itself") << "Zoo" << "Supp/DurazEdezi/Zoo";
+        QTest::newRow("inside the game") << "Zoo" << "Supp/DurazEdezi/Zoo/Cartes";
+        QTest::newRow("into the games root") << "Zoo" << "Supp/DurazEdezi";
+        QTest::newRow("into the games root through a link") << "Zoo" << "Ailleurs/lien-racine";
+        QTest::newRow("a game holding a FIFO") << "Tube" << "Ailleurs";
+        QTest::newRow("a game named with a Tab") << "a\tb" << "Ailleurs";
+    }
+    void export_refused()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, destination);
+        Fixture f({ "Supp/DurazEdezi/Tube/Cartes/a-1.txt", "Supp/DurazEdezi/a\tb/Cartes/" });
+        QVERIFY(f.ok);
+        QVERIFY(QFile::link(f.games(), f.path("Ailleurs/lien-racine")));
+        QVERIFY(::mkfifo(QFile::encodeName(f.games("Tube/Cartes/tube")).constData(), 0600) == 0);
+        const QStringList before = treeOf(f.dir.path());
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = current;
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path(destination) };
+        dialogs.answers = { 1, 1 };
+
+        ExpDossJeu(host);
+        QCOMPARE(messages(dialogs), QStringList { kErr });
+        QCOMPARE(treeOf(f.dir.path()), before);
+        QVERIFY(host.dossImpExp.filePath().isEmpty());
+    }
+
+    void import_copiesAndMakesTheGameCurrent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("imported");
+        const QString seventy = QString(70, u'l');
+        QTest::newRow("new") << "Chats" << false << 0 << true;
+        QTest::newRow("70 characters") << seventy << false << 0 << true;
+        QTest::newRow("current game replaced") << "Zoo" << true << 1 << true;
+        QTest::newRow("Ne pas remplacer") << "Zoo" << true << 2 << false;
+        QTest::newRow("Escape") << "Zoo" << true << 0 << false;
+    }
+    void import_copiesAndMakesTheGameCurrent()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        QFETCH(bool, imported);
+        Fixture f({ "Ailleurs/" + name + "/Cartes/Neuf-1.txt", "Ailleurs/" + name + "/Cartes/Neuf-2.txt" });
+        QVERIFY(f.ok);
+        const QStringList before = treeOf(f.games());
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path("Ailleurs/" + name) };
+        dialogs.answers = { qint16(answer) };
+
+        ImpDossJeu(host);
+        QCOMPARE(dialogs.fileDialogs[0].request.title, T::Txt_SelectDossJeu());
+        QCOMPARE(messages(dialogs),
+                 existing ? QStringList { common::fillMarks(Localisation::Txt_JeuExistRempl(), { name }) } : QStringList {});
+        if (imported) {
+            QCOMPARE(treeOf(f.games(name)), treeOf(f.path("Ailleurs/" + name)));
+            // Loaded anew through the reload marker, whatever the name before.
+            QCOMPARE(host.log, (QStringList { "VrifCartesSauvees", "FairePopJeux 1 \\" + name }));
+            QCOMPARE(host.nomJeuCour, name);
+            QCOMPARE(host.dossImpExp.absoluteFilePath(), f.path("Ailleurs"));
+            QCOMPARE(QDir(f.games()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral(".")).size(), 0);
+        } else {
+            QCOMPARE(treeOf(f.games()), before);
+            QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+            QVERIFY(host.dossImpExp.filePath().isEmpty());
+        }
+    }
+
+    void import_refused_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("the games root") << "Supp/DurazEdezi" << 0;
+        QTest::newRow("its own entry") << "Supp/DurazEdezi/Zoo" << 0;
+        QTest::newRow("inside the root") << "Supp/DurazEdezi/Zoo/Cartes" << 0;
+        QTest::newRow("holding the root") << "Supp" << 0;
+        QTest::newRow("a link to a game of the root") << "Ailleurs/lien-zoo" << 0;
+        QTest::newRow("a Tab in its name") << "Ailleurs/a\tb" << 0;
+        QTest::newRow("a hidden name") << "Ailleurs/.cache" << 0;
+        QTest::newRow("holding a FIFO") << "Ailleurs/Tube" << 0;
+        QTest::newRow("copy failing half-way over an old game") << "Ailleurs/Zoo" << 2;
+        QTest::newRow("root missing") << "<missing>" << 0;
+    }
+    void import_refused()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, failAt);
+        Fixture f({ "Ailleurs/a\tb/Cartes/", "Ailleurs/.cache/Cartes/", "Ailleurs/Tube/a.txt", "Ailleurs/Zoo/Cartes/x-1.txt",
+                    "Ailleurs/Zoo/Cartes/x-2.txt", "Ailleurs/Zoo/Cartes/x-3.txt" });
+        QVERIFY(f.ok);
+        QVERIFY(QFile::link(f.games("Zoo"), f.path("Ailleurs/lien-zoo")));
+        QVERIFY(::mkfifo(QFile::encodeName(f.path("Ailleurs/Tube/tube")).constData(), 0600) == 0);
+        const QStringList before = treeOf(f.dir.path());
+        Host host;
+        host.dossJeux = chosen == u"<missing>" ? QFileInfo(f.supp("Absent")) : f.root();
+        host.nomJeuCour = "Zoo";
+        int count = 0;
+        host.copy = failingAt(failAt, &count);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path(chosen == u"<missing>" ? "Ailleurs/Zoo" : chosen) };
+        dialogs.answers = { 1 };
+
+        ImpDossJeu(host);
+        QCOMPARE(messages(dialogs).last(), kErr);
+        QCOMPARE(messages(dialogs).size(), failAt ? 2 : 1);
+        QCOMPARE(treeOf(f.dir.path()), before);
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
+        QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+    }
+
+    void exportImport_cancelledFolderDialogSaysNothing()
+    {
+        Fixture f;
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        ExpDossJeu(host);
+        ImpDossJeu(host);
+        QCOMPARE(dialogs.fileDialogs.size(), std::size_t(2));
+        QVERIFY(dialogs.boxes.empty());
+        QCOMPARE(m_beeper.count.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameFolders)
+#include "tst_gamefolders.moc"
