@@ -455,8 +455,14 @@ private slots:
 
     void preferencesDefaults()
     {
+        // A first start: an empty preferences folder.
+        QTemporaryDir pref;
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        app()->DossierPref = QFileInfo(pref.path());
         app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         QVERIFY(app()->PrefsCharger());
+        QVERIFY(dialogs.plainMessages.isEmpty());
         QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
         QVERIFY(!app()->AutoCheckUpdt);
         QVERIFY(app()->AutoCreDossJ);
