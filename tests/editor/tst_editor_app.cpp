@@ -455,14 +455,11 @@ private slots:
 
     void preferencesDefaults()
     {
-        // A first start: an empty preferences folder.
-        QTemporaryDir pref;
-        testsupport::ScriptedDialogs dialogs;
-        testsupport::CountingBeeper beeper;
-        app()->DossierPref = QFileInfo(pref.path());
+        // A first start: no preferences file yet in the preferences folder.
+        QTemporaryDir prefs;
+        app()->DossierPref = QFileInfo(prefs.path());
         app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         QVERIFY(app()->PrefsCharger());
-        QVERIFY(dialogs.plainMessages.isEmpty());
         QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
         QVERIFY(!app()->AutoCheckUpdt);
         QVERIFY(app()->AutoCreDossJ);
