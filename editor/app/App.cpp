@@ -7,6 +7,7 @@
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
 #include "app/PrefsWindow.h"
+#include "app/WinPrefs.h"
 
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
@@ -331,6 +332,7 @@ QString App::ReplEspEoF(const QString& text)
 
 void App::ShowWinPrefs()
 {
+    showWinPrefs();
 }
 
 void App::ShowWinInfos()
