@@ -16,6 +16,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "SaveFile.h"
 #include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"

@@ -78,9 +78,11 @@ void WinMain::Event_Open()
 void WinMain::creerImages()
 {
     const QColor fondFenetre = palette().color(QPalette::Window);
-    QImage fond(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
-    fond.fill(fondFenetre);
-    m_plateau.setFondAndBoard(fond);
+    m_plateau.composeFondAndBoard([&fondFenetre](QImage& fond) {
+        if (fond.size() != QSize(kLargeurPlateau, kHauteurPlateau))
+            fond = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+        fond.fill(fondFenetre);
+    });
     CarteVerso = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
     CarteVerso.fill(Qt::transparent);
     // The mask: the card frame drawn on white; a point belongs to the card
@@ -92,11 +94,14 @@ void WinMain::creerImages()
         painter.drawImage(QPoint(0, 0), *cadre);
     }
     const platform::SoundRef silence = Silence();
+    // The empty cell pictures share one buffer each until a cell is drawn on.
+    QImage recto(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
+    recto.fill(Qt::transparent);
+    QImage vignette(20, 28, QImage::Format_ARGB32_Premultiplied);
+    vignette.fill(Qt::transparent);
     for (int i = 0; i < kColonnes * kRangees; ++i) {
-        CarteRecto[i % 8][i / 8] = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
-        CarteRecto[i % 8][i / 8].fill(Qt::transparent);
-        Vignette[i] = QImage(20, 28, QImage::Format_ARGB32_Premultiplied);
-        Vignette[i].fill(Qt::transparent);
+        CarteRecto[i % 8][i / 8] = recto;
+        Vignette[i] = vignette;
         SonCarte[i % 8][i / 8] = silence;
     }
 }

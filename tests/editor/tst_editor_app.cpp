@@ -455,6 +455,9 @@ private slots:
 
     void preferencesDefaults()
     {
+        // A first start: no preferences file yet in the preferences folder.
+        QTemporaryDir prefs;
+        app()->DossierPref = QFileInfo(prefs.path());
         app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         QVERIFY(app()->PrefsCharger());
         QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
