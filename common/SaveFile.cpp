@@ -1,7 +1,5 @@
 #include "SaveFile.h"
 
-#include "FolderOps.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
