@@ -7,7 +7,7 @@
 #include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
-#include "app/Ressources.h"
+#include "ui/Ressources.h"
 #include "CardGameFormat.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
@@ -63,7 +63,7 @@ public:
     void resetBoardForLoad() override {}
 };
 
-QImage shipped(const brindlex::PictureRef& picture)
+QImage shipped(const common::PictureRef& picture)
 {
     return picture ? *picture : QImage();
 }
@@ -215,10 +215,10 @@ private slots:
         inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Maison");
         inputs.NbCartes = 32;
         inputs.NomFichScores = QStringLiteral("Scores 32C Autre.txt");
-        inputs.pictures = {shipped(brindlex::CarteCadre()), shipped(brindlex::CarteMasque()),
-                           shipped(brindlex::CarteSon()), shipped(brindlex::CarteBlanche())};
-        inputs.CarteDos = shipped(brindlex::CarteDos());
-        inputs.BdxFondDef = shipped(brindlex::BdxFondDef());
+        inputs.pictures = {shipped(common::CarteCadre()), shipped(common::CarteMasque()),
+                           shipped(common::CarteSon()), shipped(common::CarteBlanche())};
+        inputs.CarteDos = shipped(common::CarteDos());
+        inputs.BdxFondDef = shipped(common::BdxFondDef());
         QVERIFY(loader.start(inputs));
         QVERIFY(QTest::qWaitFor([&] { return host.ended.load(); }, 60000));
 
