@@ -69,6 +69,31 @@ int wrappedTextHeight(const QString& text, const QFont& font, int width)
     return layoutText(text, font, width, [](const QTextLayout&, int) {});
 }
 
+bool TextCardMetrics::fitsCentred() const
+{
+    return centredBaseline >= ascent + kTopMargin;
+}
+
+int TextCardMetrics::baseline(bool centred) const
+{
+    return centred && fitsCentred() ? centredBaseline : ascent + kTopMargin;
+}
+
+TextCardMetrics measureTextCard(const QString& titleText, const QString& bodyText, bool titleLine, int pixelSize)
+{
+    TextCardMetrics m;
+    m.lineHeight = QFontMetrics(textCardFont(pixelSize, false)).height();
+    m.ascent = static_cast<int>(std::lround(0.65 * m.lineHeight));
+    if (titleLine)
+        m.titleHeight = wrappedTextHeight(titleText, textCardFont(pixelSize, true), kWrapWidth);
+    m.bodyHeight = wrappedTextHeight(bodyText, textCardFont(pixelSize, false), kWrapWidth);
+    if (titleLine && m.bodyHeight != 0)
+        m.titleHeight += m.lineHeight / 3;
+    m.span = m.titleHeight + m.bodyHeight - (m.lineHeight - m.ascent);
+    m.centredBaseline = static_cast<int>(std::floor((kCardHeight - m.span) / 2.0)) + m.ascent - 2;
+    return m;
+}
+
 QImage FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, QString& titleText,
                   QString& bodyText, const QString& cardText, const QImage& blankCard, int defaultSize)
 {
@@ -90,27 +115,17 @@ QImage FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, 
     const QFont bold = textCardFont(pixelSize, true);
     const QColor ink = colour.isValid() && colour.alpha() == 255 ? colour : QColor(Qt::black);
 
-    const int lineHeight = QFontMetrics(plain).height();
-    const int above = static_cast<int>(std::lround(0.65 * lineHeight));
-
-    int titleHeight = 0;
     QString text;
     if (titleLine) {
-        titleHeight = wrappedTextHeight(titleText, bold, kWrapWidth);
         text = bodyText;
     } else {
         // No title line: the whole card text is drawn as body text.
         text = content.cardText;
         text.replace(u'\r', u'\n');
     }
-    const int bodyHeight = wrappedTextHeight(text, plain, kWrapWidth);
-    if (titleLine && bodyHeight != 0)
-        titleHeight += lineHeight / 3;
-
-    int baseline = static_cast<int>(std::floor((kCardHeight - (titleHeight + bodyHeight + above - lineHeight)) / 2.0))
-        + above - 2;
-    if (!centred || baseline < above + kTopMargin)
-        baseline = above + kTopMargin;
+    const TextCardMetrics metrics = measureTextCard(titleText, text, titleLine, pixelSize);
+    const int baseline = metrics.baseline(centred);
+    const int titleHeight = metrics.titleHeight;
 
     painter.setPen(ink);
     const auto drawAt = [&painter](const QFont& font, int baselineY) {

@@ -7,12 +7,12 @@
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
 #include "app/PrefsWindow.h"
+#include "app/WinPrefs.h"
 
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
-#include "ProgramFinder.h"
 #include "platform/QtTranslations.h"
 #include "ui/AppShell.h"
 #include "ui/MenuKit.h"
@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 
@@ -139,19 +138,8 @@ void App::_LateStartup()
 
 void App::_MakeDefaultView()
 {
-    // TODO(main window): open the main window through winMain() once it is in;
-    // until then a bare frame shows the menu bar, with the menus on as the
-    // window's opening leaves them and the game found as the preferences'
-    // default finds it (the window's opening reads the preferences).
-    Fncts::DrapMenu = true;
-    BdxJeu = QFileInfo(common::findProgram(QString(), QCoreApplication::applicationDirPath(),
-                                           QLatin1String(common::kGameProgramName)));
-    auto frame = std::make_unique<QMainWindow>();
-    frame->setWindowTitle(QStringLiteral("BdxCreator"));
-    frame->setMenuBar(m_menuBar);
-    frame->resize(940, 758);
-    frame->show();
-    KeepWindow(std::move(frame));
+    // The accessor makes the main window and runs its opening.
+    winMain();
 }
 
 void App::Event_Open()
@@ -249,62 +237,6 @@ bool App::_FichierSauvFich_Action()
     return true;
 }
 
-bool App::_FichierDupliqJeuC_Action()
-{
-    if (!itemEnabled(FichierDupliqJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierExpDossJeu_Action()
-{
-    if (!itemEnabled(FichierExpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpDossJeu_Action()
-{
-    if (!itemEnabled(FichierImpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpFichText_Action()
-{
-    if (!itemEnabled(FichierImpFichText()))
-        return true;
-    return true;
-}
-
-bool App::_FichierNouvJeuC_Action()
-{
-    if (!itemEnabled(FichierNouvJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRefaireMenuJ_Action()
-{
-    if (!itemEnabled(FichierRefaireMenuJ()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRenomJeuC_Action()
-{
-    if (!itemEnabled(FichierRenomJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierSuppJeuC_Action()
-{
-    if (!itemEnabled(FichierSuppJeuC()))
-        return true;
-    return true;
-}
-
 bool App::_FichierReFormatCtext_Action()
 {
     if (!itemEnabled(FichierReFormatCtext()))
@@ -389,6 +321,7 @@ QString App::ReplEspEoF(const QString& text)
 
 void App::ShowWinPrefs()
 {
+    showWinPrefs();
 }
 
 void App::ShowWinInfos()

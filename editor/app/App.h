@@ -2,6 +2,7 @@
 
 #include "app/ControlEnabling.h"
 
+#include "FolderOps.h"
 #include "Fncts/Flags.h"
 #include "ui/AppShell.h"
 
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -159,6 +161,19 @@ public:
     bool VrifDossJeuOk();
     // The text with one word per line.
     QString ReplEspEoF(const QString& text);
+
+    // The card-game folder commands (App_GameFolders.cpp): what the main
+    // window does for them, installed by the window; nothing until it is.
+    struct GameFolderHooks
+    {
+        std::function<void(const QString&)> setNomJeuCour;
+        std::function<void(bool)> FairePopJeux;
+        std::function<void()> SupprimJeuCcour;
+        common::CopyFile copyFile; // the copy of one file; empty: the plain copy
+    };
+    GameFolderHooks gameFolderHooks;
+    // Shows WinNomDossJeu modally over the request in ThrPt1.
+    virtual void ShowWinNomDossJeu();
 
     // The inputs of the control enabling, read from the program's state now.
     EnableInputs enableInputs() const;

@@ -1,6 +1,6 @@
 #include "window/CardGameReading.h"
 
-#include "window/StoreTexts.h"
+#include "app/EditorTexts.h"
 
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
@@ -39,7 +39,7 @@ bool isFolderItself(const QFileInfo& item)
 
 QString piece(qint16 n)
 {
-    return Fncts::FracTexte(StoreTexts::Txt_CopFdDosCartes(), n);
+    return Fncts::FracTexte(Localisation::Txt_CopFdDosCartes(), n);
 }
 
 // An accepted card file of "Cartes".
@@ -109,7 +109,7 @@ bool Reader::findFixed(const QString& name)
     if (!item || (item->link && !item->usableLink))
         return false;
     if (item->link) {
-        refuse(m_result.refusedGameItems, name, StoreTexts::Txt_AliasNonAccept());
+        refuse(m_result.refusedGameItems, name, Localisation::Txt_AliasNonAccept());
         return false;
     }
     return true;
@@ -136,19 +136,19 @@ void Reader::scanCards(const std::vector<ListedItem>& items)
         if (item.hidden || common::isSkippedItemName(item.name))
             continue;
         if (item.link) {
-            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_AliasNonAccept());
+            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_AliasNonAccept());
             continue;
         }
         const QString extension = common::extensionOfName(item.name);
         if (item.folder || common::cardKindOf(extension) == common::CardKind::None) {
-            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_ErreurTypeCarte());
+            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_ErreurTypeCarte());
             continue;
         }
         // A "\" or a control character would break the pair records and the
         // rows that stand for nothing on disk.
         const auto parts = common::splitCardFileName(item.name, extension);
         if (!parts || !common::isCheckedComponent(item.name)) {
-            refuse(m_result.refusedCardItems, item.name, StoreTexts::Txt_ErreurNomCarte());
+            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_ErreurNomCarte());
             continue;
         }
         m_accepted.push_back({extension, *parts});
@@ -156,7 +156,7 @@ void Reader::scanCards(const std::vector<ListedItem>& items)
     m_result.cardCount = static_cast<qsizetype>(m_accepted.size());
     m_result.countsText += QString::number(m_result.cardCount) + piece(5);
     if (m_result.cardCount != 32) {
-        const QString text = StoreTexts::Txt_ErreurNbCartes();
+        const QString text = Localisation::Txt_ErreurNbCartes();
         raise(Fncts::FracTexte(text, 1) + QString::number(m_result.cardCount) + Fncts::FracTexte(text, 2));
     }
 }
@@ -174,7 +174,7 @@ void Reader::checkPartners()
                 continue;
             if (!common::suffixesFormPair(first.parts.suffix, other.parts.suffix)) {
                 raise(first.parts.baseName + QStringLiteral(" \u2026 ") + other.parts.baseName + kLineEnd
-                      + StoreTexts::Txt_CartesFormantPaire());
+                      + Localisation::Txt_CartesFormantPaire());
                 continue;
             }
             if (partner) {
@@ -188,7 +188,7 @@ void Reader::checkPartners()
             partnerExtension = remaining.at(*partner).extension;
             remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(*partner));
         } else {
-            raise(first.parts.baseName + kLineEnd + StoreTexts::Txt_CarteDoiventPaire());
+            raise(first.parts.baseName + kLineEnd + Localisation::Txt_CarteDoiventPaire());
         }
         // A pair named like a fixed row is counted but gets no row.
         const bool namedLikeFixedRow
@@ -247,7 +247,7 @@ CardGameReading Reader::run()
 {
     m_result.countsText = piece(1);
     m_result.selectedRow = kFirstPairRow;
-    m_result.rows = {StoreTexts::Txt_Copyright(), StoreTexts::Txt_Fond(), StoreTexts::Txt_Dos()};
+    m_result.rows = {Localisation::Txt_Copyright(), Localisation::Txt_Fond(), Localisation::Txt_Dos()};
     m_result.PopC1ext = {QString(), QString(), QString()};
     m_result.PopC2ext = m_result.PopC1ext;
     m_result.PopOrdo = {false, false, false};
@@ -332,12 +332,12 @@ CardGameReading readCardGame(const CardGameListing& listing, const ReadingReques
 
 QString blankPairRow(qsizetype row)
 {
-    return u'\\' + StoreTexts::Txt_Paire() + QString::number(row - 2).rightJustified(2, u'0');
+    return u'\\' + Localisation::Txt_Paire() + QString::number(row - 2).rightJustified(2, u'0');
 }
 
 QString scoreLabelText(const QString& gameName, const common::DealKinds& kinds)
 {
-    return StoreTexts::StTextScore() + common::scoresFileName(gameName, 0, false, kinds);
+    return Localisation::StTextScore() + common::scoresFileName(gameName, 0, false, kinds);
 }
 
 void offerDeletions(const CardGameReading& reading, const QString& gamesRoot, const QString& gameName,
@@ -345,11 +345,11 @@ void offerDeletions(const CardGameReading& reading, const QString& gamesRoot, co
 {
     if (common::isUndeletableGame(gameName) || !dialogs.offer)
         return;
-    const QString text = StoreTexts::Txt_SurEffFich();
+    const QString text = Localisation::Txt_SurEffFich();
     const auto offerEach = [&](const QStringList& names, const QString& folder) {
         for (const QString& name : names) {
             const QString message = Fncts::FracTexte(text, 1) + name + Fncts::FracTexte(text, 2) + kLineEnd
-                + u' ' + kLineEnd + StoreTexts::Txt_FichNonConform();
+                + u' ' + kLineEnd + Localisation::Txt_FichNonConform();
             if (dialogs.offer(message) != 2)
                 continue;
             // The item itself goes, a link and never its target; nothing outside the game.

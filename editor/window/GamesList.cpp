@@ -1,6 +1,6 @@
 #include "window/GamesList.h"
 
-#include "window/StoreTexts.h"
+#include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
 #include "GameRef.h"
@@ -62,15 +62,15 @@ GamesList buildGamesList(bool rootUsable, const std::vector<ListedItem>& entries
         }
         if (names.isEmpty()) {
             list.message = GamesList::Message::CreerUnJeuC;
-            list.rows.append(kPlaceholderPrefix + StoreTexts::Btn_NouvJeuC());
+            list.rows.append(kPlaceholderPrefix + Localisation::Btn_NouvJeuC());
         }
     } else {
         list.message = GamesList::Message::DabSelDossCG;
-        list.rows.append(kPlaceholderPrefix + StoreTexts::Menu_Preferences());
+        list.rows.append(kPlaceholderPrefix + Localisation::Menu_Preferences());
     }
-    list.rows << QStringLiteral("-") << StoreTexts::Btn_NouvJeuC() << StoreTexts::Btn_DupliqJeuC()
-              << StoreTexts::Btn_RenomJeuC() << StoreTexts::Btn_SuppJeuC() << QStringLiteral("-")
-              << StoreTexts::Btn_RefaireMenuJ();
+    list.rows << QStringLiteral("-") << Localisation::Btn_NouvJeuC() << Localisation::Btn_DupliqJeuC()
+              << Localisation::Btn_RenomJeuC() << Localisation::Btn_SuppJeuC() << QStringLiteral("-")
+              << Localisation::Btn_RefaireMenuJ();
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "app/GamesMenu.h"
 #include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
+#include "app/Ressources.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
@@ -33,10 +34,16 @@ App::App(int& argc, char** argv)
 {
     InitProg = false;
     Constructor();
+    // Decoded meanwhile on a pool thread: the pictures of the first frame.
+    prechargerImages();
 
     m_version = common::makeVersionData(*this, QStringLiteral("Brindlex"), QStringLiteral(BDX_VERSION),
                                         QStringLiteral("© 2026 Les auteurs de Brindlex"),
                                         QStringLiteral("Brindlex, le jeu des paires de cartes"));
+    // The program ends through the main window's quit path only. A message
+    // shown before the main window is the only window while it is open: its
+    // closing must not end the program.
+    setQuitOnLastWindowClosed(false);
 
     // The bar belongs to the application; the main window shows it and then
     // holds it as its child, so it is tracked rather than owned outright.

@@ -157,8 +157,9 @@ protected:
     virtual void SendUpdateRequest();
     // WinScores.BoutonReset, WinScores.BoutonFermer, WinControle.BoutonFermer.
     virtual void EnableSideWindowButtons(bool resetEnabled, bool closeEnabled);
-    // Opens a document with the desktop's default program.
-    virtual void OpenDocument(const QString& path);
+    // Opens a document with the desktop's default program; false when the
+    // desktop could not.
+    virtual bool OpenDocument(const QString& path);
     // Waits while the lock sound plays.
     virtual void PlayLockSound();
 
@@ -174,6 +175,8 @@ private:
     // Gives the dialogs their view of the program.
     void InstallDialogsHost();
     void CloseMainWindow();
+    // The help-missing dialog, which offers the about window and the FAQ.
+    void offerAboutInstead();
     // One beep and the folder-not-found message naming the card game.
     void ShowFolderNotFound(const QString& gameName);
 

@@ -1,6 +1,9 @@
 #include "window/CardGameReading.h"
 #include "window/GamesList.h"
 #include "window/PairShowing.h"
+#include "window/StoreDialogs.h"
+
+#include "PlatformDoubles.h"
 
 #include "TestSupport.h"
 
@@ -123,6 +126,13 @@ void checkEqualLengths(const CardGameReading& r)
 class TestCardGameReading : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
 private slots:
     void reading_reportsWhatTheGameRefuses_data()
     {
@@ -537,6 +547,58 @@ private slots:
         QCOMPARE(unusable.selectedRow, 0);
     }
 
+    void dialogs_unsavedCardsAndSizeWarning_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("warningOn");
+        QTest::newRow("first button") << 1 << false << true;   // "Revenir", "Ok"
+        QTest::newRow("second button") << 2 << true << false;  // "Continuer", "Ne plus alerter"
+        QTest::newRow("Escape or close box") << 0 << false << false;
+    }
+    void dialogs_unsavedCardsAndSizeWarning()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, dropped);
+        QFETCH(bool, warningOn);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = {qint16(answer), qint16(answer)};
+        QCOMPARE(dropUnsavedCards(nullptr), dropped);
+        QCOMPARE(sizeWarningStaysOn(nullptr), warningOn);
+        QCOMPARE(beeper.count.load(), 2);
+        QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+        const auto& question = dialogs.boxes.at(0).request;
+        QVERIFY(question.message.startsWith(QStringLiteral("Certaines modifications")));
+        QCOMPARE(question.actionCaption, QStringLiteral("Revenir"));
+        QCOMPARE(question.cancelCaption, QStringLiteral("Continuer"));
+        const auto& warning = dialogs.boxes.at(1).request;
+        QVERIFY(warning.message.startsWith(QStringLiteral("Les tailles")));
+        QCOMPARE(warning.cancelCaption, QStringLiteral("Ne plus alerter"));
+    }
+
+    void dialogs_ofAReading()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = {2, 2};
+        QCOMPARE(readingAlert(nullptr)(QStringLiteral("X-3.png\nLes noms")), 2);
+        const DeletionDialogs deletion = readingDeletionDialogs(nullptr);
+        QCOMPARE(deletion.offer(QStringLiteral("Supprimer ?")), 2);
+        deletion.failed();
+        tellGamesListMessage(GamesList::Message::None, nullptr);
+        tellGamesListMessage(GamesList::Message::CreerUnJeuC, nullptr);
+        QCOMPARE(beeper.count.load(), 4);
+        QCOMPARE(dialogs.boxes.size(), std::size_t(4));
+        QCOMPARE(dialogs.boxes.at(0).request.actionCaption, QStringLiteral("Ok"));
+        QCOMPARE(dialogs.boxes.at(0).request.cancelCaption, QStringLiteral("Ne plus alerter"));
+        QCOMPARE(dialogs.boxes.at(1).request.actionCaption, QStringLiteral("Ne pas supprimer"));
+        QCOMPARE(dialogs.boxes.at(1).request.cancelCaption, QStringLiteral("Supprimer"));
+        QCOMPARE(dialogs.boxes.at(2).request.message, QStringLiteral("Suppression impossible !"));
+        QCOMPARE(dialogs.boxes.at(2).request.icon, qint16(1));
+        QVERIFY(dialogs.boxes.at(3).request.message.startsWith(QStringLiteral("Vous devez commencer")));
+    }
+
     void rowFiles_nameTheCardsOfARow_data()
     {
         QTest::addColumn<int>("row");
@@ -649,5 +711,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCardGameReading)
+QTEST_MAIN(TestCardGameReading)
 #include "tst_cardgamereading.moc"
