@@ -13,7 +13,6 @@
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
-#include "ProgramFinder.h"
 #include "platform/QtTranslations.h"
 #include "ui/AppShell.h"
 #include "ui/MenuKit.h"
@@ -21,7 +20,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 
@@ -140,19 +138,8 @@ void App::_LateStartup()
 
 void App::_MakeDefaultView()
 {
-    // TODO(main window): open the main window through winMain() once it is in;
-    // until then a bare frame shows the menu bar, with the menus on as the
-    // window's opening leaves them and the game found as the preferences'
-    // default finds it (the window's opening reads the preferences).
-    Fncts::DrapMenu = true;
-    BdxJeu = QFileInfo(common::findProgram(QString(), QCoreApplication::applicationDirPath(),
-                                           QLatin1String(common::kGameProgramName)));
-    auto frame = std::make_unique<QMainWindow>();
-    frame->setWindowTitle(QStringLiteral("BdxCreator"));
-    frame->setMenuBar(m_menuBar);
-    frame->resize(940, 758);
-    frame->show();
-    KeepWindow(std::move(frame));
+    // The accessor makes the main window and runs its opening.
+    winMain();
 }
 
 void App::Event_Open()
