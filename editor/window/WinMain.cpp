@@ -12,6 +12,8 @@
 #include "ui/OverlayLabel.h"
 
 #include <QCheckBox>
+#include <QTextEdit>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -115,6 +117,58 @@ public:
         QString title;
         QString body;
         return m_w.FaireCtext(size, centred, titleLine, colour, title, body, texte);
+    }
+    void setImgCarte1(const QImage& image) override
+    {
+        m_w.ImgCarte1 = image;
+        m_w.CanvC1()->update();
+    }
+    void setImgCarte2(const QImage& image) override
+    {
+        m_w.ImgCarte2 = image;
+        m_w.CanvC2()->update();
+    }
+    void armerTimerAct(int periode) override
+    {
+        m_w.TimerAct()->setInterval(periode);
+        m_w.TimerAct()->setSingleShot(true);
+        m_w.TimerAct()->start();
+    }
+
+    // What the preferences dialog's OK draws the text cards again with.
+    QString TypCart2() const override { return m_w.TypCart2; }
+    CarteTexte Carte1() const override
+    {
+        QString texte = m_w.TxtAreaC1()->toPlainText();
+        texte.replace(QLatin1Char('\n'), QChar(13));
+        return { texte, m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(), m_w.ChBoxPrLgTitr()->isChecked(),
+                 m_w.CoulTextCart1 };
+    }
+    CarteTexte Carte2() const override
+    {
+        return { m_w.TexteC2, m_w.EdTailleTextCart2, m_w.DrapCentrText2, m_w.DrapPrLgTitr2, m_w.CoulTextCart2 };
+    }
+    void MisEnFormTxtAreaC1() override {}
+    QString FaireFtext(const CarteTexte& carte) override
+    {
+        common::TextCardHeader header;
+        header.size = carte.Taille;
+        header.centred = carte.Centre;
+        header.titleLine = carte.Titre;
+        // A colour with transparency is no colour of the card's own.
+        if (carte.Couleur.isValid() && carte.Couleur.alpha() == 255)
+            header.colour = carte.Couleur;
+        return common::textCardFileText(carte.Texte, header, m_w.PopupCartes()->ListIndex() >= 3, true);
+    }
+    QImage FaireCtext(const QString& texte) override
+    {
+        qint16 taille = 0;
+        bool centre = false;
+        bool titre = false;
+        QColor couleur;
+        QString premiere;
+        QString reste;
+        return m_w.FaireCtext(taille, centre, titre, couleur, premiere, reste, texte);
     }
     void setImgCarte1(const QImage& image) override
     {
