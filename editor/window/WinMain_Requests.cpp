@@ -1,4 +1,5 @@
 #include "window/WinMain.h"
+#include "app/WinPrefs.h"
 
 #include "app/App.h"
 
@@ -113,6 +114,8 @@ void WinMain::montrerWinPrefs()
 {
     if (m_hooks.WinPrefs)
         m_hooks.WinPrefs();
+    else
+        showWinPrefs();
 }
 
 void WinMain::montrerWinInfos()
