@@ -68,9 +68,10 @@ const SwapOps& defaultSwapOps()
 
 bool entryExists(const QString& path)
 {
+    if (path.isEmpty())
+        return false;
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(toFs(path), ec);
-    return !ec && fs::exists(status);
+    return fs::exists(fs::symlink_status(toFs(path), ec));
 }
 
 bool isFolderEntry(const QString& path)

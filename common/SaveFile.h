@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderOps.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -91,49 +91,6 @@ public:
     void setNomJeuCour(const QString& nom) override { m_w.NomJeuCour = nom; }
     QColor CoulFondCanv() const override { return m_w.CoulFondCanv; }
     void setCouleurFondLue(const QString& texte) override { m_w.CouleurFondLue = texte; }
-    QString TypCart2() const override { return m_w.TypCart2; }
-    CarteTexte Carte1() const override
-    {
-        QString texte = m_w.TxtAreaC1()->toPlainText();
-        texte.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        return {texte, m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(), m_w.ChBoxPrLgTitr()->isChecked(),
-                m_w.CoulTextCart1};
-    }
-    CarteTexte Carte2() const override
-    {
-        return {m_w.TexteC2, m_w.EdTailleTextCart2, m_w.DrapCentrText2, m_w.DrapPrLgTitr2, m_w.CoulTextCart2};
-    }
-    void MisEnFormTxtAreaC1() override {}
-    QString FaireFtext(const CarteTexte& carte) override
-    {
-        return m_w.FaireFtext(carte.Texte, carte.Taille, carte.Centre, carte.Titre, carte.Couleur);
-    }
-    QImage FaireCtext(const QString& texte) override
-    {
-        qint16 size = 0;
-        bool centred = false;
-        bool titleLine = true;
-        QColor colour;
-        QString title;
-        QString body;
-        return m_w.FaireCtext(size, centred, titleLine, colour, title, body, texte);
-    }
-    void setImgCarte1(const QImage& image) override
-    {
-        m_w.ImgCarte1 = image;
-        m_w.CanvC1()->update();
-    }
-    void setImgCarte2(const QImage& image) override
-    {
-        m_w.ImgCarte2 = image;
-        m_w.CanvC2()->update();
-    }
-    void armerTimerAct(int periode) override
-    {
-        m_w.TimerAct()->setInterval(periode);
-        m_w.TimerAct()->setSingleShot(true);
-        m_w.TimerAct()->start();
-    }
 
     // What the preferences dialog's OK draws the text cards again with.
     QString TypCart2() const override { return m_w.TypCart2; }
