@@ -68,6 +68,13 @@ const SwapOps& defaultSwapOps()
     return ops;
 }
 
+bool entryExists(const QString& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(toFs(path), ec);
+    return !ec && fs::exists(status);
+}
+
 bool isFolderEntry(const QString& path)
 {
     std::error_code ec;

@@ -31,6 +31,8 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
+// Whether path names an entry, a dangling link included.
+bool entryExists(const QString& path);
 // Whether path names a folder itself (a link to a folder is not one).
 bool isFolderEntry(const QString& path);
 

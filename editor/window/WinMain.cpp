@@ -81,7 +81,6 @@ public:
     void deplacerFenetre(const QPoint& place) override { m_w.move(place); }
     qint16 DefTailleTextCartes() const override { return m_w.DefTailleTextCartes; }
     void setDefTailleTextCartes(qint16 taille) override { m_w.DefTailleTextCartes = taille; }
-    QString NomJeuCour() const override { return m_w.NomJeuCour; }
     void setNomJeuCour(const QString& nom) override { m_w.NomJeuCour = nom; }
     QColor CoulFondCanv() const override { return m_w.CoulFondCanv; }
     void setCouleurFondLue(const QString& texte) override { m_w.CouleurFondLue = texte; }
