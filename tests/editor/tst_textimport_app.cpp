@@ -200,6 +200,40 @@ private slots:
         QCOMPARE(app()->DossFichImpTxt.absoluteFilePath(), QFileInfo(m_dir->path()).absoluteFilePath());
     }
 
+    // The File-menu handler imports only while its item is enabled, and
+    // reports the command handled either way.
+    void handlerRunsTheImportWhenEnabled_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+    void handlerRunsTheImportWhenEnabled()
+    {
+        QFETCH(bool, enabled);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 3 };
+        Fncts::DrapMenu = enabled;
+        app()->Event_EnableMenuItems();
+        QVERIFY(app()->_FichierImpFichText_Action());
+        QCOMPARE(int(dialogs.boxes.size()), enabled ? 1 : 0);
+        QCOMPARE(m_window.calls, enabled ? QStringList { "VrifCartesSauvees" } : QStringList {});
+        Fncts::DrapMenu = true;
+    }
+
+    // An empty file is one empty line: one game of one pair of empty cards.
+    void emptyFileMakesOneEmptyPair()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        dialogs.files = { writeInput("vide.txt", QByteArray()) };
+        app()->ImpFichText();
+        QCOMPARE(testApp()->requests, QStringList { "+\tvide" });
+        QCOMPARE(cardFiles("vide"), (QStringList { bdxcreator::Localisation::Txt_Paire() + "01-1.txt",
+                                                   bdxcreator::Localisation::Txt_Paire() + "01-2.txt" }));
+        QCOMPARE(readAll(cards("vide") + "/" + bdxcreator::Localisation::Txt_Paire() + "01-1.txt"), QByteArray("\r"));
+    }
+
     // The cells of a line, the suffixes of each answer, and the name proposed.
     void cellsSuffixesAndNames_data()
     {
