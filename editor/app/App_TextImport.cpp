@@ -31,6 +31,9 @@ namespace {
 // The name the OS key goes by in the opening question.
 const QString kOsKeyName = QStringLiteral("Super");
 
+// The most lines a file may hold.
+constexpr qsizetype kMaxImportedLines = 32768;
+
 // How the texts are fitted, from the keys held at the opening question.
 struct KeyFlags
 {
@@ -117,17 +120,20 @@ void App::ImpFichText()
                 continue;
             const std::optional<QByteArray> content =
                 common::readRegularFile(chosen.filePath(), common::kMaxTextCardBytes);
-            if (!content) {
+            QStringList lines;
+            if (content)
+                lines = importedLines(*content);
+            // The game numbers are two-digit, 16-bit counts: more lines than
+            // those can number are refused as an unreadable file.
+            if (!content || lines.size() > kMaxImportedLines) {
                 showOpenError(parent);
                 continue;
             }
             DossFichImpTxt = QFileInfo(chosen.absolutePath());
             baseName = nameWithoutExtension(chosen.fileName());
             sharedHeader = card.shown && card.pairRow;
-            if (!card.shown)
-                flags.autoSize = false;
             shared = common::TextCardHeader { card.size, card.centred, card.title, card.colour };
-            remaining = importedLines(*content);
+            remaining = std::move(lines);
             counter = remaining.size() > 16 ? 1 : 0;
             finINbre = std::min<qint32>(qint32(remaining.size()) - 1, 15);
         }

@@ -284,22 +284,25 @@ private slots:
         QTest::addColumn<qint16>("answer");
         QTest::addColumn<bool>("chooseFile");
         QTest::addColumn<bool>("readable");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("cancel") << qint16(3) << true << true << 0;
-        QTest::newRow("no file chosen") << qint16(1) << false << true << 0;
-        QTest::newRow("unreadable") << qint16(1) << true << false << 1;
+        QTest::newRow("cancel") << qint16(3) << true << true << QByteArray("a\tb") << 0;
+        QTest::newRow("no file chosen") << qint16(1) << false << true << QByteArray("a\tb") << 0;
+        QTest::newRow("unreadable") << qint16(1) << true << false << QByteArray() << 1;
+        QTest::newRow("more than 32768 lines") << qint16(1) << true << true << QByteArray(32768, '\n') << 1;
     }
     void nothingDoneAtTheOpening()
     {
         QFETCH(qint16, answer);
         QFETCH(bool, chooseFile);
         QFETCH(bool, readable);
+        QFETCH(QByteArray, content);
         QFETCH(int, beeps);
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         dialogs.answers = { answer, 1 };
         if (chooseFile)
-            dialogs.files = { readable ? writeInput("mots.txt", "a\tb") : m_dir->filePath("missing.txt") };
+            dialogs.files = { readable ? writeInput("mots.txt", content) : m_dir->filePath("missing.txt") };
         const QFileInfo before = app()->DossFichImpTxt;
 
         app()->ImpFichText();
