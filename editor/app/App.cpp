@@ -305,18 +305,9 @@ QString App::RetNomGrp(const QString& name)
     return common::RetNomGrp(name);
 }
 
-void App::ImpFichText()
-{
-}
-
 bool App::VrifDossJeuOk()
 {
     return dossierJeuxNonInscriptible(DossJeux.absoluteFilePath());
-}
-
-QString App::ReplEspEoF(const QString& text)
-{
-    return text;
 }
 
 void App::ShowWinPrefs()

@@ -7,6 +7,7 @@
 #include "ui/AppShell.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -174,6 +175,19 @@ public:
     GameFolderHooks gameFolderHooks;
     // Shows WinNomDossJeu modally over the request in ThrPt1.
     virtual void ShowWinNomDossJeu();
+
+    // The text card shown in card 1, as the text import reads it.
+    struct ShownTextCard
+    {
+        bool shown = false;   // card 1 is a text card
+        bool pairRow = false; // a pair's row is selected: its settings make a header
+        qint16 size = 0;      // EdTailleTextCart1
+        bool centred = false; // BevButtCentrTxt
+        bool title = true;    // ChBoxPrLgTitr
+        QColor colour;        // CoulTextCart1
+    };
+    // Installed by the window; without it no text card is shown.
+    std::function<ShownTextCard()> shownTextCard;
 
     // The inputs of the control enabling, read from the program's state now.
     EnableInputs enableInputs() const;

@@ -169,8 +169,21 @@ WinMain::WinMain(QWidget* parent)
         // the window shows must not end it.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         m_host = std::make_unique<WinMainHost>(*this);
-        if (App* a = app())
+        if (App* a = app()) {
             a->setWindowHost(m_host.get());
+            // The text card shown in card 1, for the text import; the first
+            // three rows of the cards list take no header.
+            a->shownTextCard = [this] {
+                App::ShownTextCard card;
+                card.shown = TypCart1 == QLatin1String("CarteTypeTxt");
+                card.pairRow = PopupCartes()->ListIndex() >= 3;
+                card.size = EdTailleTextCart1;
+                card.centred = BevButtCentrTxt()->isChecked();
+                card.title = ChBoxPrLgTitr()->isChecked();
+                card.colour = CoulTextCart1;
+                return card;
+            };
+        }
     }
     // The end of the desktop session takes the quit path, so the
     // preferences are saved.
@@ -189,8 +202,10 @@ WinMain::~WinMain()
         m_ThreadPivotImg->requestStop();
         m_ThreadPivotImg->finish(platform::timings::kThreadJoinTimeoutMs);
     }
-    if (App* a = app(); a && m_host && a->windowHost() == m_host.get())
+    if (App* a = app(); a && m_host && a->windowHost() == m_host.get()) {
         a->setWindowHost(nullptr);
+        a->shownTextCard = nullptr;
+    }
     // The menu bar belongs to the application object: hand it back.
     if (MenuBar1* bar = menuBar1(); bar && menuWidget() == bar && bar->parentWidget() == this) {
         layout()->setMenuBar(nullptr);

@@ -1,0 +1,200 @@
+// The import of a tab-separated text file as new card games of text cards:
+// one pair per line, 16 lines per card game, each card game named through
+// WinNomDossJeu and its cards written with the text-card writer.
+
+#include "app/App.h"
+
+#include "app/EditorTexts.h"
+#include "app/FileTypes.h"
+#include "app/TextImport.h"
+#include "window/CardFileWriter.h"
+
+#include "Fncts/DialogBox.h"
+#include "Fncts/Dialogs.h"
+#include "Fncts/FracTexte.h"
+#include "Fncts/Small.h"
+#include "ReadFile.h"
+#include "TextCardAutoSize.h"
+#include "TextCardWriter.h"
+#include "platform/BeepService.h"
+#include "platform/DialogService.h"
+#include "platform/KeyService.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace bdxcreator {
+
+namespace {
+
+// The name the OS key goes by in the opening question.
+const QString kOsKeyName = QStringLiteral("Super");
+
+// The most lines a file may hold.
+constexpr qsizetype kMaxImportedLines = 32768;
+
+// How the texts are fitted, from the keys held at the opening question.
+struct KeyFlags
+{
+    bool oneWordPerLine = false;
+    bool fillHeight = false;
+    bool widestWord = false;
+    bool autoSize = false;
+    bool title = false;
+};
+
+KeyFlags fittingKeys(bool textCardShown, bool title)
+{
+    const Qt::KeyboardModifiers held = platform::keys().modifiers();
+    KeyFlags flags;
+    if (held.testFlag(Qt::ShiftModifier)) {
+        flags.autoSize = textCardShown;
+    } else {
+        flags.oneWordPerLine = held.testFlag(Qt::MetaModifier);
+        flags.fillHeight = textCardShown && Fncts::KbAsyncShCutKey();
+        flags.widestWord = textCardShown && held.testFlag(Qt::AltModifier);
+        flags.autoSize = flags.fillHeight || flags.widestWord;
+    }
+    flags.title = title;
+    return flags;
+}
+
+// A file's name less its extension; a name without a dot whole.
+QString nameWithoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+void showOpenError(QWidget* parent)
+{
+    platform::beeper().beep();
+    Fncts::MyDialogBox(Localisation::Txt_ErrOpeSurDossJeu(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
+                       parent);
+}
+
+} // namespace
+
+QString App::ReplEspEoF(const QString& text)
+{
+    return bdxcreator::ReplEspEoF(text);
+}
+
+void App::ImpFichText()
+{
+    if (m_windowHost && !m_windowHost->VrifCartesSauvees())
+        return;
+    QWidget* const parent = dialogParent();
+    const ShownTextCard card = shownTextCard ? shownTextCard() : ShownTextCard();
+    const auto currentGame = [this] { return m_windowHost ? m_windowHost->NomJeuCour() : QString(); };
+
+    qint32 finINbre = -3; // index of the last line of the next card game, or an end state
+    QString question = Fncts::FracTexte(Localisation::Txt_ImpFichText1(), 1) + kOsKeyName
+        + Fncts::FracTexte(Localisation::Txt_ImpFichText1(), 2);
+    QStringList remaining;
+    qint32 counter = 0;
+    KeyFlags flags;
+    common::TextCardHeader shared;
+    bool sharedHeader = false;
+    QString baseName;
+
+    do {
+        const qint16 answer = Fncts::MyDialogBox(question, QString(), Localisation::RdButt_NotOrdoned(),
+                                                 Localisation::RdButt_Ordoned(), Localisation::Btn_Annuler(), 0, parent);
+        if (finINbre == -3)
+            flags = fittingKeys(card.shown, card.title);
+        if (answer == 3) {
+            if (finINbre >= 0)
+                finINbre = -1;
+            continue;
+        }
+        const bool ordered = answer != 1;
+        const QString suffix1 = ordered ? QStringLiteral("-A") : QStringLiteral("-1");
+        const QString suffix2 = ordered ? QStringLiteral("-B") : QStringLiteral("-2");
+
+        if (finINbre == -3) {
+            const QFileInfo chosen = Fncts::MyDialogLoad(DossFichImpTxt, Localisation::Txt_SelectFichier(),
+                                                         FileTypes::QueText().dialogFilter(), parent);
+            if (chosen.filePath().isEmpty())
+                continue;
+            const std::optional<QByteArray> content =
+                common::readRegularFile(chosen.filePath(), common::kMaxTextCardBytes);
+            QStringList lines;
+            if (content)
+                lines = importedLines(*content);
+            // The game numbers are two-digit, 16-bit counts: more lines than
+            // those can number are refused as an unreadable file.
+            if (!content || lines.size() > kMaxImportedLines) {
+                showOpenError(parent);
+                continue;
+            }
+            DossFichImpTxt = QFileInfo(chosen.absolutePath());
+            baseName = nameWithoutExtension(chosen.fileName());
+            sharedHeader = card.shown && card.pairRow;
+            shared = common::TextCardHeader { card.size, card.centred, card.title, card.colour };
+            remaining = std::move(lines);
+            counter = remaining.size() > 16 ? 1 : 0;
+            finINbre = std::min<qint32>(qint32(remaining.size()) - 1, 15);
+        }
+
+        if (finINbre > -3) {
+            const QString before = currentGame();
+            ThrPt1 = QStringLiteral("+\t") + importedGameName(baseName, qint16(counter));
+            ShowWinNomDossJeu();
+            const QString game = currentGame();
+            if (game == before) {
+                if (finINbre >= 0)
+                    finINbre = -1;
+                continue;
+            }
+            const QString cards = QDir(QDir(DossJeux.absoluteFilePath()).filePath(game)).filePath(QStringLiteral("Cartes"));
+            if (!QFileInfo(cards).isDir()) {
+                showOpenError(parent);
+                if (finINbre >= 0)
+                    finINbre = -1;
+                continue;
+            }
+            ++counter;
+            const SaveDialogContext context { game, parent };
+            const auto writeCard = [&](const QString& text, const QString& pairName, const QString& suffix) {
+                common::TextCardHeader header = shared;
+                bool withHeader = sharedHeader;
+                if (flags.autoSize) {
+                    header.size = common::autoTextSize(text, flags.fillHeight, flags.title, flags.widestWord);
+                    withHeader = card.pairRow;
+                }
+                SauvTxt(common::textCardFileText(text, header, withHeader, true), CardTarget { cards, pairName, suffix },
+                        QStringLiteral("Text"), context);
+            };
+            for (qint32 i = 0; i <= finINbre && !remaining.isEmpty(); ++i) {
+                QString line = remaining.takeFirst();
+                if (flags.oneWordPerLine)
+                    line = bdxcreator::ReplEspEoF(line);
+                const auto [text1, text2] = importedCells(line);
+                const QString pairName = Localisation::Txt_Paire() + QString::number(i + 1).rightJustified(2, u'0');
+                writeCard(text1, pairName, suffix1);
+                writeCard(text2, pairName, suffix2);
+            }
+            const qint32 count = qint32(remaining.size());
+            question = Fncts::FracTexte(Localisation::Txt_ImpFichText2(), 1) + QString::number(count)
+                + Fncts::FracTexte(Localisation::Txt_ImpFichText2(), 2);
+            finINbre = std::min<qint32>(count - 1, 15);
+        }
+    } while (finINbre >= 0);
+
+    if (finINbre == -1) {
+        const QString current = currentGame();
+        if (gameFolderHooks.setNomJeuCour)
+            gameFolderHooks.setNomJeuCour(QStringLiteral("\\") + current);
+        if (gameFolderHooks.FairePopJeux)
+            gameFolderHooks.FairePopJeux(true);
+    } else if (finINbre != -2 && finINbre != -3) {
+        platform::dialogs().plainMessage(QStringLiteral("Please contact the authors.\nImpFichText : Fin_iNbre = %1 and "
+                                                        "should be -1, -2 or -3 !")
+                                             .arg(finINbre),
+                                         parent);
+    }
+}
+
+} // namespace bdxcreator
