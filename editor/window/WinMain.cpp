@@ -183,6 +183,11 @@ WinMain::WinMain(QWidget* parent)
                 card.colour = CoulTextCart1;
                 return card;
             };
+            // The folder commands of the File menu reach the games list
+            // and the current card game through these.
+            a->gameFolderHooks.setNomJeuCour = [this](const QString& nom) { NomJeuCour = nom; };
+            a->gameFolderHooks.FairePopJeux = [this](bool rootUsable) { FairePopJeux(rootUsable); };
+            a->gameFolderHooks.SupprimJeuCcour = [this] { SupprimJeuCcour(); };
         }
     }
     // The end of the desktop session takes the quit path, so the
@@ -205,6 +210,9 @@ WinMain::~WinMain()
     if (App* a = app(); a && m_host && a->windowHost() == m_host.get()) {
         a->setWindowHost(nullptr);
         a->shownTextCard = nullptr;
+        a->gameFolderHooks.setNomJeuCour = nullptr;
+        a->gameFolderHooks.FairePopJeux = nullptr;
+        a->gameFolderHooks.SupprimJeuCcour = nullptr;
     }
     // The menu bar belongs to the application object: hand it back.
     if (MenuBar1* bar = menuBar1(); bar && menuWidget() == bar && bar->parentWidget() == this) {
