@@ -2,6 +2,7 @@
 
 #include "Fncts/Flags.h"
 #include "Fncts/Remove.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -32,14 +33,6 @@ fs::path toFs(const QString& path)
 bool plainCopyFile(const QString& from, const QString& to)
 {
     return QFile::copy(from, to);
-}
-
-bool entryExists(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    std::error_code error;
-    return fs::exists(fs::symlink_status(toFs(path), error));
 }
 
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile)

@@ -1,5 +1,7 @@
 #include "SaveFile.h"
 
+#include "FolderOps.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

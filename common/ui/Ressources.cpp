@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -204,6 +205,16 @@ platform::SoundRef shippedSound(const char* name)
 }
 
 } // namespace
+
+void prechargerImages()
+{
+    QThreadPool::globalInstance()->start([] {
+        for (PictureRef (*image)() : {BdxFondDef, CarteCadre, CarteDos, CarteMasque, CarteSon, CarteBlanche})
+            image();
+        IconApp_128();
+        IconApp_48();
+    });
+}
 
 PictureRef CarteCadre() { return shippedPicture("CarteCadre.png"); }
 PictureRef CarteDos() { return shippedPicture("CarteDos.png"); }

@@ -92,6 +92,12 @@ private:
 // The program's own store, beside the program file, created on first use.
 RessourcesStore& ressources();
 
+// Decodes, on a pool thread, the pictures that the first frame and the
+// first board load need, while the main thread builds the menus and the
+// windows; their accessors then find them ready (or wait for the decoding
+// under way). Returns at once.
+void prechargerImages();
+
 // Pictures.
 PictureRef CarteCadre();
 PictureRef CarteDos();

@@ -7,20 +7,23 @@
 #include "app/MenuBar1.h"
 #include "app/MenuItems.h"
 #include "app/PrefsWindow.h"
+#include "app/WinPrefs.h"
 
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
 #include "ProgramFinder.h"
+#include "platform/QtTranslations.h"
+#include "ui/AppShell.h"
 #include "ui/MenuKit.h"
 #include "ui/WinInfos.h"
 
 #include <QAction>
 #include <QDir>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
-#include <QVersionNumber>
 
 namespace bdxcreator {
 
@@ -40,16 +43,9 @@ App::App(int& argc, char** argv)
     initProg = false;
     Constructor();
 
-    const QString shortVersion = QStringLiteral(BDX_EDITOR_VERSION);
-    const QVersionNumber number = QVersionNumber::fromString(shortVersion);
-    m_version.major = number.majorVersion();
-    m_version.minor = number.minorVersion();
-    m_version.revision = number.microVersion();
-    m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés.");
-    m_version.description = QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex");
-    setApplicationName(QStringLiteral("BdxCreator"));
-    setApplicationVersion(shortVersion);
+    m_version = common::makeVersionData(*this, QStringLiteral("BdxCreator"), QStringLiteral(BDX_EDITOR_VERSION),
+                                        QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés."),
+                                        QStringLiteral("BdxCreator, l'éditeur des jeux de cartes de Brindlex"));
 
     // The bar belongs to the application; the main window shows it and then
     // holds it as its child, so it is tracked rather than owned outright.
@@ -60,8 +56,7 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     Fncts::DrapMenu.removeListener(m_drapMenuListener);
-    while (!m_windows.empty())
-        m_windows.pop_back();
+    m_windows.clear();
     delete m_menuBar.data();
 }
 
@@ -69,6 +64,7 @@ int App::run(int argc, char** argv)
 {
     FileTypes::_InitFileTypes();
     App application(argc, argv);
+    platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.
     QTimer::singleShot(0, &application, [&application] {
@@ -89,16 +85,8 @@ void App::BindMenuBar()
     // "E&xit" closes the main window, whose close path saves and quits.
     if (QAction* quit = common::findMenuItem(bar, QStringLiteral("FichierQuitter")))
         connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
-    common::forEachMenuItem(bar, [this](QAction* item) {
-        QMenu* menu = item->menu();
-        if (!menu)
-            return;
-        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
-        connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
-            if (menu->actions().contains(chosen))
-                DispatchMenuItem(chosen);
-        });
-    });
+    common::bindMenuCommands(bar, this, [this] { Event_EnableMenuItems(); },
+                             [this](QAction* chosen) { DispatchMenuItem(chosen); });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }
 
@@ -152,7 +140,17 @@ void App::_LateStartup()
 
 void App::_MakeDefaultView()
 {
-    // The main window opens here once it exists.
+    // TODO(main window): open the main window through winMain() once it is in;
+    // until then a bare frame shows the menu bar, with the menus on as the
+    // window's opening leaves them.
+    Fncts::DrapMenu = true;
+    PrefsCharger();
+    auto frame = std::make_unique<QMainWindow>();
+    frame->setWindowTitle(QStringLiteral("BdxCreator"));
+    frame->setMenuBar(m_menuBar);
+    frame->resize(940, 758);
+    frame->show();
+    KeepWindow(std::move(frame));
 }
 
 void App::Event_Open()
@@ -250,62 +248,6 @@ bool App::_FichierSauvFich_Action()
     return true;
 }
 
-bool App::_FichierDupliqJeuC_Action()
-{
-    if (!itemEnabled(FichierDupliqJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierExpDossJeu_Action()
-{
-    if (!itemEnabled(FichierExpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpDossJeu_Action()
-{
-    if (!itemEnabled(FichierImpDossJeu()))
-        return true;
-    return true;
-}
-
-bool App::_FichierImpFichText_Action()
-{
-    if (!itemEnabled(FichierImpFichText()))
-        return true;
-    return true;
-}
-
-bool App::_FichierNouvJeuC_Action()
-{
-    if (!itemEnabled(FichierNouvJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRefaireMenuJ_Action()
-{
-    if (!itemEnabled(FichierRefaireMenuJ()))
-        return true;
-    return true;
-}
-
-bool App::_FichierRenomJeuC_Action()
-{
-    if (!itemEnabled(FichierRenomJeuC()))
-        return true;
-    return true;
-}
-
-bool App::_FichierSuppJeuC_Action()
-{
-    if (!itemEnabled(FichierSuppJeuC()))
-        return true;
-    return true;
-}
-
 bool App::_FichierReFormatCtext_Action()
 {
     if (!itemEnabled(FichierReFormatCtext()))
@@ -390,6 +332,7 @@ QString App::ReplEspEoF(const QString& text)
 
 void App::ShowWinPrefs()
 {
+    showWinPrefs();
 }
 
 void App::ShowWinInfos()

@@ -2,7 +2,9 @@
 
 #include "app/ControlEnabling.h"
 
+#include "FolderOps.h"
 #include "Fncts/Flags.h"
+#include "ui/AppShell.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,18 +76,7 @@ class App : public QApplication
 {
     Q_OBJECT
 public:
-    // The program's version data.
-    struct VersionData
-    {
-        int major = 0;
-        int minor = 0;
-        int revision = 0;
-        int stageCode = 3; // final release
-        int nonRelease = 0;
-        QString shortVersion; // "1.1.0"
-        QString longVersion; // the copyright line of the about window
-        QString description;
-    };
+    using VersionData = common::VersionData;
 
     // One row of the menu-handler table: an item name and its handler.
     struct MenuHandler
@@ -118,9 +110,7 @@ public:
     template <class W>
     W* KeepWindow(std::unique_ptr<W> window)
     {
-        W* kept = window.get();
-        m_windows.push_back(std::move(window));
-        return kept;
+        return m_windows.keep(std::move(window));
     }
 
     // The 16 rows that start-up registers, in registration order.
@@ -172,6 +162,19 @@ public:
     // The text with one word per line.
     QString ReplEspEoF(const QString& text);
 
+    // The card-game folder commands (App_GameFolders.cpp): what the main
+    // window does for them, installed by the window; nothing until it is.
+    struct GameFolderHooks
+    {
+        std::function<void(const QString&)> setNomJeuCour;
+        std::function<void(bool)> FairePopJeux;
+        std::function<void()> SupprimJeuCcour;
+        common::CopyFile copyFile; // the copy of one file; empty: the plain copy
+    };
+    GameFolderHooks gameFolderHooks;
+    // Shows WinNomDossJeu modally over the request in ThrPt1.
+    virtual void ShowWinNomDossJeu();
+
     // The inputs of the control enabling, read from the program's state now.
     EnableInputs enableInputs() const;
 
@@ -212,7 +215,7 @@ private:
     VersionData m_version;
     QPointer<MenuBar1> m_menuBar;
     WindowHost* m_windowHost = nullptr;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
+    common::KeptWindows m_windows;
     QHash<QString, const MenuHandler*> m_handlers;
     int m_drapMenuListener = 0;
 };

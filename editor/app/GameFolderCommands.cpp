@@ -1,6 +1,7 @@
 #include "app/GameFolderCommands.h"
 
-#include "app/GameFolderTexts.h"
+#include "app/EditorTexts.h"
+#include "window/GameDeletion.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
@@ -9,6 +10,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "SaveFile.h"
 #include "platform/BeepService.h"
 
 #include <QDir>
@@ -18,8 +20,6 @@
 namespace bdxcreator {
 
 namespace {
-
-namespace T = GameFolderTexts;
 
 bool rootUsable(const GameFolderHost& host)
 {
@@ -31,13 +31,6 @@ void closing(GameFolderHost& host, const QString& before)
 {
     if (host.NomJeuCour() != before)
         host.FairePopJeux(rootUsable(host));
-}
-
-void protectionRefusal(GameFolderHost& host, const QString& name)
-{
-    platform::beeper().beep();
-    Fncts::MyDialogBox(common::fillMarks(T::Txt_PasJeuDefaut(), {name}), QString(), Localisation::Btn_Ok(),
-                       QString(), QString(), 1, host.dialogParent());
 }
 
 // Answer 1 replaces; Escape and the close box answer 0.
@@ -53,7 +46,7 @@ bool replaceConfirmed(GameFolderHost& host, const QString& name)
 void folderError(GameFolderHost& host, const QString& reasonText)
 {
     platform::beeper().beep();
-    Fncts::MyDialogBox(T::Txt_ErrOpeSurDossJeu() + reasonText, QString(), Localisation::Btn_Ok(), QString(),
+    Fncts::MyDialogBox(Localisation::Txt_ErrOpeSurDossJeu() + reasonText, QString(), Localisation::Btn_Ok(), QString(),
                        QString(), 1, host.dialogParent());
 }
 
@@ -91,17 +84,12 @@ std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, cons
 
 } // namespace
 
-bool isProtectedGame(const QString& name, bool forDeletion)
-{
-    return name == u"V o Dudozer" || (forDeletion && name == u"Classic");
-}
-
 void NouvJeuC(GameFolderHost& host)
 {
     if (!host.VrifCartesSauvees())
         return;
     const QString before = host.NomJeuCour();
-    host.showNamingDialog(QStringLiteral("+\t") + T::Txt_MonNouvJeu());
+    host.showNamingDialog(QStringLiteral("+\t") + Localisation::Txt_MonNouvJeu());
     closing(host, before);
 }
 
@@ -110,7 +98,7 @@ void DupliqJeuC(GameFolderHost& host)
     if (!host.VrifCartesSauvees())
         return;
     const QString before = host.NomJeuCour();
-    host.showNamingDialog(QStringLiteral("d\t") + before + T::Txt_Bis());
+    host.showNamingDialog(QStringLiteral("d\t") + before + Localisation::Txt_Bis());
     closing(host, before);
 }
 
@@ -119,9 +107,7 @@ void RenomJeuC(GameFolderHost& host)
     if (!host.VrifCartesSauvees())
         return;
     const QString before = host.NomJeuCour();
-    if (isProtectedGame(before, false))
-        protectionRefusal(host, before);
-    else
+    if (!refuseProtectedGame(before, false, host.dialogParent()))
         host.showNamingDialog(QStringLiteral("r\t") + before);
     closing(host, before);
 }
@@ -131,9 +117,7 @@ void SuppJeuC(GameFolderHost& host)
     if (!host.VrifCartesSauvees())
         return;
     const QString before = host.NomJeuCour();
-    if (isProtectedGame(before, true))
-        protectionRefusal(host, before);
-    else
+    if (!refuseProtectedGame(before, true, host.dialogParent()))
         host.SupprimJeuCcour();
     closing(host, before);
 }
@@ -149,7 +133,7 @@ void ExpDossJeu(GameFolderHost& host)
 {
     if (!host.VrifCartesSauvees())
         return;
-    const QFileInfo destination = Fncts::MyDialogFolder(host.DossImpExp(), T::Txt_SelectDestDoss(),
+    const QFileInfo destination = Fncts::MyDialogFolder(host.DossImpExp(), Localisation::Txt_SelectDestDoss(),
                                                         host.dialogParent());
     if (Fncts::IsNone(destination))
         return;
@@ -185,10 +169,10 @@ void ImpDossJeu(GameFolderHost& host)
 {
     if (!host.VrifCartesSauvees())
         return;
-    const QFileInfo chosen = Fncts::MyDialogFolder(host.DossImpExp(), T::Txt_SelectDossJeu(), host.dialogParent());
+    const QFileInfo chosen = Fncts::MyDialogFolder(host.DossImpExp(), Localisation::Txt_SelectDossJeu(), host.dialogParent());
     if (Fncts::IsNone(chosen))
         return;
-    const QString name = chosen.fileName();
+    const QString name = QFileInfo(QDir::cleanPath(chosen.absoluteFilePath())).fileName();
     bool ok = rootUsable(host);
     QString source;
     QString root;
@@ -205,8 +189,7 @@ void ImpDossJeu(GameFolderHost& host)
         if (!copied)
             return;
         if (copied->ok) {
-            host.setNomJeuCour(name);
-            host.setDossImpExp(QFileInfo(chosen.absolutePath()));
+            host.setDossImpExp(QFileInfo(QFileInfo(QDir::cleanPath(chosen.absoluteFilePath())).absolutePath()));
             // The reload marker: the pop-up loads the game even when its name
             // is the one already shown.
             host.setNomJeuCour(QStringLiteral("\\") + name);

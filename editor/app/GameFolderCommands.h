@@ -28,6 +28,9 @@ public:
     virtual QFileInfo DossJeux() const = 0;
     virtual QFileInfo DossImpExp() const = 0;
     virtual void setDossImpExp(const QFileInfo& folder) = 0;
+    // App.ThrPt1, the request slot that the naming dialog reads.
+    virtual QString ThrPt1() const = 0;
+    virtual void setThrPt1(const QString& request) = 0;
     // WinMain.NomJeuCour.
     virtual QString NomJeuCour() const = 0;
     virtual void setNomJeuCour(const QString& name) = 0;
@@ -45,10 +48,6 @@ public:
     // The copy of one file (tests make it fail).
     virtual common::CopyFile copyFile() const { return common::plainCopyFile; }
 };
-
-// The protected card games: "V o Dudozer" may be neither renamed nor
-// deleted, "Classic" (the game's default) not deleted. Exact names.
-bool isProtectedGame(const QString& name, bool forDeletion);
 
 void NouvJeuC(GameFolderHost& host);
 void DupliqJeuC(GameFolderHost& host);

@@ -5,11 +5,22 @@
 // WindowHost; App finds it through its window host.
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
 namespace bdxcreator {
+
+// A text card's text and settings, as the text-card writer takes them.
+struct CarteTexte
+{
+    QString Texte;
+    qint16 Taille = 0; // 0: the default size
+    bool Centre = false;
+    bool Titre = true;
+    QColor Couleur;
+};
 
 class PrefsWindow
 {
@@ -30,6 +41,26 @@ public:
     // The "Couleur Fond" text as read, which the opening converts into
     // CoulFondCanv; empty when the file gave none.
     virtual void setCouleurFondLue(const QString& texte) = 0;
+
+    // What the preferences dialog's OK uses to draw the text cards again
+    // after a change of the default size.
+    virtual QString TypCart1() const = 0;
+    virtual QString TypCart2() const = 0;
+    // Card 1 from its editing controls (TxtAreaC1, EdTailleTextCart1,
+    // BevButtCentrTxt, ChBoxPrLgTitr, CoulTextCart1); card 2 from its stored
+    // values (TexteC2, EdTailleTextCart2, DrapCentrText2, DrapPrLgTitr2,
+    // CoulTextCart2).
+    virtual CarteTexte Carte1() const = 0;
+    virtual CarteTexte Carte2() const = 0;
+    virtual void MisEnFormTxtAreaC1() = 0;
+    virtual QString FaireFtext(const CarteTexte& carte) = 0;
+    // The card's picture, a size of 0 drawn at DefTailleTextCartes.
+    virtual QImage FaireCtext(const QString& texte) = 0;
+    // ImgCarte1 or ImgCarte2, its canvas then marked for repainting.
+    virtual void setImgCarte1(const QImage& image) = 0;
+    virtual void setImgCarte2(const QImage& image) = 0;
+    // Arms TimerAct: the period in milliseconds, single shot.
+    virtual void armerTimerAct(int periode) = 0;
 };
 
 } // namespace bdxcreator

@@ -1,6 +1,6 @@
 #include "app/WinNomDossJeu_Rules.h"
 
-#include "app/GameFolderTexts.h"
+#include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
@@ -9,6 +9,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "SaveFile.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 
@@ -17,8 +18,6 @@
 namespace bdxcreator {
 
 namespace {
-
-namespace T = GameFolderTexts;
 
 bool isRemovedCharacter(char32_t c)
 {
@@ -34,7 +33,7 @@ QString reason(const QString& text, const QString& name)
 void failed(const QString& reasonText)
 {
     platform::beeper().beep();
-    Fncts::MyDialogBox(T::Txt_ErrOpeSurDossJeu() + reasonText, QString(), Localisation::Btn_Ok(), QString(),
+    Fncts::MyDialogBox(Localisation::Txt_ErrOpeSurDossJeu() + reasonText, QString(), Localisation::Btn_Ok(), QString(),
                        QString(), 1, nullptr);
 }
 
@@ -79,11 +78,11 @@ NamingRequest readNamingRequest(const QString& request)
 QString okButtonCaption(const QString& mode)
 {
     if (mode == u"+")
-        return T::Btn_NouvJeuC();
+        return Localisation::Btn_NouvJeuC();
     if (mode == u"d")
-        return T::Btn_DupliqJeuC();
+        return Localisation::Btn_DupliqJeuC();
     if (mode == u"r")
-        return T::Btn_RenomJeuC();
+        return Localisation::Btn_RenomJeuC();
     return {};
 }
 
@@ -118,13 +117,13 @@ bool PushButtonOk_Action(NamingOk& press)
         currentPath = common::checkedChildPath(rootPath, press.currentName);
         ok = !currentPath.isEmpty();
         if (ok && common::entryExists(QDir(parent).filePath(press.currentName))) {
-            why = reason(T::Txt_NomJeuReserv(), press.currentName);
+            why = reason(Localisation::Txt_NomJeuReserv(), press.currentName);
             ok = false;
         }
     }
     // 4. Names of the items beside the games root, and "." and "..".
     if (ok && (typed == u"." || typed == u".." || common::entryExists(QDir(parent).filePath(typed)))) {
-        why = reason(T::Txt_NomJeuReserv(), typed);
+        why = reason(Localisation::Txt_NomJeuReserv(), typed);
         ok = false;
     }
     // A hidden name would not be listed; a name the game's references cannot
@@ -136,7 +135,7 @@ bool PushButtonOk_Action(NamingOk& press)
     }
     // 5. A name already taken in the games root, whatever the entry.
     if (ok && common::entryExists(newItem)) {
-        why = reason(T::Txt_JeuExistDeja(), typed);
+        why = reason(Localisation::Txt_JeuExistDeja(), typed);
         ok = false;
     }
 
@@ -144,7 +143,7 @@ bool PushButtonOk_Action(NamingOk& press)
     if (ok) {
         if (mode == u"+") {
             const bool made = makeFolder(newItem);
-            const QString cards = QDir(newItem).filePath(QStringLiteral("Cartes"));
+            const QString cards = QDir(newItem).filePath(QString(common::kCartesFolderName));
             ok = made && makeFolder(cards) && QFileInfo(cards).isDir();
             if (!ok && made)
                 Fncts::RemoveFileOrFolder(QFileInfo(newItem), false);

@@ -1,11 +1,12 @@
 #include "window/CardFileReplace.h"
 
-#include "window/SaveTexts.h"
+#include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "MessageTexts.h"
+#include "FolderOps.h"
 #include "SaveFile.h"
 
 #include <QDir>
@@ -56,13 +57,13 @@ ReplaceConsent VrifExistEffElt(const QString& folder, const QString& name, const
         }
         Fncts::BeepNbT(1);
         const qint16 answer = Fncts::MyDialogBox(
-            common::fillMarks(SaveTexts::Txt_FichExistRempl(), {QFileInfo(path).fileName(), context.nomJeuCour}),
-            QString(), SaveTexts::Btn_Remplacer(), SaveTexts::Btn_NePasRempl(), QString(), 0, context.parent);
+            common::fillMarks(Localisation::Txt_FichExistRempl(), {QFileInfo(path).fileName(), context.nomJeuCour}),
+            QString(), Localisation::Btn_Remplacer(), Localisation::Btn_NePasRempl(), QString(), 0, context.parent);
         if (answer != 1)
             return {};
         if (common::isFolderEntry(path)) {
             Fncts::BeepNbT(1);
-            Fncts::MyDialogBox(SaveTexts::Txt_Rempl_Imposs(), QString(), SaveTexts::Btn_Ok(), QString(), QString(), 1,
+            Fncts::MyDialogBox(Localisation::Txt_Rempl_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                                context.parent);
             return {};
         }
@@ -99,13 +100,13 @@ void VrifEffAncElt(const QFileInfo& former, const QString& folder, const QString
         return;
     Fncts::BeepNbT(1);
     const qint16 answer = Fncts::MyDialogBox(
-        common::fillMarks(SaveTexts::Txt_FichAncNomEff(), {formerName, context.nomJeuCour}), QString(),
-        SaveTexts::Btn_NePasSupp(), SaveTexts::Btn_Supp(), QString(), 0, context.parent);
+        common::fillMarks(Localisation::Txt_FichAncNomEff(), {formerName, context.nomJeuCour}), QString(),
+        Localisation::Btn_NePasSupp(), Localisation::Btn_Supp(), QString(), 0, context.parent);
     if (answer != 2)
         return;
     if (!deleteCardFile(former.filePath())) {
         Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(SaveTexts::Txt_Supress_Imposs(), QString(), SaveTexts::Btn_Ok(), QString(), QString(), 1,
+        Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                            context.parent);
     }
 }

@@ -1,6 +1,6 @@
 #include "window/CardFileWriter.h"
 
-#include "window/SaveTexts.h"
+#include "app/EditorTexts.h"
 
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
@@ -229,7 +229,7 @@ QString finishStaged(const StagedCard& card, common::FileSwap::Status status, co
         return {};
     case common::FileSwap::Status::RemovalFailed:
         Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(SaveTexts::Txt_Rempl_Imposs(), QString(), SaveTexts::Btn_Ok(), QString(), QString(), 1,
+        Fncts::MyDialogBox(Localisation::Txt_Rempl_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                            context.parent);
         return {};
     }

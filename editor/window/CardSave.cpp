@@ -1,8 +1,8 @@
 #include "window/CardSave.h"
 
 #include "window/CardFileWriter.h"
-#include "window/DefaultGames.h"
-#include "window/SaveTexts.h"
+#include "ProtectedGames.h"
+#include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
@@ -66,7 +66,7 @@ bool isSavablePairName(const QString& pairName)
         return false;
     // The rows of the notice, background and back show these captions, and
     // the reading of a game hides a pair of that name behind them.
-    for (const QString& caption : {SaveTexts::Txt_Copyright(), SaveTexts::Txt_Fond(), SaveTexts::Txt_Dos()}) {
+    for (const QString& caption : {Localisation::Txt_Copyright(), Localisation::Txt_Fond(), Localisation::Txt_Dos()}) {
         if (common::sameName(pairName, caption))
             return false;
     }
@@ -87,20 +87,20 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
     QString gameFolder;
     QString target;
     bool usable = state.row >= 0 && Fncts::PasNil_Existe_Alias(dossJeux, true) && !state.nomJeuCour.isEmpty()
-        && !isWriteProtectedGame(state.nomJeuCour);
+        && !common::isReadOnlyGame(state.nomJeuCour);
     if (usable) {
         gameFolder = common::checkedChildPath(dossJeux.filePath(), state.nomJeuCour);
         usable = isPlainFolder(gameFolder);
     }
     if (usable) {
-        target = state.row > 2 ? QDir(gameFolder).filePath(QStringLiteral("Cartes")) : gameFolder;
+        target = state.row > 2 ? QDir(gameFolder).filePath(common::kCartesFolderName) : gameFolder;
         usable = isPlainFolder(target);
     }
     if (!usable) {
         Fncts::BeepNbT(1);
-        if (isWriteProtectedGame(state.nomJeuCour)) {
-            Fncts::MyDialogBox(common::fillMarks(SaveTexts::Txt_PasJeuDefaut(), {state.nomJeuCour}), QString(),
-                               SaveTexts::Btn_Ok(), QString(), QString(), 1, parent);
+        if (common::isReadOnlyGame(state.nomJeuCour)) {
+            Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_PasJeuDefaut(), {state.nomJeuCour}), QString(),
+                               Localisation::Btn_Ok(), QString(), QString(), 1, parent);
         } else {
             platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\n"
                                                             "ActSauvF, DossJeux doesn't exist or NomJeuCour is ''!"),
@@ -115,15 +115,15 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
     QString suffix2;
     switch (state.row) {
     case 0: name = QStringLiteral("Copyright"); break;
-    case 1: name = QStringLiteral("Fond"); break;
-    case 2: name = QStringLiteral("Dos"); break;
+    case 1: name = common::kFondStem; break;
+    case 2: name = common::kDosStem; break;
     default:
         name = state.pairName;
         suffix1 = state.unordered ? QStringLiteral("-1") : QStringLiteral("-A");
         suffix2 = state.unordered ? QStringLiteral("-2") : QStringLiteral("-B");
         if (!isSavablePairName(name)) {
             Fncts::BeepNbT(1);
-            Fncts::MyDialogBox(name + u'\n' + SaveTexts::Txt_FichNonConform(), QString(), SaveTexts::Btn_Ok(),
+            Fncts::MyDialogBox(name + u'\n' + Localisation::Txt_FichNonConform(), QString(), Localisation::Btn_Ok(),
                                QString(), QString(), 1, parent);
             outcome.refused = true;
             return outcome;
@@ -164,13 +164,13 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
         } else {
             Fncts::BeepNbT(1);
             const qint16 answer = Fncts::MyDialogBox(
-                common::fillMarks(SaveTexts::Txt_SurEffFich(), {card.elt.fileName()}), QString(),
-                SaveTexts::Btn_NePasSupp(), SaveTexts::Btn_Supp(), QString(), 0, parent);
+                common::fillMarks(Localisation::Txt_SurEffFich(), {card.elt.fileName()}), QString(),
+                Localisation::Btn_NePasSupp(), Localisation::Btn_Supp(), QString(), 0, parent);
             if (answer != 2)
                 return prepared;
             if (common::isFolderEntry(card.elt.filePath())) {
                 Fncts::BeepNbT(1);
-                Fncts::MyDialogBox(SaveTexts::Txt_Supress_Imposs(), QString(), SaveTexts::Btn_Ok(), QString(),
+                Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(),
                                    QString(), 1, parent);
                 return prepared;
             }
@@ -211,7 +211,7 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
             card->result = finishStaged(card->staged, status.at(size_t(card->staged.entry)), context);
         } else if (card->removal >= 0 && status.at(size_t(card->removal)) != common::FileSwap::Status::Done) {
             Fncts::BeepNbT(1);
-            Fncts::MyDialogBox(SaveTexts::Txt_Supress_Imposs(), QString(), SaveTexts::Btn_Ok(), QString(), QString(),
+            Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(),
                                1, parent);
             card->result.clear();
         }

@@ -1,12 +1,13 @@
 #include "window/GameDeletion.h"
 
-#include "window/DefaultGames.h"
-#include "window/SaveTexts.h"
+#include "ProtectedGames.h"
+#include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "MessageTexts.h"
+#include "FolderOps.h"
 #include "SaveFile.h"
 
 namespace bdxcreator {
@@ -16,7 +17,7 @@ namespace {
 void reportFailure(QWidget* parent)
 {
     Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(SaveTexts::Txt_ErrOpeSurDossJeu(), QString(), SaveTexts::Btn_Ok(), QString(), QString(), 1,
+    Fncts::MyDialogBox(Localisation::Txt_ErrOpeSurDossJeu(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                        parent);
 }
 
@@ -24,11 +25,11 @@ void reportFailure(QWidget* parent)
 
 bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* parent)
 {
-    if (!(forDeletion ? isDeleteProtectedGame(nomJeuCour) : isWriteProtectedGame(nomJeuCour)))
+    if (!(forDeletion ? common::isUndeletableGame(nomJeuCour) : common::isReadOnlyGame(nomJeuCour)))
         return false;
     Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(common::fillMarks(SaveTexts::Txt_PasJeuDefaut(), {nomJeuCour}), QString(),
-                       SaveTexts::Btn_Ok(), QString(), QString(), 1, parent);
+    Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_PasJeuDefaut(), {nomJeuCour}), QString(),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, parent);
     return true;
 }
 
@@ -36,8 +37,8 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
                         const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry)
 {
     Fncts::BeepNbT(1);
-    const qint16 answer = Fncts::MyDialogBox(common::fillMarks(SaveTexts::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
-                                             SaveTexts::Btn_NePasSupp(), SaveTexts::Btn_SuppJeuC(), QString(), 0,
+    const qint16 answer = Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
+                                             Localisation::Btn_NePasSupp(), Localisation::Btn_SuppJeuC(), QString(), 0,
                                              parent);
     if (answer != 2)
         return nomJeuCour;

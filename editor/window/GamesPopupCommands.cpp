@@ -1,7 +1,7 @@
 #include "window/GamesPopupCommands.h"
 
 #include "window/GameDeletion.h"
-#include "window/SaveTexts.h"
+#include "app/EditorTexts.h"
 
 #include "Fncts/Flags.h"
 #include "platform/DialogService.h"
@@ -53,11 +53,11 @@ GamesRow gamesRowAt(int index, int count)
 QString gamesRowCaption(GamesRow row)
 {
     switch (row) {
-    case GamesRow::New: return SaveTexts::Btn_NouvJeuC();
-    case GamesRow::Duplicate: return SaveTexts::Btn_DupliqJeuC();
-    case GamesRow::Rename: return SaveTexts::Btn_RenomJeuC();
-    case GamesRow::Delete: return SaveTexts::Btn_SuppJeuC();
-    case GamesRow::Rebuild: return SaveTexts::Btn_RefaireMenuJ();
+    case GamesRow::New: return Localisation::Btn_NouvJeuC();
+    case GamesRow::Duplicate: return Localisation::Btn_DupliqJeuC();
+    case GamesRow::Rename: return Localisation::Btn_RenomJeuC();
+    case GamesRow::Delete: return Localisation::Btn_SuppJeuC();
+    case GamesRow::Rebuild: return Localisation::Btn_RefaireMenuJ();
     case GamesRow::Game:
     case GamesRow::Invalid: break;
     }
@@ -104,11 +104,11 @@ void PopupJeux_Change(GamesPopupHost& host)
         captionCheck(host, index, row);
     switch (row) {
     case GamesRow::New:
-        host.setThrPt1(QStringLiteral("+\t") + SaveTexts::Txt_MonNouvJeu());
+        host.setThrPt1(QStringLiteral("+\t") + Localisation::Txt_MonNouvJeu());
         host.showWinNomDossJeu();
         break;
     case GamesRow::Duplicate:
-        host.setThrPt1(QStringLiteral("d\t") + current + SaveTexts::Txt_Bis());
+        host.setThrPt1(QStringLiteral("d\t") + current + Localisation::Txt_Bis());
         host.showWinNomDossJeu();
         break;
     case GamesRow::Rename:

@@ -4,16 +4,17 @@
 #include "app/GamesMenu.h"
 #include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
+#include "app/Ressources.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "ui/AppShell.h"
 #include "platform/QtTranslations.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QVersionNumber>
 
 namespace brindlex {
 
@@ -33,17 +34,16 @@ App::App(int& argc, char** argv)
 {
     InitProg = false;
     Constructor();
+    // Decoded meanwhile on a pool thread: the pictures of the first frame.
+    prechargerImages();
 
-    const QString shortVersion = QStringLiteral(BDX_VERSION);
-    const QVersionNumber number = QVersionNumber::fromString(shortVersion);
-    m_version.major = number.majorVersion();
-    m_version.minor = number.minorVersion();
-    m_version.revision = number.microVersion();
-    m_version.shortVersion = shortVersion;
-    m_version.longVersion = QStringLiteral("© 2026 Les auteurs de Brindlex");
-    m_version.description = QStringLiteral("Brindlex, le jeu des paires de cartes");
-    setApplicationName(QStringLiteral("Brindlex"));
-    setApplicationVersion(shortVersion);
+    m_version = common::makeVersionData(*this, QStringLiteral("Brindlex"), QStringLiteral(BDX_VERSION),
+                                        QStringLiteral("© 2026 Les auteurs de Brindlex"),
+                                        QStringLiteral("Brindlex, le jeu des paires de cartes"));
+    // The program ends through the main window's quit path only. A message
+    // shown before the main window is the only window while it is open: its
+    // closing must not end the program.
+    setQuitOnLastWindowClosed(false);
 
     // The bar belongs to the application; the main window shows it and then
     // holds it as its child, so it is tracked rather than owned outright.
@@ -55,8 +55,7 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     Fncts::DrapMenu.removeListener(m_drapMenuListener);
-    while (!m_windows.empty())
-        m_windows.pop_back();
+    m_windows.clear();
     delete m_menuBar.data();
     if (dialogsHost() == m_dialogsHost.get())
         setDialogsHost(nullptr);
@@ -81,24 +80,16 @@ void App::BindMenuBar()
     Menu1* bar = m_menuBar;
     if (QAction* quit = findMenuItem(bar, QStringLiteral("FichierQuitter")))
         connect(quit, &QAction::triggered, this, &App::CloseMainWindow);
-    forEachMenuItem(bar, [this](QAction* item) {
-        QMenu* menu = item->menu();
-        if (!menu)
+    common::bindMenuCommands(bar, this, [this] { Event_EnableMenuItems(); }, [this](QAction* chosen) {
+        if (!RegisteredHandler(chosen->objectName()))
             return;
-        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
-        // A menu reports the items of its submenus too: each item is taken
-        // from its own menu only.
-        connect(menu, &QMenu::triggered, this, [this, menu](QAction* chosen) {
-            if (!menu->actions().contains(chosen) || !RegisteredHandler(chosen->objectName()))
-                return;
-            // The handlers set the check marks themselves; undo the toggle
-            // that Qt made before the command runs.
-            if (chosen->isCheckable()) {
-                const QSignalBlocker blocker(chosen);
-                chosen->setChecked(!chosen->isChecked());
-            }
-            DispatchMenuItem(chosen);
-        });
+        // The handlers set the check marks themselves; undo the toggle that
+        // Qt made before the command runs.
+        if (chosen->isCheckable()) {
+            const QSignalBlocker blocker(chosen);
+            chosen->setChecked(!chosen->isChecked());
+        }
+        DispatchMenuItem(chosen);
     });
     m_drapMenuListener = Fncts::DrapMenu.onChange([this](bool) { Event_EnableMenuItems(); });
 }

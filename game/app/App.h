@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBar.h"
+#include "ui/AppShell.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,18 +28,7 @@ class App : public QApplication
 {
     Q_OBJECT
 public:
-    // The program's version data.
-    struct VersionData
-    {
-        int major = 0;
-        int minor = 0;
-        int revision = 0;
-        int stageCode = 3; // final release
-        int nonRelease = 0;
-        QString shortVersion; // "2.7.4"
-        QString longVersion; // the copyright line of the about window
-        QString description;
-    };
+    using VersionData = common::VersionData;
 
     // One row of the menu-handler table: an item name and the handler bound to
     // it, plain or receiving the index of a numbered family's member.
@@ -69,9 +59,7 @@ public:
     template <class W>
     W* KeepWindow(std::unique_ptr<W> window)
     {
-        W* kept = window.get();
-        m_windows.push_back(std::move(window));
-        return kept;
+        return m_windows.keep(std::move(window));
     }
 
     // The 21 rows that start-up registers, in registration order.
@@ -169,8 +157,9 @@ protected:
     virtual void SendUpdateRequest();
     // WinScores.BoutonReset, WinScores.BoutonFermer, WinControle.BoutonFermer.
     virtual void EnableSideWindowButtons(bool resetEnabled, bool closeEnabled);
-    // Opens a document with the desktop's default program.
-    virtual void OpenDocument(const QString& path);
+    // Opens a document with the desktop's default program; false when the
+    // desktop could not.
+    virtual bool OpenDocument(const QString& path);
     // Waits while the lock sound plays.
     virtual void PlayLockSound();
 
@@ -186,12 +175,14 @@ private:
     // Gives the dialogs their view of the program.
     void InstallDialogsHost();
     void CloseMainWindow();
+    // The help-missing dialog, which offers the about window and the FAQ.
+    void offerAboutInstead();
     // One beep and the folder-not-found message naming the card game.
     void ShowFolderNotFound(const QString& gameName);
 
     VersionData m_version;
     QPointer<Menu1> m_menuBar;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
+    common::KeptWindows m_windows;
     QHash<QString, const MenuHandler*> m_handlers;
     std::unique_ptr<LibraryHost> m_libraryHost;
     std::unique_ptr<DialogsHost> m_dialogsHost;

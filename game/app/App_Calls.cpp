@@ -94,9 +94,9 @@ void App::EnableSideWindowButtons(bool resetEnabled, bool closeEnabled)
     }
 }
 
-void App::OpenDocument(const QString& path)
+bool App::OpenDocument(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void App::PlayLockSound()

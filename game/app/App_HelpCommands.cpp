@@ -54,13 +54,21 @@ bool App::_AideAide_Action()
             + Fncts::TypeCompil() + Fncts::FracTexte(text, 3);
         const qint16 answer = Fncts::MyDialogBox(message, QString(), Localisation::Btn_OuvrirAide(),
                                                  Localisation::Btn_Fermer(), Localisation::Btn_FAQ(), 0, nullptr);
-        if (answer == 1)
-            OpenDocument(item.absoluteFilePath());
+        // A desktop without a program for the read-me gets the help-missing
+        // dialog rather than nothing.
+        if (answer == 1 && !OpenDocument(item.absoluteFilePath()))
+            offerAboutInstead();
         else if (answer == 3)
             platform::launcher().openUrl(faqAddress());
         return true;
     }
     reportMissingReadMe(item);
+    offerAboutInstead();
+    return true;
+}
+
+void App::offerAboutInstead()
+{
     const QString text = Localisation::Txt_AideNonDispo();
     const QString message = Fncts::FracTexte(text, 1) + kProgramName + Fncts::FracTexte(text, 2)
         + Localisation::Menu_AppleApropos1() + Fncts::FracTexte(text, 3) + Fncts::TypeCompil()
@@ -71,7 +79,6 @@ bool App::_AideAide_Action()
         ShowWinInfos();
     else if (answer == 3)
         platform::launcher().openUrl(faqAddress());
-    return true;
 }
 
 bool App::_AidePerso_Action()
@@ -79,10 +86,12 @@ bool App::_AidePerso_Action()
     if (!itemEnabled(AidePerso()))
         return true;
     const QFileInfo item = readMeItem(Localisation::NameFichPersoBdx());
-    if (Fncts::PasNil_Existe_Alias(item, true))
-        OpenDocument(item.absoluteFilePath());
-    else
+    if (!Fncts::PasNil_Existe_Alias(item, true))
         reportMissingReadMe(item);
+    else if (!OpenDocument(item.absoluteFilePath()))
+        platform::dialogs().plainMessage(QStringLiteral("Le fichier suivant n'a pas pu être ouvert :\n")
+                                             + Fncts::AbsPath_f(item, true),
+                                         nullptr);
     return true;
 }
 

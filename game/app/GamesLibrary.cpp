@@ -16,6 +16,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "SaveFile.h"
 #include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
@@ -269,7 +270,7 @@ void LancerBdxCreator(LibraryHost& host)
     if (program.isEmpty()) {
         const QFileInfo picked = Fncts::MyDialogLoad(QFileInfo(host.programFolder()),
                                                      Localisation::Txt_SelectApplicBdxCrt(),
-                                                     FileTypes::QueApp().toString(), nullptr);
+                                                     FileTypes::QueApp().dialogFilter(), nullptr);
         host.BdxCreat() = picked;
         if (isProgram(picked.filePath()))
             program = picked.absoluteFilePath();

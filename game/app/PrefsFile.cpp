@@ -278,6 +278,21 @@ const QString& supportAEcrire(const PrefsJeu& prefs)
                                                                        : prefs.DossierBdxSupp;
 }
 
+// What stands in the file's place and is no file (a link to something else,
+// a FIFO, a device, an empty folder) could not be read at start, and the
+// preferences were reset: it goes, so that the file is written in its place
+// rather than through it. A link to a file is written through.
+void retirerEntreeIllisible(const QString& chemin)
+{
+    const QFileInfo entree(chemin);
+    if (entree.isFile())
+        return;
+    if (entree.isSymLink() || (entree.exists() && !entree.isDir()))
+        QFile::remove(chemin);
+    else if (entree.isDir())
+        QDir().rmdir(chemin);
+}
+
 } // namespace
 
 QString TexteDossierBdx(const PrefsJeu& prefs, const QString& dossierProgramme)
@@ -356,8 +371,10 @@ EcriturePrefs PrefsSauver(const PrefsJeu& prefs, const QString& dossierPref,
 
     bool ok = prefs.DateDuJour.isValid();
     if (ok) {
+        const QString chemin = QDir(dossierPref).filePath(QLatin1String(kNomFichierPrefs));
+        retirerEntreeIllisible(chemin);
         const QByteArray contenu = TextePrefs(prefs, dossierProgramme).toUtf8();
-        ok = common::saveFileAtomically(QDir(dossierPref).filePath(QLatin1String(kNomFichierPrefs)), contenu);
+        ok = common::saveFileAtomically(chemin, contenu);
     }
     if (ok)
         return EcriturePrefs::Ecrite;
@@ -381,6 +398,7 @@ LecturePrefs AppliquerTextePrefs(const QByteArray& contenu, PrefsJeu& prefs,
         // The message tells the user that the preferences are reset: they are.
         prefs = avant;
         lecture = LecturePrefs {};
+        lecture.AutreVersion = true;
     }
     return lecture;
 }
@@ -417,7 +435,7 @@ LecturePrefs PrefsLire(PrefsJeu& prefs, const QString& dossierPref, const QStrin
     }
 
     lecture = AppliquerTextePrefs(contenu, prefs, dossierProgramme);
-    if (!lecture.VersionOk) {
+    if (lecture.AutreVersion) {
         Fncts::MyDialogBox(Localisation::Txt_FormatPrefChange(), QString(), Localisation::Btn_Ok(),
                            QString(), QString(), 0, nullptr);
     }

@@ -23,6 +23,8 @@ struct LecturePrefs
     bool PremierDemarrage = false;
     // The file existed but could not be opened or read.
     bool EchecLecture = false;
+    // The file was of another version: what it held was set aside.
+    bool AutreVersion = false;
     // The last "VersionPrefs" line carried the current version.
     bool VersionOk = false;
     // A "Coord F Ctrl", "Coord F Scores" or "Coord F Chrono" line was applied.
@@ -33,8 +35,13 @@ struct LecturePrefs
     int SavedLeft = -1;
     int SavedTop = -1;
 
-    // The reading's result: True on a first start and after a failure.
-    bool resultat() const { return PremierDemarrage || EchecLecture; }
+    // The settings are the defaults: the start-up then resolves the folders
+    // and the card game as a first start does, without beeps or dialogs.
+    bool reinitialisees() const { return PremierDemarrage || EchecLecture || AutreVersion; }
+    // The reading's result: True on a first start and after a reset (a
+    // failure or another version), so the about window shows as on a first
+    // start.
+    bool resultat() const { return reinitialisees(); }
 };
 
 // The support-folder text of the "Dossier Bdx" line: two backslashes when

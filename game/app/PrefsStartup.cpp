@@ -165,9 +165,10 @@ ResolutionDemarrage ResoudreDemarrage(PrefsJeu& prefs, const LecturePrefs& lectu
                                       const ContexteDemarrage& contexte)
 {
     ResolutionDemarrage r;
-    // After a failed reading the saved state is unknown, as on a first start:
-    // the user has had the reading's message, and no more.
-    const bool silencieux = lecture.PremierDemarrage || lecture.EchecLecture;
+    // After a reset (a failed reading, another version) the saved state is
+    // unknown, as on a first start: the user has had the reading's message,
+    // and no more.
+    const bool silencieux = lecture.reinitialisees();
 
     prefs.DossierBdxEnregistre.clear();
     prefs.DossierBdxRemplacant.clear();

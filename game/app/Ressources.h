@@ -17,6 +17,7 @@ using common::CarteMasque;
 using common::IconApp_128;
 using common::IconApp_48;
 using common::BdxFondDef;
+using common::prechargerImages;
 using common::Aaah_de_justesse;
 using common::Aaah_decuC;
 using common::Applause;

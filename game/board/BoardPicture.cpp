@@ -35,7 +35,7 @@ void copyInto(QImage& target, const QImage& source)
 
 BoardPicture::BoardPicture()
     : m_board(blankBoard())
-    , m_fond(blankBoard())
+    , m_fond(m_board) // one blank buffer for both until either is drawn on
 {
 }
 

@@ -60,14 +60,21 @@ void AfficherProgressBar(QImage& bar, qint16 percent, const QString& caption, qi
     const int percentY = percentBaseline(big, percentText);
     const int captionY = kBarHeight - 12;
 
-    // The mask: black opaque, white transparent, grey levels in between.
-    QImage mask(kBarWidth, kBarHeight, QImage::Format_RGB32);
-    mask.fill(Qt::white);
-    {
-        QPainter p(&mask);
+    // The mask: black opaque, white transparent, grey levels in between. Its
+    // rim and inner bar are the same for every bar: drawn once.
+    static const QImage maskRims = [] {
+        QImage rims(kBarWidth, kBarHeight, QImage::Format_RGB32);
+        rims.fill(Qt::white);
+        QPainter p(&rims);
         p.setRenderHint(QPainter::Antialiasing);
         fillRounded(p, QRectF(0, 0, kBarWidth, kBarHeight / 2), 8, Qt::black);
         fillRounded(p, QRectF(4, 4, kBarWidth - 8, kBarHeight / 2 - 8), 2, QColor(100, 100, 100));
+        return rims;
+    }();
+    QImage mask = maskRims.copy();
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::black);
         drawCentred(p, big, percentText, percentY);
         drawCentred(p, small, caption, captionY);
@@ -87,15 +94,15 @@ void AfficherProgressBar(QImage& bar, qint16 percent, const QString& caption, qi
         drawCentred(p, small, caption, captionY);
     }
 
-    QImage result(kBarWidth, kBarHeight, QImage::Format_ARGB32);
+    QImage result(kBarWidth, kBarHeight, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < kBarHeight; ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < kBarWidth; ++x)
-            out[x] = qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - qGray(m[x]));
+            out[x] = qPremultiply(qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - qGray(m[x])));
     }
-    bar = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bar = result;
 }
 
 qint16 GetLuminance(const QImage& background)

@@ -8,6 +8,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -108,6 +109,7 @@ WinMain::~WinMain()
         m_hotes->desinstaller();
     // The menu bar belongs to the application object: hand it back.
     if (Menu1* bar = menu1(); bar && menuWidget() == bar && bar->parentWidget() == this) {
+        bar->removeEventFilter(this);
         layout()->setMenuBar(nullptr);
         bar->setParent(nullptr);
     }
@@ -115,8 +117,10 @@ WinMain::~WinMain()
 
 void WinMain::Layout()
 {
-    if (Menu1* bar = menu1())
+    if (Menu1* bar = menu1()) {
         setMenuBar(bar);
+        bar->installEventFilter(this);
+    }
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -296,6 +300,36 @@ void WinMain::keyPressEvent(QKeyEvent* event)
     }
     Event_KeyDown(event->key() == Qt::Key_Escape ? QString(QChar(27)) : key);
     event->accept();
+}
+
+bool WinMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu left with Escape leaves the keyboard focus on the menu bar, as
+    // nothing else in the window takes it. The board's keys go to the board
+    // all the same; while the bar is browsed by keyboard its own keys stay
+    // its own, except Escape, which also leaves the browsing. Once the bar is
+    // left, it gives the focus up, so that no editing shortcut of the bar
+    // competes with the window's.
+    auto* bar = qobject_cast<QMenuBar*>(watched);
+    if (bar == nullptr || event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        keyPressEvent(key);
+        QPointer<QMenuBar> barre(bar);
+        QTimer::singleShot(0, this, [barre] {
+            if (barre && barre->hasFocus() && barre->activeAction() == nullptr
+                && QApplication::activePopupWidget() == nullptr)
+                barre->clearFocus();
+        });
+        return false;
+    }
+    const bool seule = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (seule && bar->activeAction() == nullptr && (key->key() == Qt::Key_Tab || !key->text().isEmpty())) {
+        keyPressEvent(key);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool WinMain::Event_KeyDown(const QString& key)

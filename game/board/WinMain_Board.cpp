@@ -117,7 +117,8 @@ void WinMain::reprendreChargement()
 
 void WinMain::FinChgtPlateau(bool ok, const QString& cardGame, const QString& oldScoresName)
 {
-    // No bar outside a load, whatever its end.
+    // No logo and no bar outside a load, whatever its end.
+    AfficherLogo(false);
     m_plateau.setBarBoxProgress(QImage());
     if (BoardCanvas* canvas = CanvPlat())
         canvas->update();

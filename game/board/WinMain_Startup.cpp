@@ -4,6 +4,7 @@
 #include "board/DealPreparation.h"
 #include "app/EventSounds.h"
 #include "app/KeyboardLetters.h"
+#include "app/PrefsFile.h"
 #include "app/Ressources.h"
 
 #include "Fncts/DialogBox.h"
@@ -11,12 +12,12 @@
 #include "Fncts/Paths.h"
 #include "Fncts/Small.h"
 #include "Localisation.h"
+#include "PrefsFolder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/ScreenService.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -77,9 +78,11 @@ void WinMain::Event_Open()
 void WinMain::creerImages()
 {
     const QColor fondFenetre = palette().color(QPalette::Window);
-    QImage fond(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
-    fond.fill(fondFenetre);
-    m_plateau.setFondAndBoard(fond);
+    m_plateau.composeFondAndBoard([&fondFenetre](QImage& fond) {
+        if (fond.size() != QSize(kLargeurPlateau, kHauteurPlateau))
+            fond = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
+        fond.fill(fondFenetre);
+    });
     CarteVerso = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
     CarteVerso.fill(Qt::transparent);
     // The mask: the card frame drawn on white; a point belongs to the card
@@ -91,11 +94,14 @@ void WinMain::creerImages()
         painter.drawImage(QPoint(0, 0), *cadre);
     }
     const platform::SoundRef silence = Silence();
+    // The empty cell pictures share one buffer each until a cell is drawn on.
+    QImage recto(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
+    recto.fill(Qt::transparent);
+    QImage vignette(20, 28, QImage::Format_ARGB32_Premultiplied);
+    vignette.fill(Qt::transparent);
     for (int i = 0; i < kColonnes * kRangees; ++i) {
-        CarteRecto[i % 8][i / 8] = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
-        CarteRecto[i % 8][i / 8].fill(Qt::transparent);
-        Vignette[i] = QImage(20, 28, QImage::Format_ARGB32_Premultiplied);
-        Vignette[i].fill(Qt::transparent);
+        CarteRecto[i % 8][i / 8] = recto;
+        Vignette[i] = vignette;
         SonCarte[i % 8][i / 8] = silence;
     }
 }
@@ -115,19 +121,15 @@ bool WinMain::verifierEcran()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    const QString systeme = m_dossierSystemePrefs.isEmpty()
+    common::PrefsFolderRule regle;
+    regle.configBase = m_dossierSystemePrefs.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         : m_dossierSystemePrefs;
-    const QString programme = dossierProgramme();
-
-    if (!systeme.isEmpty() && Fncts::PasNil_Existe_Alias(QFileInfo(systeme), true))
-        a->DossierPref = QFileInfo(QDir(systeme).filePath(QStringLiteral("Brindlex")));
-    else
-        a->DossierPref = QFileInfo(QDir(programme).filePath(QStringLiteral("BrindlexPrefs")));
-
-    if (!a->DossierPref.exists())
-        QDir().mkpath(a->DossierPref.absoluteFilePath());
-    a->DossierPref.refresh();
+    regle.programFolder = dossierProgramme();
+    regle.name = QStringLiteral("Brindlex");
+    regle.besideName = QStringLiteral("BrindlexPrefs");
+    regle.prefsFileName = QLatin1String(kNomFichierPrefs);
+    a->DossierPref = QFileInfo(common::resolvePrefsFolder(regle));
     if (Fncts::PasNil_Existe_Alias(a->DossierPref, true) && a->DossierPref.isDir())
         return true;
     platform::beeper().beep();

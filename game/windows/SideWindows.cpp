@@ -87,7 +87,7 @@ bool sideCancelClose(QWidget* window, bool drapOkQuit, bool fromWindowManager, b
 }
 
 ChronoPlace placeChrono(const QRect& main, const QRect& own, const QSize& screen, ChronoOffsets& offsets,
-                        bool follow, bool reset)
+                        bool follow, bool reset, const QMargins& mainFrame, const QMargins& ownFrame)
 {
     bool remember = false;
     bool move = false;
@@ -97,8 +97,8 @@ ChronoPlace placeChrono(const QRect& main, const QRect& own, const QSize& screen
         remember = true;
         if (reset) {
             move = true;
-            x = main.x() + main.width() - own.width();
-            y = main.y() + main.height() + kGapBelowMain;
+            x = main.x() + main.width() + mainFrame.right() - own.width() - ownFrame.right();
+            y = main.y() + main.height() + mainFrame.bottom() + std::max(kGapBelowMain, ownFrame.top());
         }
     } else {
         move = true;

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -153,8 +154,12 @@ struct ChronoPlace
 // where it is. The place is then kept on the screen (left at least 0, top at
 // least 38, right and bottom edges inside), and the offsets are remembered
 // when not following or when the screen limits changed the place.
+// mainFrame and ownFrame: the window frames around the two windows' contents,
+// which a window manager adds. The default place aligns the frames' right
+// edges and puts the chronometer's top 28 pixels below the main window's
+// frame, and never less than its own title bar's height below it.
 ChronoPlace placeChrono(const QRect& main, const QRect& own, const QSize& screen, ChronoOffsets& offsets,
-                        bool follow, bool reset);
+                        bool follow, bool reset, const QMargins& mainFrame = {}, const QMargins& ownFrame = {});
 
 // Card list column widths.
 

@@ -134,8 +134,15 @@ void WinChrono::RePosFenetr(bool follow, bool reset)
     const QWidget* main = m_host.mainWindow();
     if (main == nullptr)
         return;
-    const ChronoPlace place =
-        placeChrono(main->geometry(), geometry(), platform::screen().size(), m_offsets, follow, reset);
+    // The frames a window manager adds; none before the windows are shown.
+    const auto cadre = [](const QWidget& w) {
+        const QRect dedans = w.geometry();
+        const QRect dehors = w.frameGeometry();
+        return QMargins(dedans.left() - dehors.left(), dedans.top() - dehors.top(),
+                        dehors.right() - dedans.right(), dehors.bottom() - dedans.bottom());
+    };
+    const ChronoPlace place = placeChrono(main->geometry(), geometry(), platform::screen().size(), m_offsets,
+                                          follow, reset, cadre(*main), cadre(*this));
     if (place.move && place.place != geometry().topLeft()) {
         // Moving raises a moved event of its own, which must not place again.
         m_placing = true;

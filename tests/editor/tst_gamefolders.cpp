@@ -5,13 +5,14 @@
 // "Sons".
 
 #include "app/GameFolderCommands.h"
-#include "app/GameFolderTexts.h"
+#include "app/EditorTexts.h"
 #include "app/WinNomDossJeu_Rules.h"
 
 #include "FolderFixtures.h"
-#include "Localisation.h"
+#include "GameFolderTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,20 @@
 using namespace bdxcreator;
 using testsupport::makeTree;
 using testsupport::treeOf;
-namespace T = GameFolderTexts;
+using Host = testsupport::GameFolderTestHost;
+namespace L = bdxcreator::Localisation;
 
 namespace {
 
-const QString kErr = T::Txt_ErrOpeSurDossJeu();
+const QString kErr = L::Txt_ErrOpeSurDossJeu();
 
 QString reserved(const QString& name)
 {
-    return kErr + "\n \n" + common::fillMarks(T::Txt_NomJeuReserv(), {name});
+    return kErr + "\n \n" + common::fillMarks(L::Txt_NomJeuReserv(), {name});
 }
 QString taken(const QString& name)
 {
-    return kErr + "\n \n" + common::fillMarks(T::Txt_JeuExistDeja(), {name});
+    return kErr + "\n \n" + common::fillMarks(L::Txt_JeuExistDeja(), {name});
 }
 
 // Fails the n-th file copied (from 1); 0 never.
@@ -69,59 +71,6 @@ struct Fixture
     QString games(const QString& name = {}) const { return QDir::cleanPath(dir.filePath("Supp/DurazEdezi/" + name)); }
     QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
     QFileInfo root() const { return QFileInfo(games()); }
-};
-
-// The program's side of the commands, recorded; the naming dialog is pressed
-// through its rules with the scripted typed names (nothing: Annuler).
-struct Host final : GameFolderHost
-{
-    QFileInfo dossJeux;
-    QFileInfo dossImpExp;
-    QString nomJeuCour;
-    bool revenir = false; // the user goes back to unsaved cards
-    std::deque<std::optional<QString>> typed;
-    QStringList log;
-    QString thrPt1;
-    common::CopyFile copy = common::plainCopyFile;
-
-    QWidget* dialogParent() override { return nullptr; }
-    QFileInfo DossJeux() const override { return dossJeux; }
-    QFileInfo DossImpExp() const override { return dossImpExp; }
-    void setDossImpExp(const QFileInfo& folder) override { dossImpExp = folder; }
-    QString NomJeuCour() const override { return nomJeuCour; }
-    void setNomJeuCour(const QString& name) override { nomJeuCour = name; }
-    bool VrifCartesSauvees() override
-    {
-        log << "VrifCartesSauvees";
-        return !revenir;
-    }
-    void FairePopJeux(bool usable) override
-    {
-        log << QStringLiteral("FairePopJeux %1 %2").arg(usable).arg(nomJeuCour);
-        if (nomJeuCour.startsWith(u'\\'))
-            nomJeuCour.remove(0, 1);
-    }
-    void SupprimJeuCcour() override { log << "SupprimJeuCcour"; }
-    void showNamingDialog(const QString& request) override
-    {
-        log << "dialog " + request;
-        thrPt1 = request;
-        const NamingRequest read = readNamingRequest(thrPt1);
-        thrPt1 = read.mode;
-        // Each typed name is one OK press until one succeeds.
-        while (!typed.empty()) {
-            const std::optional<QString> next = typed.front();
-            typed.pop_front();
-            if (!next)
-                return;
-            NamingOk press { thrPt1, dossJeux, nomJeuCour, *next, copy, {} };
-            if (PushButtonOk_Action(press)) {
-                nomJeuCour = press.fieldText;
-                return;
-            }
-        }
-    }
-    common::CopyFile copyFile() const override { return copy; }
 };
 
 QStringList messages(const testsupport::ScriptedDialogs& dialogs)
@@ -181,11 +130,11 @@ private slots:
         const QString tab = "Please contact the authors.\nWinNomDossJeu : Second character of App.ThrPt1 should be a Tab.";
         const QString shortRequest = "Please contact the authors.\nWinNomDossJeu : App.ThrPt1 should contains more than 2 characters.";
         const auto mode = [](const QString& m) { return "Please contact the authors.\nWinNomDossJeu : App.ThrPt1 = '" + m + "'"; };
-        QTest::newRow("new") << "+\tMon nouveau Jeu de cartes" << "+" << "Mon nouveau Jeu de cartes" << T::Btn_NouvJeuC() << QStringList {};
-        QTest::newRow("duplicate") << "d\tZoo Bis" << "d" << "Zoo Bis" << T::Btn_DupliqJeuC() << QStringList {};
-        QTest::newRow("rename") << "r\tZoo" << "r" << "Zoo" << T::Btn_RenomJeuC() << QStringList {};
-        QTest::newRow("no Tab") << "+Zoo" << "+" << "oo" << T::Btn_NouvJeuC() << QStringList { tab };
-        QTest::newRow("mode and Tab alone") << "r\t" << "r" << "" << T::Btn_RenomJeuC() << QStringList { shortRequest };
+        QTest::newRow("new") << "+\tMon nouveau Jeu de cartes" << "+" << "Mon nouveau Jeu de cartes" << L::Btn_NouvJeuC() << QStringList {};
+        QTest::newRow("duplicate") << "d\tZoo Bis" << "d" << "Zoo Bis" << L::Btn_DupliqJeuC() << QStringList {};
+        QTest::newRow("rename") << "r\tZoo" << "r" << "Zoo" << L::Btn_RenomJeuC() << QStringList {};
+        QTest::newRow("no Tab") << "+Zoo" << "+" << "oo" << L::Btn_NouvJeuC() << QStringList { tab };
+        QTest::newRow("mode and Tab alone") << "r\t" << "r" << "" << L::Btn_RenomJeuC() << QStringList { shortRequest };
         QTest::newRow("unknown mode") << "x\tZoo" << "x" << "Zoo" << "" << QStringList { mode("x") };
         QTest::newRow("empty") << "" << "" << "" << "" << QStringList { tab, shortRequest, mode("") };
     }
@@ -304,7 +253,7 @@ private slots:
         QVERIFY(!PushButtonOk_Action(press));
         QCOMPARE(treeOf(f.dir.path()), before);
         QCOMPARE(messages(dialogs), QStringList { message });
-        QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Ok());
+        QCOMPARE(dialogs.boxes[0].request.actionCaption, L::Btn_Ok());
         QCOMPARE(dialogs.boxes[0].request.icon, qint16(1));
         QCOMPARE(m_beeper.count.load(), 1);
         QCOMPARE(dialogs.plainMessages.size(), mode == u"x" ? 1 : 0);
@@ -447,7 +396,7 @@ private slots:
             QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
             QCOMPARE(m_beeper.count.load(), 1);
             QCOMPARE(messages(dialogs), QStringList { "Vous ne devez pas supprimer ou modifier le jeu de cartes “" + current + "”." });
-            QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Ok());
+            QCOMPARE(dialogs.boxes[0].request.actionCaption, L::Btn_Ok());
             QVERIFY(dialogs.boxes[0].request.cancelCaption.isEmpty());
             QCOMPARE(dialogs.boxes[0].request.icon, qint16(1));
         } else {
@@ -515,17 +464,17 @@ private slots:
 
         ExpDossJeu(host);
         QCOMPARE(dialogs.fileDialogs.size(), std::size_t(1));
-        QCOMPARE(dialogs.fileDialogs[0].request.title, T::Txt_SelectDestDoss());
+        QCOMPARE(dialogs.fileDialogs[0].request.title, L::Txt_SelectDestDoss());
         QCOMPARE(dialogs.fileDialogs[0].request.startFolder, f.path("Supp"));
         QStringList expected;
         if (!existing.isEmpty())
-            expected << common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Zoo" });
+            expected << common::fillMarks(L::Txt_JeuExistRempl(), { "Zoo" });
         if (failAt)
             expected << kErr;
         QCOMPARE(messages(dialogs), expected);
         if (!existing.isEmpty()) {
-            QCOMPARE(dialogs.boxes[0].request.actionCaption, Localisation::Btn_Remplacer());
-            QCOMPARE(dialogs.boxes[0].request.cancelCaption, Localisation::Btn_NePasRempl());
+            QCOMPARE(dialogs.boxes[0].request.actionCaption, L::Btn_Remplacer());
+            QCOMPARE(dialogs.boxes[0].request.cancelCaption, L::Btn_NePasRempl());
         }
         QCOMPARE(m_beeper.count.load(), int(expected.size()));
         if (copied) {
@@ -605,9 +554,9 @@ private slots:
         dialogs.answers = { qint16(answer) };
 
         ImpDossJeu(host);
-        QCOMPARE(dialogs.fileDialogs[0].request.title, T::Txt_SelectDossJeu());
+        QCOMPARE(dialogs.fileDialogs[0].request.title, L::Txt_SelectDossJeu());
         QCOMPARE(messages(dialogs),
-                 existing ? QStringList { common::fillMarks(Localisation::Txt_JeuExistRempl(), { name }) } : QStringList {});
+                 existing ? QStringList { common::fillMarks(L::Txt_JeuExistRempl(), { name }) } : QStringList {});
         if (imported) {
             QCOMPARE(treeOf(f.games(name)), treeOf(f.path("Ailleurs/" + name)));
             // Loaded anew through the reload marker, whatever the name before.

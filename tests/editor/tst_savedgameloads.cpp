@@ -9,6 +9,7 @@
 
 #include "ui/Ressources.h"
 #include "CardGameFormat.h"
+#include "TextCardWriter.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
@@ -95,8 +96,8 @@ bdxcreator::SaveCardState textCard(const QString& text, const common::TextCardHe
     card.modified = true;
     card.kind = QStringLiteral("CarteTypeTxt");
     card.typeName = QStringLiteral("Text");
-    const QString line = common::textCardHeaderLine(header);
-    card.textContent = line.isEmpty() ? text : line + u'\r' + text;
+    // What the window's FaireFtext gives on a pair row.
+    card.textContent = common::textCardFileText(text, header, true, true);
     return card;
 }
 

@@ -31,6 +31,7 @@ public:
 
     QStringList calls;
     std::unique_ptr<WinMain> window;
+    bool openWorks = true; // whether the desktop has a program for documents
 
 protected:
     WinMain* MainWindow() override
@@ -49,7 +50,11 @@ protected:
     void AfficherTouches() override { calls << "AfficherTouches"; }
     void SendUpdateRequest() override { calls << "update request"; }
     void EnableSideWindowButtons(bool, bool) override {}
-    void OpenDocument(const QString& path) override { calls << "open " + QFileInfo(path).fileName(); }
+    bool OpenDocument(const QString& path) override
+    {
+        calls << "open " + QFileInfo(path).fileName();
+        return openWorks;
+    }
 };
 
 CommandsApp* commandsApp()
@@ -115,6 +120,7 @@ private slots:
         m_games = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_games->path()).mkpath(QStringLiteral("Classic")));
         QGuiApplication::clipboard()->clear();
+        commandsApp()->openWorks = true;
 
         App* application = app();
         application->VerrouPref = false;
@@ -407,6 +413,28 @@ private slots:
         if (urls)
             QVERIFY(m_launcher->urls.first().toString().endsWith(QStringLiteral("Brindlex_FAQ.html")));
         QVERIFY(m_dialogs->plainMessages.isEmpty());
+    }
+
+    // A desktop with no program for the read-me files: the help falls back on
+    // its help-missing dialog, the customising read-me names the file.
+    void help_readMeThatCannotBeOpenedIsReported()
+    {
+        commandsApp()->openWorks = false;
+        m_dialogs->answers = { qint16(1), qint16(1) };
+        AideAide()->trigger();
+        QCOMPARE(m_dialogs->boxes.size(), std::size_t(2));
+        const platform::MessageBoxRequest& box = m_dialogs->boxes.back().request;
+        QVERIFY2(box.message.startsWith(QStringLiteral("L'aide n'est pas disponible pour Brindlex.\rVeuillez lire “À propos de Brindlex”.")),
+                 qPrintable(box.message));
+        QCOMPARE(box.actionCaption, QStringLiteral("Lire À propos"));
+        QCOMPARE(commandsApp()->calls, QStringList({ "open Lisez-moi !.html", "WinInfos" }));
+        QVERIFY(m_dialogs->plainMessages.isEmpty());
+
+        commandsApp()->calls.clear();
+        AidePerso()->trigger();
+        QCOMPARE(commandsApp()->calls, QStringList { "open Personnaliser Brindlex.html" });
+        QCOMPARE(m_dialogs->plainMessages.size(), 1);
+        QVERIFY(m_dialogs->plainMessages.first().contains(QStringLiteral("Personnaliser Brindlex.html")));
     }
 
     void information_commandsReachTheirWindow_data()

@@ -7,6 +7,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/GameHosts.h"
+#include "board/KeyLettersLogo.h"
 #include "board/PlayRules.h"
 #include "board/ThreadRequests.h"
 #include "board/WinMain.h"
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -285,6 +288,47 @@ private slots:
         QCOMPARE(int(m_beeper.count), bips + 1);
     }
 
+    // A menu left with Escape keeps the keyboard focus on the menu bar: the
+    // board's keys still reach the board, and once the bar is left Ctrl+A is
+    // the Options menu's "Animation" again.
+    void keys_reachTheBoardAfterAMenuLeftWithEscape()
+    {
+        QVERIFY(w().Start);
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QMenuBar* bar = w().menuBar();
+        QMenu* options = bar->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
+        QVERIFY(options != nullptr);
+        bar->setActiveAction(options->menuAction());
+        QTRY_VERIFY(QApplication::activePopupWidget() == options);
+        QTest::keyClick(options, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // The offscreen platform leaves the closed menu active; a desktop
+        // gives the activation back to the window.
+        w().activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == m_w.get());
+        const auto cible = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : m_w.get(); };
+
+        QVERIFY(!w().Paused);
+        QTest::keyClick(cible(), Qt::Key_Escape);
+        QVERIFY(w().Paused);
+        QTest::keyClick(cible(), Qt::Key_Escape);
+        QVERIFY(!w().Paused);
+
+        // Space shows the key letters, whatever holds the focus.
+        const bool lettres = w().OptionsVoirTouches()->isChecked();
+        QTest::keyClick(cible(), Qt::Key_Space);
+        QCOMPARE(w().OptionsVoirTouches()->isChecked(), !lettres);
+        QTest::keyClick(cible(), Qt::Key_Space);
+
+        QTRY_VERIFY(!bar->hasFocus());
+        const bool animations = w().OptionsAnimations()->isChecked();
+        QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w().OptionsAnimations()->isChecked(), !animations);
+        QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w().OptionsAnimations()->isChecked(), animations);
+    }
+
     // A later load that fails: the beep and the message, the menus back, no
     // scores; then the default card game loads again.
     void failedLoad_afterStart_reportsAndLeavesMenusOn()
@@ -308,6 +352,10 @@ private slots:
         QVERIFY(w().NomFichScores.isEmpty());
         QCOMPARE(winScores()->StaticTextPlus()->toolTip(), Localisation::Txt_ErrorOnLoad());
         QVERIFY(w().plateau().BarBoxProgress().isNull());
+        // The board without the logo: its square shows the background again.
+        const QRect carre = KeyLettersLogo::carreLogo(kLargeurPlateau, kHauteurPlateau);
+        QCOMPARE(w().plateau().TampFdImg().copy(carre).convertToFormat(QImage::Format_ARGB32),
+                 w().plateau().Fond().copy(carre).convertToFormat(QImage::Format_ARGB32));
 
         a->DossJeuCourant = classic;
         a->PathJeuCourant = reference;

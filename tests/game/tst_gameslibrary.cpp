@@ -491,8 +491,11 @@ private slots:
         }
         const bool asked = recorded.isEmpty();
         QCOMPARE(dialogs.fileDialogs.size(), std::size_t(asked ? 1 : 0));
-        if (asked)
+        if (asked) {
             QCOMPARE(dialogs.fileDialogs[0].request.title, Localisation::Txt_SelectApplicBdxCrt());
+            // Every file is listed: the editor program has no extension.
+            QVERIFY(dialogs.fileDialogs[0].request.filter.isEmpty());
+        }
         QCOMPARE(int(dialogs.boxes.size()), questions);
         if (questions) {
             QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_PageWebBdxCrt());

@@ -301,7 +301,7 @@ private slots:
         QTest::addColumn<bool>("resultat");
         QTest::addColumn<int>("messagesFormat");
         QTest::newRow("no file") << false << QByteArray() << true << 0;
-        QTest::newRow("empty file") << true << QByteArray() << false << 1;
+        QTest::newRow("empty file") << true << QByteArray() << true << 1;
         QTest::newRow("only the version line") << true << QByteArray("VersionPrefs :@: Prefs v.1.8\r\n") << false << 0;
         QTest::newRow("version line after a byte-order mark")
             << true << QByteArray("\xEF\xBB\xBFVersionPrefs :@: Prefs v.1.8\n") << false << 0;
@@ -310,11 +310,12 @@ private slots:
             << true << QByteArray("VersionPrefs :@: Prefs v.1.7\nVol Son :@: 3\nGroupe Jeux :@: A#\n"
                                   "Coord F Ctrl :@: 1,2,3,4,5,6\nTouches Clavier :@: 1 2 3 4 5 6 7 8 Q W E R T Y "
                                   "U I A S D F G H J K Z X C V B N M ,")
-            << false << 1;
+            << true << 1;
         QTest::newRow("no version line")
-            << true << QByteArray("Vol Son :@: 3\nNb de Cartes :@: 32\n") << false << 1;
+            << true << QByteArray("Vol Son :@: 3\nNb de Cartes :@: 32\n") << true << 1;
+        QTest::newRow("random bytes") << true << QByteArray("\x8f\x00\xff:@\x01\n\xfe") << true << 1;
         QTest::newRow("version line not the last word")
-            << true << QByteArray("VersionPrefs :@: Prefs v.1.8\nVol Son :@: 3\nVersionPrefs :@: v.2") << false << 1;
+            << true << QByteArray("VersionPrefs :@: Prefs v.1.8\nVol Son :@: 3\nVersionPrefs :@: v.2") << true << 1;
     }
     void reader_defaultsWithoutFileOrLines()
     {
@@ -331,7 +332,10 @@ private slots:
         p.VolSon = 12; // an earlier value that the defaults replace
         const LecturePrefs lecture = PrefsLire(p, pref.path(), QString());
 
+        // A file of another version resets the settings: the start goes on
+        // as a first start does.
         QCOMPARE(lecture.resultat(), resultat);
+        QCOMPARE(lecture.reinitialisees(), resultat);
         QCOMPARE(lecture.PremierDemarrage, !creer);
         QCOMPARE(doubles.beeps(), 0);
         QCOMPARE(doubles.messages().size(), messagesFormat);
@@ -488,6 +492,41 @@ private slots:
         QVERIFY(ecrit.startsWith("VersionPrefs :@: Prefs v.1.8\n"));
         QVERIFY(!ecrit.contains("Ancienne"));
         QCOMPARE(ecrit.count('\n'), 38);
+    }
+
+    // What the start-up could not read in the file's place is replaced by the
+    // file at quit; a link to a file is written through.
+    void writer_replacesAnUnreadableEntry_data()
+    {
+        QTest::addColumn<QString>("sorte");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("empty folder") << "folder";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("link to nothing") << "dangling link";
+        QTest::newRow("link to a file") << "link to file";
+    }
+    void writer_replacesAnUnreadableEntry()
+    {
+        QFETCH(QString, sorte);
+        QTemporaryDir pref;
+        const QString chemin = pref.filePath(QLatin1String(kNomFichierPrefs));
+        const QString autre = pref.filePath(QStringLiteral("autre"));
+        if (sorte.endsWith(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(sorte == u"fifo" ? chemin : autre).constData(), 0600), 0);
+        if (sorte == u"folder")
+            QVERIFY(QDir().mkdir(chemin));
+        if (sorte == u"link to file")
+            QVERIFY(ecrireFichier(autre, "ancien"));
+        if (sorte.startsWith(QLatin1String("link")) || sorte == u"dangling link")
+            QVERIFY(QFile::link(autre, chemin));
+        testsupport::PrefsDoubles doubles;
+
+        QCOMPARE(PrefsSauver(prefsDeDepart(), pref.path(), QString()), EcriturePrefs::Ecrite);
+        const QString ecrit = sorte == u"link to file" ? autre : chemin;
+        QVERIFY(QFileInfo(ecrit).isFile());
+        QCOMPARE(QFileInfo(chemin).isSymLink(), sorte == u"link to file");
+        QVERIFY(lireFichier(chemin).startsWith("VersionPrefs :@: Prefs v.1.8\n"));
+        QCOMPARE(doubles.beeps(), 0);
     }
 
     void writer_failureLeavesTheOldFileAndReports()

@@ -158,6 +158,35 @@ private slots:
         QCOMPARE(offsets.HautMem, after.HautMem);
     }
 
+    // Under a window manager the default place clears the main window's frame
+    // and leaves room for the chronometer's title bar; the place found is the
+    // content's, as saved.
+    void chronoPlacement_defaultPlaceClearsTheFrames_data()
+    {
+        QTest::addColumn<QMargins>("mainFrame");
+        QTest::addColumn<QMargins>("ownFrame");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("no frames") << QMargins() << QMargins() << QPoint(400 + 832 - 174, 100 + 622 + 28);
+        QTest::newRow("frames") << QMargins(4, 24, 4, 4) << QMargins(4, 24, 4, 4)
+                                << QPoint(400 + 832 + 4 - 174 - 4, 100 + 622 + 4 + 28);
+        QTest::newRow("title bar taller than the gap") << QMargins(1, 30, 2, 3) << QMargins(5, 34, 6, 7)
+                                                       << QPoint(400 + 832 + 2 - 174 - 6, 100 + 622 + 3 + 34);
+    }
+    void chronoPlacement_defaultPlaceClearsTheFrames()
+    {
+        QFETCH(QMargins, mainFrame);
+        QFETCH(QMargins, ownFrame);
+        QFETCH(QPoint, place);
+        ChronoOffsets offsets;
+        const brindlex::ChronoPlace result = brindlex::placeChrono(
+            kMain, QRect(QPoint(0, 0), kChronoSize), kScreen, offsets, false, true, mainFrame, ownFrame);
+        QCOMPARE(result.place, place);
+        // The chronometer's frame starts below the main window's frame.
+        QVERIFY(result.place.y() - ownFrame.top() >= kMain.bottom() + 1 + mainFrame.bottom());
+        QCOMPARE(result.place.x() + kChronoSize.width() + ownFrame.right(),
+                 kMain.x() + kMain.width() + mainFrame.right());
+    }
+
     void columnWidthText_readsEachForm_data()
     {
         QTest::addColumn<QString>("text");

@@ -88,6 +88,10 @@ private slots:
         QVERIFY(QFile::link(program, dir.filePath(QStringLiteral("lien"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier.app")));
 
+        // No name filter: the dialog lists every file, the program included,
+        // which has no extension.
+        QVERIFY(type.dialogFilter().isEmpty());
+
         QVERIFY(type.matches(QFileInfo(program)));
         QVERIFY(type.matches(QFileInfo(dir.filePath(QStringLiteral("lien")))));
         QVERIFY(!type.matches(QFileInfo(text)));

@@ -315,6 +315,72 @@ private slots:
         poster.finish(5000);
     }
 
+    // The poster's suspension (or, for an end request, the end of its run)
+    // wakes the server through a queued call: delivering the posted events
+    // alone, with no timer event, serves the request.
+    void request_servedOnThePostersWake_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("9 title, poster suspended") << 9 << QStringList{"title T"};
+        QTest::newRow("15 end of the deal, poster ended") << 15 << QStringList{"FinAffPlateau"};
+    }
+
+    void request_servedOnThePostersWake()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, expected);
+        testsupport::ScriptedDialogs dialogs;
+        RecordingHost host;
+        ThreadRequests requests(host);
+        Poster poster;
+        requests.setWorkers(nullptr, nullptr, &poster.thread);
+        poster.run(requests, {qint16(code), -1, -1, -1, QStringLiteral("T"), {}, {}});
+
+        // Wait, without running the event loop, until the poster waits or has
+        // ended: its wake is then posted.
+        const int ready = ThreadRequests::isEndCode(qint16(code)) ? int(WorkerThread::NotRunning)
+                                                                   : int(WorkerThread::Suspended);
+        QDeadlineTimer deadline(5000);
+        while (poster.thread.State() != ready && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QCOMPARE(poster.thread.State(), ready);
+        if (ready == WorkerThread::NotRunning)
+            QVERIFY(poster.thread.wait(5000)); // its end has been announced
+        QVERIFY(host.log.isEmpty());
+
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(host.log, expected);
+        QVERIFY(!requests.TimerThr().isActive());
+        if (!ThreadRequests::isEndCode(qint16(code)))
+            QTRY_VERIFY(poster.resumed);
+        QVERIFY(dialogs.plainMessages.isEmpty());
+    }
+
+    // A worker that suspends or ends without having posted wakes the server
+    // for nothing: the request already served is not performed again.
+    void suspensionWithoutPost_servesNothing()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        RecordingHost host;
+        ThreadRequests requests(host);
+        Poster poster;
+        StateThread other;
+        requests.setWorkers(nullptr, &poster.thread, &other.thread);
+        poster.run(requests, {9, -1, -1, -1, QStringLiteral("T"), {}, {}});
+        QTRY_VERIFY(poster.resumed);
+        QCOMPARE(host.log, QStringList{"title T"});
+
+        other.hold(WorkerThread::Suspended);
+        other.release = true;
+        other.thread.requestStop();
+        QVERIFY(other.thread.wait(5000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(host.log, QStringList{"title T"});
+        QVERIFY(!requests.TimerThr().isActive());
+        QVERIFY(dialogs.plainMessages.isEmpty());
+    }
+
     void dialogRequest_answerInThrPn1_data()
     {
         QTest::addColumn<int>("code");

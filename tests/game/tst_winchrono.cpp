@@ -7,8 +7,10 @@
 
 #include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 #include "platform/Ticks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
@@ -282,5 +284,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWinChrono)
+int main(int argc, char** argv)
+{
+    testsupport::prepareEnvironment();
+    QApplication application(argc, argv);
+    TestWinChrono test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_winchrono.moc"

@@ -5,14 +5,21 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 #include "platform/Ticks.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace brindlex {
 
@@ -83,6 +90,65 @@ void resetApp(const QString& prefsFolder = QString())
     Fncts::DrapMenu = false;
 }
 
+
+// One run of the program as a user runs it: the application's event loop and
+// quit rule, the Qt message boxes answered by their default button as they
+// show, the real loading of "Classic" from the build's support folder. The
+// run ends by the File menu's Quit once the card game is dealt, or fails
+// after a bound.
+struct RunResult
+{
+    int exitCode = -1;
+    QStringList messages; // the message boxes' texts, in order
+    QStringList log;      // "about" when the about window was shown
+    bool dealt = false;
+    QString reference;    // the current card game at quit
+};
+
+RunResult runProgram(const QString& configFolder)
+{
+    RunResult result;
+    WinMain w;
+    brindlex::WinMain::Hooks hooks;
+    hooks.aPropos = [&result] { result.log << QStringLiteral("about"); };
+    w.setHooks(std::move(hooks));
+    w.setDossiersDemarrage(configFolder, testsupport::binDir());
+
+    QTimer answerer;
+    answerer.setInterval(0);
+    QObject::connect(&answerer, &QTimer::timeout, [&result] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        result.messages << box->text();
+        QAbstractButton* button = box->defaultButton();
+        if (button == nullptr && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button != nullptr)
+            button->click();
+    });
+    QTimer quitter;
+    quitter.setInterval(0);
+    QObject::connect(&quitter, &QTimer::timeout, [&w, &quitter, &result] {
+        brindlex::App* a = brindlex::app();
+        if (!a->InitProg || !Fncts::DrapMenu || w.PlatEnCours || !w.InitDistrib)
+            return;
+        quitter.stop();
+        result.dealt = w.isVisible();
+        result.reference = a->PathJeuCourant;
+        w.FichierQuitter()->trigger();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+
+    answerer.start();
+    quitter.start();
+    bound.start(60000);
+    QTimer::singleShot(0, &w, [&w] { w.Event_Open(); });
+    result.exitCode = QApplication::exec();
+    return result;
+}
 } // namespace
 
 class TestWinMainStartup : public QObject
@@ -194,10 +260,28 @@ private slots:
         }
         resetApp();
         {
+            // A configuration folder not made yet is made, not passed over.
             WinMain w;
             Script script;
             script.install(w);
-            w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("home/.config")), dir.path());
+            w.Event_Open();
+            QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(),
+                     dir.filePath(QStringLiteral("home/.config/Brindlex")));
+            QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("home/.config"))).permissions() & QFile::Permissions(0x7077),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("BrindlexPrefs"))));
+        }
+        resetApp();
+        {
+            // Only one that cannot be made sends the preferences beside the program.
+            QFile blocker(dir.filePath(QStringLiteral("file")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            WinMain w;
+            Script script;
+            script.install(w);
+            w.setDossiersDemarrage(dir.filePath(QStringLiteral("file/.config")), dir.path());
             w.Event_Open();
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("BrindlexPrefs"))).isDir());
             QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("BrindlexPrefs")));
@@ -217,7 +301,7 @@ private slots:
         WinMain w;
         Script script;
         script.install(w);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("no such folder")), dir.path());
+        w.setDossiersDemarrage(dir.filePath(QStringLiteral("BrindlexPrefs/.config")), dir.path());
         w.Event_Open();
         QCOMPARE(dialogs.plainMessages.size(), 1);
         QCOMPARE(dialogs.plainMessages[0],
@@ -339,6 +423,80 @@ private slots:
         QTRY_VERIFY(script.log.contains(QStringLiteral("deal")));
         QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));
         QVERIFY(Fncts::AlertVerAjour); // no daily check on a first run
+    }
+
+    // A start on preferences that are reset (another format, damaged bytes, a
+    // file that cannot be read) or that name a card game deleted since: one
+    // message, "Classic" dealt, the program alive until its quit, the file
+    // written back whole; the next start shows nothing.
+    void startUp_messageBeforeTheMainWindowDoesNotEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("about");
+        const QString format = Localisation::Txt_FormatPrefChange();
+        const QString unreadable = Localisation::Txt_ErreurLectPref();
+        const QString missing = QStringLiteral("Le dossier “Disparu” n'a pas pu être trouvé.\n \n")
+            + Localisation::Txt_ApplicRechargJeuBase();
+        QTest::newRow("older format") << "file"
+                                      << QByteArray("VersionPrefs :@: Prefs v.1.7\nDossier Courant :@: \\DurazEdezi\\Disparu\n")
+                                      << format << true;
+        QTest::newRow("empty") << "file" << QByteArray() << format << true;
+        QTest::newRow("random bytes") << "file" << QByteArray::fromHex("93ff00203a40120ac328") << format << true;
+        QTest::newRow("too large") << "file" << QByteArray(2 << 20, 'x') << unreadable << true;
+        QTest::newRow("a folder") << "folder" << QByteArray() << unreadable << true;
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << unreadable << true;
+        QTest::newRow("a link to a FIFO") << "link" << QByteArray() << unreadable << true;
+        QTest::newRow("recorded card game deleted")
+            << "file" << QByteArray("VersionPrefs :@: Prefs v.1.8\nDossier Courant :@: \\DurazEdezi\\Disparu\n")
+            << missing << false;
+    }
+    void startUp_messageBeforeTheMainWindowDoesNotEndTheProgram()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(bool, about);
+        platform::ScopedSpeed speed(0.0);
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        const QString prefsFolder = dir.filePath(QStringLiteral("config/Brindlex"));
+        QVERIFY(QDir().mkpath(prefsFolder));
+        const QString file = QDir(prefsFolder).filePath(QStringLiteral("Brindlex Prefs.txt"));
+        if (kind == u"file") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), content.size());
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            const QString fifo = kind == u"fifo" ? file : dir.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == u"link")
+                QVERIFY(QFile::link(fifo, file));
+        }
+
+        const RunResult first = runProgram(dir.filePath(QStringLiteral("config")));
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.messages, QStringList { message });
+        QVERIFY(first.dealt);
+        QCOMPARE(first.reference, QStringLiteral("\\DurazEdezi\\Classic"));
+        QCOMPARE(first.log.contains(QStringLiteral("about")), about);
+        QVERIFY(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY(text.startsWith("VersionPrefs :@: Prefs v.1.8\n"));
+        QCOMPARE(text.count('\n'), 38);
+        QVERIFY(text.contains("Dossier Courant :@: \\DurazEdezi\\Classic\n"));
+
+        const RunResult second = runProgram(dir.filePath(QStringLiteral("config")));
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.messages.isEmpty(), qPrintable(second.messages.join(u'|')));
+        QVERIFY(second.dealt);
+        QVERIFY(second.log.isEmpty());
     }
 
     // ---- The opening sequence over its states

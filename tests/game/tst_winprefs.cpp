@@ -14,6 +14,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
 
@@ -726,6 +727,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    testsupport::prepareEnvironment();
     // The game's own application object: the round trip runs the real
     // start-up and quit of the main window.
     TestApp application(argc, argv);

@@ -1,0 +1,246 @@
+#include "app/WinPrefs.h"
+
+#include "app/App.h"
+#include "app/EditorTexts.h"
+#include "app/PrefsWindow.h"
+#include "Fncts/Dialogs.h"
+#include "Fncts/Paths.h"
+#include "Fncts/Placement.h"
+#include "Fncts/Remove.h"
+#include "platform/BeepService.h"
+#include "platform/KeyService.h"
+#include "platform/ScreenService.h"
+#include "ui/OverlayLabel.h"
+#include "ui/WindowKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace bdxcreator {
+
+namespace {
+
+constexpr int kLargeur = 400;
+constexpr int kHauteur = 256;
+
+QPointer<WinPrefs>& instance()
+{
+    static QPointer<WinPrefs> fenetre;
+    return fenetre;
+}
+
+PrefsWindow* fenetrePrefs()
+{
+    App* application = app();
+    return application ? dynamic_cast<PrefsWindow*>(application->windowHost()) : nullptr;
+}
+
+QPushButton* bouton(QWidget* parent, const QString& texte, QRect place)
+{
+    auto* b = new QPushButton(texte, parent);
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* caseACocher(QWidget* parent, const QString& texte, QRect place)
+{
+    auto* c = new QCheckBox(texte, parent);
+    c->setGeometry(place);
+    return c;
+}
+
+// The text of the working root in the path label: its absolute path ending
+// with "\", or "…" when it is not usable.
+QString texteChemin(const QFileInfo& dossier)
+{
+    return Fncts::AbsPath_f(dossier, true);
+}
+
+// Whether two roots name the same folder: their paths compared exactly,
+// letter case heeded, as the file systems here do.
+bool memeDossier(const QFileInfo& a, const QFileInfo& b)
+{
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+} // namespace
+
+WinPrefs::WinPrefs(QWidget* parent)
+    : ModalWindow(parent)
+{
+    Layout();
+    CreateControls();
+}
+
+void WinPrefs::Layout()
+{
+    setWindowTitle(Localisation::WinPref_Title());
+    setFixedSize(kLargeur, kHauteur);
+}
+
+void WinPrefs::CreateControls()
+{
+    m_stTextPathDossBtn = common::makeLabel(this, Localisation::StTxtPathDossJeux(), { 20, 20, 130, 20 },
+                                            Qt::AlignLeft | Qt::AlignVCenter);
+    m_stTextDossJeuxPath = common::makeLabel(this, QString(), { 60, 44, 320, 52 }, Qt::AlignLeft | Qt::AlignTop, 12);
+    m_stTextDossJeuxPath->setWordWrap(true);
+    m_checkBoxAutoUpdt = caseACocher(this, Localisation::Pref_ChBoxAutoUpdt(), { 20, 171, 360, 20 });
+    m_pushButtChoiDossJeux = bouton(this, Localisation::Btn_ChoisirDoss(), { 169, 20, 130, 20 });
+    m_pushButtChoiDossJeux->setToolTip(Localisation::Btn_ChDossWpref_HT());
+    m_pushButtAnnuler = bouton(this, Localisation::Btn_Annuler(), { 199, 216, 100, 20 });
+    setCancelButton(m_pushButtAnnuler);
+    m_popupTailleTextCartes = new QComboBox(this);
+    m_popupTailleTextCartes->setGeometry(320, 107, 60, 20);
+    for (int taille = 9; taille <= 19; ++taille)
+        m_popupTailleTextCartes->addItem(QString::number(taille));
+    m_popupTailleTextCartes->setCurrentIndex(0);
+    m_staticText15 = common::makeLabel(this, Localisation::Pref_StTextTtextCarte(), { 20, 107, 294, 20 },
+                                       Qt::AlignRight | Qt::AlignVCenter);
+    m_checkBoxCreDossJ = caseACocher(this, Localisation::Pref_ChBoxCreDossJ(), { 20, 139, 360, 20 });
+    m_checkBoxCreDossJ->setToolTip(Localisation::Pref_ChBoxCreDossJ_HT());
+    m_pushButtOk = bouton(this, Localisation::Btn_Ok(), { 311, 216, 69, 20 });
+    m_pushButtOk->setDefault(true);
+
+    connect(m_pushButtChoiDossJeux, &QPushButton::clicked, this, &WinPrefs::PushButt_ChoiDossJeux_Action);
+    connect(m_pushButtAnnuler, &QPushButton::clicked, this, &WinPrefs::PushButtAnnuler_Action);
+    connect(m_pushButtOk, &QPushButton::clicked, this, &WinPrefs::PushButtOk_Action);
+
+    setTabOrder(m_checkBoxAutoUpdt, m_pushButtChoiDossJeux);
+    setTabOrder(m_pushButtChoiDossJeux, m_pushButtAnnuler);
+    setTabOrder(m_pushButtAnnuler, m_pushButtOk);
+    setTabOrder(m_pushButtOk, m_popupTailleTextCartes);
+    setTabOrder(m_popupTailleTextCartes, m_checkBoxCreDossJ);
+    // The overlay comes with the window; it stays the last control.
+    if (common::LabBlockUI* overlay = LabBlockUI(0))
+        overlay->raise();
+}
+
+void WinPrefs::showEvent(QShowEvent* event)
+{
+    if (!m_opened) {
+        m_opened = true;
+        Event_Open();
+    }
+    ModalWindow::showEvent(event);
+}
+
+void WinPrefs::Event_Open()
+{
+    Fncts::DecPosCtrl(this);
+    App* application = app();
+    if (application && application->windowHost()) {
+        if (const QWidget* main = application->windowHost()->hostWidget()) {
+            const QRect proprietaire(main->x(), main->y(), main->width(), main->height());
+            move(common::placeOver(proprietaire, width(), platform::screen().size().width()));
+        }
+    }
+    prepareModal();
+
+    const QFileInfo dossJeux = application ? application->DossJeux : QFileInfo();
+    TampDossJ = Fncts::MemeItem(dossJeux);
+    m_stTextDossJeuxPath->setText(Fncts::PasNil_Existe_Alias(dossJeux, true) ? texteChemin(TampDossJ)
+                                                                             : Localisation::Txt_Attente());
+
+    const PrefsWindow* fenetre = fenetrePrefs();
+    const QString voulue = QString::number(fenetre ? fenetre->DefTailleTextCartes() : 10);
+    // Each row is selected before it is compared: no match leaves the last.
+    for (int rang = 0; rang < m_popupTailleTextCartes->count(); ++rang) {
+        m_popupTailleTextCartes->setCurrentIndex(rang);
+        if (m_popupTailleTextCartes->currentText() == voulue)
+            break;
+    }
+    m_checkBoxCreDossJ->setChecked(application && application->AutoCreDossJ);
+    m_checkBoxAutoUpdt->setChecked(application && application->AutoCheckUpdt);
+}
+
+void WinPrefs::PushButt_ChoiDossJeux_Action()
+{
+    if (platform::keys().modifiers() & Qt::AltModifier) {
+        if (Fncts::PasNil_Existe_Alias(TampDossJ, true))
+            Fncts::RevealEltFinder(TampDossJ);
+        else
+            platform::beeper().beep();
+        return;
+    }
+    const QFileInfo choisi = Fncts::MyDialogFolder(TampDossJ, Localisation::Txt_SelectDossCG(), nullptr);
+    const QFileInfo dossier = Fncts::MemeItem(choisi);
+    // A choice that gives no folder item keeps the previous one and its label.
+    const QString chemin = Fncts::IsNone(dossier) ? QString() : texteChemin(dossier);
+    if (chemin.isEmpty())
+        return;
+    TampDossJ = dossier;
+    m_stTextDossJeuxPath->setText(chemin);
+}
+
+void WinPrefs::PushButtAnnuler_Action()
+{
+    closeAnswered(QDialog::Rejected);
+}
+
+void WinPrefs::PushButtOk_Action()
+{
+    App* application = app();
+    PrefsWindow* fenetre = fenetrePrefs();
+
+    if (application && Fncts::PasNil_Existe_Alias(TampDossJ, true)) {
+        const QFileInfo ancien = application->DossJeux;
+        if (Fncts::IsNone(ancien) || !memeDossier(TampDossJ, ancien)) {
+            if (Fncts::IsNone(application->DossImpExp))
+                application->DossImpExp = Fncts::MemeItem(ancien);
+            application->DossJeux = Fncts::MemeItem(TampDossJ);
+            // From the menu: the list of card games is rebuilt once the
+            // dialog has closed; at start-up the opening builds it itself.
+            if (application->initProg) {
+                Fncts::DrapMenu = false;
+                application->initProg = false;
+                application->EnableMenuBoutons();
+                application->ThrPt1 = QStringLiteral("FairePopMjeux");
+                if (fenetre)
+                    fenetre->armerTimerAct(10);
+            }
+        }
+    }
+
+    const qint16 taille = qint16(m_popupTailleTextCartes->currentText().toInt());
+    if (fenetre && taille != fenetre->DefTailleTextCartes()) {
+        fenetre->setDefTailleTextCartes(taille);
+        if (fenetre->TypCart1() == QLatin1String(kTypeCarteTexte)) {
+            fenetre->MisEnFormTxtAreaC1();
+            fenetre->setImgCarte1(fenetre->FaireCtext(fenetre->FaireFtext(fenetre->Carte1())));
+        }
+        if (fenetre->TypCart2() == QLatin1String(kTypeCarteTexte))
+            fenetre->setImgCarte2(fenetre->FaireCtext(fenetre->FaireFtext(fenetre->Carte2())));
+    }
+
+    if (application) {
+        application->AutoCreDossJ = m_checkBoxCreDossJ->isChecked();
+        application->AutoCheckUpdt = m_checkBoxAutoUpdt->isChecked();
+    }
+    closeAnswered(QDialog::Accepted);
+}
+
+WinPrefs* winPrefs()
+{
+    QPointer<WinPrefs>& fenetre = instance();
+    if (!fenetre) {
+        App* application = app();
+        QWidget* parent = application && application->windowHost() ? application->windowHost()->hostWidget() : nullptr;
+        fenetre = new WinPrefs(parent);
+    }
+    return fenetre;
+}
+
+void showWinPrefs()
+{
+    WinPrefs* fenetre = winPrefs();
+    fenetre->showModal();
+    common::letGo(instance(), fenetre);
+}
+
+} // namespace bdxcreator

@@ -1,0 +1,274 @@
+#include "window/Controls.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QUrl>
+
+namespace bdxcreator {
+
+QString keyText(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        return event->text().left(1);
+    }
+}
+
+// Canvas
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setMouseTracking(false);
+}
+
+void Canvas::AcceptFileDrop(const QStringList& extensions)
+{
+    m_extensions = extensions;
+    setAcceptDrops(!extensions.isEmpty());
+}
+
+void Canvas::paintEvent(QPaintEvent* event)
+{
+    if (!Paint)
+        return;
+    QPainter painter(this);
+    Paint(painter, event->rect());
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    m_dragging = MouseDown && MouseDown(p.x(), p.y());
+    if (!m_dragging)
+        event->ignore();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (MouseDrag)
+        MouseDrag(p.x(), p.y());
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        event->ignore();
+        return;
+    }
+    m_dragging = false;
+    const QPoint p = event->position().toPoint();
+    if (MouseUp)
+        MouseUp(p.x(), p.y());
+}
+
+void Canvas::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (MouseEnter)
+        MouseEnter();
+}
+
+void Canvas::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (MouseExit)
+        MouseExit();
+}
+
+void Canvas::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = keyText(event);
+    if (!key.isEmpty() && KeyDown && KeyDown(key)) {
+        event->accept();
+        return;
+    }
+    // Not used here: the window gets it.
+    event->ignore();
+}
+
+QStringList Canvas::droppableFiles(const QMimeData* data) const
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        const QString name = QFileInfo(path).fileName();
+        for (const QString& extension : m_extensions) {
+            if (!extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive)) {
+                files << path;
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+void Canvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppableFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Canvas::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppableFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (DropObject)
+        DropObject(files);
+}
+
+// PopupMenu
+
+PopupMenu::PopupMenu(QWidget* parent)
+    : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
+}
+
+void PopupMenu::AddRow(const QString& text)
+{
+    const int selected = currentIndex();
+    addItem(text);
+    // Qt selects the first row added; the list selects nothing by itself.
+    if (selected < 0 && currentIndex() >= 0) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(-1);
+    }
+}
+
+void PopupMenu::RemoveRow(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const int selected = currentIndex();
+    removeItem(row);
+    // Removing the selected row selects nothing.
+    if (selected == row) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(-1);
+    }
+}
+
+void PopupMenu::DeleteAllRows()
+{
+    clear();
+}
+
+void PopupMenu::setListIndex(int row)
+{
+    setCurrentIndex(row < count() ? row : -1);
+    emit Change();
+}
+
+// BevelButton
+
+BevelButton::BevelButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}
+
+// UpDownArrows
+
+UpDownArrows::UpDownArrows(QWidget* parent)
+    : QWidget(parent)
+    , m_up(new QPushButton(QStringLiteral("▴"), this))
+    , m_down(new QPushButton(QStringLiteral("▾"), this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* button : { m_up, m_down }) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; margin: 0px; font-size: 8px; }"));
+    }
+    m_up->setObjectName(QStringLiteral("up"));
+    m_down->setObjectName(QStringLiteral("down"));
+    connect(m_up, &QPushButton::clicked, this, &UpDownArrows::Up);
+    connect(m_down, &QPushButton::clicked, this, &UpDownArrows::Down);
+}
+
+void UpDownArrows::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int half = height() / 2;
+    m_up->setGeometry(0, 0, width(), half);
+    m_down->setGeometry(0, half, width(), height() - half);
+}
+
+// TextField
+
+TextField::TextField(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void TextField::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = keyText(event);
+    if (!key.isEmpty() && KeyDown && KeyDown(key)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit LostFocus();
+}
+
+// RdButtOrdo
+
+RdButtOrdo::RdButtOrdo(QWidget* parent, int index)
+    : QRadioButton(parent)
+    , m_index(index)
+{
+    setObjectName(QStringLiteral("RdButtOrdo"));
+    setProperty("Index", index);
+}
+
+} // namespace bdxcreator

@@ -1,0 +1,124 @@
+#include "window/WinMain.h"
+
+#include "app/App.h"
+
+#include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "UpdateCheck.h"
+#include "platform/DialogService.h"
+
+#include <QTimer>
+
+// The request timer, the update check and the calls into the application
+// object and the parts of the editor that the window's start and close use.
+
+namespace bdxcreator {
+
+void WinMain::TimerAct_Action()
+{
+    App* a = app();
+    const QString request = a->ThrPt1;
+    if (request == QLatin1String("FairePopMjeux")) {
+        Fncts::DrapMenu = true;
+        a->initProg = true;
+        FairePopJeux(Fncts::PasNil_Existe_Alias(a->DossJeux, true));
+        a->ThrPt1 = QString();
+        return;
+    }
+    // Any other request is a fault; the slot keeps it.
+    platform::dialogs().plainMessage(QStringLiteral("Please contact the authors.\nTimerAct\nApp.ThrPt1 = '") + request
+                                         + QLatin1Char('\''),
+                                     this);
+}
+
+void WinMain::EnvoyerVerMaJ()
+{
+    m_SocketVerMaJ->get(m_adresseVerMaJ);
+}
+
+void WinMain::SocketVerMaJ_Error(int code)
+{
+    common::UpdateCheck::errorReceived(m_TimerVerMaJ, code);
+}
+
+void WinMain::SocketVerMaJ_PageReceived(const QString& address, int, const QByteArray& content)
+{
+    common::UpdateCheck::pageReceived(m_TimerVerMaJ, address, content);
+}
+
+void WinMain::TimerVerMaJ_Action()
+{
+    common::UpdateCheck::timerAction(m_TimerVerMaJ, app()->Version().shortVersion);
+}
+
+// Calls into the parts still to come: each runs its hook when one is set.
+
+void WinMain::FairePopJeux(bool rootUsable)
+{
+    if (m_hooks.FairePopJeux)
+        m_hooks.FairePopJeux(rootUsable);
+}
+
+void WinMain::FairePopCartes(bool rootUsable, bool alerts, const QString& rowToSelect)
+{
+    if (m_hooks.FairePopCartes)
+        m_hooks.FairePopCartes(rootUsable, alerts, rowToSelect);
+}
+
+void WinMain::ReDimCanv()
+{
+    if (m_hooks.ReDimCanv)
+        m_hooks.ReDimCanv();
+}
+
+void WinMain::PopupCartes_Change()
+{
+    if (!app()->initProg)
+        return;
+    if (m_hooks.PopupCartes_Change)
+        m_hooks.PopupCartes_Change();
+}
+
+bool WinMain::VrifCartesSauvees()
+{
+    if (m_hooks.VrifCartesSauvees)
+        return m_hooks.VrifCartesSauvees();
+    return true;
+}
+
+bool WinMain::appPrefsCharger()
+{
+    if (m_hooks.PrefsCharger)
+        return m_hooks.PrefsCharger();
+    return app()->PrefsCharger();
+}
+
+void WinMain::appPrefsSauver()
+{
+    if (m_hooks.PrefsSauver)
+        m_hooks.PrefsSauver();
+    else
+        app()->PrefsSauver();
+}
+
+void WinMain::appEnableMenuBoutons()
+{
+    if (m_hooks.EnableMenuBoutons)
+        m_hooks.EnableMenuBoutons();
+    else
+        app()->EnableMenuBoutons();
+}
+
+void WinMain::montrerWinPrefs()
+{
+    if (m_hooks.WinPrefs)
+        m_hooks.WinPrefs();
+}
+
+void WinMain::montrerWinInfos()
+{
+    if (m_hooks.WinInfos)
+        m_hooks.WinInfos();
+}
+
+} // namespace bdxcreator

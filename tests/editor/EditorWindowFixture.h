@@ -1,0 +1,105 @@
+#pragma once
+
+// A main window of the editor opened in temporary folders, with the parts of
+// the editor it calls recorded and answered by hooks.
+
+#include "app/App.h"
+#include "window/WinMain.h"
+
+#include "Fncts/Flags.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace testsupport {
+
+struct EditorWindowFixture
+{
+    QTemporaryDir dir;
+    QString config = dir.filePath(QStringLiteral("config"));
+    QString programme = dir.filePath(QStringLiteral("bin"));
+    QString documents = dir.filePath(QStringLiteral("Documents"));
+    // The games root that the preferences give unless a test says otherwise.
+    QString jeux = dir.filePath(QStringLiteral("Jeux"));
+
+    // What the window asked of the other parts, in order.
+    QStringList calls;
+    QList<int> exits;
+    bool firstRun = false;
+    // Run by the preferences reader after the defaults: sets the preferences
+    // as a file would.
+    std::function<void(bdxcreator::App&, bdxcreator::WinMain&)> preferences;
+    // Rows of the games list that its builder makes, and the row it selects.
+    QStringList gameRows { QStringLiteral("Animaux") };
+    int gameRow = 0;
+    bool initProgAtPairsChange = false;
+    // What the user does in the preferences dialog.
+    std::function<void(bdxcreator::App&)> winPrefs;
+
+    EditorWindowFixture()
+    {
+        QDir().mkpath(config);
+        QDir().mkpath(programme);
+        QDir().mkpath(documents);
+        QDir().mkpath(jeux);
+        bdxcreator::App* a = bdxcreator::app();
+        a->initProg = false;
+        a->DrapOkQuit = false;
+        a->AutoCheckUpdt = false;
+        a->AutoCreDossJ = true;
+        a->DossJeux = QFileInfo();
+        a->DossierPref = QFileInfo();
+        Fncts::DrapMenu = false;
+    }
+
+    void attach(bdxcreator::WinMain& w)
+    {
+        w.setDossiersDemarrage(config, programme, documents);
+        bdxcreator::WinMain::Hooks hooks;
+        hooks.PrefsCharger = [this, &w] {
+            calls << QStringLiteral("PrefsCharger");
+            bdxcreator::App* a = bdxcreator::app();
+            a->DateDerLaunch = a->DateDuJour;
+            a->DossJeux = QFileInfo(jeux);
+            w.CoulFondCanv = QColor(255, 255, 255);
+            w.DefTailleTextCartes = 10;
+            if (preferences)
+                preferences(*a, w);
+            return firstRun;
+        };
+        hooks.PrefsSauver = [this] { calls << QStringLiteral("PrefsSauver"); };
+        hooks.EnableMenuBoutons = [this] { calls << QStringLiteral("EnableMenuBoutons"); };
+        hooks.WinPrefs = [this] {
+            calls << QStringLiteral("WinPrefs");
+            if (winPrefs)
+                winPrefs(*bdxcreator::app());
+        };
+        hooks.WinInfos = [this] { calls << QStringLiteral("WinInfos"); };
+        hooks.ReDimCanv = [this] { calls << QStringLiteral("ReDimCanv"); };
+        hooks.FairePopJeux = [this, &w](bool usable) {
+            calls << QStringLiteral("FairePopJeux %1").arg(usable);
+            for (const QString& row : gameRows)
+                w.PopupJeux()->AddRow(row);
+            w.PopupJeux()->setListIndex(gameRow);
+        };
+        hooks.FairePopCartes = [this, &w](bool usable, bool alerts, const QString& row) {
+            calls << QStringLiteral("FairePopCartes %1 %2 '%3'").arg(usable).arg(alerts).arg(row);
+            for (int i = 0; i < 4; ++i)
+                w.PopupCartes()->AddRow(QStringLiteral("row %1").arg(i));
+        };
+        hooks.PopupCartes_Change = [this, &w] {
+            calls << QStringLiteral("PopupCartes_Change %1").arg(w.PopupCartes()->ListIndex());
+            initProgAtPairsChange = bdxcreator::app()->initProg;
+        };
+        hooks.quitter = [this](int code) { exits << code; };
+        w.setHooks(hooks);
+    }
+
+    // The calls that begin with prefix.
+    QStringList callsOf(const QString& prefix) const { return calls.filter(QRegularExpression(u'^' + prefix)); }
+};
+
+} // namespace testsupport

@@ -1,0 +1,197 @@
+// The File-menu handlers of the card-game folder commands on the application
+// object: each tests its own item and returns True, then runs its command
+// over the main window's side; the naming dialog shown for real.
+
+#include "app/App.h"
+#include "app/EditorTexts.h"
+#include "app/MenuBar1.h"
+#include "app/WinNomDossJeu.h"
+
+#include "FolderFixtures.h"
+#include "Fncts/Flags.h"
+#include "PlatformDoubles.h"
+#include "ui/MenuKit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace bdxcreator;
+
+namespace {
+
+// The main window's side, as far as these commands use it.
+class FakeWindow final : public WindowHost
+{
+public:
+    QString game;
+    bool backToCards = false;
+    QStringList calls;
+
+    QWidget* hostWidget() override { return nullptr; }
+    QString NomJeuCour() const override { return game; }
+    QString TypCart1() const override { return {}; }
+    int PopupCartesIndex() const override { return -1; }
+    bool DrapSauverCart1() const override { return false; }
+    bool DrapSauverCart2() const override { return false; }
+    bool ChBoxImgC1PropValue() const override { return false; }
+    bool BevButtEditTxtValue() const override { return false; }
+    void applyControlStates(const std::vector<ControlState>&) override {}
+    bool PushButtOuvFichEnabled() const override { return false; }
+    bool PushButtSauvFichEnabled() const override { return false; }
+    bool VrifCartesSauvees() override
+    {
+        calls << "VrifCartesSauvees";
+        return !backToCards;
+    }
+    void ActOuvrF() override {}
+    void ActSauvF() override {}
+    void EnvoyerVerMaJ() override {}
+    void closeWindow() override {}
+};
+
+QAction* item(const char* name)
+{
+    return common::findMenuItem(menuBar1(), QString::fromLatin1(name));
+}
+
+// Runs action once the next modal dialog is up.
+void whenDialogOpens(std::function<void(WinNomDossJeu*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<WinNomDossJeu*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(dialog);
+    });
+}
+
+} // namespace
+
+class TestAppGameFolders : public QObject
+{
+    Q_OBJECT
+
+    FakeWindow m_window;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(testsupport::makeTree(m_dir.path(), { "Supp/Sons/", "Supp/DurazEdezi/Zoo/Cartes/Chat-1.txt" }));
+    }
+
+    void init()
+    {
+        m_window = FakeWindow();
+        m_window.game = "Zoo";
+        app()->setWindowHost(&m_window);
+        app()->DossJeux = QFileInfo(m_dir.filePath("Supp/DurazEdezi"));
+        app()->gameFolderHooks.setNomJeuCour = [this](const QString& name) {
+            m_window.calls << "NomJeuCour " + name;
+            m_window.game = name;
+        };
+        app()->gameFolderHooks.FairePopJeux = [this](bool usable) {
+            m_window.calls << QStringLiteral("FairePopJeux %1").arg(usable);
+        };
+        app()->gameFolderHooks.SupprimJeuCcour = [this] { m_window.calls << "SupprimJeuCcour"; };
+        Fncts::DrapMenu = true;
+        app()->Event_EnableMenuItems();
+    }
+
+    void cleanup()
+    {
+        app()->setWindowHost(nullptr);
+        app()->gameFolderHooks = {};
+    }
+
+    void disabledItemDoesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : { "FichierNouvJeuC", "FichierDupliqJeuC", "FichierRenomJeuC", "FichierSuppJeuC",
+                                  "FichierRefaireMenuJ", "FichierImpFichText", "FichierImpDossJeu", "FichierExpDossJeu" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void disabledItemDoesNothing()
+    {
+        QFETCH(QString, name);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        Fncts::DrapMenu = false;
+        app()->Event_EnableMenuItems();
+        const App::MenuHandler* handler = app()->RegisteredHandler(name);
+        QVERIFY(handler);
+        QVERIFY((app()->*handler->action)());
+        QVERIFY(m_window.calls.isEmpty());
+        QVERIFY(dialogs.boxes.empty());
+        QVERIFY(dialogs.fileDialogs.empty());
+        QCOMPARE(beeper.count.load(), 0);
+    }
+
+    void handlersRunTheirCommand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("delete") << "FichierSuppJeuC" << QStringList { "VrifCartesSauvees", "SupprimJeuCcour" };
+        QTest::newRow("rebuild") << "FichierRefaireMenuJ" << QStringList { "VrifCartesSauvees", "FairePopJeux 1" };
+    }
+    void handlersRunTheirCommand()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, calls);
+        testsupport::ScriptedDialogs dialogs;
+        QVERIFY(itemEnabledByName(name));
+        QVERIFY((app()->*app()->RegisteredHandler(name)->action)());
+        QCOMPARE(m_window.calls, calls);
+    }
+
+    void newGameThroughTheDialog()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        whenDialogOpens([](WinNomDossJeu* dialog) {
+            QCOMPARE(dialog->EdFieldNomDossJeu()->text(), bdxcreator::Localisation::Txt_MonNouvJeu());
+            dialog->EdFieldNomDossJeu()->setText("Neuf");
+            dialog->PushButtonOk()->click();
+        });
+        QVERIFY(app()->_FichierNouvJeuC_Action());
+        QCOMPARE(m_window.calls, (QStringList { "VrifCartesSauvees", "NomJeuCour Neuf", "FairePopJeux 1" }));
+        QCOMPARE(QString(app()->ThrPt1), QStringLiteral("+"));
+        QVERIFY(QFileInfo(m_dir.filePath("Supp/DurazEdezi/Neuf/Cartes")).isDir());
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+    void escapeInTheDialogChangesNothing()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        const QStringList before = testsupport::treeOf(m_dir.path());
+        whenDialogOpens([](WinNomDossJeu* dialog) {
+            QCOMPARE(dialog->EdFieldNomDossJeu()->text(), QStringLiteral("Zoo"));
+            QTest::keyClick(dialog->EdFieldNomDossJeu(), Qt::Key_Escape);
+        });
+        QVERIFY(app()->_FichierRenomJeuC_Action());
+        QCOMPARE(m_window.calls, QStringList { "VrifCartesSauvees" });
+        QCOMPARE(testsupport::treeOf(m_dir.path()), before);
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+private:
+    static bool itemEnabledByName(const QString& name)
+    {
+        QAction* found = item(name.toLatin1().constData());
+        return found && found->isEnabled();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App application(argc, argv);
+    application._ApplicationAddMenuHandlers();
+    TestAppGameFolders test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app_gamefolders.moc"
