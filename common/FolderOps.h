@@ -14,6 +14,10 @@
 
 namespace common {
 
+// True when path names an entry, a link counting as itself (lstat): a
+// dangling link takes its name.
+bool entryExists(const QString& path);
+
 // Copies one regular file; false on failure. Runs on a worker thread.
 using CopyFile = std::function<bool(const QString& from, const QString& to)>;
 

@@ -81,10 +81,18 @@ public:
     void deplacerFenetre(const QPoint& place) override { m_w.move(place); }
     qint16 DefTailleTextCartes() const override { return m_w.DefTailleTextCartes; }
     void setDefTailleTextCartes(qint16 taille) override { m_w.DefTailleTextCartes = taille; }
-    QString NomJeuCour() const override { return m_w.NomJeuCour; }
     void setNomJeuCour(const QString& nom) override { m_w.NomJeuCour = nom; }
     QColor CoulFondCanv() const override { return m_w.CoulFondCanv; }
     void setCouleurFondLue(const QString& texte) override { m_w.CouleurFondLue = texte; }
+    QString TypCart2() const override { return m_w.TypCart2; }
+    CarteTexte Carte1() const override { return {}; }
+    CarteTexte Carte2() const override { return {}; }
+    void MisEnFormTxtAreaC1() override {}
+    QString FaireFtext(const CarteTexte&) override { return {}; }
+    QImage FaireCtext(const QString&) override { return {}; }
+    void setImgCarte1(const QImage& image) override { m_w.ImgCarte1 = image; }
+    void setImgCarte2(const QImage& image) override { m_w.ImgCarte2 = image; }
+    void armerTimerAct(int) override {}
 
 private:
     WinMain& m_w;
