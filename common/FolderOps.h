@@ -5,8 +5,8 @@
 // names, renaming without replacing, and putting a complete copy in place of
 // a folder entry (copy, then swap). Paths are absolute; nothing here shows a
 // message. Every routine may run on a worker thread except runOffMainThread.
-// Whether a name is taken: common::entryExists (SaveFile.h), a link counting
-// as itself.
+
+#include "SaveFile.h"
 
 #include <QString>
 
@@ -14,15 +14,12 @@
 
 namespace common {
 
-// True when path names an entry, a link counting as itself (lstat): a
-// dangling link takes its name.
-bool entryExists(const QString& path);
-
 // Copies one regular file; false on failure. Runs on a worker thread.
 using CopyFile = std::function<bool(const QString& from, const QString& to)>;
 
 // QFile::copy: the copy of every program; tests pass one that fails.
 bool plainCopyFile(const QString& from, const QString& to);
+
 
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn.

@@ -1,7 +1,5 @@
 #include "SaveFile.h"
 
-#include "FolderOps.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +64,13 @@ const SwapOps& defaultSwapOps()
 {
     static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile};
     return ops;
+}
+
+bool entryExists(const QString& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(toFs(path), ec);
+    return !ec && fs::exists(status);
 }
 
 bool isFolderEntry(const QString& path)

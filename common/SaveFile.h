@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FolderOps.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,6 +29,9 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
+// Whether path names an entry, a link counting as itself (a dangling link
+// takes its name).
+bool entryExists(const QString& path);
 // Whether path names a folder itself (a link to a folder is not one).
 bool isFolderEntry(const QString& path);
 

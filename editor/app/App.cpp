@@ -142,9 +142,11 @@ void App::_MakeDefaultView()
 {
     // TODO(main window): open the main window through winMain() once it is in;
     // until then a bare frame shows the menu bar, with the menus on as the
-    // window's opening leaves them.
+    // window's opening leaves them and the game found as the preferences'
+    // default finds it (the window's opening reads the preferences).
     Fncts::DrapMenu = true;
-    PrefsCharger();
+    BdxJeu = QFileInfo(common::findProgram(QString(), QCoreApplication::applicationDirPath(),
+                                           QLatin1String(common::kGameProgramName)));
     auto frame = std::make_unique<QMainWindow>();
     frame->setWindowTitle(QStringLiteral("BdxCreator"));
     frame->setMenuBar(m_menuBar);

@@ -10,7 +10,6 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
-#include "SaveFile.h"
 #include "platform/BeepService.h"
 
 #include <QDir>

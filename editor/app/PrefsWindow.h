@@ -41,9 +41,17 @@ public:
     // The "Couleur Fond" text as read, which the opening converts into
     // CoulFondCanv; empty when the file gave none.
     virtual void setCouleurFondLue(const QString& texte) = 0;
+};
 
-    // What the preferences dialog's OK uses to draw the text cards again
-    // after a change of the default size.
+// What the preferences dialog's OK uses of the main window beyond the above:
+// the text cards drawn again after a change of the default size, and the
+// timer that rebuilds the list of card games after a change of the games
+// root. The main window's host implements it beside PrefsWindow.
+class PrefsDialogWindow
+{
+public:
+    virtual ~PrefsDialogWindow() = default;
+
     virtual QString TypCart1() const = 0;
     virtual QString TypCart2() const = 0;
     // Card 1 from its editing controls (TxtAreaC1, EdTailleTextCart1,

@@ -9,7 +9,6 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
-#include "SaveFile.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 

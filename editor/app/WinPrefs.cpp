@@ -34,10 +34,11 @@ QPointer<WinPrefs>& instance()
     return fenetre;
 }
 
-PrefsWindow* fenetrePrefs()
+template <class Cote>
+Cote* coteFenetre()
 {
     App* application = app();
-    return application ? dynamic_cast<PrefsWindow*>(application->windowHost()) : nullptr;
+    return application ? dynamic_cast<Cote*>(application->windowHost()) : nullptr;
 }
 
 QPushButton* bouton(QWidget* parent, const QString& texte, QRect place)
@@ -147,7 +148,7 @@ void WinPrefs::Event_Open()
     m_stTextDossJeuxPath->setText(Fncts::PasNil_Existe_Alias(dossJeux, true) ? texteChemin(TampDossJ)
                                                                              : Localisation::Txt_Attente());
 
-    const PrefsWindow* fenetre = fenetrePrefs();
+    const PrefsWindow* fenetre = coteFenetre<PrefsWindow>();
     const QString voulue = QString::number(fenetre ? fenetre->DefTailleTextCartes() : 10);
     // Each row is selected before it is compared: no match leaves the last.
     for (int rang = 0; rang < m_popupTailleTextCartes->count(); ++rang) {
@@ -186,7 +187,8 @@ void WinPrefs::PushButtAnnuler_Action()
 void WinPrefs::PushButtOk_Action()
 {
     App* application = app();
-    PrefsWindow* fenetre = fenetrePrefs();
+    PrefsWindow* fenetre = coteFenetre<PrefsWindow>();
+    PrefsDialogWindow* cartes = coteFenetre<PrefsDialogWindow>();
 
     if (application && Fncts::PasNil_Existe_Alias(TampDossJ, true)) {
         const QFileInfo ancien = application->DossJeux;
@@ -201,8 +203,8 @@ void WinPrefs::PushButtOk_Action()
                 application->initProg = false;
                 application->EnableMenuBoutons();
                 application->ThrPt1 = QStringLiteral("FairePopMjeux");
-                if (fenetre)
-                    fenetre->armerTimerAct(10);
+                if (cartes)
+                    cartes->armerTimerAct(10);
             }
         }
     }
@@ -210,12 +212,14 @@ void WinPrefs::PushButtOk_Action()
     const qint16 taille = qint16(m_popupTailleTextCartes->currentText().toInt());
     if (fenetre && taille != fenetre->DefTailleTextCartes()) {
         fenetre->setDefTailleTextCartes(taille);
-        if (fenetre->TypCart1() == QLatin1String(kTypeCarteTexte)) {
-            fenetre->MisEnFormTxtAreaC1();
-            fenetre->setImgCarte1(fenetre->FaireCtext(fenetre->FaireFtext(fenetre->Carte1())));
+        // Cards of size 0 now show the new size; the others are drawn again
+        // unchanged. Nothing is marked modified.
+        if (cartes && cartes->TypCart1() == QLatin1String(kTypeCarteTexte)) {
+            cartes->MisEnFormTxtAreaC1();
+            cartes->setImgCarte1(cartes->FaireCtext(cartes->FaireFtext(cartes->Carte1())));
         }
-        if (fenetre->TypCart2() == QLatin1String(kTypeCarteTexte))
-            fenetre->setImgCarte2(fenetre->FaireCtext(fenetre->FaireFtext(fenetre->Carte2())));
+        if (cartes && cartes->TypCart2() == QLatin1String(kTypeCarteTexte))
+            cartes->setImgCarte2(cartes->FaireCtext(cartes->FaireFtext(cartes->Carte2())));
     }
 
     if (application) {

@@ -6,7 +6,6 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "MessageTexts.h"
-#include "FolderOps.h"
 #include "SaveFile.h"
 
 #include <QDir>

@@ -7,7 +7,6 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "MessageTexts.h"
-#include "FolderOps.h"
 #include "SaveFile.h"
 
 namespace bdxcreator {

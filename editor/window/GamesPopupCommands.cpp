@@ -141,7 +141,8 @@ void PopupJeux_Change(GamesPopupHost& host)
         host.EnableMenuBoutons();
         host.setThrPt1(QStringLiteral("FairePopMjeux"));
         host.armTimerAct(10);
-    } else {
+    } else if (host.memPopJInd() != index) {
+        // Back to the row left; a command row would only run again.
         host.selectPopupRow(host.memPopJInd());
     }
 }

@@ -5,6 +5,7 @@
 #include "app/PrefsWindow.h"
 
 #include "TextCardRenderer.h"
+#include "TextCardWriter.h"
 #include "UpdateCheck.h"
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
@@ -21,7 +22,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSessionManager>
+#include <QTextEdit>
+#include <QTimer>
 #include <QStandardPaths>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <limits>
 
@@ -39,7 +44,7 @@ constexpr int kHauteur = 758;
 
 // The window's side of the application object: what the menu commands and
 // the control enabling read and call.
-class WinMainHost final : public WindowHost, public PrefsWindow
+class WinMainHost final : public WindowHost, public PrefsWindow, public PrefsDialogWindow
 {
 public:
     explicit WinMainHost(WinMain& window)
@@ -85,14 +90,46 @@ public:
     QColor CoulFondCanv() const override { return m_w.CoulFondCanv; }
     void setCouleurFondLue(const QString& texte) override { m_w.CouleurFondLue = texte; }
     QString TypCart2() const override { return m_w.TypCart2; }
-    CarteTexte Carte1() const override { return {}; }
-    CarteTexte Carte2() const override { return {}; }
+    CarteTexte Carte1() const override
+    {
+        return {m_w.TxtAreaC1()->toPlainText(), m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(),
+                m_w.ChBoxPrLgTitr()->isChecked(), m_w.CoulTextCart1};
+    }
+    CarteTexte Carte2() const override
+    {
+        return {m_w.TexteC2, m_w.EdTailleTextCart2, m_w.DrapCentrText2, m_w.DrapPrLgTitr2, m_w.CoulTextCart2};
+    }
     void MisEnFormTxtAreaC1() override {}
-    QString FaireFtext(const CarteTexte&) override { return {}; }
-    QImage FaireCtext(const QString&) override { return {}; }
-    void setImgCarte1(const QImage& image) override { m_w.ImgCarte1 = image; }
-    void setImgCarte2(const QImage& image) override { m_w.ImgCarte2 = image; }
-    void armerTimerAct(int) override {}
+    QString FaireFtext(const CarteTexte& carte) override
+    {
+        return m_w.FaireFtext(carte.Texte, carte.Taille, carte.Centre, carte.Titre, carte.Couleur);
+    }
+    QImage FaireCtext(const QString& texte) override
+    {
+        qint16 size = 0;
+        bool centred = false;
+        bool titleLine = true;
+        QColor colour;
+        QString title;
+        QString body;
+        return m_w.FaireCtext(size, centred, titleLine, colour, title, body, texte);
+    }
+    void setImgCarte1(const QImage& image) override
+    {
+        m_w.ImgCarte1 = image;
+        m_w.CanvC1()->update();
+    }
+    void setImgCarte2(const QImage& image) override
+    {
+        m_w.ImgCarte2 = image;
+        m_w.CanvC2()->update();
+    }
+    void armerTimerAct(int periode) override
+    {
+        m_w.TimerAct()->setInterval(periode);
+        m_w.TimerAct()->setSingleShot(true);
+        m_w.TimerAct()->start();
+    }
 
 private:
     WinMain& m_w;

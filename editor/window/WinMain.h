@@ -32,6 +32,7 @@ class WorkerThread;
 namespace bdxcreator {
 
 class LabBlockUI;
+struct SaveState;
 class WinMainHost;
 
 // The editor's main window: the current card game, the rows of its pairs
@@ -216,6 +217,12 @@ public:
     QImage FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, QString& titleText,
                       QString& bodyText, const QString& cardText) const;
     bool VrifCartesSauvees();
+    // Deletes the current card game after a question; the games popup's
+    // delete row and the File menu's call it (WinMain_Saving.cpp).
+    void SupprimJeuCcour();
+    // The content of a text-card file for the selected row: the header line
+    // of the settings on a pair row, the text alone on the first three.
+    QString FaireFtext(const QString& text, qint16 size, bool centred, bool titleLine, const QColor& colour) const;
 
     // Sends the GET of the version text (the daily check and the menu's).
     void EnvoyerVerMaJ();
@@ -266,6 +273,10 @@ protected:
 
 private:
     friend class TestAccess;
+    // Card saving and the games popup's commands (WinMain_Saving.cpp).
+    friend class WinMainGamesPopupHost;
+    SaveState etatSauvegarde() const;
+    void finEditionTexte();
 
     void Layout();
     void CreateControls();

@@ -18,7 +18,6 @@ void WinMain::PopMenuTypFichC1_Change() {}
 void WinMain::CanvC2_Paint(QPainter&, const QRect&) {}
 bool WinMain::CanvC2_MouseDown(int, int) { return true; }
 void WinMain::CanvC2_MouseUp(int, int) {}
-void WinMain::PopupJeux_Change() {}
 void WinMain::PushButtOuvFich_Action() { ActOuvrF(); }
 void WinMain::PushButtSauvFich_Action() { ActSauvF(); }
 // Both file-type lists run the same code.
@@ -60,6 +59,5 @@ void WinMain::ThreadPivotImg_Run() {}
 void WinMain::ChBoxPrLgTitr_Action() {}
 
 void WinMain::ActOuvrF(const QFileInfo&) {}
-void WinMain::ActSauvF() {}
 
 } // namespace bdxcreator

@@ -1,4 +1,5 @@
 #include "window/WinMain.h"
+#include "app/WinPrefs.h"
 
 #include "app/App.h"
 
@@ -86,6 +87,8 @@ void WinMain::montrerWinPrefs()
 {
     if (m_hooks.WinPrefs)
         m_hooks.WinPrefs();
+    else
+        showWinPrefs();
 }
 
 void WinMain::montrerWinInfos()

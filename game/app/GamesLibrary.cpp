@@ -16,7 +16,6 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
-#include "SaveFile.h"
 #include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"

@@ -84,6 +84,11 @@ struct EditorWindowFixture
             calls << QStringLiteral("FairePopJeux %1").arg(usable);
             for (const QString& row : gameRows)
                 w.PopupJeux()->AddRow(row);
+            // The command rows that close every games list.
+            for (const char* row : {"-", "Nouveau Jeu de cartes…", "Dupliquer Jeu de cartes…",
+                                    "Renommer Jeu de cartes…", "Supprimer Jeu de cartes…", "-",
+                                    "Rafraîchir popupmenu Jeu"})
+                w.PopupJeux()->AddRow(QString::fromUtf8(row));
             w.PopupJeux()->setListIndex(gameRow);
         };
         hooks.FairePopCartes = [this, &w](bool usable, bool alerts, const QString& row) {

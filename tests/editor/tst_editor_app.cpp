@@ -453,17 +453,8 @@ private slots:
         QVERIFY(dialogs.plainMessages[0].contains(QFileInfo(m_program).absoluteFilePath()));
     }
 
-    void preferencesDefaults()
+    void collectionsAndExtensions()
     {
-        // A first start: no preferences file yet in the preferences folder.
-        QTemporaryDir prefs;
-        app()->DossierPref = QFileInfo(prefs.path());
-        app()->DateDuJour = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
-        QVERIFY(app()->PrefsCharger());
-        QCOMPARE(app()->DateDerLaunch, app()->DateDuJour);
-        QVERIFY(!app()->AutoCheckUpdt);
-        QVERIFY(app()->AutoCreDossJ);
-        QCOMPARE(app()->DossJeux.fileName(), QStringLiteral("DurazEdezi"));
         QCOMPARE(app()->RetNomGrp(QStringLiteral("Animaux#Chats")), QStringLiteral("Animaux#"));
         QVERIFY(app()->ExtInFileType(QStringLiteral(".png"), false));
         QVERIFY(!app()->ExtInFileType(QStringLiteral(".aac"), true));

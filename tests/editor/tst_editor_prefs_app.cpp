@@ -54,15 +54,6 @@ public:
     void setNomJeuCour(const QString& n) override { nom = n; }
     QColor CoulFondCanv() const override { return couleur; }
     void setCouleurFondLue(const QString& texte) override { couleurLue = texte; }
-    QString TypCart2() const override { return {}; }
-    CarteTexte Carte1() const override { return {}; }
-    CarteTexte Carte2() const override { return {}; }
-    void MisEnFormTxtAreaC1() override {}
-    QString FaireFtext(const CarteTexte&) override { return {}; }
-    QImage FaireCtext(const QString&) override { return {}; }
-    void setImgCarte1(const QImage&) override {}
-    void setImgCarte2(const QImage&) override {}
-    void armerTimerAct(int) override {}
 };
 
 QByteArray lireFichier(const QString& chemin)

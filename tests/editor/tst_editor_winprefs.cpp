@@ -23,7 +23,7 @@ namespace {
 
 // The main window's side: a plain widget for its place, the card settings,
 // and the text-card writer and renderer as the window uses them.
-class FenetreFactice final : public WindowHost, public PrefsWindow
+class FenetreFactice final : public WindowHost, public PrefsWindow, public PrefsDialogWindow
 {
 public:
     QWidget widget;

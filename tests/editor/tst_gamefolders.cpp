@@ -12,7 +12,6 @@
 #include "GameFolderTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
-#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
