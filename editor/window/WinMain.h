@@ -289,6 +289,12 @@ private:
     // Private methods of this part of the window, and the calls to the parts
     // still to come.
     void FairePopCartes(bool rootUsable, bool alerts, const QString& rowToSelect);
+    void CreerCopyR(const QFileInfo& item, const QString& extension);
+    QString CreerCarte(bool card1, const QFileInfo& item, const QString& extension);
+    void FairePopTypeFichC(bool card1, const QString& extension);
+    void ActBevButEdTxt(bool on, bool flag);
+    // The games root when the preferences name one, else the empty text.
+    QString racineJeux() const;
     void ReDimCanv();
     void RedimFenetr();
     void appEnableMenuBoutons();
@@ -322,6 +328,7 @@ private:
     QFileInfo C2_Elt;
     QStringList SonTyp;
     qint16 MemPopJInd = 0;
+    qint16 MemPopCInd = 0; // the row of the cards popup on show
     bool DrapAlrtTaillImg = false;
 
     // Controls, made by the two builders and owned by the window.

@@ -54,37 +54,10 @@ void WinMain::TimerVerMaJ_Action()
 
 // Calls into the parts still to come: each runs its hook when one is set.
 
-void WinMain::FairePopJeux(bool rootUsable)
-{
-    if (m_hooks.FairePopJeux)
-        m_hooks.FairePopJeux(rootUsable);
-}
-
-void WinMain::FairePopCartes(bool rootUsable, bool alerts, const QString& rowToSelect)
-{
-    if (m_hooks.FairePopCartes)
-        m_hooks.FairePopCartes(rootUsable, alerts, rowToSelect);
-}
-
 void WinMain::ReDimCanv()
 {
     if (m_hooks.ReDimCanv)
         m_hooks.ReDimCanv();
-}
-
-void WinMain::PopupCartes_Change()
-{
-    if (!app()->initProg)
-        return;
-    if (m_hooks.PopupCartes_Change)
-        m_hooks.PopupCartes_Change();
-}
-
-bool WinMain::VrifCartesSauvees()
-{
-    if (m_hooks.VrifCartesSauvees)
-        return m_hooks.VrifCartesSauvees();
-    return true;
 }
 
 bool WinMain::appPrefsCharger()

@@ -55,7 +55,8 @@ struct EditorWindowFixture
         Fncts::DrapMenu = false;
     }
 
-    void attach(bdxcreator::WinMain& w)
+    // realCardGame: the window lists, reads and shows the card games itself.
+    void attach(bdxcreator::WinMain& w, bool realCardGame = false)
     {
         w.setDossiersDemarrage(config, programme, documents);
         bdxcreator::WinMain::Hooks hooks;
@@ -100,6 +101,11 @@ struct EditorWindowFixture
             initProgAtPairsChange = bdxcreator::app()->initProg;
         };
         hooks.quitter = [this](int code) { exits << code; };
+        if (realCardGame) {
+            hooks.FairePopJeux = nullptr;
+            hooks.FairePopCartes = nullptr;
+            hooks.PopupCartes_Change = nullptr;
+        }
         w.setHooks(hooks);
     }
 
