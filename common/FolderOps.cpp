@@ -34,14 +34,6 @@ bool plainCopyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-bool entryExists(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    std::error_code error;
-    return fs::exists(fs::symlink_status(toFs(path), error));
-}
-
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile)
 {
     const QFileInfoList entries = QDir(from).entryInfoList(

@@ -131,59 +131,6 @@ public:
         m_w.TimerAct()->start();
     }
 
-    // What the preferences dialog's OK uses to draw the text cards again.
-    QString TypCart2() const override { return m_w.TypCart2; }
-    CarteTexte Carte1() const override
-    {
-        QString texte = m_w.TxtAreaC1()->toPlainText();
-        texte.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        return { texte, m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(), m_w.ChBoxPrLgTitr()->isChecked(),
-                 m_w.CoulTextCart1 };
-    }
-    CarteTexte Carte2() const override
-    {
-        return { m_w.TexteC2, m_w.EdTailleTextCart2, m_w.DrapCentrText2, m_w.DrapPrLgTitr2, m_w.CoulTextCart2 };
-    }
-    // Card 1's text area takes its styling with the text-card editing.
-    void MisEnFormTxtAreaC1() override {}
-    QString FaireFtext(const CarteTexte& carte) override
-    {
-        common::TextCardHeader entete;
-        entete.size = carte.Taille;
-        entete.centred = carte.Centre;
-        entete.titleLine = carte.Titre;
-        // A transparency other than none means no colour.
-        if (carte.Couleur.isValid() && carte.Couleur.alpha() == 255)
-            entete.colour = carte.Couleur;
-        return common::textCardFileText(carte.Texte, entete, true, true);
-    }
-    QImage FaireCtext(const QString& texte) override
-    {
-        qint16 taille = 0;
-        bool centre = false;
-        bool titre = false;
-        QColor couleur;
-        QString ligneTitre;
-        QString corps;
-        return m_w.FaireCtext(taille, centre, titre, couleur, ligneTitre, corps, texte);
-    }
-    void setImgCarte1(const QImage& image) override
-    {
-        m_w.ImgCarte1 = image;
-        m_w.CanvC1()->update();
-    }
-    void setImgCarte2(const QImage& image) override
-    {
-        m_w.ImgCarte2 = image;
-        m_w.CanvC2()->update();
-    }
-    void armerTimerAct(int periode) override
-    {
-        m_w.TimerAct()->setInterval(periode);
-        m_w.TimerAct()->setSingleShot(true);
-        m_w.TimerAct()->start();
-    }
-
 private:
     WinMain& m_w;
 };
