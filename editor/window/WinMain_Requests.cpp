@@ -66,12 +66,6 @@ void WinMain::FairePopCartes(bool rootUsable, bool alerts, const QString& rowToS
         m_hooks.FairePopCartes(rootUsable, alerts, rowToSelect);
 }
 
-void WinMain::ReDimCanv()
-{
-    if (m_hooks.ReDimCanv)
-        m_hooks.ReDimCanv();
-}
-
 void WinMain::PopupCartes_Change()
 {
     if (!app()->initProg)
