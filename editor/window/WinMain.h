@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -223,6 +224,11 @@ public:
     // The content of a text-card file for the selected row: the header line
     // of the settings on a pair row, the text alone on the first three.
     QString FaireFtext(const QString& text, qint16 size, bool centred, bool titleLine, const QColor& colour) const;
+    // Card 1's picture: rebuilt from its source at the sliders' scales (a fit
+    // first sets the width or the height scale to fill the canvas), and its
+    // centre moved to the canvas's centre along the chosen axes.
+    void FaireImgEch(bool DrapAdjW, bool DrapAdjH);
+    void CentrImg(bool horizontally, bool vertically);
 
     // Sends the GET of the version text (the daily check and the menu's).
     void EnvoyerVerMaJ();
@@ -330,6 +336,20 @@ private:
     qint16 MemPopJInd = 0;
     qint16 MemPopCInd = 0; // the row of the cards popup on show
     bool DrapAlrtTaillImg = false;
+
+    // The layout by row (WinMain_Layout.cpp): the row laid out last and the
+    // pair layout's geometry, taken once by the opening's call.
+    struct LayoutMemory
+    {
+        qint16 row = 1;
+        QRect canvas;
+        QRect textArea;
+        qint16 toolRowOffset = 0;
+    };
+    LayoutMemory m_layout;
+    void disposerSelonLigne();
+    void styleTxtAreaC1(qint16 size, const QColor& colour);
+    void pasEchelle(QSlider* slider, bool up);
 
     // Controls, made by the two builders and owned by the window.
     Canvas* m_CanvC1 = nullptr;

@@ -26,23 +26,12 @@ void WinMain::BevButtEditTxt_Action() {}
 void WinMain::BevButtCentrTxt_Action() {}
 void WinMain::EdFieldTaillTxtC1_LostFocus() {}
 bool WinMain::EdFieldTaillTxtC1_KeyDown(const QString&) { return false; }
-void WinMain::SliderWc1_ValueChanged() {}
-void WinMain::SliderHc1_ValueChanged() {}
-void WinMain::SliderHc1_Open() {}
-void WinMain::ChBoxImgC1Prop_Action() {}
-void WinMain::PushButtCentrImgC1_Action() {}
 void WinMain::UpDownArrTaillTxtC_Up() {}
 void WinMain::UpDownArrTaillTxtC_Down() {}
-void WinMain::PushButtAdjWImgC1_Action() {}
-void WinMain::PushButtAdjHImgC1_Action() {}
 void WinMain::PushButtSelColFdImg_Action() {}
 void WinMain::PushButtInvCart_Action() {}
 void WinMain::PushButtEffCarte_Action() {}
 void WinMain::TxtAreaC1_TextChange() {}
-void WinMain::UpDownArrWc1_Up() {}
-void WinMain::UpDownArrWc1_Down() {}
-void WinMain::UpDownArrHc1_Up() {}
-void WinMain::UpDownArrHc1_Down() {}
 void WinMain::PushButtSymAxeV_Action() {}
 void WinMain::PushButtSymAxeH_Action() {}
 void WinMain::PushButtJouerSon_Action() {}

@@ -54,12 +54,6 @@ void WinMain::TimerVerMaJ_Action()
 
 // Calls into the parts still to come: each runs its hook when one is set.
 
-void WinMain::ReDimCanv()
-{
-    if (m_hooks.ReDimCanv)
-        m_hooks.ReDimCanv();
-}
-
 bool WinMain::appPrefsCharger()
 {
     if (m_hooks.PrefsCharger)
