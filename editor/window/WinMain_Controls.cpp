@@ -6,6 +6,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -451,6 +452,13 @@ void WinMain::_CreateControls1()
     m_LabColFdImg->setText(Loc::StTexteColFdImg());
     place(m_LabColFdImg, "LabColFdImg", 20, 494, 165, 20, L | T, 38);
     label(m_LabColFdImg, Qt::AlignRight, false);
+    // Its text is wider than its place in this font: shrink it to fit rather
+    // than cut its first letters at the window's edge.
+    QFont fitted = m_LabColFdImg->font();
+    while (fitted.pointSizeF() > 6.0
+           && QFontMetrics(fitted).horizontalAdvance(m_LabColFdImg->text()) > m_LabColFdImg->width())
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    m_LabColFdImg->setFont(fitted);
 
     m_PushButtRotD = new QPushButton(w);
     m_PushButtRotD->setToolTip(Loc::Btn_RotatImg_HT());
