@@ -1,6 +1,9 @@
 #include "ui/WindowKit.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QList>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +43,20 @@ QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth)
     double left = owner.left() + (owner.width() - dialogWidth) / 2.0;
     left = std::min(std::max(0.0, left), double(screenWidth - dialogWidth));
     return {static_cast<int>(std::trunc(left)), owner.top() + 30};
+}
+
+bool closeApplicationWindows(QWidget& main)
+{
+    QList<QPointer<QWidget>> others;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != &main && w->isVisible() && w->windowType() != Qt::Desktop)
+            others << w;
+    }
+    for (const QPointer<QWidget>& w : others) {
+        if (w && w->isVisible() && !w->close())
+            return false;
+    }
+    return main.close();
 }
 
 } // namespace common

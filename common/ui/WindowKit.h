@@ -2,7 +2,8 @@
 
 // Small routines that build and place the programs' windows: designed text
 // sizes, plain-text labels, a dialog's place over its owner window, and the
-// accessors that make a window on first use and forget it once closed.
+// accessors that make a window on first use and forget it once closed, and
+// the closing of every window at the application's quit.
 
 #include <QFont>
 #include <QPoint>
@@ -10,7 +11,6 @@
 #include <QRect>
 #include <QString>
 #include <Qt>
-
 
 class QLabel;
 class QWidget;
@@ -32,6 +32,10 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alig
 // its top, centred on it but kept on a screen of screenWidth (the right edge
 // first: a dialog wider than the screen keeps its right edge on it).
 QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
+
+// The application's quit: every other visible top-level window is asked to
+// close, then main; false as soon as one refuses.
+bool closeApplicationWindows(QWidget& main);
 
 // The window kept in `window`, made on first use over the host that hostOf()
 // gives, with parentOf(host) as its parent; null while no host is installed.

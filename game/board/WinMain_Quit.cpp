@@ -11,10 +11,10 @@
 #include "platform/DialogService.h"
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
+#include "ui/WindowKit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPointer>
 #include <QTimer>
 
 namespace brindlex {
@@ -101,23 +101,9 @@ void WinMain::TimerQuit_Action()
     // The application's quit: every visible window is asked to close; one
     // refusal cancels the quit.
     g_applicationQuitting = true;
-    const auto windows = QApplication::topLevelWidgets();
-    QList<QPointer<QWidget>> others;
-    for (QWidget* w : windows) {
-        if (w != this && w->isVisible() && w->windowType() != Qt::Desktop)
-            others << w;
-    }
-    bool refused = false;
-    for (const QPointer<QWidget>& w : others) {
-        if (w && w->isVisible() && !w->close()) {
-            refused = true;
-            break;
-        }
-    }
-    if (!refused)
-        refused = !close();
+    const bool closed = common::closeApplicationWindows(*this);
     g_applicationQuitting = false;
-    if (refused)
+    if (!closed)
         return;
     if (m_hooks.quitter)
         m_hooks.quitter(0);
