@@ -7,6 +7,7 @@
 #include "app/MenuBar1.h"
 #include "app/WinNomDossJeu.h"
 
+#include "FakeWindowHost.h"
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
@@ -24,34 +25,7 @@ using namespace bdxcreator;
 namespace {
 
 // The main window's side, as far as these commands use it.
-class FakeWindow final : public WindowHost
-{
-public:
-    QString game;
-    bool backToCards = false;
-    QStringList calls;
-
-    QWidget* hostWidget() override { return nullptr; }
-    QString NomJeuCour() const override { return game; }
-    QString TypCart1() const override { return {}; }
-    int PopupCartesIndex() const override { return -1; }
-    bool DrapSauverCart1() const override { return false; }
-    bool DrapSauverCart2() const override { return false; }
-    bool ChBoxImgC1PropValue() const override { return false; }
-    bool BevButtEditTxtValue() const override { return false; }
-    void applyControlStates(const std::vector<ControlState>&) override {}
-    bool PushButtOuvFichEnabled() const override { return false; }
-    bool PushButtSauvFichEnabled() const override { return false; }
-    bool VrifCartesSauvees() override
-    {
-        calls << "VrifCartesSauvees";
-        return !backToCards;
-    }
-    void ActOuvrF() override {}
-    void ActSauvF() override {}
-    void EnvoyerVerMaJ() override {}
-    void closeWindow() override {}
-};
+using FakeWindow = FakeWindowHost;
 
 QAction* item(const char* name)
 {

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/EditorPrefs.h"
 #include "app/PrefsWindow.h"
+#include "FakeWindowHost.h"
 #include "Fncts/Paths.h"
 #include "PlatformDoubles.h"
 
@@ -14,7 +15,7 @@ using namespace bdxcreator;
 namespace {
 
 // The main window's side: its place and the settings it holds.
-class FenetreFactice final : public WindowHost, public PrefsWindow
+class FenetreFactice final : public FakeWindowHost, public PrefsWindow
 {
 public:
     QPoint place { 5, 5 };
@@ -25,22 +26,7 @@ public:
     QColor couleur = Qt::white;
     int deplacements = 0;
 
-    QWidget* hostWidget() override { return nullptr; }
     QString NomJeuCour() const override { return nom; }
-    QString TypCart1() const override { return {}; }
-    int PopupCartesIndex() const override { return -1; }
-    bool DrapSauverCart1() const override { return false; }
-    bool DrapSauverCart2() const override { return false; }
-    bool ChBoxImgC1PropValue() const override { return false; }
-    bool BevButtEditTxtValue() const override { return false; }
-    void applyControlStates(const std::vector<ControlState>&) override {}
-    bool PushButtOuvFichEnabled() const override { return false; }
-    bool PushButtSauvFichEnabled() const override { return false; }
-    bool VrifCartesSauvees() override { return true; }
-    void ActOuvrF() override {}
-    void ActSauvF() override {}
-    void EnvoyerVerMaJ() override {}
-    void closeWindow() override {}
 
     QPoint placeFenetre() const override { return place; }
     QSize tailleFenetre() const override { return taille; }

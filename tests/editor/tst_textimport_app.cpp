@@ -7,6 +7,7 @@
 #include "app/FileTypes.h"
 
 #include "CardGameFormat.h"
+#include "FakeWindowHost.h"
 #include "Fncts/Flags.h"
 #include "TextCardAutoSize.h"
 #include "PlatformDoubles.h"
@@ -20,32 +21,10 @@ using namespace bdxcreator;
 
 namespace {
 
-class FakeWindow final : public WindowHost
+class FakeWindow final : public FakeWindowHost
 {
 public:
-    QString game = QStringLiteral("Zoo");
-    QStringList calls;
-
-    QWidget* hostWidget() override { return nullptr; }
-    QString NomJeuCour() const override { return game; }
-    QString TypCart1() const override { return {}; }
-    int PopupCartesIndex() const override { return -1; }
-    bool DrapSauverCart1() const override { return false; }
-    bool DrapSauverCart2() const override { return false; }
-    bool ChBoxImgC1PropValue() const override { return false; }
-    bool BevButtEditTxtValue() const override { return false; }
-    void applyControlStates(const std::vector<ControlState>&) override {}
-    bool PushButtOuvFichEnabled() const override { return false; }
-    bool PushButtSauvFichEnabled() const override { return false; }
-    bool VrifCartesSauvees() override
-    {
-        calls << "VrifCartesSauvees";
-        return true;
-    }
-    void ActOuvrF() override {}
-    void ActSauvF() override {}
-    void EnvoyerVerMaJ() override {}
-    void closeWindow() override {}
+    FakeWindow() { game = QStringLiteral("Zoo"); }
 };
 
 // The naming dialog: records each request; confirms the proposed name
