@@ -1,6 +1,7 @@
 #include "platform/DialogService.h"
 
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -82,6 +83,23 @@ public:
         if (chosen.isEmpty())
             return std::nullopt;
         return chosen.first();
+    }
+
+    std::optional<QColor> chooseColour(const QColor& start, const QString& prompt, QWidget* parent) override
+    {
+        QColor opaque = start;
+        opaque.setAlpha(255);
+        QColorDialog dialog(opaque, parent);
+        dialog.setWindowTitle(prompt);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setOption(QColorDialog::ShowAlphaChannel, false);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        QColor chosen = dialog.selectedColor();
+        if (!chosen.isValid())
+            return std::nullopt;
+        chosen.setAlpha(255);
+        return chosen;
     }
 };
 

@@ -11,6 +11,7 @@
 // and records every request, so that no modal dialog ever blocks a test.
 // setDialogs(nullptr) restores the Qt dialogs.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,17 @@ public:
     // The chosen file or folder as chosen (links not resolved), or nothing
     // when cancelled.
     virtual std::optional<QString> fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
+
+    // The modal colour chooser, opened on start with prompt as its title;
+    // the chosen colour (opaque), or nothing when cancelled. A service
+    // without a chooser cancels.
+    virtual std::optional<QColor> chooseColour(const QColor& start, const QString& prompt, QWidget* parent)
+    {
+        Q_UNUSED(start);
+        Q_UNUSED(prompt);
+        Q_UNUSED(parent);
+        return std::nullopt;
+    }
 };
 
 // The installed service: a double in tests, else the Qt dialogs.

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-std::array<std::atomic<bool>, 4> g_held{};
+std::array<std::atomic<bool>, 8> g_held{};
 
 int slotOf(int qtKey)
 {
@@ -29,12 +29,20 @@ int slotOf(int qtKey)
         return int(HeldKey::Tab);
     case Qt::Key_Shift:
         return int(HeldKey::Shift);
+    case Qt::Key_Left:
+        return int(HeldKey::Left);
+    case Qt::Key_Right:
+        return int(HeldKey::Right);
+    case Qt::Key_Up:
+        return int(HeldKey::Up);
+    case Qt::Key_Down:
+        return int(HeldKey::Down);
     default:
         return -1;
     }
 }
 
-// Follows presses and releases of the four keys anywhere in the program.
+// Follows presses and releases of the held keys anywhere in the program.
 class KeyTracker : public QObject
 {
 public:

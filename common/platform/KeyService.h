@@ -1,7 +1,7 @@
 #pragma once
 
 // The keyboard modifiers at the moment of the call, and whether Escape,
-// Space, Tab or Shift is held down.
+// Space, Tab, Shift or an arrow key is held down.
 //
 // Use: platform::keys().modifiers() and platform::keys().isHeld(HeldKey::Escape).
 // The held keys are kept up to date by an application event filter that
@@ -16,7 +16,7 @@ class QCoreApplication;
 
 namespace platform {
 
-enum class HeldKey { Escape, Space, Tab, Shift };
+enum class HeldKey { Escape, Space, Tab, Shift, Left, Right, Up, Down };
 
 class KeyService
 {

@@ -564,6 +564,21 @@ void TestPlatform::keys_eventFilterFollowsHeldKeys()
     QTest::keyRelease(&window, Qt::Key_Space);
     QVERIFY(!platform::keys().isHeld(platform::HeldKey::Escape));
     QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
+
+    // The arrows, each apart from the others.
+    const std::pair<Qt::Key, platform::HeldKey> arrows[] = {
+        {Qt::Key_Left, platform::HeldKey::Left},
+        {Qt::Key_Right, platform::HeldKey::Right},
+        {Qt::Key_Up, platform::HeldKey::Up},
+        {Qt::Key_Down, platform::HeldKey::Down},
+    };
+    for (const auto& [qtKey, held] : arrows) {
+        QTest::keyPress(&window, qtKey);
+        for (const auto& [otherKey, other] : arrows)
+            QCOMPARE(platform::keys().isHeld(other), other == held);
+        QTest::keyRelease(&window, qtKey);
+        QVERIFY(!platform::keys().isHeld(held));
+    }
 }
 
 void TestPlatform::launcher_opensOnlyWebAndMailAddresses_data()

@@ -48,6 +48,16 @@ std::optional<QString> ScriptedDialogs::fileDialog(const platform::FileDialogReq
     return answer;
 }
 
+std::optional<QColor> ScriptedDialogs::chooseColour(const QColor& start, const QString& prompt, QWidget*)
+{
+    colourDialogs.push_back({start, prompt});
+    if (colours.empty())
+        return std::nullopt;
+    std::optional<QColor> answer = colours.front();
+    colours.pop_front();
+    return answer;
+}
+
 CountingBeeper::CountingBeeper()
 {
     platform::setBeeper(this);

@@ -63,10 +63,20 @@ public:
         bool drapDiagBox = false;
     };
     std::vector<FileDialog> fileDialogs;
+    // Next answers of the colour chooser (nothing = cancelled); cancelled
+    // once empty. Each opening is recorded with its start colour and prompt.
+    std::deque<std::optional<QColor>> colours;
+    struct ColourDialog
+    {
+        QColor start;
+        QString prompt;
+    };
+    std::vector<ColourDialog> colourDialogs;
 
     qint16 messageBox(const platform::MessageBoxRequest& request, QWidget* parent) override;
     void plainMessage(const QString& text, QWidget* parent) override;
     std::optional<QString> fileDialog(const platform::FileDialogRequest& request, QWidget* parent) override;
+    std::optional<QColor> chooseColour(const QColor& start, const QString& prompt, QWidget* parent) override;
 
 };
 
