@@ -1,5 +1,7 @@
 #include "ReadFile.h"
 
+#include "CardGameFormat.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -109,6 +111,17 @@ QImage readPictureFile(const QString& path)
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     return reader.read();
+}
+
+std::optional<QString> readTextCardFile(const QString& path)
+{
+    const std::optional<QByteArray> data = readRegularFile(path, kMaxTextCardBytes);
+    if (!data)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return toCrLineEnds(text);
 }
 
 } // namespace common

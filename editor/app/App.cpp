@@ -297,7 +297,8 @@ void App::PrefsSauver()
 
 bool App::ExtInFileType(const QString& extension, bool withImgBdx)
 {
-    return FileTypes::TextImgSon().hasExtension(extension) || (withImgBdx && FileTypes::ImgBdx().hasExtension(extension));
+    // The background and back take pictures only; the pairs every card file.
+    return withImgBdx ? FileTypes::ImgBdx().hasExtension(extension) : FileTypes::TextImgSon().hasExtension(extension);
 }
 
 QString App::RetNomGrp(const QString& name)

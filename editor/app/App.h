@@ -148,8 +148,8 @@ public:
     // Sets the main window's editing controls from the program's state, then
     // refreshes the menu items.
     virtual void EnableMenuBoutons();
-    // True when extension is one of the card files' (or, with withImgBdx, of
-    // the special pictures').
+    // True when extension is one of the card files' (with withImgBdx: one of
+    // the pictures' that the background and back take).
     virtual bool ExtInFileType(const QString& extension, bool withImgBdx);
     // The collection prefix of a card-game name ("Group#"), or empty.
     virtual QString RetNomGrp(const QString& name);

@@ -157,8 +157,15 @@ void Canvas::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
+    // The handler sees every local file of the drag, so that it can refuse
+    // a drag of several files.
+    QStringList local;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            local << url.toLocalFile();
+    }
     if (DropObject)
-        DropObject(files);
+        DropObject(local);
 }
 
 // PopupMenu

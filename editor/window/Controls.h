@@ -40,11 +40,11 @@ public:
     std::function<void()> MouseEnter;
     std::function<void()> MouseExit;
     std::function<bool(const QString& key)> KeyDown;
-    // The local files dropped on the canvas.
+    // The local files dropped on the canvas, all of them.
     std::function<void(const QStringList& files)> DropObject;
 
-    // Accepts dropped local files whose extension (".png") is one of
-    // extensions, compared ignoring case.
+    // Accepts a drag that holds a local file whose extension (".png") is one
+    // of extensions, compared ignoring case.
     void AcceptFileDrop(const QStringList& extensions);
     QStringList acceptedExtensions() const { return m_extensions; }
 

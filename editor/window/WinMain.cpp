@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/PrefsWindow.h"
+#include "app/Ressources.h"
 
 #include "TextCardRenderer.h"
 #include "TextCardWriter.h"
@@ -282,8 +283,10 @@ qint16 WinMain::PositionCr(const QString& text, qint16 length) const
 QImage WinMain::FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, QString& titleText,
                            QString& bodyText, const QString& cardText) const
 {
-    return common::FaireCtext(size, centred, titleLine, colour, titleText, bodyText, cardText, QImage(),
-                              DefTailleTextCartes);
+    // The text is drawn on the blank card face.
+    const common::PictureRef blank = _x_CarteBlanche();
+    return common::FaireCtext(size, centred, titleLine, colour, titleText, bodyText, cardText,
+                              blank ? *blank : QImage(), DefTailleTextCartes);
 }
 
 // Folders of the start-up

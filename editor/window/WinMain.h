@@ -313,6 +313,9 @@ private:
     bool dossierJeux();
     void verificationQuotidienne();
 
+    // Loading a file into a card (WinMain_Loading.cpp).
+    void DeposerFichiers(const QStringList& files);
+
     // Private properties.
     QStringList ImgExt;
     QStringList SonExt;

@@ -222,49 +222,6 @@ void WinMain::CreerCopyR(const QFileInfo& item, const QString& extension)
     FairePopTypeFichC(true, extension);
 }
 
-// Stand-in until card loading lands: the card's kind and, for a picture,
-// the picture decoded off the main thread; the size text of the card.
-QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& extension)
-{
-    QString& kind = card1 ? TypCart1 : TypCart2;
-    QImage& shown = card1 ? ImgCarte1 : ImgCarte2;
-    kind.clear();
-    shown = QImage();
-    if (card1)
-        ImgOrg1 = QImage();
-    else
-        ImgOrg2 = QImage();
-    if (item.filePath().isEmpty() || extension.isEmpty())
-        return QStringLiteral("0x0");
-
-    const QString ext = extension.toLower();
-    const QSize cardSize(100, 142);
-    if (TextExt.contains(ext)) {
-        kind = QLatin1String(kCarteTypeTxt);
-        return QStringLiteral("%1x%2").arg(cardSize.width()).arg(cardSize.height());
-    }
-    if (SonExt.contains(ext)) {
-        kind = QLatin1String(kCarteTypeSon);
-        return QStringLiteral("%1x%2").arg(cardSize.width()).arg(cardSize.height());
-    }
-    QImage picture;
-    const QString path = item.absoluteFilePath();
-    common::runOffMainThread([&] {
-        QImageReader reader(path);
-        picture = reader.read();
-        return !picture.isNull();
-    });
-    if (picture.isNull())
-        return QStringLiteral("0x0");
-    kind = QLatin1String(kCarteTypeImg);
-    shown = picture;
-    if (card1)
-        ImgOrg1 = picture;
-    else
-        ImgOrg2 = picture;
-    return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
-}
-
 // Stand-in until card editing lands: the file-type lists are filled there.
 void WinMain::FairePopTypeFichC(bool, const QString&) {}
 

@@ -6,7 +6,6 @@
 namespace bdxcreator {
 
 void WinMain::CanvC1_Paint(QPainter&, const QRect&) {}
-void WinMain::CanvC1_DropObject(const QStringList&) {}
 bool WinMain::CanvC1_MouseDown(int, int) { return false; }
 void WinMain::CanvC1_MouseDrag(int, int) {}
 void WinMain::CanvC1_MouseUp(int, int) {}
@@ -46,7 +45,5 @@ void WinMain::CanvSelColFdImg_Paint(QPainter&, const QRect&) {}
 bool WinMain::CanvFocus_KeyDown(const QString&) { return false; }
 void WinMain::ThreadPivotImg_Run() {}
 void WinMain::ChBoxPrLgTitr_Action() {}
-
-void WinMain::ActOuvrF(const QFileInfo&) {}
 
 } // namespace bdxcreator

@@ -144,14 +144,11 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         break;
     }
     case common::CardKind::Text: {
-        const std::optional<QByteArray> data = readRegularFile(card.path, kMaxTextCardBytes);
-        if (!data) {
+        const std::optional<QString> text = common::readTextCardFile(card.path);
+        if (!text) {
             prepared.failed = true;
             return prepared;
         }
-        QString text = QString::fromUtf8(*data);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
         qint16 size = 0;
         bool centred = false;
         bool titleLine = true;
@@ -159,7 +156,7 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         QString title;
         QString body;
         const QImage picture = common::FaireCtext(size, centred, titleLine, colour, title, body,
-                                          common::toCrLineEnds(text), pictures.blanche, defaultTextSize);
+                                          *text, pictures.blanche, defaultTextSize);
         prepared.listText = title + body;
         drawOver(face, picture);
         drawOver(face, pictures.cadre);

@@ -1,0 +1,235 @@
+#include "window/WinMain.h"
+
+#include "app/App.h"
+#include "app/EditorTexts.h"
+#include "app/Ressources.h"
+#include "window/CardLoading.h"
+#include "window/PictureScale.h"
+
+#include "FolderOps.h"
+#include "Fncts/DialogBox.h"
+#include "Fncts/Dialogs.h"
+#include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "ReadFile.h"
+#include "platform/BeepService.h"
+
+#include <QCheckBox>
+#include <QSlider>
+#include <QTextEdit>
+
+#include <optional>
+
+// Loading a file into a card: the one routine that fills a card from a file,
+// the Open command of card 1 and the drop onto card 1.
+
+namespace bdxcreator {
+
+namespace {
+
+// Lowers the control-event guard for the window's own changes to its
+// controls and raises it again after them.
+class GuardOff
+{
+public:
+    GuardOff() { app()->initProg = false; }
+    ~GuardOff() { app()->initProg = true; }
+    GuardOff(const GuardOff&) = delete;
+    GuardOff& operator=(const GuardOff&) = delete;
+};
+
+// What a card file holds, read off the main thread: a picture, or a text
+// card's text (empty when it cannot be read).
+struct CardSource
+{
+    QImage picture;
+    QString text;
+};
+
+CardSource readCardSource(const QString& kind, const QString& path)
+{
+    CardSource source;
+    if (path.isEmpty())
+        return source;
+    common::runOffMainThread([&] {
+        if (kind == QLatin1String(kCarteTypeImg))
+            source.picture = common::readPictureFile(path);
+        else if (kind == QLatin1String(kCarteTypeTxt))
+            source.text = common::readTextCardFile(path).value_or(QString());
+        return true;
+    });
+    return source;
+}
+
+QString dropMessageText(DropMessage message)
+{
+    switch (message) {
+    case DropMessage::CreerUnJeuC:
+        return Localisation::Txt_CreerUnJeuC();
+    case DropMessage::DabSelDossCG:
+        return Localisation::Txt_DabSelDossCG();
+    case DropMessage::CarteDoitVide:
+        return Localisation::Txt_CarteDoitVide();
+    case DropMessage::DropQueFichImgFdDos:
+        return Localisation::Txt_DropQueFichImgFdDos();
+    case DropMessage::DropQueFichImgTxtSon:
+        return Localisation::Txt_DropQueFichImgTxtSon();
+    case DropMessage::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& extension)
+{
+    if (card1) {
+        const GuardOff off;
+        m_SliderWc1->setValue(kScaleOne);
+        m_SliderHc1->setValue(kScaleOne);
+    } else {
+        SliderWc2 = kScaleOne;
+        SliderHc2 = kScaleOne;
+    }
+
+    QString ext = extension;
+    QString kind = cardKindText(ext);
+    const QString path = Fncts::IsNone(item) ? QString() : item.absoluteFilePath();
+    QImage picture;
+    QString text;
+    if (kind == QLatin1String(kCarteTypeImg)) {
+        picture = readCardSource(kind, path).picture;
+        if (picture.isNull())
+            ext.clear();
+    } else if (kind == QLatin1String(kCarteTypeTxt)) {
+        qint16 size = 0;
+        bool centred = false;
+        bool titleLine = true;
+        QColor colour;
+        QString firstLine;
+        QString rest;
+        picture = FaireCtext(size, centred, titleLine, colour, firstLine, rest, readCardSource(kind, path).text);
+        text = cardTextOf(firstLine, rest);
+        if (card1) {
+            {
+                const GuardOff off;
+                m_BevButtCentrTxt->setChecked(centred);
+                EdTailleTextCart1 = size;
+                CoulTextCart1 = loadedTextColour(colour, CoulTextCart1);
+                m_ChBoxCoulText->setChecked(CoulTextCart1.alpha() == 255);
+                m_ChBoxPrLgTitr->setChecked(titleLine);
+            }
+            m_CanvSelColText->update();
+            m_EdFieldTaillTxtC1->setText(EdTailleTextCart1 == 0 ? QString() : QString::number(EdTailleTextCart1));
+        } else {
+            DrapCentrText2 = centred;
+            EdTailleTextCart2 = size;
+            CoulTextCart2 = loadedTextColour(colour, CoulTextCart2);
+            DrapPrLgTitr2 = titleLine;
+        }
+    } else if (kind == QLatin1String(kCarteTypeSon)) {
+        // The sound itself is not opened here: a damaged file is still a sound card.
+        if (const common::PictureRef face = _x_CarteSon())
+            picture = *face;
+    } else {
+        ext.clear();
+    }
+    if (picture.isNull())
+        kind.clear();
+
+    // Each card owns its two pictures; the shipped face is copied, never shared.
+    const bool pictureCard = kind == QLatin1String(kCarteTypeImg);
+    QImage& source = card1 ? ImgOrg1 : ImgOrg2;
+    QImage& shown = card1 ? ImgCarte1 : ImgCarte2;
+    source = cardPictureCopy(picture, pictureCard);
+    shown = cardPictureCopy(picture, pictureCard);
+    const QString sizeText = cardSizeText(shown);
+
+    if (card1) {
+        CentrImg(true, true);
+    } else {
+        Canv2X = qint16(centreCoordinate(m_CanvC2->width()));
+        Canv2Y = qint16(centreCoordinate(m_CanvC2->height()));
+    }
+
+    if (card1) {
+        const GuardOff off;
+        m_TxtAreaC1->setPlainText(text);
+    } else {
+        TexteC2 = text;
+    }
+    (card1 ? TypCart1 : TypCart2) = kind;
+    if (card1)
+        m_CanvFocus->setFocus();
+    FairePopTypeFichC(card1, ext);
+    return sizeText;
+}
+
+void WinMain::ActOuvrF(const QFileInfo& file)
+{
+    const int row = m_PopupCartes->ListIndex();
+    QFileInfo chosen = file;
+    if (Fncts::IsNone(chosen)) {
+        chosen = Fncts::MyDialogLoad(C1_Elt, Localisation::Txt_SelectFichier(), openFileTypeForRow(row).dialogFilter(),
+                                     nullptr);
+        if (Fncts::IsNone(chosen))
+            return;
+    }
+    DrapSauverCart1 = true;
+    C1_Elt = Fncts::MemeItem(chosen);
+    const QString extension = Fncts::Extension_f(chosen);
+
+    {
+        const GuardOff off;
+        // A pair with no card files yet is named after its first file.
+        if (row > 2 && m_TxtFieldNomC->text().startsWith(QLatin1Char('\\'))) {
+            if (const std::optional<QString> name = pairNameFromFile(chosen.fileName(), extension))
+                m_TxtFieldNomC->setText(*name);
+        }
+    }
+
+    CreerCarte(true, chosen, extension);
+
+    m_CanvC1->update();
+    m_PopMenuTypFichC1->repaint();
+    Fncts::Pause(30, false);
+
+    if (m_PopMenuTypFichC1->ListCount() > 0 && m_PopMenuTypFichC1->ListIndex() != 0) {
+        const GuardOff off;
+        m_PopMenuTypFichC1->setListIndex(0);
+    }
+    appEnableMenuBoutons();
+}
+
+void WinMain::CanvC1_DropObject(const QStringList& files)
+{
+    // Judged and answered once the drop event is over: a message box opened
+    // inside it would hold the drag's source until it closes.
+    QMetaObject::invokeMethod(this, [this, files] { DeposerFichiers(files); }, Qt::QueuedConnection);
+}
+
+void WinMain::DeposerFichiers(const QStringList& files)
+{
+    App* a = app();
+    DropContext context;
+    context.drapMenu = Fncts::DrapMenu;
+    context.gameCurrent = !NomJeuCour.isEmpty();
+    context.rootUsable = Fncts::PasNil_Existe_Alias(a->DossJeux, true);
+    context.card1Empty = TypCart1.isEmpty();
+    context.row = m_PopupCartes->ListIndex();
+    const DropDecision decision = decideDrop(context, files, [a](const QString& extension, bool picturesOnly) {
+        return a->ExtInFileType(extension, picturesOnly);
+    });
+    if (!Fncts::IsNone(decision.file)) {
+        ActOuvrF(decision.file);
+        return;
+    }
+    if (decision.beep)
+        platform::beeper().beep();
+    if (decision.message != DropMessage::None)
+        Fncts::MyDialogBox(dropMessageText(decision.message), QString(), Localisation::Btn_Ok(), QString(), QString(), 0,
+                           this);
+}
+
+} // namespace bdxcreator
