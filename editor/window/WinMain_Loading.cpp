@@ -38,27 +38,41 @@ public:
     GuardOff& operator=(const GuardOff&) = delete;
 };
 
-// What a card file holds, read off the main thread: a picture, or a text
-// card's text (empty when it cannot be read).
-struct CardSource
+// A picture file decoded off the main thread, and the card's two copies of
+// it (none when it cannot be read or copied).
+struct PictureCopies
 {
-    QImage picture;
-    QString text;
+    QImage source;
+    QImage shown;
 };
 
-CardSource readCardSource(const QString& kind, const QString& path)
+PictureCopies readPictureCopies(const QString& path)
 {
-    CardSource source;
+    PictureCopies copies;
     if (path.isEmpty())
-        return source;
+        return copies;
     common::runOffMainThread([&] {
-        if (kind == QLatin1String(kCarteTypeImg))
-            source.picture = common::readPictureFile(path);
-        else if (kind == QLatin1String(kCarteTypeTxt))
-            source.text = common::readTextCardFile(path).value_or(QString());
+        const QImage picture = common::readPictureFile(path);
+        copies.source = cardPictureCopy(picture, true);
+        copies.shown = cardPictureCopy(picture, true);
+        if (copies.source.isNull() || copies.shown.isNull())
+            copies = PictureCopies();
         return true;
     });
-    return source;
+    return copies;
+}
+
+// A text card's file read off the main thread; empty when it cannot be read.
+QString readTextCard(const QString& path)
+{
+    QString text;
+    if (path.isEmpty())
+        return text;
+    common::runOffMainThread([&] {
+        text = common::readTextCardFile(path).value_or(QString());
+        return true;
+    });
+    return text;
 }
 
 QString dropMessageText(DropMessage message)
@@ -96,11 +110,12 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     QString ext = extension;
     QString kind = cardKindText(ext);
     const QString path = Fncts::IsNone(item) ? QString() : item.absoluteFilePath();
-    QImage picture;
+    // Each card owns its two pictures; the shipped face is copied, never shared.
+    PictureCopies pictures;
     QString text;
     if (kind == QLatin1String(kCarteTypeImg)) {
-        picture = readCardSource(kind, path).picture;
-        if (picture.isNull())
+        pictures = readPictureCopies(path);
+        if (pictures.source.isNull())
             ext.clear();
     } else if (kind == QLatin1String(kCarteTypeTxt)) {
         qint16 size = 0;
@@ -109,7 +124,8 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         QColor colour;
         QString firstLine;
         QString rest;
-        picture = FaireCtext(size, centred, titleLine, colour, firstLine, rest, readCardSource(kind, path).text);
+        const QImage card = FaireCtext(size, centred, titleLine, colour, firstLine, rest, readTextCard(path));
+        pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false) };
         text = cardTextOf(firstLine, rest);
         if (card1) {
             {
@@ -131,20 +147,17 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     } else if (kind == QLatin1String(kCarteTypeSon)) {
         // The sound itself is not opened here: a damaged file is still a sound card.
         if (const common::PictureRef face = _x_CarteSon())
-            picture = *face;
+            pictures = { cardPictureCopy(*face, false), cardPictureCopy(*face, false) };
     } else {
         ext.clear();
     }
-    if (picture.isNull())
+    if (pictures.source.isNull() || pictures.shown.isNull()) {
         kind.clear();
-
-    // Each card owns its two pictures; the shipped face is copied, never shared.
-    const bool pictureCard = kind == QLatin1String(kCarteTypeImg);
-    QImage& source = card1 ? ImgOrg1 : ImgOrg2;
-    QImage& shown = card1 ? ImgCarte1 : ImgCarte2;
-    source = cardPictureCopy(picture, pictureCard);
-    shown = cardPictureCopy(picture, pictureCard);
-    const QString sizeText = cardSizeText(shown);
+        pictures = PictureCopies();
+    }
+    (card1 ? ImgOrg1 : ImgOrg2) = pictures.source;
+    (card1 ? ImgCarte1 : ImgCarte2) = pictures.shown;
+    const QString sizeText = cardSizeText(pictures.shown);
 
     if (card1) {
         CentrImg(true, true);
