@@ -48,7 +48,7 @@ void WinMain::PushButtSymAxeH_Action()
 
 void WinMain::miroirImg(bool topBottom)
 {
-    if (ImgOrg1.isNull())
+    if (!app()->initProg || ImgOrg1.isNull())
         return;
     if (!DrapSauverCart1) {
         DrapSauverCart1 = true;
@@ -60,19 +60,19 @@ void WinMain::miroirImg(bool topBottom)
 
 void WinMain::PushButtRotD_Action()
 {
-    if (!ImgOrg1.isNull())
+    if (app()->initProg && !ImgOrg1.isNull())
         PivotImgA(1);
 }
 
 void WinMain::PushButtRotC_Action()
 {
-    if (!ImgOrg1.isNull())
+    if (app()->initProg && !ImgOrg1.isNull())
         PivotImgA(2);
 }
 
 void WinMain::PushButtRotG_Action()
 {
-    if (!ImgOrg1.isNull())
+    if (app()->initProg && !ImgOrg1.isNull())
         PivotImgA(3);
 }
 

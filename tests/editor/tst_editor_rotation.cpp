@@ -258,13 +258,28 @@ private slots:
         QCOMPARE(w.SliderWc1()->value(), 20000);
     }
 
-    void withoutPicture_buttonsDoNothing()
+    void buttonsDoNothing_data()
     {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("guard");
+        QTest::newRow("no source picture") << false << true;
+        QTest::newRow("guard off") << true << false;
+    }
+
+    void buttonsDoNothing()
+    {
+        QFETCH(bool, picture);
+        QFETCH(bool, guard);
         TurnWindow tw;
         WinMain& w = tw.w;
-        tw.source() = QImage();
+        if (!picture)
+            tw.source() = QImage();
+        const QImage before = tw.source();
+        bdxcreator::app()->initProg = guard;
         for (const char* step : { "D", "C", "G", "V", "H" })
             apply(w, QString::fromLatin1(step));
+        bdxcreator::app()->initProg = true;
+        QCOMPARE(tw.source(), before);
         QVERIFY(Fncts::DrapMenu);
         QVERIFY(w.ProgBarCalcul()->isHidden());
         QCOMPARE(int(bdxcreator::app()->ThrPn1), -1);
