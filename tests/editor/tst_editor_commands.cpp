@@ -4,6 +4,7 @@
 #include "app/EditorTexts.h"
 
 #include "PlatformDoubles.h"
+#include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
 #include <QCheckBox>
@@ -32,30 +33,6 @@ using bdxcreator::TestAccess;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A complete card game of 16 text pairs, with its notice, background and back.
-void makeGame(const QString& root, const QString& name)
-{
-    const QDir game(root + u'/' + name);
-    QVERIFY(game.mkpath(QStringLiteral("Cartes")));
-    writeFile(game.filePath(QStringLiteral("Copyright.txt")), "Notice\r");
-    QImage back(100, 142, QImage::Format_RGB32);
-    back.fill(Qt::darkGreen);
-    QVERIFY(back.save(game.filePath(QStringLiteral("Dos.png"))));
-    QVERIFY(back.scaled(832, 600).save(game.filePath(QStringLiteral("Fond.png"))));
-    for (int i = 0; i < 16; ++i) {
-        const QString pair = game.filePath(QStringLiteral("Cartes/P%1").arg(i, 2, 10, QLatin1Char('0')));
-        writeFile(pair + QStringLiteral("-1.txt"), "Un\r");
-        writeFile(pair + QStringLiteral("-2.txt"), "Deux\r");
-    }
-}
-
 // The window opened on the card games named, with its own layout, showing
 // the first pair of the first one.
 struct Opened
@@ -70,7 +47,7 @@ struct Opened
     explicit Opened(const QStringList& games = { QStringLiteral("Classic"), QStringLiteral("Zoo") })
     {
         for (const QString& game : games)
-            makeGame(f.jeux, game);
+            testsupport::writeSmallCardGame(f.jeux, game);
         f.attach(w, true);
         TestAccess::layOutForReal(w);
         w.Event_Open();
@@ -210,7 +187,7 @@ private slots:
         // Card 2's file lies in a folder of its own, to tell the two apart.
         const QString other = o.f.dir.filePath(QStringLiteral("Autre"));
         QVERIFY(QDir().mkpath(other));
-        writeFile(other + QStringLiteral("/S-2.txt"), "x");
+        testsupport::writeTestFile(other + QStringLiteral("/S-2.txt"), "x");
         TestAccess::elt(w, false) = QFileInfo(other + QStringLiteral("/S-2.txt"));
         const QString file = TestAccess::elt(w, !shift).absoluteFilePath();
         if (!fileThere)
@@ -303,7 +280,7 @@ private slots:
         WinMain& w = o.w;
         const QString path = o.cartes() + QStringLiteral("/S-1.wav");
         if (file == "sound" || file == "refused")
-            writeFile(path, "RIFF");
+            testsupport::writeTestFile(path, "RIFF");
         if (file == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (file == "refused")

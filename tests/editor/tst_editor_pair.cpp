@@ -4,6 +4,7 @@
 #include "window/PictureScale.h"
 
 #include "PlatformDoubles.h"
+#include "SmallCardGame.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -46,30 +47,6 @@ using bdxcreator::TestAccess;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A complete card game of 16 text pairs, with its notice, background and back.
-void makeGame(const QString& root, const QString& name)
-{
-    const QDir game(root + u'/' + name);
-    QVERIFY(game.mkpath(QStringLiteral("Cartes")));
-    writeFile(game.filePath(QStringLiteral("Copyright.txt")), "Notice\r");
-    QImage back(100, 142, QImage::Format_RGB32);
-    back.fill(Qt::darkGreen);
-    QVERIFY(back.save(game.filePath(QStringLiteral("Dos.png"))));
-    QVERIFY(back.scaled(832, 600).save(game.filePath(QStringLiteral("Fond.png"))));
-    for (int i = 0; i < 16; ++i) {
-        const QString pair = game.filePath(QStringLiteral("Cartes/P%1").arg(i, 2, 10, QLatin1Char('0')));
-        writeFile(pair + QStringLiteral("-1.txt"), "Un\r");
-        writeFile(pair + QStringLiteral("-2.txt"), "Deux\r");
-    }
-}
-
 QStringList rowsOf(const bdxcreator::PopupMenu* popup)
 {
     QStringList rows;
@@ -89,7 +66,7 @@ struct Opened
 
     Opened()
     {
-        makeGame(f.jeux, QStringLiteral("Classic"));
+        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
         cartes = QDir(f.jeux + QStringLiteral("/Classic/Cartes"));
         f.attach(w, true);
         w.Event_Open();
@@ -127,7 +104,7 @@ struct Opened
             TestAccess::elt(w, card1) = QFileInfo();
         } else {
             const QString path = cartes.filePath(QStringLiteral("S-%1%2").arg(card1 ? 1 : 2).arg(extension));
-            writeFile(path, "x");
+            testsupport::writeTestFile(path, "x");
             TestAccess::elt(w, card1) = QFileInfo(path);
         }
         TestAccess::FairePopTypeFichC(w, card1, extension);
@@ -142,6 +119,18 @@ struct Opened
         bdxcreator::app()->initProg = true;
     }
 };
+
+// The two cards' kinds ("img", "txt", "son", "" for none) and modified
+// flags before a command, and the flags expected after it.
+void addCardColumns()
+{
+    QTest::addColumn<QString>("kind1");
+    QTest::addColumn<QString>("kind2");
+    QTest::addColumn<bool>("modified1");
+    QTest::addColumn<bool>("modified2");
+    QTest::addColumn<bool>("expected1");
+    QTest::addColumn<bool>("expected2");
+}
 
 QImage picture(QSize size, QColor colour, int dotsPerMeter)
 {
@@ -223,12 +212,7 @@ private slots:
 
     void swap_exchangesTheCards_data()
     {
-        QTest::addColumn<QString>("kind1");
-        QTest::addColumn<QString>("kind2");
-        QTest::addColumn<bool>("modified1");
-        QTest::addColumn<bool>("modified2");
-        QTest::addColumn<bool>("expected1");
-        QTest::addColumn<bool>("expected2");
+        addCardColumns();
         // A card with a file counts as modified after a swap; an empty card
         // only when the card it came from was.
         QTest::newRow("picture and empty") << "img" << "" << false << false << false << true;
@@ -479,12 +463,7 @@ private slots:
 
     void ordering_marksTheCardsByTheirContent_data()
     {
-        QTest::addColumn<QString>("kind1");
-        QTest::addColumn<QString>("kind2");
-        QTest::addColumn<bool>("modified1");
-        QTest::addColumn<bool>("modified2");
-        QTest::addColumn<bool>("expected1");
-        QTest::addColumn<bool>("expected2");
+        addCardColumns();
         QTest::newRow("picture and empty") << "img" << "" << false << false << true << false;
         QTest::newRow("picture and modified empty") << "img" << "" << false << true << true << false;
         QTest::newRow("empty and sound") << "" << "son" << true << false << false << true;
