@@ -256,6 +256,10 @@ public:
     // Card pair and card commands (WinMain_Pair.cpp, WinMain_Commands.cpp).
     // Exchanges every piece of state of card 1 and card 2.
     void InverserCartes();
+    // True for a pair name that the name field refuses: a "\" or "/", a
+    // control character, or a leading "." (which no reader lists). An empty
+    // text passes, as while a new name is typed.
+    static bool nomPaireRefuse(const QString& name);
 
     // The folders the opening looks at: the system's preferences folder,
     // the program's folder and the documents folder (empty: the platform's).

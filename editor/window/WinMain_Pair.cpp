@@ -61,14 +61,6 @@ QString typeUnique(const QStringList& extensions, const QStringList& names, cons
     return nomDuGroupe(names, positionExtension(extensions, extension));
 }
 
-// A pair name that cannot become card file names: a path separator, a
-// control character, or a leading "." (a hidden file, which no reader
-// lists). An empty field is allowed while the user types a new name.
-bool nomPaireRefuse(const QString& name)
-{
-    return !name.isEmpty() && (name.startsWith(u'.') || !common::isCheckedComponent(name));
-}
-
 // A picture carried from one card to the other: a new 32-bit picture of the
 // same size and resolution; none for none.
 QImage copieImage(const QImage& picture)
@@ -79,6 +71,11 @@ QImage copieImage(const QImage& picture)
 }
 
 } // namespace
+
+bool WinMain::nomPaireRefuse(const QString& name)
+{
+    return !name.isEmpty() && (name.startsWith(u'.') || !common::isCheckedComponent(name));
+}
 
 void WinMain::FairePopTypeFichC(bool card1, const QString& extension)
 {
