@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "app/PrefsWindow.h"
 
+#include "Fncts/Flags.h"
 #include "TextCardRenderer.h"
 #include "TextCardWriter.h"
 #include "UpdateCheck.h"
@@ -24,11 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSessionManager>
-#include <QTextEdit>
-#include <QTimer>
 #include <QStandardPaths>
-#include <QTextEdit>
-#include <QTimer>
 
 #include <limits>
 
@@ -204,6 +201,7 @@ WinMain::WinMain(QWidget* parent)
 WinMain::~WinMain()
 {
     if (m_ThreadPivotImg) {
+        Fncts::ArretUrg = true; // a running turn stops at its next row
         m_ThreadPivotImg->requestStop();
         m_ThreadPivotImg->finish(platform::timings::kThreadJoinTimeoutMs);
     }
