@@ -92,9 +92,9 @@ QString textTypeExtension(const QString& typeName)
 QString soundTypeExtension(const QString& typeName)
 {
     static const QStringList types{QStringLiteral("Aiff"), QString(), QStringLiteral("WAVE"), QStringLiteral("MPG3"),
-                                   QStringLiteral("Sfil")};
+                                   QStringLiteral("Sfil"), QStringLiteral("aac")};
     static const QStringList extensions{QStringLiteral(".aiff"), QStringLiteral(".aif"), QStringLiteral(".wav"),
-                                        QStringLiteral(".mp3"), QStringLiteral(".sfil")};
+                                        QStringLiteral(".mp3"), QStringLiteral(".sfil"), QStringLiteral(".aac")};
     for (qsizetype i = 0; i < types.size(); ++i) {
         if (types.at(i) == typeName)
             return extensions.at(i);

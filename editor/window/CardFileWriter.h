@@ -47,7 +47,8 @@ PictureType pictureType(const QString& typeName);
 // ".txt" for "Text", else the empty text.
 QString textTypeExtension(const QString& typeName);
 // The sound extension of a type name: "Aiff" ".aiff", "" ".aif", "WAVE" ".wav",
-// "MPG3" ".mp3", "Sfil" ".sfil"; the empty text for any other.
+// "MPG3" ".mp3", "Sfil" ".sfil", "aac" ".aac" (a sound card of a game kept
+// under its own extension); the empty text for any other.
 QString soundTypeExtension(const QString& typeName);
 
 // The bytes of a text card file: every line end a CR, one CR at the end (an

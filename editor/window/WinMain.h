@@ -253,6 +253,14 @@ public:
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
+    // Card pair and card commands (WinMain_Pair.cpp, WinMain_Commands.cpp).
+    // Exchanges every piece of state of card 1 and card 2.
+    void InverserCartes();
+    // True for a pair name that the name field refuses: a "\" or "/", a
+    // control character, or a leading "." (which no reader lists). An empty
+    // text passes, as while a new name is typed.
+    static bool nomPaireRefuse(const QString& name);
+
     // The folders the opening looks at: the system's preferences folder,
     // the program's folder and the documents folder (empty: the platform's).
     void setDossiersDemarrage(const QString& systemePrefs, const QString& programme, const QString& documents)
@@ -368,6 +376,14 @@ private:
     void disposerSelonLigne();
     void styleTxtAreaC1(qint16 size, const QColor& colour);
     void pasEchelle(QSlider* slider, bool up);
+
+    // Card pair and card commands (WinMain_Pair.cpp, WinMain_Commands.cpp).
+    // Each card that holds something counts as modified, an empty one not.
+    void marquerSelonContenu();
+    // When text editing of card 1 is on, releases its button and ends it.
+    void quitterEditionTexte(bool keepFocus);
+    // The last pair name that the name field accepted.
+    QString m_nomPaireAccepte;
 
     // Controls, made by the two builders and owned by the window.
     Canvas* m_CanvC1 = nullptr;

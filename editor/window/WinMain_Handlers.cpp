@@ -6,8 +6,6 @@
 namespace bdxcreator {
 
 void WinMain::CanvC1_DropObject(const QStringList&) {}
-void WinMain::TxtFieldNomC_TextChange() {}
-void WinMain::PopMenuTypFichC1_Change() {}
 void WinMain::PushButtOuvFich_Action() { ActOuvrF(); }
 void WinMain::PushButtSauvFich_Action() { ActSauvF(); }
 // Both file-type lists run the same code.
@@ -18,17 +16,10 @@ void WinMain::EdFieldTaillTxtC1_LostFocus() {}
 bool WinMain::EdFieldTaillTxtC1_KeyDown(const QString&) { return false; }
 void WinMain::UpDownArrTaillTxtC_Up() {}
 void WinMain::UpDownArrTaillTxtC_Down() {}
-void WinMain::PushButtSelColFdImg_Action() {}
-void WinMain::PushButtInvCart_Action() {}
-void WinMain::PushButtEffCarte_Action() {}
 void WinMain::TxtAreaC1_TextChange() {}
-void WinMain::PushButtJouerSon_Action() {}
-void WinMain::RdButtOrdo_Action(QRadioButton*) {}
 void WinMain::PushButtSelColText_Action() {}
 void WinMain::ChBoxCoulText_Action() {}
 void WinMain::CanvSelColText_Paint(QPainter&, const QRect&) {}
-void WinMain::CanvSelColFdImg_Paint(QPainter&, const QRect&) {}
-bool WinMain::CanvFocus_KeyDown(const QString&) { return false; }
 void WinMain::ChBoxPrLgTitr_Action() {}
 
 void WinMain::ActOuvrF(const QFileInfo&) {}
