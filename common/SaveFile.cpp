@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace common {
@@ -39,6 +40,17 @@ bool renameOverEntry(const QString& from, const QString& to)
     std::error_code ec;
     fs::rename(toFs(from), toFs(to), ec);
     return !ec;
+}
+
+// True when both names lead to one file: on a folder that ignores letter
+// case "x-1.TXT" is the "x-1.txt" just written, which must not be removed.
+bool sameEntry(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::lstat(QFile::encodeName(a).constData(), &sa) != 0 || ::lstat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool removeOneFile(const QString& path)
@@ -171,7 +183,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
             continue;
         }
         for (const QString& path : std::as_const(e.removals)) {
-            if (!entryExists(path))
+            if (!entryExists(path) || sameEntry(path, e.target))
                 continue;
             if (!m_ops.removeFile(path) || entryExists(path))
                 status[i] = Status::RemovalFailed;

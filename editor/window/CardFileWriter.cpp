@@ -92,9 +92,9 @@ QString textTypeExtension(const QString& typeName)
 QString soundTypeExtension(const QString& typeName)
 {
     static const QStringList types{QStringLiteral("Aiff"), QString(), QStringLiteral("WAVE"), QStringLiteral("MPG3"),
-                                   QStringLiteral("Sfil")};
+                                   QStringLiteral("Sfil"), QStringLiteral("aac")};
     static const QStringList extensions{QStringLiteral(".aiff"), QStringLiteral(".aif"), QStringLiteral(".wav"),
-                                        QStringLiteral(".mp3"), QStringLiteral(".sfil")};
+                                        QStringLiteral(".mp3"), QStringLiteral(".sfil"), QStringLiteral(".aac")};
     for (qsizetype i = 0; i < types.size(); ++i) {
         if (types.at(i) == typeName)
             return extensions.at(i);
@@ -255,6 +255,19 @@ QString SauvSon(const QString& source, const CardTarget& target, const QString& 
 {
     common::FileSwap swap(ops);
     return commitOne(swap, stageSon(swap, source, target, typeName, context), context);
+}
+
+QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
+                  const SaveDialogContext& context, const QString& rewritten, const common::SwapOps& ops)
+{
+    common::FileSwap swap(ops);
+    const StagedCard card = stageTxt(swap, text, target, typeName, context, {rewritten});
+    if (card.extension.isEmpty())
+        return {};
+    const common::FileSwap::Status status = swap.commit().at(size_t(card.entry));
+    if (status == common::FileSwap::Status::RenameFailed)
+        return {};
+    return finishStaged(card, status, context);
 }
 
 SoundCopy::SoundCopy() = default;

@@ -47,7 +47,8 @@ PictureType pictureType(const QString& typeName);
 // ".txt" for "Text", else the empty text.
 QString textTypeExtension(const QString& typeName);
 // The sound extension of a type name: "Aiff" ".aiff", "" ".aif", "WAVE" ".wav",
-// "MPG3" ".mp3", "Sfil" ".sfil"; the empty text for any other.
+// "MPG3" ".mp3", "Sfil" ".sfil", "aac" ".aac" (a sound card of a game kept
+// under its own extension); the empty text for any other.
 QString soundTypeExtension(const QString& typeName);
 
 // The bytes of a text card file: every line end a CR, one CR at the end (an
@@ -84,6 +85,15 @@ QString SauvTxt(const QString& text, const CardTarget& target, const QString& ty
                 const common::SwapOps& ops = common::defaultSwapOps());
 QString SauvSon(const QString& source, const CardTarget& target, const QString& typeName,
                 const SaveDialogContext& context, const common::SwapOps& ops = common::defaultSwapOps());
+
+// SauvTxt over a card file that is being rewritten (rewritten, a path): that
+// file is replaced without a question, removed after the swap when its name
+// is not the target's; any other file of the card's name is still asked
+// about, and a refusal leaves the old card. A swap that fails leaves the old
+// file as it was, without a message.
+QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
+                  const SaveDialogContext& context, const QString& rewritten,
+                  const common::SwapOps& ops = common::defaultSwapOps());
 
 // The private copy of a sound card's file made before a save writes anything,
 // in a fresh hidden folder "." + prefix + "-XXXXXX" of parentFolder, removed

@@ -73,15 +73,6 @@ QColor loadedTextColour(const QColor& fileColour, const QColor& cardColour)
     return off;
 }
 
-std::optional<QString> pairNameFromFile(const QString& fileName, const QString& extension)
-{
-    const QString name = fileName.left(fileName.size() - extension.size());
-    // A dot-name would be passed over by both programs' folder readers.
-    if (!common::isCheckedComponent(name) || name.startsWith(QLatin1Char('.')))
-        return std::nullopt;
-    return name;
-}
-
 const FileTypes::FileType& openFileTypeForRow(int row)
 {
     if (row == 0)

@@ -2,8 +2,7 @@
 
 // What loading a file into a card decides, apart from the window: the kind of
 // a card file, the two pictures a card keeps, the card's text from a rendered
-// text card, the pair name taken from a file's name, and whether a drop onto
-// card 1 is taken.
+// text card, and whether a drop onto card 1 is taken.
 
 #include "FileType.h"
 
@@ -14,7 +13,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 namespace bdxcreator {
 
@@ -38,11 +36,6 @@ QString cardTextOf(const QString& firstLine, const QString& rest);
 // (opaque), else the card's last colour switched off (its red, green and
 // blue kept, fully transparent).
 QColor loadedTextColour(const QColor& fileColour, const QColor& cardColour);
-
-// The pair name that an opened or dropped file gives: its name less its
-// extension; nothing when that is no name a card file can carry (empty, a
-// leading ".", "/", "\" or a control character).
-std::optional<QString> pairNameFromFile(const QString& fileName, const QString& extension);
 
 // The file type of the open-file dialog for a row of the cards list: the
 // notice takes texts, the background and back pictures, the pairs every card

@@ -253,6 +253,14 @@ public:
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
+    // Card pair and card commands (WinMain_Pair.cpp, WinMain_Commands.cpp).
+    // Exchanges every piece of state of card 1 and card 2.
+    void InverserCartes();
+    // True for a pair name that the name field refuses: a "\" or "/", a
+    // control character, or a leading "." (which no reader lists). An empty
+    // text passes, as while a new name is typed.
+    static bool nomPaireRefuse(const QString& name);
+
     // The folders the opening looks at: the system's preferences folder,
     // the program's folder and the documents folder (empty: the platform's).
     void setDossiersDemarrage(const QString& systemePrefs, const QString& programme, const QString& documents)
@@ -340,6 +348,24 @@ private:
     qint16 MemPopCInd = 0; // the row of the cards popup on show
     bool DrapAlrtTaillImg = false;
 
+    // Card canvases and picture turning (WinMain_Canvas.cpp,
+    // WinMain_Rotation.cpp).
+    bool deplacerImgCarte1(int dx, int dy);
+    bool imgCarte1Deplacable() const;
+    void miroirImg(bool topBottom);
+    void PivotImgA(qint8 CetRotat);
+    void PivotImgB();
+    void finPivotImgRecue(const QImage& result);
+    // A turn under way is cancelled and its worker joined, within a bound.
+    void arreterPivotImg();
+    // The turn routine the worker runs: Fncts::PivotImg unless a test
+    // gives another. The source and kind are set before the worker starts;
+    // the result waits here for the end of the turn.
+    std::function<QImage(const QImage&, int, bool)> m_pivotRoutine;
+    QImage m_pivotSource;
+    int m_pivotKind = 0;
+    QImage m_pivotResult;
+
     // The layout by row (WinMain_Layout.cpp): the row laid out last and the
     // pair layout's geometry, taken once by the opening's call.
     struct LayoutMemory
@@ -353,6 +379,14 @@ private:
     void disposerSelonLigne();
     void styleTxtAreaC1(qint16 size, const QColor& colour);
     void pasEchelle(QSlider* slider, bool up);
+
+    // Card pair and card commands (WinMain_Pair.cpp, WinMain_Commands.cpp).
+    // Each card that holds something counts as modified, an empty one not.
+    void marquerSelonContenu();
+    // When text editing of card 1 is on, releases its button and ends it.
+    void quitterEditionTexte(bool keepFocus);
+    // The last pair name that the name field accepted.
+    QString m_nomPaireAccepte;
 
     // Controls, made by the two builders and owned by the window.
     Canvas* m_CanvC1 = nullptr;

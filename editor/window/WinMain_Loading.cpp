@@ -4,6 +4,7 @@
 #include "app/EditorTexts.h"
 #include "app/Ressources.h"
 #include "window/CardLoading.h"
+#include "window/ControlEventsOff.h"
 #include "window/PictureScale.h"
 
 #include "FolderOps.h"
@@ -18,25 +19,12 @@
 #include <QSlider>
 #include <QTextEdit>
 
-#include <optional>
-
 // Loading a file into a card: the one routine that fills a card from a file,
 // the Open command of card 1 and the drop onto card 1.
 
 namespace bdxcreator {
 
 namespace {
-
-// Lowers the control-event guard for the window's own changes to its
-// controls and raises it again after them.
-class GuardOff
-{
-public:
-    GuardOff() { app()->initProg = false; }
-    ~GuardOff() { app()->initProg = true; }
-    GuardOff(const GuardOff&) = delete;
-    GuardOff& operator=(const GuardOff&) = delete;
-};
 
 // A picture file decoded off the main thread, and the card's two copies of
 // it (none when it cannot be read or copied).
@@ -99,7 +87,7 @@ QString dropMessageText(DropMessage message)
 QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& extension)
 {
     if (card1) {
-        const GuardOff off;
+        const ControlEventsOff off;
         m_SliderWc1->setValue(kScaleOne);
         m_SliderHc1->setValue(kScaleOne);
     } else {
@@ -129,7 +117,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         text = cardTextOf(firstLine, rest);
         if (card1) {
             {
-                const GuardOff off;
+                const ControlEventsOff off;
                 m_BevButtCentrTxt->setChecked(centred);
                 EdTailleTextCart1 = size;
                 CoulTextCart1 = loadedTextColour(colour, CoulTextCart1);
@@ -167,7 +155,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     }
 
     if (card1) {
-        const GuardOff off;
+        const ControlEventsOff off;
         m_TxtAreaC1->setPlainText(text);
     } else {
         TexteC2 = text;
@@ -194,11 +182,12 @@ void WinMain::ActOuvrF(const QFileInfo& file)
     const QString extension = Fncts::Extension_f(chosen);
 
     {
-        const GuardOff off;
+        const ControlEventsOff off;
         // A pair with no card files yet is named after its first file.
         if (row > 2 && m_TxtFieldNomC->text().startsWith(QLatin1Char('\\'))) {
-            if (const std::optional<QString> name = pairNameFromFile(chosen.fileName(), extension))
-                m_TxtFieldNomC->setText(*name);
+            const QString name = chosen.fileName().chopped(extension.size());
+            if (!name.isEmpty() && !nomPaireRefuse(name))
+                m_TxtFieldNomC->setText(name);
         }
     }
 
@@ -209,7 +198,7 @@ void WinMain::ActOuvrF(const QFileInfo& file)
     Fncts::Pause(30, false);
 
     if (m_PopMenuTypFichC1->ListCount() > 0 && m_PopMenuTypFichC1->ListIndex() != 0) {
-        const GuardOff off;
+        const ControlEventsOff off;
         m_PopMenuTypFichC1->setListIndex(0);
     }
     appEnableMenuBoutons();

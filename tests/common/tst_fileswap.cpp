@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using common::FileSwap;
 
 namespace {
@@ -261,6 +263,37 @@ private slots:
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
         QCOMPARE(readAll(outside), QByteArray("outside"));
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // On a folder that ignores letter case, the old name of a card renamed
+    // "x-1.TXT" -> "x-1.txt" leads to the file just written; it must stay.
+    // A hard link made by the rename stands for such a folder here.
+    void removals_skipTheNameOfTheFileJustWritten()
+    {
+        QTemporaryDir dir;
+        const QString card = dir.filePath(QStringLiteral("x-1.txt"));
+        const QString oldName = dir.filePath(QStringLiteral("X-1.TXT"));
+        writeFile(oldName, "old");
+        common::SwapOps ops = common::defaultSwapOps();
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            if (!common::defaultSwapOps().renameOver(from, to))
+                return false;
+            QFile::remove(oldName);
+            return ::link(QFile::encodeName(to).constData(), QFile::encodeName(oldName).constData()) == 0;
+        };
+        // Removing either name removes the one entry they both are.
+        ops.removeFile = [&](const QString& path) {
+            const bool removed = common::defaultSwapOps().removeFile(path);
+            if (path == oldName)
+                QFile::remove(card);
+            return removed;
+        };
+        FileSwap swap(ops);
+        const int a = swap.add();
+        QVERIFY(swap.stageContent(a, card, "new"));
+        swap.removeAfter(a, oldName);
+        QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
+        QCOMPARE(readAll(card), QByteArray("new"));
     }
 };
 

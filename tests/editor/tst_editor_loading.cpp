@@ -1,3 +1,5 @@
+#include "EditorWindowFixture.h"
+
 #include "app/App.h"
 #include "app/EditorTexts.h"
 #include "app/FileTypes.h"
@@ -6,8 +8,8 @@
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
-#include "Fncts/Paths.h"
 #include "PlatformDoubles.h"
+#include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
 #include <QCheckBox>
@@ -69,32 +71,27 @@ int dpi(int dotsPerMetre)
     return qRound(dotsPerMetre * 0.0254);
 }
 
-// An editor window, not opened: the card list's first rows, a current card
-// game over a games root, the guard and the menus on, enabling counted.
+// The editor's window opened on a small card game, then its two cards
+// emptied; enabling calls counted from there.
 struct LoadWindow
 {
-    QTemporaryDir dir;
+    testsupport::EditorWindowFixture f;
     WinMain w;
-    int enablings = 0;
 
     LoadWindow()
     {
-        WinMain::Hooks hooks;
-        hooks.EnableMenuBoutons = [this] { ++enablings; };
-        w.setHooks(hooks);
-        bdxcreator::App* a = bdxcreator::app();
-        a->initProg = false;
-        for (const QString& row : { Loc::Txt_Copyright(), Loc::Txt_Fond(), Loc::Txt_Dos(), QStringLiteral("\\Paire 01"),
-                                    QStringLiteral("Chat") })
-            w.PopupCartes()->AddRow(row);
-        a->initProg = true;
-        a->DossJeux = QFileInfo(dir.path());
-        w.NomJeuCour = QStringLiteral("Animaux");
-        w.DefTailleTextCartes = 12;
-        Fncts::DrapMenu = true;
+        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
+        f.attach(w, true);
+        w.Event_Open();
+        w.TypCart1.clear();
+        w.TypCart2.clear();
+        w.DrapSauverCart1 = w.DrapSauverCart2 = false;
+        f.calls.clear();
     }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
+    int enablings() const { return int(f.callsOf(QStringLiteral("EnableMenuBoutons")).size()); }
+
+    QString path(const QString& name) const { return f.dir.filePath(name); }
 
     // Shows a row as the card list would, card 1 empty, the name in the field.
     void showRow(int row)
@@ -177,7 +174,7 @@ private slots:
             QCOMPARE(w.TxtAreaC1()->toPlainText(), QStringLiteral("old"));
             QVERIFY(w.TypCart1.isEmpty());
         }
-        QCOMPARE(lw.enablings, 0); // the callers enable
+        QCOMPARE(lw.enablings(), 0); // the callers enable
         QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
     }
 
@@ -215,12 +212,15 @@ private slots:
         // A card that held something before.
         w.TypCart1 = w.TypCart2 = QStringLiteral("CarteTypeImg");
         w.ImgCarte1 = w.ImgCarte2 = QImage(10, 10, QImage::Format_RGB32);
+        w.PopMenuTypFichC1()->AddRow(QStringLiteral("Png"));
+        w.PopMenuTypFichC2()->AddRow(QStringLiteral("Png"));
 
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         QCOMPARE(TestAccess::CreerCarte(w, card1, path, dot < 0 ? QString() : name.mid(dot)), QStringLiteral("0x0"));
         QVERIFY((card1 ? w.TypCart1 : w.TypCart2).isEmpty());
         QVERIFY((card1 ? w.ImgCarte1 : w.ImgCarte2).isNull());
         QVERIFY((card1 ? TestAccess::ImgOrg1(w) : TestAccess::ImgOrg2(w)).isNull());
+        QCOMPARE((card1 ? w.PopMenuTypFichC1() : w.PopMenuTypFichC2())->ListCount(), 0);
     }
 
     void textCard_data()
@@ -354,6 +354,9 @@ private slots:
         QTest::newRow("line end in the name") << 3 << "\\Paire 01" << "a\nb.png" << "\\Paire 01";
         QTest::newRow("leading dot") << 3 << "\\Paire 01" << "..png" << "\\Paire 01";
         QTest::newRow("dot-name") << 3 << "\\Paire 01" << ".chien.png" << "\\Paire 01";
+        QTest::newRow("accented letters") << 3 << "\\Paire 01" << "éléphant.gif" << "éléphant";
+        QTest::newRow("control character") << 3 << "\\Paire 01" << QStringLiteral("a%1b.png").arg(QChar(1))
+                                            << "\\Paire 01";
     }
     void open_namesAPairWithoutFiles()
     {
@@ -377,7 +380,7 @@ private slots:
         QVERIFY(w.DrapSauverCart1);
         QCOMPARE(TestAccess::C1_Elt(w).absoluteFilePath(), QFileInfo(lw.path(file)).absoluteFilePath());
         QCOMPARE(w.TypCart1, QString::fromLatin1(file.endsWith(QLatin1String(".txt")) ? "CarteTypeTxt" : "CarteTypeImg"));
-        QCOMPARE(lw.enablings, 1);
+        QCOMPARE(lw.enablings(), 1);
         QVERIFY(bdxcreator::app()->initProg);
         QVERIFY(m_dialogs.fileDialogs.empty());
     }
@@ -393,7 +396,9 @@ private slots:
         QVERIFY(w.ImgCarte1.isNull());
         QVERIFY(w.DrapSauverCart1);
         QCOMPARE(TestAccess::C1_Elt(w).fileName(), QStringLiteral("photo.jpg"));
-        QCOMPARE(lw.enablings, 1);
+        QCOMPARE(w.PopMenuTypFichC1()->ListCount(), 0);
+        QCOMPARE(w.PopMenuTypFichC1()->ListIndex(), -1);
+        QCOMPARE(lw.enablings(), 1);
     }
 
     void open_showsTheFirstFileType()
@@ -432,7 +437,9 @@ private slots:
         lw.showRow(row);
         QDir().mkpath(lw.path(QStringLiteral("Cartes")));
         TestAccess::C1_Elt(w) = QFileInfo(lw.path(QStringLiteral("Cartes/old-1.png")));
-        const QString before = w.TxtFieldNomC()->text();
+        bdxcreator::app()->initProg = false;
+        w.TxtFieldNomC()->setText(QStringLiteral("\\Paire 01"));
+        bdxcreator::app()->initProg = true;
 
         // Cancelled: nothing changes.
         w.ActOuvrF();
@@ -443,7 +450,7 @@ private slots:
         QCOMPARE(QDir(request.startFolder).absolutePath(), QDir(lw.path(QStringLiteral("Cartes"))).absolutePath());
         QVERIFY(!w.DrapSauverCart1);
         QVERIFY(w.TypCart1.isEmpty());
-        QCOMPARE(lw.enablings, 0);
+        QCOMPARE(lw.enablings(), 0);
 
         // Chosen: loaded.
         const QString chosen = lw.path(row == 0 ? QStringLiteral("notice.txt") : QStringLiteral("chien.png"));
@@ -455,8 +462,8 @@ private slots:
         w.PushButtOuvFich_Action();
         QVERIFY(w.DrapSauverCart1);
         QCOMPARE(w.TypCart1, QString::fromLatin1(row == 0 ? "CarteTypeTxt" : "CarteTypeImg"));
-        QCOMPARE(w.TxtFieldNomC()->text(), row == 3 ? QStringLiteral("chien") : before);
-        QCOMPARE(lw.enablings, 1);
+        QCOMPARE(w.TxtFieldNomC()->text(), row == 3 ? QStringLiteral("chien") : QStringLiteral("\\Paire 01"));
+        QCOMPARE(lw.enablings(), 1);
     }
 
     void drop_data()
@@ -535,7 +542,7 @@ private slots:
         w.CanvC1_DropObject(paths);
         // Nothing happens inside the drop event itself.
         QCOMPARE(m_beeper.count.load(), 0);
-        QCOMPARE(lw.enablings, 0);
+        QCOMPARE(lw.enablings(), 0);
         QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
 
         QCOMPARE(m_beeper.count.load(), opened.isEmpty() ? 1 : 0);
@@ -550,7 +557,7 @@ private slots:
         if (!opened.isEmpty()) {
             QCOMPARE(TestAccess::C1_Elt(w).absoluteFilePath(), QFileInfo(lw.path(opened)).absoluteFilePath());
             QVERIFY(!w.TypCart1.isEmpty());
-            QCOMPARE(lw.enablings, 1);
+            QCOMPARE(lw.enablings(), 1);
         }
         Fncts::DrapMenu = true;
     }
@@ -607,25 +614,6 @@ private slots:
         QFETCH(bool, picturesOnly);
         QCOMPARE(bdxcreator::app()->ExtInFileType(extension, false), anyCard);
         QCOMPARE(bdxcreator::app()->ExtInFileType(extension, true), picturesOnly);
-    }
-
-    void pairNameFromFile_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("name"); // empty: refused
-        QTest::newRow("plain") << "chien.png" << "chien";
-        QTest::newRow("blanks kept") << "mon chien.jpeg" << "mon chien";
-        QTest::newRow("slash-free unicode") << "éléphant.gif" << "éléphant";
-        QTest::newRow("control character") << QStringLiteral("a%1b.png").arg(QChar(1)) << "";
-        QTest::newRow("only an extension") << ".png" << "";
-    }
-    void pairNameFromFile()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, name);
-        const std::optional<QString> got
-            = bdxcreator::pairNameFromFile(file, Fncts::Extension_f(QFileInfo(QStringLiteral("/x/") + file)));
-        QCOMPARE(got.value_or(QString()), name);
     }
 };
 

@@ -1,0 +1,438 @@
+#include "EditorWindowFixture.h"
+
+#include "app/ControlEnabling.h"
+#include "app/EditorTexts.h"
+
+#include "PlatformDoubles.h"
+#include "SmallCardGame.h"
+#include "platform/Ticks.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using bdxcreator::WinMain;
+using testsupport::EditorWindowFixture;
+namespace Loc = bdxcreator::Localisation;
+
+namespace bdxcreator {
+// The window's card files and its own layout in place of the fixture's.
+class TestAccess
+{
+public:
+    static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
+    static QImage& org1(WinMain& w) { return w.ImgOrg1; }
+    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
+};
+} // namespace bdxcreator
+
+using bdxcreator::TestAccess;
+
+namespace {
+
+// The window opened on the card games named, with its own layout, showing
+// the first pair of the first one.
+struct Opened
+{
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::CountingBeeper beeper;
+    testsupport::RecordingLauncher launcher;
+    testsupport::FakeSounds sounds;
+    EditorWindowFixture f;
+    WinMain w;
+
+    explicit Opened(const QStringList& games = { QStringLiteral("Classic"), QStringLiteral("Zoo") })
+    {
+        for (const QString& game : games)
+            testsupport::writeSmallCardGame(f.jeux, game);
+        f.attach(w, true);
+        TestAccess::layOutForReal(w);
+        w.Event_Open();
+        f.calls.clear();
+    }
+
+    int enablings() const { return int(f.callsOf(QStringLiteral("EnableMenuBoutons")).size()); }
+    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
+};
+
+} // namespace
+
+// The commands on the shown pair: clearing card 1, the background colour,
+// playing card 1's sound, and the arrow keys of the focus canvas.
+class TestEditorCommands : public QObject
+{
+    Q_OBJECT
+    testsupport::FakeScreen m_screen;
+    testsupport::CannedHttp m_http;
+    testsupport::FakeKeys m_keys;
+    platform::ScopedSpeed m_speed { 0.0 };
+
+private slots:
+    void init() { m_keys.setModifiers(Qt::NoModifier); }
+
+    void clearing_asksThenClears_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("clear button") << 2 << false << true;
+        QTest::newRow("cancel button") << 1 << false << false;
+        QTest::newRow("Escape or the close box") << 0 << false << false;
+        QTest::newRow("clear while the text is edited") << 2 << true << true;
+        QTest::newRow("cancel while the text is edited") << 1 << true << false;
+    }
+
+    void clearing_asksThenClears()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, editing);
+        QFETCH(bool, cleared);
+        Opened o;
+        WinMain& w = o.w;
+        w.TypCart1 = QLatin1String(bdxcreator::kCarteTypeTxt);
+        w.ImgCarte1 = QImage(100, 142, QImage::Format_ARGB32);
+        bdxcreator::app()->initProg = false;
+        w.TxtAreaC1()->setPlainText(QStringLiteral("Chat"));
+        w.ChBoxCoulText()->setChecked(true);
+        w.ChBoxPrLgTitr()->setChecked(true);
+        bdxcreator::app()->initProg = true;
+        w.BevButtEditTxt()->setChecked(editing);
+        w.DrapSauverCart1 = false;
+        const QString file1 = TestAccess::elt(w, true).filePath();
+        o.dialogs.answers = { qint16(answer) };
+
+        w.PushButtEffCarte_Action();
+
+        // Text editing ends before the question.
+        QVERIFY(!w.BevButtEditTxt()->isChecked());
+        QCOMPARE(int(o.beeper.count), 1);
+        QCOMPARE(o.dialogs.boxes.size(), std::size_t(1));
+        const platform::MessageBoxRequest& box = o.dialogs.boxes.front().request;
+        QCOMPARE(box.message, Loc::Txt_SurEffCart());
+        QCOMPARE(box.actionCaption, Loc::Btn_Annuler());
+        QCOMPARE(box.cancelCaption, Loc::Btn_EffCarte());
+        QVERIFY(box.alternateCaption.isEmpty());
+        QCOMPARE(box.icon, qint16(0));
+
+        QCOMPARE(w.TypCart1.isEmpty(), cleared);
+        QCOMPARE(w.ImgCarte1.isNull(), cleared);
+        QCOMPARE(w.TxtAreaC1()->toPlainText().isEmpty(), cleared);
+        QCOMPARE(w.ChBoxCoulText()->isChecked(), !cleared);
+        QCOMPARE(w.ChBoxPrLgTitr()->isChecked(), !cleared);
+        if (cleared) {
+            QVERIFY(TestAccess::org1(w).isNull());
+            QCOMPARE(w.PopMenuTypFichC1()->ListCount(), 0);
+            QVERIFY(w.DrapSauverCart1);
+            QVERIFY(o.enablings() >= 1);
+        } else if (!editing) {
+            QVERIFY(!w.DrapSauverCart1);
+        }
+        // The card's file stays named: no file is deleted here.
+        QCOMPARE(TestAccess::elt(w, true).filePath(), file1);
+        QVERIFY(QFileInfo::exists(file1));
+    }
+
+    void clearing_switchesTheTextColourOff_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("opaque red") << QColor(255, 0, 0) << QColor(255, 0, 0, 0);
+        QTest::newRow("already off") << QColor(0, 0, 255, 0) << QColor(0, 0, 255, 0);
+        QTest::newRow("half transparent") << QColor(0, 255, 0, 128) << QColor(0, 255, 0, 128);
+    }
+
+    void clearing_switchesTheTextColourOff()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, expected);
+        Opened o;
+        WinMain& w = o.w;
+        w.CoulTextCart1 = colour;
+        o.dialogs.answers = { 2 };
+        w.PushButtEffCarte_Action();
+        QCOMPARE(w.CoulTextCart1, expected);
+    }
+
+    void clearing_anEmptyCard_asksNothing()
+    {
+        Opened o;
+        WinMain& w = o.w;
+        w.TypCart1.clear();
+        w.DrapSauverCart1 = false;
+        w.PushButtEffCarte_Action();
+        QVERIFY(o.dialogs.boxes.empty());
+        QCOMPARE(int(o.beeper.count), 0);
+        QVERIFY(w.DrapSauverCart1);
+    }
+
+    void clearing_withAlt_revealsACardFile_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("card 1") << false << true;
+        QTest::newRow("card 1 deleted since") << false << false;
+        QTest::newRow("card 2") << true << true;
+        QTest::newRow("card 2 deleted since") << true << false;
+    }
+
+    void clearing_withAlt_revealsACardFile()
+    {
+        QFETCH(bool, shift);
+        QFETCH(bool, fileThere);
+        Opened o;
+        WinMain& w = o.w;
+        // Card 2's file lies in a folder of its own, to tell the two apart.
+        const QString other = o.f.dir.filePath(QStringLiteral("Autre"));
+        QVERIFY(QDir().mkpath(other));
+        testsupport::writeTestFile(other + QStringLiteral("/S-2.txt"), "x");
+        TestAccess::elt(w, false) = QFileInfo(other + QStringLiteral("/S-2.txt"));
+        const QString file = TestAccess::elt(w, !shift).absoluteFilePath();
+        if (!fileThere)
+            QVERIFY(QFile::remove(file));
+        const QString kind = w.TypCart1;
+        m_keys.setModifiers(shift ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier);
+
+        w.PushButtEffCarte_Action();
+
+        QCOMPARE(o.launcher.folders, fileThere ? QStringList { QFileInfo(file).absolutePath() } : QStringList());
+        QCOMPARE(int(o.beeper.count), fileThere ? 0 : 1);
+        QVERIFY(o.dialogs.boxes.empty());
+        QCOMPARE(w.TypCart1, kind);
+    }
+
+    void backgroundColour_withAlt_showsItsCode()
+    {
+        Opened o;
+        WinMain& w = o.w;
+        QCOMPARE(w.CoulFondCanv, QColor(255, 255, 255));
+        m_keys.setModifiers(Qt::AltModifier);
+        w.PushButtSelColFdImg_Action();
+        QCOMPARE(o.dialogs.boxes.size(), std::size_t(1));
+        const platform::MessageBoxRequest& box = o.dialogs.boxes.front().request;
+        QCOMPARE(box.message, Loc::Txt_CodeCoul() + QStringLiteral("&cFFFFFF00"));
+        QCOMPARE(box.actionCaption, Loc::Btn_Ok());
+        QVERIFY(box.cancelCaption.isEmpty() && box.alternateCaption.isEmpty());
+        QVERIFY(o.dialogs.colourDialogs.empty());
+        QCOMPARE(w.CoulFondCanv, QColor(255, 255, 255));
+    }
+
+    void backgroundColour_fromTheChooser_data()
+    {
+        QTest::addColumn<QColor>("chosen"); // invalid: cancelled
+        QTest::addColumn<QColor>("expected");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("cancelled") << QColor() << QColor(255, 255, 255) << false;
+        QTest::newRow("opaque green") << QColor(0, 128, 0) << QColor(0, 128, 0) << false;
+        QTest::newRow("half transparent green") << QColor(0, 128, 0, 128) << QColor(0, 128, 0) << true;
+    }
+
+    void backgroundColour_fromTheChooser()
+    {
+        QFETCH(QColor, chosen);
+        QFETCH(QColor, expected);
+        QFETCH(bool, reported);
+        Opened o;
+        WinMain& w = o.w;
+        w.DrapSauverCart1 = false;
+        w.DrapSauverCart2 = false;
+        o.dialogs.colours = { chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt };
+
+        w.PushButtSelColFdImg_Action();
+
+        QCOMPARE(o.dialogs.colourDialogs.size(), std::size_t(1));
+        QCOMPARE(o.dialogs.colourDialogs.front().start, QColor(255, 255, 255));
+        QCOMPARE(o.dialogs.colourDialogs.front().prompt, Loc::Txt_SelectCoul());
+        QCOMPARE(w.CoulFondCanv, expected);
+        QCOMPARE(o.dialogs.plainMessages,
+                 reported ? QStringList { "Error ! Please contact the authors, PushButtSelColFdImg\n"
+                                          "Can't select a color with transparency." }
+                          : QStringList());
+        // A setting of the editor, not content of a card.
+        QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
+        // The swatch shows the colour inside a light grey frame.
+        const QImage swatch = w.CanvSelColFdImg()->grab().toImage();
+        QCOMPARE(QColor(swatch.pixel(swatch.width() / 2, swatch.height() / 2)), expected);
+        QCOMPARE(QColor(swatch.pixel(0, 0)), QColor(224, 224, 224));
+        QCOMPARE(QColor(swatch.pixel(swatch.width() - 1, swatch.height() - 1)), QColor(224, 224, 224));
+    }
+
+    void playing_card1Sound_data()
+    {
+        QTest::addColumn<QString>("file"); // "none", "missing", "fifo", "refused" or "sound"
+        QTest::addColumn<bool>("played");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("a sound") << "sound" << true << false;
+        QTest::newRow("no file") << "none" << false << true;
+        QTest::newRow("a file deleted since") << "missing" << false << true;
+        QTest::newRow("a fifo") << "fifo" << false << false;
+        QTest::newRow("not a sound") << "refused" << false << false;
+    }
+
+    void playing_card1Sound()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, played);
+        QFETCH(bool, reported);
+        Opened o;
+        WinMain& w = o.w;
+        const QString path = o.cartes() + QStringLiteral("/S-1.wav");
+        if (file == "sound" || file == "refused")
+            testsupport::writeTestFile(path, "RIFF");
+        if (file == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (file == "refused")
+            o.sounds.refused.insert(path);
+        TestAccess::elt(w, true) = file == "none" ? QFileInfo() : QFileInfo(path);
+        w.TypCart1 = QLatin1String(bdxcreator::kCarteTypeSon);
+        // Well after any sound played before.
+        platform::advanceTicks(60);
+
+        w.PushButtJouerSon_Action();
+
+        QCOMPARE(o.sounds.log(), played ? QStringList { QStringLiteral("play ") + path } : QStringList());
+        QCOMPARE(o.dialogs.plainMessages,
+                 reported ? QStringList { "Error ! Please contact the authors.\nC1_Elt must exists to be played as sound !" }
+                          : QStringList());
+        // A file that cannot be played as a sound gives a beep.
+        QCOMPARE(int(o.beeper.count), !played && !reported ? 1 : 0);
+        if (file == "fifo")
+            QVERIFY(o.sounds.opened().isEmpty());
+    }
+
+    void navigation_walksTheRowsWithinTheirBounds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("expected");
+        // Classic's rows: notice, background, back, then pairs 3 to 18; the
+        // games list: Classic, Zoo, then its seven command rows.
+        QTest::newRow("up") << 30 << false << 5 << 4;
+        QTest::newRow("up on the notice row") << 30 << false << 0 << 0;
+        QTest::newRow("down from the notice row") << 31 << false << 0 << 1;
+        QTest::newRow("down to the last pair") << 31 << false << 17 << 18;
+        QTest::newRow("down on the last pair") << 31 << false << 18 << 18;
+        QTest::newRow("alt up on the first game") << 30 << true << 0 << 0;
+        QTest::newRow("alt up") << 30 << true << 1 << 0;
+        QTest::newRow("alt down to the last game") << 31 << true << 0 << 1;
+        QTest::newRow("alt down on the last game") << 31 << true << 1 << 1;
+        QTest::newRow("another key") << int('a') << false << 5 << 5;
+        QTest::newRow("return") << 13 << false << 5 << 5;
+    }
+
+    void navigation_walksTheRowsWithinTheirBounds()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, alt);
+        QFETCH(int, start);
+        QFETCH(int, expected);
+        Opened o;
+        WinMain& w = o.w;
+        bdxcreator::PopupMenu* popup = alt ? w.PopupJeux() : w.PopupCartes();
+        popup->setListIndex(start);
+        QCOMPARE(popup->ListIndex(), start);
+        m_keys.setModifiers(alt ? Qt::AltModifier : Qt::NoModifier);
+
+        // The key always goes on to the window.
+        QVERIFY(!w.CanvFocus_KeyDown(QString(QChar(key))));
+        QCOMPARE(popup->ListIndex(), expected);
+        // A row chosen from the keys is shown as a chosen one is.
+        if (alt)
+            QCOMPARE(w.NomJeuCour, popup->List(expected));
+        else
+            QCOMPARE(w.TxtFieldNomC()->text(), popup->List(expected));
+    }
+
+    void navigation_throughTheFocusCanvas()
+    {
+        Opened o;
+        WinMain& w = o.w;
+        w.CanvFocus()->setFocus();
+        QTest::keyClick(w.CanvFocus(), Qt::Key_Down);
+        QCOMPARE(w.PopupCartes()->ListIndex(), 4);
+        QTest::keyClick(w.CanvFocus(), Qt::Key_Up);
+        QCOMPARE(w.PopupCartes()->ListIndex(), 3);
+    }
+
+    void navigation_withUnsavedCards_staysWhenAsked()
+    {
+        Opened o;
+        WinMain& w = o.w;
+        w.DrapSauverCart1 = true;
+        o.dialogs.answers = { 1 }; // back to the cards
+        w.CanvFocus_KeyDown(QString(QChar(31)));
+        QCOMPARE(o.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(w.PopupCartes()->ListIndex(), 3);
+    }
+
+    void navigation_withoutAnyGame_altDownDoesNothing()
+    {
+        Opened o(QStringList {});
+        WinMain& w = o.w;
+        QCOMPARE(w.PopupJeux()->ListCount(), 8);
+        const int row = w.PopupJeux()->ListIndex();
+        m_keys.setModifiers(Qt::AltModifier);
+        w.CanvFocus_KeyDown(QString(QChar(31)));
+        QCOMPARE(w.PopupJeux()->ListIndex(), row);
+    }
+
+    void navigation_leftAndRight_swapOnPairRowsOnly_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("left on a pair") << 3 << 28 << true << true;
+        QTest::newRow("right on a pair") << 10 << 29 << true << true;
+        QTest::newRow("swap button disabled") << 3 << 29 << false << false;
+        QTest::newRow("notice row") << 0 << 28 << true << false;
+        QTest::newRow("background row") << 1 << 29 << true << false;
+        QTest::newRow("back row") << 2 << 28 << true << false;
+    }
+
+    void navigation_leftAndRight_swapOnPairRowsOnly()
+    {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(bool, enabled);
+        QFETCH(bool, swapped);
+        Opened o;
+        WinMain& w = o.w;
+        w.PopupCartes()->setListIndex(row);
+        w.PushButtInvCart()->setEnabled(enabled);
+        const QString file1 = TestAccess::elt(w, true).filePath();
+        const QString file2 = TestAccess::elt(w, false).filePath();
+        QVERIFY(file1 != file2);
+        m_keys.setModifiers(key == 28 ? Qt::AltModifier : Qt::NoModifier);
+
+        QVERIFY(!w.CanvFocus_KeyDown(QString(QChar(key))));
+        QCOMPARE(TestAccess::elt(w, true).filePath(), swapped ? file2 : file1);
+        QCOMPARE(TestAccess::elt(w, false).filePath(), swapped ? file1 : file2);
+    }
+
+    void navigation_whileTheMenusAreOff_doesNothing()
+    {
+        Opened o;
+        WinMain& w = o.w;
+        Fncts::DrapMenu = false;
+        const QString file1 = TestAccess::elt(w, true).filePath();
+        for (const int key : { 28, 29, 30, 31 })
+            QVERIFY(!w.CanvFocus_KeyDown(QString(QChar(key))));
+        QCOMPARE(w.PopupCartes()->ListIndex(), 3);
+        QCOMPARE(TestAccess::elt(w, true).filePath(), file1);
+        Fncts::DrapMenu = true;
+    }
+};
+
+int main(int argc, char** argv)
+{
+    bdxcreator::App app(argc, argv);
+    TestEditorCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_editor_commands.moc"
