@@ -101,7 +101,10 @@ struct Opened
         else if (shortKind == QLatin1String("son"))
             extension = QStringLiteral(".wav");
         if (extension.isEmpty()) {
+            // An empty card holds no picture.
             TestAccess::elt(w, card1) = QFileInfo();
+            TestAccess::org(w, card1) = QImage();
+            (card1 ? w.ImgCarte1 : w.ImgCarte2) = QImage();
         } else {
             const QString path = cartes.filePath(QStringLiteral("S-%1%2").arg(card1 ? 1 : 2).arg(extension));
             testsupport::writeTestFile(path, "x");
