@@ -268,13 +268,6 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
 // Stand-in until card editing lands: the file-type lists are filled there.
 void WinMain::FairePopTypeFichC(bool, const QString&) {}
 
-// Stand-in until text cards land: leaving text editing marks card 1 modified.
-void WinMain::ActBevButEdTxt(bool on, bool)
-{
-    if (!on)
-        DrapSauverCart1 = true;
-}
-
 bool WinMain::VrifCartesSauvees()
 {
     if (m_hooks.VrifCartesSauvees)

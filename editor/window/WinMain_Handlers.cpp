@@ -22,30 +22,19 @@ void WinMain::PushButtOuvFich_Action() { ActOuvrF(); }
 void WinMain::PushButtSauvFich_Action() { ActSauvF(); }
 // Both file-type lists run the same code.
 void WinMain::PopMenuTypFichC2_Change() { PopMenuTypFichC1_Change(); }
-void WinMain::BevButtEditTxt_Action() {}
-void WinMain::BevButtCentrTxt_Action() {}
-void WinMain::EdFieldTaillTxtC1_LostFocus() {}
-bool WinMain::EdFieldTaillTxtC1_KeyDown(const QString&) { return false; }
-void WinMain::UpDownArrTaillTxtC_Up() {}
-void WinMain::UpDownArrTaillTxtC_Down() {}
 void WinMain::PushButtSelColFdImg_Action() {}
 void WinMain::PushButtInvCart_Action() {}
 void WinMain::PushButtEffCarte_Action() {}
-void WinMain::TxtAreaC1_TextChange() {}
 void WinMain::PushButtSymAxeV_Action() {}
 void WinMain::PushButtSymAxeH_Action() {}
 void WinMain::PushButtJouerSon_Action() {}
 void WinMain::RdButtOrdo_Action(QRadioButton*) {}
-void WinMain::PushButtSelColText_Action() {}
-void WinMain::ChBoxCoulText_Action() {}
 void WinMain::PushButtRotD_Action() {}
 void WinMain::PushButtRotG_Action() {}
 void WinMain::PushButtRotC_Action() {}
-void WinMain::CanvSelColText_Paint(QPainter&, const QRect&) {}
 void WinMain::CanvSelColFdImg_Paint(QPainter&, const QRect&) {}
 bool WinMain::CanvFocus_KeyDown(const QString&) { return false; }
 void WinMain::ThreadPivotImg_Run() {}
-void WinMain::ChBoxPrLgTitr_Action() {}
 
 void WinMain::ActOuvrF(const QFileInfo&) {}
 
