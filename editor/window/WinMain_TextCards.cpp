@@ -139,7 +139,7 @@ void WinMain::ActBevButEdTxt(bool on, bool flag)
         PrepCtext();
     } else {
         QImage blank(100, 142, QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::white);
+        blank.fill(Qt::transparent);
         if (const common::PictureRef card = _x_CarteBlanche(); card && !card->isNull()) {
             QPainter painter(&blank);
             painter.drawImage(blank.rect(), *card);
