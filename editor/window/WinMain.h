@@ -423,7 +423,7 @@ private:
     // Text cards (WinMain_TextCards.cpp).
     // The 1-based position of TxtAreaC1's first line break when the program
     // last set its text (0: none); its first typed line break styles the title.
-    qint16 m_posPremCr = 0;
+    int m_posPremCr = 0;
     void flecheTaillTxtC(bool up);
     void marquerCarte1Modifiee();
 

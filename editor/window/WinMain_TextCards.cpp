@@ -47,10 +47,9 @@ public:
 };
 
 // The 1-based position of the first CR of text, 0 without one.
-qint16 firstLineBreak(const QString& text)
+int firstLineBreak(const QString& text)
 {
-    const qsizetype at = text.indexOf(QChar(13));
-    return at < 0 || at >= 0x7FFF ? qint16(0) : qint16(at + 1);
+    return int(text.indexOf(QChar(13)) + 1);
 }
 
 // The value of the whole number at the start of text (an optional sign, then
@@ -222,7 +221,9 @@ void WinMain::MisEnFormTxtAreaC1()
     selectRange(cursor, 0, n);
     cursor.mergeCharFormat(sized);
 
-    const int p = PositionCr(text, qint16(qMin(n, 0x7FFF))) - 1;
+    // The first line's length (the text, when it is one line).
+    const qsizetype cr = text.indexOf(QChar(13));
+    const int p = cr >= 0 ? int(cr) : n;
     QTextCharFormat weight;
     weight.setFontWeight(m_ChBoxPrLgTitr->isChecked() ? QFont::Bold : QFont::Normal);
     if (p > 0) {
