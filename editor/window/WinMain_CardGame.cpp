@@ -4,6 +4,7 @@
 #include "app/ControlEnabling.h"
 #include "app/EditorTexts.h"
 #include "window/CardGameReading.h"
+#include "window/ControlEventsOff.h"
 #include "window/GamesList.h"
 #include "window/PairShowing.h"
 #include "window/StoreDialogs.h"
@@ -24,17 +25,6 @@
 namespace bdxcreator {
 
 namespace {
-
-// Lowers the control-event guard for the window's own changes and raises it
-// again after them.
-class ControlEventsOff
-{
-public:
-    ControlEventsOff() { app()->initProg = false; }
-    ~ControlEventsOff() { app()->initProg = true; }
-    ControlEventsOff(const ControlEventsOff&) = delete;
-    ControlEventsOff& operator=(const ControlEventsOff&) = delete;
-};
 
 // A "-" row is a separator: shown, counted, never chosen.
 void makeSeparatorRows(PopupMenu* popup)

@@ -8,6 +8,7 @@
 #include "app/ControlEnabling.h"
 #include "app/EditorTexts.h"
 #include "app/Ressources.h"
+#include "window/ControlEventsOff.h"
 
 #include "CardGameFormat.h"
 #include "Fncts/Colours.h"
@@ -34,17 +35,6 @@ namespace {
 
 constexpr qint16 kMinTextSize = 6;
 constexpr qint16 kMaxTextSize = 144;
-
-// Lowers the control-event guard for the window's own changes and raises it
-// again after them, whatever it was before.
-class ControlEventsOff
-{
-public:
-    ControlEventsOff() { app()->initProg = false; }
-    ~ControlEventsOff() { app()->initProg = true; }
-    ControlEventsOff(const ControlEventsOff&) = delete;
-    ControlEventsOff& operator=(const ControlEventsOff&) = delete;
-};
 
 // The 1-based position of the first CR of text, 0 without one.
 int firstLineBreak(const QString& text)

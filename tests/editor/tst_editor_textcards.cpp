@@ -252,6 +252,21 @@ private slots:
         QCOMPARE(w.ImgCarte1, tw.drawnCard());
     }
 
+    void arrows_applyASizeStillBeingTypedFirst()
+    {
+        TextWindow tw;
+        WinMain& w = tw.w;
+        QVERIFY(tw.activate());
+        w.EdTailleTextCart1 = 12;
+        w.EdFieldTaillTxtC1()->setFocus();
+        w.EdFieldTaillTxtC1()->clear();
+        QTest::keyClicks(w.EdFieldTaillTxtC1(), QStringLiteral("20"));
+        w.UpDownArrTaillTxtC()->Up();
+        QCOMPARE(int(w.EdTailleTextCart1), 21);
+        QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("21"));
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.CanvFocus()));
+    }
+
     void arrows_chooseDifferentSizesByTheirKeys()
     {
         // The text of the arrows' table fits differently by each criterion,
