@@ -20,10 +20,14 @@ QImage PivotImg(const QImage& picture, int kind, bool cancellable)
     if (kind < 1 || kind > 3 || picture.isNull())
         return {};
     const QImage source = argb(picture);
+    if (source.isNull())
+        return {};
     const int w = source.width();
     const int h = source.height();
     const bool quarter = kind != 2;
     QImage result(quarter ? h : w, quarter ? w : h, QImage::Format_ARGB32);
+    if (result.isNull()) // too large to allocate
+        return {};
     result.setDotsPerMeterX(quarter ? source.dotsPerMeterY() : source.dotsPerMeterX());
     result.setDotsPerMeterY(quarter ? source.dotsPerMeterX() : source.dotsPerMeterY());
 

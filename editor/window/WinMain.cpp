@@ -5,6 +5,7 @@
 #include "app/PrefsWindow.h"
 #include "app/Ressources.h"
 
+#include "Fncts/Flags.h"
 #include "TextCardRenderer.h"
 #include "UpdateCheck.h"
 #include "platform/Timings.h"
@@ -24,11 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSessionManager>
-#include <QTextEdit>
-#include <QTimer>
 #include <QStandardPaths>
-#include <QTextEdit>
-#include <QTimer>
 
 #include <limits>
 
@@ -195,6 +192,7 @@ WinMain::WinMain(QWidget* parent)
 WinMain::~WinMain()
 {
     if (m_ThreadPivotImg) {
+        Fncts::ArretUrg = true; // a running turn stops at its next row
         m_ThreadPivotImg->requestStop();
         m_ThreadPivotImg->finish(platform::timings::kThreadJoinTimeoutMs);
     }

@@ -350,6 +350,24 @@ private:
     qint16 MemPopCInd = 0; // the row of the cards popup on show
     bool DrapAlrtTaillImg = false;
 
+    // Card canvases and picture turning (WinMain_Canvas.cpp,
+    // WinMain_Rotation.cpp).
+    bool deplacerImgCarte1(int dx, int dy);
+    bool imgCarte1Deplacable() const;
+    void miroirImg(bool topBottom);
+    void PivotImgA(qint8 CetRotat);
+    void PivotImgB();
+    void finPivotImgRecue(const QImage& result);
+    // A turn under way is cancelled and its worker joined, within a bound.
+    void arreterPivotImg();
+    // The turn routine the worker runs: Fncts::PivotImg unless a test
+    // gives another. The source and kind are set before the worker starts;
+    // the result waits here for the end of the turn.
+    std::function<QImage(const QImage&, int, bool)> m_pivotRoutine;
+    QImage m_pivotSource;
+    int m_pivotKind = 0;
+    QImage m_pivotResult;
+
     // The layout by row (WinMain_Layout.cpp): the row laid out last and the
     // pair layout's geometry, taken once by the opening's call.
     struct LayoutMemory

@@ -102,6 +102,8 @@ void WinMain::TimerQuit_Action()
     g_applicationQuitting = false;
     if (!closed)
         return;
+    // No worker may outlive the quit: a turn under way is cancelled.
+    arreterPivotImg();
     if (m_hooks.quitter)
         m_hooks.quitter(0);
     else

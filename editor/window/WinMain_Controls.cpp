@@ -86,6 +86,14 @@ void arrowCaption(QPushButton* button)
     button->setFont(font);
 }
 
+// The mirror and turn buttons take no focus from a click (Tab still reaches
+// them): card 1 keeps it for its arrow keys, and the keys that cancel a turn
+// reach the window.
+void pictureTool(QPushButton* button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+}
+
 } // namespace
 
 void WinMain::_CreateControls0()
@@ -386,6 +394,7 @@ void WinMain::_CreateControls1()
     m_PushButtSymAxeV = new QPushButton(w);
     m_PushButtSymAxeV->setToolTip(Loc::Btn_SymAxeVH_HT());
     place(m_PushButtSymAxeV, "PushButtSymAxeV", 268, 494, 26, 20, L | T, 31);
+    pictureTool(m_PushButtSymAxeV);
     m_PushButtSymAxeV->setText(QStringLiteral("I"));
     connect(m_PushButtSymAxeV, &QPushButton::clicked, this, [this] {
         noter("PushButtSymAxeV_Action");
@@ -395,6 +404,7 @@ void WinMain::_CreateControls1()
     m_PushButtSymAxeH = new QPushButton(w);
     m_PushButtSymAxeH->setToolTip(Loc::Btn_SymAxeVH_HT());
     place(m_PushButtSymAxeH, "PushButtSymAxeH", 298, 494, 26, 20, L | T, 32);
+    pictureTool(m_PushButtSymAxeH);
     m_PushButtSymAxeH->setText(QStringLiteral("\u2014"));
     connect(m_PushButtSymAxeH, &QPushButton::clicked, this, [this] {
         noter("PushButtSymAxeH_Action");
@@ -463,6 +473,7 @@ void WinMain::_CreateControls1()
     m_PushButtRotD = new QPushButton(w);
     m_PushButtRotD->setToolTip(Loc::Btn_RotatImg_HT());
     place(m_PushButtRotD, "PushButtRotD", 388, 494, 26, 20, L | T, 39);
+    pictureTool(m_PushButtRotD);
     m_PushButtRotD->setText(QStringLiteral("\u293C"));
     arrowCaption(m_PushButtRotD);
     connect(m_PushButtRotD, &QPushButton::clicked, this, [this] {
@@ -473,6 +484,7 @@ void WinMain::_CreateControls1()
     m_PushButtRotG = new QPushButton(w);
     m_PushButtRotG->setToolTip(Loc::Btn_RotatImg_HT());
     place(m_PushButtRotG, "PushButtRotG", 328, 494, 26, 20, L | T, 40);
+    pictureTool(m_PushButtRotG);
     m_PushButtRotG->setText(QStringLiteral("\u293A"));
     arrowCaption(m_PushButtRotG);
     connect(m_PushButtRotG, &QPushButton::clicked, this, [this] {
@@ -483,6 +495,7 @@ void WinMain::_CreateControls1()
     m_PushButtRotC = new QPushButton(w);
     m_PushButtRotC->setToolTip(Loc::Btn_RotatImg_HT());
     place(m_PushButtRotC, "PushButtRotC", 358, 494, 26, 20, L | T, 41);
+    pictureTool(m_PushButtRotC);
     m_PushButtRotC->setText(QStringLiteral("\u2938"));
     arrowCaption(m_PushButtRotC);
     connect(m_PushButtRotC, &QPushButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 #include "UpdateCheck.h"
 #include "platform/DialogService.h"
 
+#include <QProgressBar>
 #include <QTimer>
 
 // The request timer, the update check and the calls into the application
@@ -24,6 +25,14 @@ void WinMain::TimerAct_Action()
         a->initProg = true;
         FairePopJeux(Fncts::PasNil_Existe_Alias(a->DossJeux, true));
         a->ThrPt1 = QString();
+        return;
+    }
+    if (request == QLatin1String("PivotImg-Encours")) {
+        m_ProgBarCalcul->setValue(Fncts::FnctsPivImgNbre);
+        return;
+    }
+    if (request == QLatin1String("PivotImg-Fin")) {
+        PivotImgB();
         return;
     }
     // Any other request is a fault; the slot keeps it.
