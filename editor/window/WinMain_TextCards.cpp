@@ -158,6 +158,9 @@ void WinMain::ActBevButEdTxt(bool on, bool flag)
             const QString file = common::checkedChildPath(folder, m_TxtFieldNomC->text() + QStringLiteral("-1.txt"));
             C1_Elt = file.isEmpty() ? QFileInfo() : QFileInfo(file);
             TypCart1 = QLatin1String(kCarteTypeTxt);
+            // A picture's place, moved by the user, means nothing to the
+            // text card drawn instead: it sits on the card's frame.
+            CentrImg(true, true);
             FairePopTypeFichC(true, QStringLiteral(".txt"));
             PrepCtext();
             MisEnFormTxtAreaC1();

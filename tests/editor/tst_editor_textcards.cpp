@@ -24,6 +24,12 @@ class TestAccess
 public:
     static QFileInfo C1_Elt(const WinMain& w) { return w.C1_Elt; }
     static void ActBevButEdTxt(WinMain& w, bool on, bool keepFocus) { w.ActBevButEdTxt(on, keepFocus); }
+    static QPoint centre(const WinMain& w) { return {w.Canv1X, w.Canv1Y}; }
+    static void setCentre(WinMain& w, QPoint p)
+    {
+        w.Canv1X = qint16(p.x());
+        w.Canv1Y = qint16(p.y());
+    }
 };
 
 } // namespace bdxcreator
@@ -366,6 +372,10 @@ private slots:
         TextWindow tw;
         WinMain& w = tw.w;
         QVERIFY(tw.activate());
+        // A picture moved aside before: the text card sits on the frame.
+        w.TypCart1 = QStringLiteral("CarteTypeImg");
+        w.CanvC1()->resize(100, 142);
+        TestAccess::setCentre(w, QPoint(7, 9));
         bdxcreator::app()->initProg = false;
         w.TxtFieldNomC()->setText(QStringLiteral("\\Lion"));
         w.ChBoxPrLgTitr()->setChecked(false);
@@ -375,6 +385,7 @@ private slots:
         QCOMPARE(w.TxtFieldNomC()->text(), QStringLiteral("Lion"));
         QVERIFY(w.ChBoxPrLgTitr()->isChecked());
         QCOMPARE(w.TypCart1, QString::fromLatin1(kTxt));
+        QCOMPARE(TestAccess::centre(w), QPoint(50, 71));
         QCOMPARE(TestAccess::C1_Elt(w).absoluteFilePath(),
                  QDir(tw.root.path()).absoluteFilePath(QStringLiteral("Jeu/Lion-1.txt")));
         QVERIFY(!TestAccess::C1_Elt(w).exists());
