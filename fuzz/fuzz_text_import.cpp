@@ -1,7 +1,11 @@
-// Feeds arbitrary bytes to the import of a tab-separated text file and to the
-// text-card writer: cells hold no Tab, and what the writer makes of a text
-// reads back as that text.
+// Feeds arbitrary bytes to the import of a tab-separated text file, to the
+// text-card writer and to the rewrite of a card's format: cells hold no Tab,
+// what the writer puts in a card file reads back as its text and settings,
+// and a card file rewritten with another format reads back as its text under
+// that format.
 #include "app/TextImport.h"
+#include "app/TextReformat.h"
+#include "window/CardFileWriter.h"
 
 #include "CardGameFormat.h"
 #include "TextCardWriter.h"
@@ -40,13 +44,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (data[0] & 8)
             header.colour = QColor(data[0], 255 - data[0], 7);
     }
-    const QString file = common::textCardFileText(text, header, true, true);
-    const common::TextCardContent back = common::parseTextCard(file);
     QString expected = common::toCrLineEnds(text);
     while (expected.endsWith(u'\r'))
         expected.chop(1);
-    if (back.cardText != expected || back.header.size != header.size || back.header.centred != header.centred
-        || back.header.titleLine != header.titleLine || back.header.colour != header.colour)
-        std::abort();
+    const auto readsBack = [&expected](const QString& file, const common::TextCardHeader& settings) {
+        const common::TextCardContent back = common::parseTextCard(file);
+        return back.cardText == expected && back.header.size == settings.size
+            && back.header.centred == settings.centred && back.header.titleLine == settings.titleLine
+            && back.header.colour == settings.colour;
+    };
+    // With a header from the settings, and without one (the defaults read
+    // back, "#" texts included), as text and as the bytes of the card file.
+    for (const bool withHeader : {true, false}) {
+        const QString file = common::textCardFileText(text, header, withHeader, true);
+        const common::TextCardHeader settings = withHeader ? header : common::TextCardHeader();
+        const QByteArray written = bdxcreator::textCardFileBytes(file);
+        if (!readsBack(file, settings) || written != (file.endsWith(u'\r') ? file : file + u'\r').toUtf8())
+            std::abort();
+
+        // The card file rewritten with the other choice of header: its text
+        // under the new settings, and a second rewrite changes nothing. (A
+        // leading byte-order mark is dropped by the rewrite, as by the game.)
+        if (text.startsWith(QChar(0xFEFF)))
+            continue;
+        bdxcreator::ReformatFormat format;
+        format.headerFromSettings = !withHeader;
+        format.header = header;
+        const QString rewritten = bdxcreator::reformattedCardText(written, format);
+        if (!readsBack(rewritten, withHeader ? common::TextCardHeader() : header)
+            || bdxcreator::reformattedCardText(bdxcreator::textCardFileBytes(rewritten), format)
+                != common::toCrLineEnds(QString::fromUtf8(bdxcreator::textCardFileBytes(rewritten))))
+            std::abort();
+    }
     return 0;
 }

@@ -241,6 +241,7 @@ bool App::_FichierReFormatCtext_Action()
 {
     if (!itemEnabled(FichierReFormatCtext()))
         return true;
+    ReFormatCtext();
     return true;
 }
 

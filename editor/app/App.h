@@ -162,6 +162,8 @@ public:
     bool VrifDossJeuOk();
     // The text with one word per line.
     QString ReplEspEoF(const QString& text);
+    // Gives every text card of the current card game the shown card's format.
+    void ReFormatCtext();
 
     // The card-game folder commands (App_GameFolders.cpp): what the main
     // window does for them, installed by the window; nothing until it is.

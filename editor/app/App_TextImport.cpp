@@ -12,13 +12,11 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/FracTexte.h"
-#include "Fncts/Small.h"
 #include "ReadFile.h"
 #include "TextCardAutoSize.h"
 #include "TextCardWriter.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
-#include "platform/KeyService.h"
 
 #include <QDir>
 
@@ -28,37 +26,8 @@ namespace bdxcreator {
 
 namespace {
 
-// The name the OS key goes by in the opening question.
-const QString kOsKeyName = QStringLiteral("Super");
-
 // The most lines a file may hold.
 constexpr qsizetype kMaxImportedLines = 32768;
-
-// How the texts are fitted, from the keys held at the opening question.
-struct KeyFlags
-{
-    bool oneWordPerLine = false;
-    bool fillHeight = false;
-    bool widestWord = false;
-    bool autoSize = false;
-    bool title = false;
-};
-
-KeyFlags fittingKeys(bool textCardShown, bool title)
-{
-    const Qt::KeyboardModifiers held = platform::keys().modifiers();
-    KeyFlags flags;
-    if (held.testFlag(Qt::ShiftModifier)) {
-        flags.autoSize = textCardShown;
-    } else {
-        flags.oneWordPerLine = held.testFlag(Qt::MetaModifier);
-        flags.fillHeight = textCardShown && Fncts::KbAsyncShCutKey();
-        flags.widestWord = textCardShown && held.testFlag(Qt::AltModifier);
-        flags.autoSize = flags.fillHeight || flags.widestWord;
-    }
-    flags.title = title;
-    return flags;
-}
 
 // A file's name less its extension; a name without a dot whole.
 QString nameWithoutExtension(const QString& fileName)
@@ -90,11 +59,11 @@ void App::ImpFichText()
     const auto currentGame = [this] { return m_windowHost ? m_windowHost->NomJeuCour() : QString(); };
 
     qint32 finINbre = -3; // index of the last line of the next card game, or an end state
-    QString question = Fncts::FracTexte(Localisation::Txt_ImpFichText1(), 1) + kOsKeyName
+    QString question = Fncts::FracTexte(Localisation::Txt_ImpFichText1(), 1) + osKeyName()
         + Fncts::FracTexte(Localisation::Txt_ImpFichText1(), 2);
     QStringList remaining;
     qint32 counter = 0;
-    KeyFlags flags;
+    FittingKeys flags;
     common::TextCardHeader shared;
     bool sharedHeader = false;
     QString baseName;
@@ -103,7 +72,7 @@ void App::ImpFichText()
         const qint16 answer = Fncts::MyDialogBox(question, QString(), Localisation::RdButt_NotOrdoned(),
                                                  Localisation::RdButt_Ordoned(), Localisation::Btn_Annuler(), 0, parent);
         if (finINbre == -3)
-            flags = fittingKeys(card.shown, card.title);
+            flags = heldFittingKeys(card.shown, card.title);
         if (answer == 3) {
             if (finINbre >= 0)
                 finINbre = -1;

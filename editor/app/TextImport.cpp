@@ -1,6 +1,8 @@
 #include "app/TextImport.h"
 
 #include "CardGameFormat.h"
+#include "Fncts/Small.h"
+#include "platform/KeyService.h"
 
 namespace bdxcreator {
 
@@ -43,6 +45,31 @@ QString importedGameName(const QString& fileBaseName, qint16 counter)
     if (counter <= 0)
         return fileBaseName;
     return fileBaseName + u'-' + QString::number(counter).rightJustified(2, u'0');
+}
+
+FittingKeys fittingKeys(Qt::KeyboardModifiers held, bool shortcutKeyHeld, bool textCardShown, bool title)
+{
+    FittingKeys keys;
+    if (held.testFlag(Qt::ShiftModifier)) {
+        keys.autoSize = textCardShown;
+    } else {
+        keys.oneWordPerLine = held.testFlag(Qt::MetaModifier);
+        keys.fillHeight = textCardShown && shortcutKeyHeld;
+        keys.widestWord = textCardShown && held.testFlag(Qt::AltModifier);
+        keys.autoSize = keys.fillHeight || keys.widestWord;
+    }
+    keys.title = title;
+    return keys;
+}
+
+FittingKeys heldFittingKeys(bool textCardShown, bool title)
+{
+    return fittingKeys(platform::keys().modifiers(), Fncts::KbAsyncShCutKey(), textCardShown, title);
+}
+
+QString osKeyName()
+{
+    return QStringLiteral("Super");
 }
 
 } // namespace bdxcreator

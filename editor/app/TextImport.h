@@ -5,6 +5,7 @@
 // line form of a text.
 
 #include <QByteArray>
+#include <Qt>
 #include <QString>
 #include <QStringList>
 
@@ -30,5 +31,26 @@ QString ReplEspEoF(const QString& text);
 // extension, followed by "-" and a two-digit number when the file makes more
 // than one card game (counter above 0).
 QString importedGameName(const QString& fileBaseName, qint16 counter);
+
+// How the texts of an import or a reformat are fitted, from the modifier keys
+// held when the user answers the command's question.
+struct FittingKeys
+{
+    bool oneWordPerLine = false;
+    bool fillHeight = false; // the words fill the card's height
+    bool widestWord = false; // the longest word fills the card's width
+    bool autoSize = false;   // each card gets its own size
+    bool title = false;      // the first line is a title
+};
+
+// Shift: automatic size when a text card is shown, nothing else. Otherwise the
+// OS key asks for one word per line, and with a text card shown the shortcut
+// key fills the height and Alt fits the widest word.
+FittingKeys fittingKeys(Qt::KeyboardModifiers held, bool shortcutKeyHeld, bool textCardShown, bool title);
+// The same, with the keys held now.
+FittingKeys heldFittingKeys(bool textCardShown, bool title);
+
+// The name the questions give the OS key.
+QString osKeyName();
 
 } // namespace bdxcreator

@@ -257,6 +257,19 @@ QString SauvSon(const QString& source, const CardTarget& target, const QString& 
     return commitOne(swap, stageSon(swap, source, target, typeName, context), context);
 }
 
+QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
+                  const SaveDialogContext& context, const QString& rewritten, const common::SwapOps& ops)
+{
+    common::FileSwap swap(ops);
+    const StagedCard card = stageTxt(swap, text, target, typeName, context, {rewritten});
+    if (card.extension.isEmpty())
+        return {};
+    const common::FileSwap::Status status = swap.commit().at(size_t(card.entry));
+    if (status == common::FileSwap::Status::RenameFailed)
+        return {};
+    return finishStaged(card, status, context);
+}
+
 SoundCopy::SoundCopy() = default;
 SoundCopy::~SoundCopy() = default;
 SoundCopy::SoundCopy(SoundCopy&&) noexcept = default;

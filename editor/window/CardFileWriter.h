@@ -85,6 +85,15 @@ QString SauvTxt(const QString& text, const CardTarget& target, const QString& ty
 QString SauvSon(const QString& source, const CardTarget& target, const QString& typeName,
                 const SaveDialogContext& context, const common::SwapOps& ops = common::defaultSwapOps());
 
+// SauvTxt over a card file that is being rewritten (rewritten, a path): that
+// file is replaced without a question, removed after the swap when its name
+// is not the target's; any other file of the card's name is still asked
+// about, and a refusal leaves the old card. A swap that fails leaves the old
+// file as it was, without a message.
+QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
+                  const SaveDialogContext& context, const QString& rewritten,
+                  const common::SwapOps& ops = common::defaultSwapOps());
+
 // The private copy of a sound card's file made before a save writes anything,
 // in a fresh hidden folder "." + prefix + "-XXXXXX" of parentFolder, removed
 // with the object.

@@ -335,6 +335,29 @@ private slots:
         QVERIFY(!QFile::exists(root() + "/mots-02"));
     }
 
+    // The keys are read at the opening question only; the ordering is asked
+    // anew for each game.
+    void followUpKeepsKeysAndAsksOrderAgain()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeKeys keys;
+        dialogs.answers = { 2, 1 };
+        dialogs.duringNextBox = [&] {
+            dialogs.duringNextBox = [&] { keys.setModifiers(Qt::MetaModifier); };
+        };
+        dialogs.files = { writeInput("mots.txt", linesOf(16, true) + "  un  deux\ttrois") };
+
+        app()->ImpFichText();
+
+        QCOMPARE(int(dialogs.boxes.size()), 2);
+        QCOMPARE(cardFiles("mots-01").size(), 32);
+        QVERIFY(QFile::exists(cards("mots-01") + "/" + bdxcreator::Localisation::Txt_Paire() + "16-B.txt"));
+        const QString pair = cards("mots-02") + "/" + bdxcreator::Localisation::Txt_Paire() + "01";
+        QCOMPARE(cardFiles("mots-02").size(), 2);
+        QCOMPARE(readAll(pair + "-1.txt"), QByteArray("  un  deux\r"));
+        QCOMPARE(readAll(pair + "-2.txt"), QByteArray("trois\r"));
+    }
+
     // The keys held at the opening question: the OS key puts one word per
     // line whatever card is shown; a shown text card on a pair row gives its
     // header to every card, or with Shift an automatic size each.
