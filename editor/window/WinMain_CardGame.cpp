@@ -255,12 +255,6 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
 }
 
-// Stand-in until text cards land: leaving text editing marks card 1 modified.
-void WinMain::ActBevButEdTxt(bool on, bool)
-{
-    if (!on)
-        DrapSauverCart1 = true;
-}
 
 bool WinMain::VrifCartesSauvees()
 {
