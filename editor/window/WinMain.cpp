@@ -7,7 +7,6 @@
 
 #include "Fncts/Flags.h"
 #include "TextCardRenderer.h"
-#include "TextCardWriter.h"
 #include "UpdateCheck.h"
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
@@ -94,26 +93,17 @@ public:
     QString TypCart2() const override { return m_w.TypCart2; }
     CarteTexte Carte1() const override
     {
-        QString texte = m_w.TxtAreaC1()->toPlainText();
-        texte.replace(QLatin1Char('\n'), QChar(13));
-        return { texte, m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(), m_w.ChBoxPrLgTitr()->isChecked(),
+        return { m_w.texteTxtAreaC1(), m_w.EdTailleTextCart1, m_w.BevButtCentrTxt()->isChecked(), m_w.ChBoxPrLgTitr()->isChecked(),
                  m_w.CoulTextCart1 };
     }
     CarteTexte Carte2() const override
     {
         return { m_w.TexteC2, m_w.EdTailleTextCart2, m_w.DrapCentrText2, m_w.DrapPrLgTitr2, m_w.CoulTextCart2 };
     }
-    void MisEnFormTxtAreaC1() override {}
+    void MisEnFormTxtAreaC1() override { m_w.MisEnFormTxtAreaC1(); }
     QString FaireFtext(const CarteTexte& carte) override
     {
-        common::TextCardHeader header;
-        header.size = carte.Taille;
-        header.centred = carte.Centre;
-        header.titleLine = carte.Titre;
-        // A colour with transparency is no colour of the card's own.
-        if (carte.Couleur.isValid() && carte.Couleur.alpha() == 255)
-            header.colour = carte.Couleur;
-        return common::textCardFileText(carte.Texte, header, m_w.PopupCartes()->ListIndex() >= 3, true);
+        return m_w.FaireFtext(carte.Texte, carte.Taille, carte.Centre, carte.Titre, carte.Couleur);
     }
     QImage FaireCtext(const QString& texte) override
     {
@@ -281,7 +271,6 @@ qint16 WinMain::PositionCr(const QString& text, qint16 length) const
 QImage WinMain::FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, QString& titleText,
                            QString& bodyText, const QString& cardText) const
 {
-    // The text is drawn on the blank card face.
     const common::PictureRef blank = _x_CarteBlanche();
     return common::FaireCtext(size, centred, titleLine, colour, titleText, bodyText, cardText,
                               blank ? *blank : QImage(), DefTailleTextCartes);

@@ -274,6 +274,19 @@ public:
     QString dossierProgramme() const;
     QString dossierDocuments() const;
 
+    // Text cards (WinMain_TextCards.cpp).
+    // Styles TxtAreaC1 for card 1's size, colour and title line.
+    void MisEnFormTxtAreaC1();
+    // Apply CoulTextCart1, the size field and the title to card 1.
+    void ModifCoulTxtCart();
+    void ModifTaillTxtCart();
+    // Draws card 1 again from TxtAreaC1 and the four settings.
+    void PrepCtext();
+    // The size (6 to 144) at which text (CR line ends) fits a card.
+    qint16 TaillAutoText(const QString& text, bool DrapRemplHaut, bool DrapPrLgTitr, bool DrapMotLong) const;
+    // TxtAreaC1's text as typed, no-break spaces kept, every line end a CR.
+    QString texteTxtAreaC1() const;
+
     // True while the quit timer closes the window for the application's quit.
     static bool applicationQuitting();
 
@@ -443,6 +456,13 @@ private:
     QTimer* m_TimerQuit = nullptr;
     platform::WorkerThread* m_ThreadPivotImg = nullptr;
     QCheckBox* m_ChBoxPrLgTitr = nullptr;
+
+    // Text cards (WinMain_TextCards.cpp).
+    // The 1-based position of TxtAreaC1's first line break when the program
+    // last set its text (0: none); its first typed line break styles the title.
+    int m_posPremCr = 0;
+    void flecheTaillTxtC(bool up);
+    void marquerCarte1Modifiee();
 
     Hooks m_hooks;
     QStringList m_gestionnairesAppeles;

@@ -212,13 +212,6 @@ void WinMain::CreerCopyR(const QFileInfo& item, const QString& extension)
     FairePopTypeFichC(true, extension);
 }
 
-// Stand-in until text cards land: leaving text editing marks card 1 modified.
-void WinMain::ActBevButEdTxt(bool on, bool)
-{
-    if (!on)
-        DrapSauverCart1 = true;
-}
-
 bool WinMain::VrifCartesSauvees()
 {
     if (m_hooks.VrifCartesSauvees)

@@ -1,5 +1,7 @@
 #include "window/WinMain.h"
 
+#include "TextCardRenderer.h"
+
 #include "app/App.h"
 
 #include <QApplication>
@@ -134,11 +136,9 @@ void WinMain::disposerSelonLigne()
 
 void WinMain::styleTxtAreaC1(qint16 size, const QColor& colour)
 {
-    // Size 0: the text area's default size.
-    QFont font = QApplication::font(m_TxtAreaC1);
-    if (size > 0)
-        font.setPointSize(size);
-    m_TxtAreaC1->setFont(font);
+    // Sizes are pixel sizes of the text cards' font, as the text editing
+    // styles them; size 0: the text area's default font.
+    m_TxtAreaC1->setFont(size > 0 ? common::textCardFont(size, false) : QApplication::font(m_TxtAreaC1));
     // A text colour switched off (not opaque) shows black text.
     QPalette pal = m_TxtAreaC1->palette();
     pal.setColor(QPalette::Text, colour.alpha() == 255 ? colour : QColor(0, 0, 0));

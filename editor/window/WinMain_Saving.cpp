@@ -11,7 +11,6 @@
 #include "app/App.h"
 
 #include "Fncts/Paths.h"
-#include "TextCardWriter.h"
 
 #include <QCheckBox>
 #include <QTextEdit>
@@ -93,24 +92,7 @@ void WinMain::ActSauvF()
 
 void WinMain::finEditionTexte()
 {
-    m_CanvFocus->setFocus();
-    m_TxtAreaC1->hide();
-    DrapSauverCart1 = true;
-    appEnableMenuBoutons();
-}
-
-QString WinMain::FaireFtext(const QString& text, qint16 size, bool centred, bool titleLine,
-                            const QColor& colour) const
-{
-    common::TextCardHeader header;
-    header.size = size;
-    header.centred = centred;
-    header.titleLine = titleLine;
-    // Black is the text's colour without a code: no code is written for it.
-    if (colour.isValid() && colour.rgb() != qRgb(0, 0, 0))
-        header.colour = colour;
-    const bool pairRow = m_PopupCartes->ListIndex() > 2;
-    return common::textCardFileText(text, header, pairRow, pairRow);
+    ActBevButEdTxt(false, false);
 }
 
 SaveState WinMain::etatSauvegarde() const
@@ -133,9 +115,8 @@ SaveState WinMain::etatSauvegarde() const
     card1.centre = QPoint(Canv1X, Canv1Y);
     card1.typeName = m_PopMenuTypFichC1->Text();
     if (TypCart1 == QLatin1String("CarteTypeTxt")) {
-        card1.textContent = FaireFtext(m_TxtAreaC1->toPlainText(), EdTailleTextCart1,
-                                              m_BevButtCentrTxt->isChecked(), m_ChBoxPrLgTitr->isChecked(),
-                                              CoulTextCart1);
+        card1.textContent = FaireFtext(texteTxtAreaC1(), EdTailleTextCart1, m_BevButtCentrTxt->isChecked(),
+                                       m_ChBoxPrLgTitr->isChecked(), CoulTextCart1);
     }
 
     SaveCardState& card2 = state.cards[1];

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(w.TxtAreaC1()->geometry(), enlargedTextArea ? QRect(20, 50, 600, 600) : textArea);
         // The text area's style changes only on entering or leaving the notice.
         if (rows.contains(0)) {
-            QCOMPARE(w.TxtAreaC1()->font().pointSize(), enlargedTextArea ? 14 : 12);
+            QCOMPARE(w.TxtAreaC1()->font().pixelSize(), enlargedTextArea ? 14 : 12);
             QCOMPARE(w.TxtAreaC1()->palette().color(QPalette::Text),
                      enlargedTextArea ? QColor(0, 0, 0) : QColor(200, 0, 0));
         } else {

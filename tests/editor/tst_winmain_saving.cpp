@@ -58,6 +58,7 @@ struct Fixture
         bdxcreator::app()->initProg = true;
         w.TypCart1 = QStringLiteral("CarteTypeTxt");
         w.TxtAreaC1()->setPlainText(QStringLiteral("Bonjour\nà tous"));
+        w.CoulTextCart1 = QColor(0, 0, 0, 0); // no colour, as the opening sets it
         w.DrapSauverCart1 = true;
         w.TypCart2 = QStringLiteral("CarteTypeTxt");
         w.TexteC2 = QStringLiteral("Hello");
