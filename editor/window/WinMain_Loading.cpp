@@ -90,6 +90,10 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         const ControlEventsOff off;
         m_SliderWc1->setValue(kScaleOne);
         m_SliderHc1->setValue(kScaleOne);
+        // A slider already at 100 % raises no change: its field would stay
+        // empty under the first picture.
+        m_TxtFieldSlidWc1->setText(scalePercentText(kScaleOne));
+        m_TxtFieldSlidHc1->setText(scalePercentText(kScaleOne));
     } else {
         SliderWc2 = kScaleOne;
         SliderHc2 = kScaleOne;

@@ -5,6 +5,7 @@
 #include "app/FileTypes.h"
 #include "app/Ressources.h"
 #include "window/CardLoading.h"
+#include "window/PictureScale.h"
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
@@ -132,6 +133,20 @@ private slots:
         QTest::newRow("card 2") << false << "chien.png";
         QTest::newRow("upper-case extension") << true << "chien.PNG";
     }
+    // Sliders already at 100 % raise no change: the fields must still show it.
+    void firstPicture_showsItsScale()
+    {
+        LoadWindow lw;
+        WinMain& w = lw.w;
+        writePicture(lw.path(QStringLiteral("a-1.png")), QSize(100, 142));
+        w.TxtFieldSlidWc1()->clear();
+        w.TxtFieldSlidHc1()->clear();
+        QCOMPARE(w.SliderWc1()->value(), 10000);
+        TestAccess::CreerCarte(w, true, lw.path(QStringLiteral("a-1.png")), QStringLiteral(".png"));
+        QCOMPARE(w.TxtFieldSlidWc1()->text(), bdxcreator::scalePercentText(10000));
+        QCOMPARE(w.TxtFieldSlidHc1()->text(), bdxcreator::scalePercentText(10000));
+    }
+
     void pictureCard()
     {
         QFETCH(bool, card1);
