@@ -523,6 +523,8 @@ void WinMain::_CreateControls1()
     m_CanvSelColText = new Canvas(w);
     place(m_CanvSelColText, "CanvSelColText", 633, 371, 38, 17, L | T, 36);
     canvas(m_CanvSelColText, false);
+    // The swatch lies on its button: a click on it is the button's.
+    m_CanvSelColText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_CanvSelColText->Paint = [this](QPainter& p, const QRect& r) {
         noter("CanvSelColText_Paint");
         CanvSelColText_Paint(p, r);
@@ -531,6 +533,7 @@ void WinMain::_CreateControls1()
     m_CanvSelColFdImg = new Canvas(w);
     place(m_CanvSelColFdImg, "CanvSelColFdImg", 191, 521, 34, 17, L | T, 34);
     canvas(m_CanvSelColFdImg, false);
+    m_CanvSelColFdImg->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_CanvSelColFdImg->Paint = [this](QPainter& p, const QRect& r) {
         noter("CanvSelColFdImg_Paint");
         CanvSelColFdImg_Paint(p, r);

@@ -144,6 +144,17 @@ private slots:
         QCOMPARE(w.LabNbCartes()->text(), QStringLiteral("…"));
     }
 
+    // The colour swatches lie on their buttons: a click there must reach
+    // the button, not stop on the swatch.
+    void colourSwatches_letClicksThroughToTheirButtons()
+    {
+        WinMain w;
+        for (QWidget* swatch : { static_cast<QWidget*>(w.CanvSelColText()), static_cast<QWidget*>(w.CanvSelColFdImg()) }) {
+            const QPoint centre = swatch->geometry().center();
+            QVERIFY(w.contenu()->childAt(centre) != swatch);
+        }
+    }
+
     void bindings_reachTheHandlersAndBothTypeListsShareOne()
     {
         WinMain w;
