@@ -75,6 +75,8 @@ private slots:
             for (const QChar mark : { QChar(0x2021), QChar(0x2318), QChar(0x2325), QChar(0x21E7) })
                 QVERIFY2(!text.contains(mark), qPrintable(name));
             QVERIFY2(!text.contains(QLatin1String("Finder")), qPrintable(name));
+            // Line feeds, never a backslash and an "n" shown as such.
+            QVERIFY2(!text.contains(QLatin1String("\\n")), qPrintable(name));
             if (common.contains(name)) {
                 if (common.value(name)() == text)
                     ++shared;
