@@ -5,6 +5,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <future>
 
 class QPainter;
 
@@ -15,6 +16,8 @@ namespace brindlex {
 // background Fond in the same coordinates, and the loading progress bar
 // BarBoxProgress (none outside a load). Every access takes one lock, so the
 // painter always sees a whole picture; a snapshot is a cheap shared copy.
+// The two board-sized buffers are made blank on a pool thread when the object
+// is made (fresh memory is slow to map), and taken over at the first access.
 class BoardPicture
 {
 public:
@@ -44,9 +47,18 @@ public:
     void paint(QPainter& painter) const;
 
 private:
+    struct Buffers
+    {
+        QImage board;
+        QImage fond;
+    };
+    // Under the lock: takes over the buffers once they are ready.
+    void takeBuffers() const;
+
     mutable QMutex m_mutex;
-    QImage m_board;
-    QImage m_fond;
+    mutable std::future<Buffers> m_buffers;
+    mutable QImage m_board;
+    mutable QImage m_fond;
     QImage m_bar;
 };
 

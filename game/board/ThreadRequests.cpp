@@ -81,17 +81,9 @@ bool ThreadRequests::post(platform::WorkerThread& self, qint16 code, qint16 pn1,
 {
     SetThrParam(code, pn1, pn2, pn3, pt1, pt2, pt3);
     m_posted = true;
-    // The timer belongs to the main thread: start it there. The call is
-    // dropped if the server is gone (quit). It is the backstop: the
-    // suspension below, or for an end request the end of the run, wakes the
-    // server right after it (see watch()).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_timer.setSingleShot(true);
-            m_timer.start();
-        },
-        Qt::QueuedConnection);
+    // The suspension below, or for an end request the end of the run, wakes
+    // the server on the main thread (see watch()); its timer runs only while
+    // the server has to wait.
     if (isEndCode(code))
         return true;
     return self.Suspend();
