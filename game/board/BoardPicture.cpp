@@ -43,11 +43,22 @@ BoardPicture::BoardPicture()
 
 void BoardPicture::takeBuffers() const
 {
-    if (!m_buffers.valid())
-        return;
-    Buffers buffers = m_buffers.get();
-    m_board = std::move(buffers.board);
-    m_fond = std::move(buffers.fond);
+    if (m_buffers.valid()) {
+        Buffers buffers = m_buffers.get();
+        m_board = std::move(buffers.board);
+        m_fond = std::move(buffers.fond);
+    }
+    if (m_blank) {
+        m_fond.fill(*m_blank);
+        m_board.fill(*m_blank);
+        m_blank.reset();
+    }
+}
+
+void BoardPicture::fillBlank(const QColor& colour)
+{
+    QMutexLocker lock(&m_mutex);
+    m_blank = colour;
 }
 
 void BoardPicture::drawBoard(const std::function<void(QImage&)>& draw)
