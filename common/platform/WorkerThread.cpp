@@ -68,12 +68,10 @@ void WorkerThread::work()
 bool WorkerThread::waitForWake(int sleepingState, qint64 timeoutMs)
 {
     if (sleepingState == Suspended) {
-        // Announced before the wait, outside the lock: a Resume() that comes
-        // in between sets the wake flag, which the wait below finds.
-        {
-            QMutexLocker lock(&m_mutex);
-            m_state = sleepingState;
-        }
+        // Announced just before the state changes, outside the lock: whoever
+        // sees state 2 finds the announcement already posted. Nobody resumes
+        // a worker that still runs, and a Resume() once the state is 2 sets
+        // the wake flag, which the wait below finds.
         emit suspended();
     }
     QMutexLocker lock(&m_mutex);

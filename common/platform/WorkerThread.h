@@ -14,9 +14,10 @@
 // The work should test stopRequested() after each Suspend()/Sleep() and end
 // soon when it is set (Suspend() and Sleep() return false then).
 //
-// suspended() is emitted on the worker's thread each time it enters state 2,
-// and QThread::finished once its work has ended (state 4): whoever must act
-// once the worker waits or has ended connects to them, queued.
+// suspended() is emitted on the worker's thread each time it is about to
+// enter state 2, and QThread::finished once its work has ended (state 4):
+// whoever must act once the worker waits or has ended connects to them,
+// queued, and finds the state when the call arrives.
 //
 // Tests use the class itself; at speed 0 (platform/Ticks.h) Sleep returns at
 // once.
@@ -77,8 +78,9 @@ public:
     bool finish(int timeoutMs);
 
 signals:
-    // On the worker's thread, once State() is 2 and before it waits: a
-    // Resume() from then on is never lost. Connect queued.
+    // On the worker's thread, right before State() becomes 2: whoever sees
+    // state 2 finds this already posted, and a Resume() from state 2 on is
+    // never lost. Connect queued.
     void suspended();
 
 protected:
