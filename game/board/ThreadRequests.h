@@ -81,7 +81,7 @@ public:
 
 private:
     void watch(platform::WorkerThread* worker);
-    void wake();
+    void wake(platform::WorkerThread* poster);
     int stateOf(const platform::WorkerThread* thread) const;
     bool mustWait() const;
     void perform();
