@@ -12,6 +12,7 @@
 #include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
+#include "app/MemorySettings.h"
 #include "app/Ressources.h"
 #include "platform/DialogService.h"
 #include "platform/Ticks.h"
@@ -158,6 +159,8 @@ LoadTimes timeLoads(const QString& folder, const QString& reference, qint16 nbCa
 
 int main(int argc, char** argv)
 {
+    // As the game does at its start.
+    brindlex::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

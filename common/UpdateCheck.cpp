@@ -4,9 +4,9 @@
 #include "Fncts/UpdateAnswer.h"
 #include "Localisation.h"
 #include "platform/HttpGet.h"
+#include "platform/MediaBackend.h"
 #include "platform/Timings.h"
 
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace common {
@@ -52,7 +52,7 @@ void send(const QUrl& address, int timeoutMs, QObject* context,
             }
             int code = reply.errorCode;
             if (code == 0)
-                code = QNetworkReply::UnknownNetworkError;
+                code = platform::kHttpUnknownNetworkError;
             onError(code);
         });
 }

@@ -1,122 +1,92 @@
 #include "platform/HttpGet.h"
 
-#include "platform/Timings.h"
+#include "platform/MediaBackend.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 
 namespace platform {
 
 namespace {
 
-// Ends a request: calls done once and deletes the manager, which owns the reply.
-class HttpRequest : public QObject
+// Hands done a failed reply later, on context's thread, as a request would.
+void failLater(const QUrl& url, int code, const QString& text, QObject* context,
+               std::function<void(const HttpReply&)> done)
 {
-public:
-    HttpRequest(QObject* context, std::function<void(const HttpReply&)> done)
-        : QObject(context)
-        , m_done(std::move(done))
-    {
-    }
+    HttpReply reply;
+    reply.url = url;
+    reply.errorCode = code;
+    reply.errorText = text;
+    auto* carrier = new QObject(context); // dies with context, and done with it
+    QTimer::singleShot(0, carrier, [carrier, reply, done = std::move(done)] {
+        carrier->deleteLater();
+        if (done)
+            done(reply);
+    });
+}
 
-    void start(const QUrl& url, int timeoutMs)
-    {
-        m_reply.url = url;
-        if (!isFetchableUrl(url)) {
-            fail(int(QNetworkReply::ProtocolUnknownError), QStringLiteral("Address refused: %1").arg(url.toString()));
-            return;
-        }
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(timeoutMs);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        QNetworkReply* reply = m_manager->get(request);
-        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-            if (received > timings::kHttpMaxBodyBytes) {
-                m_tooLarge = true;
-                reply->abort();
-            }
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
-        // A second bound beside the transfer timeout, for a server that keeps
-        // trickling bytes.
-        QTimer::singleShot(timeoutMs, this, [reply] {
-            if (reply->isRunning())
-                reply->abort();
-        });
-    }
-
-private:
-    void finished(QNetworkReply* reply)
-    {
-        m_reply.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        m_reply.headers = reply->rawHeaderPairs();
-        if (m_tooLarge) {
-            fail(int(QNetworkReply::UnknownContentError), QStringLiteral("Answer too large"));
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            fail(int(reply->error()), reply->errorString());
-            return;
-        }
-        m_reply.body = reply->read(timings::kHttpMaxBodyBytes);
-        m_reply.ok = m_reply.status >= 200 && m_reply.status < 300;
-        if (!m_reply.ok)
-            m_reply.errorText = QStringLiteral("HTTP status %1").arg(m_reply.status);
-        deliver();
-    }
-
-    void fail(int code, const QString& text)
-    {
-        m_reply.ok = false;
-        m_reply.errorCode = code == 0 ? -1 : code;
-        m_reply.errorText = text;
-        m_reply.body.clear();
-        deliver();
-    }
-
-    void deliver()
-    {
-        if (m_delivered)
-            return;
-        m_delivered = true;
-        // Out of the network code's signal before the request goes away.
-        QTimer::singleShot(0, this, [this] {
-            auto done = std::move(m_done);
-            const HttpReply reply = m_reply;
-            deleteLater();
-            if (done)
-                done(reply);
-        });
-    }
-
-    QNetworkAccessManager* m_manager = new QNetworkAccessManager(this);
-    std::function<void(const HttpReply&)> m_done;
-    HttpReply m_reply;
-    bool m_tooLarge = false;
-    bool m_delivered = false;
-};
-
+// The request itself goes through the media module (Qt Network); while the
+// media are held at start it waits for their release.
 class QtHttpService final : public HttpService
 {
 public:
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {
-        // The request lives as a child of context and dies with it.
-        auto* request = new HttpRequest(context, std::move(done));
-        request->start(url, timeoutMs);
+        if (!isFetchableUrl(url)) {
+            failLater(url, kHttpProtocolUnknownError, QStringLiteral("Address refused: %1").arg(url.toString()),
+                      context, std::move(done));
+            return;
+        }
+        // A request whose context went away meanwhile is dropped, as it would
+        // have been.
+        const bool bound = context != nullptr;
+        whenMediaReleased([url, timeoutMs, bound, guard = QPointer<QObject>(context), done = std::move(done)] {
+            if (bound && !guard)
+                return;
+            if (MediaBackend* media = mediaBackend())
+                media->get(url, timeoutMs, guard, done);
+            else
+                failLater(url, kHttpUnknownNetworkError, QStringLiteral("The network module is missing"), guard,
+                          done);
+        });
     }
 };
 
 std::atomic<HttpService*> g_installed{nullptr};
+
+} // namespace
+
+namespace {
+
+// An IPv4 address in dotted form whose first byte is 127.
+bool isLoopbackIpv4(QStringView host)
+{
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (QStringView part : parts) {
+        bool ok = false;
+        const uint value = part.toUInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || value > 255)
+            return false;
+    }
+    return parts.front().toUInt() == 127;
+}
+
+// The loopback addresses as a URL gives its host: 127.0.0.0/8, ::1 and the
+// IPv4-mapped ::ffff:127.x.y.z.
+bool isLoopbackHost(const QString& host)
+{
+    if (host == QLatin1String("::1"))
+        return true;
+    const QLatin1String mapped("::ffff:");
+    if (host.startsWith(mapped))
+        return isLoopbackIpv4(QStringView(host).mid(mapped.size()));
+    return isLoopbackIpv4(host);
+}
 
 } // namespace
 
@@ -130,10 +100,7 @@ bool isFetchableUrl(const QUrl& url)
     if (scheme != QLatin1String("http"))
         return false;
     const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return host == QLatin1String("localhost") || isLoopbackHost(host);
 }
 
 HttpService& http()

@@ -1,18 +1,13 @@
 #include "platform/SoundService.h"
 
 #include "platform/MainThread.h"
+#include "platform/MediaBackend.h"
 #include "platform/SoundFile.h"
 #include "platform/Ticks.h"
 #include "platform/Timings.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,11 +22,11 @@ bool isWaveName(const QString& path)
     return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
 }
 
-// One clip over Qt Multimedia: QSoundEffect for WAV, QMediaPlayer for the
-// rest. The backend objects are children of the application object and are
-// only touched on the main thread; the clip's state is atomic and shared with
-// the backend's signal handlers, so that workers can start, stop and watch
-// the clip and drop it on any thread.
+// One clip: its state, shared with the player's events, is atomic, so that
+// workers can start, stop and watch the clip and drop it on any thread. The
+// player (media module) is made and touched on the main thread only: when
+// the clip is made, or while the media are held at start, when they are
+// released or the clip first plays.
 class QtSoundClip final : public SoundClip
 {
     struct State
@@ -43,60 +38,58 @@ class QtSoundClip final : public SoundClip
         std::atomic<bool> looping{false};
     };
 
+    // Main thread only.
+    struct Backend
+    {
+        QUrl file;
+        bool wave = false;
+        std::shared_ptr<State> state;
+        std::unique_ptr<ClipPlayer> player;
+        bool made = false;
+
+        ClipPlayer* ensurePlayer()
+        {
+            if (made)
+                return player.get();
+            made = true;
+            MediaBackend* media = mediaBackend();
+            if (!media)
+                return nullptr;
+            ClipEvents events;
+            events.stopped = [state = state] {
+                if (!state->looping)
+                    state->playing = false;
+            };
+            events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
+            player = media->player(file, wave, std::move(events));
+            if (player)
+                player->setVolume(float(state->volume.load()) / 100.0f);
+            return player.get();
+        }
+    };
+
 public:
     QtSoundClip(const QString& path, qint64 durationMs)
         : m_path(path)
     {
         m_state->durationMs = durationMs;
-        QObject* owner = QCoreApplication::instance();
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        auto state = m_state;
-        if (isWaveName(path)) {
-            m_effect = new QSoundEffect(owner);
-            m_effect->setSource(url);
-            QSoundEffect* e = m_effect;
-            QObject::connect(e, &QSoundEffect::playingChanged, e, [state, e] {
-                if (!e->isPlaying() && !state->looping)
-                    state->playing = false;
-            });
-        } else {
-            m_output = new QAudioOutput(owner);
-            m_player = new QMediaPlayer(owner);
-            m_player->setAudioOutput(m_output);
-            m_player->setSource(url);
-            QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player, [state](qint64 d) {
-                if (d > 0)
-                    state->durationMs = d;
-            });
-            QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                             [state](QMediaPlayer::PlaybackState s) {
-                                 if (s == QMediaPlayer::StoppedState && !state->looping)
-                                     state->playing = false;
-                             });
-        }
-        applyVolume();
+        m_backend->file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        m_backend->wave = isWaveName(path);
+        m_backend->state = m_state;
+        // Made on the main thread (see SoundService).
+        whenMediaReleased([weak = std::weak_ptr<Backend>(m_backend)] {
+            if (const std::shared_ptr<Backend> backend = weak.lock())
+                backend->ensurePlayer();
+        });
     }
 
     ~QtSoundClip() override
     {
-        QPointer<QSoundEffect> effect = m_effect;
-        QPointer<QMediaPlayer> player = m_player;
-        QPointer<QAudioOutput> output = m_output;
-        auto drop = [effect, player, output] {
-            if (effect) {
-                effect->stop();
-                delete effect.data();
-            }
-            if (player) {
-                player->stop();
-                delete player.data();
-            }
-            delete output.data();
-        };
+        // The player goes on the main thread.
         if (isMainThread())
-            drop();
+            m_backend.reset();
         else
-            postToMain(drop);
+            postToMain([backend = std::move(m_backend)]() mutable { backend.reset(); });
     }
 
     QString filePath() const override { return m_path; }
@@ -108,18 +101,20 @@ public:
     {
         m_state->looping = false;
         m_state->playing = false;
-        onBackend([](QSoundEffect* e, QMediaPlayer* p) {
-            if (e)
-                e->stop();
-            if (p)
-                p->stop();
+        onBackend([](Backend& b) {
+            if (b.player)
+                b.player->stop();
         });
     }
 
     void setVolume(int volume) override
     {
         m_state->volume = clampVolume(volume);
-        applyVolume();
+        const float v = float(m_state->volume.load()) / 100.0f;
+        onBackend([v](Backend& b) {
+            if (b.player)
+                b.player->setVolume(v);
+        });
     }
 
     int volume() const override { return m_state->volume; }
@@ -143,73 +138,27 @@ private:
         m_state->looping = looping;
         m_state->startedMs = msNow();
         m_state->playing = true;
-        onBackend([looping](QSoundEffect* e, QMediaPlayer* p) {
-            if (e) {
-                e->setLoopCount(looping ? QSoundEffect::Infinite : 1);
-                e->stop();
-                e->play();
-            }
-            if (p) {
-                p->setLoops(looping ? QMediaPlayer::Infinite : 1);
-                p->setPosition(0);
-                p->play();
-            }
-        });
-    }
-
-    void applyVolume()
-    {
-        const float v = float(m_state->volume.load()) / 100.0f;
-        onBackend([v](QSoundEffect* e, QMediaPlayer* p) {
-            if (e)
-                e->setVolume(v);
-            if (p && p->audioOutput())
-                p->audioOutput()->setVolume(v);
+        // A clip played while the media are held gets its player now.
+        onBackend([looping](Backend& b) {
+            if (ClipPlayer* player = b.ensurePlayer())
+                player->play(looping);
         });
     }
 
     template <class Fn>
     void onBackend(Fn fn)
     {
-        QPointer<QSoundEffect> effect = m_effect;
-        QPointer<QMediaPlayer> player = m_player;
-        auto call = [effect, player, fn] { fn(effect.data(), player.data()); };
-        if (isMainThread())
-            call();
-        else
-            postToMain(call);
+        if (isMainThread()) {
+            fn(*m_backend);
+            return;
+        }
+        postToMain([backend = m_backend, fn] { fn(*backend); });
     }
 
     const QString m_path;
     std::shared_ptr<State> m_state = std::make_shared<State>();
-    QPointer<QSoundEffect> m_effect;
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_output;
+    std::shared_ptr<Backend> m_backend = std::make_shared<Backend>();
 };
-
-// Asks the media backend whether it can play path, within timeoutMs.
-bool probeWithPlayer(const QString& path, int timeoutMs)
-{
-    QMediaPlayer player;
-    QEventLoop loop;
-    bool playable = false;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) {
-            playable = player.hasAudio();
-            loop.quit();
-        } else if (s == QMediaPlayer::InvalidMedia) {
-            loop.quit();
-        }
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    player.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (player.mediaStatus() == QMediaPlayer::LoadingMedia || player.mediaStatus() == QMediaPlayer::NoMedia)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    else
-        playable = player.mediaStatus() == QMediaPlayer::LoadedMedia && player.hasAudio();
-    return playable;
-}
 
 class QtSoundService final : public SoundService
 {
@@ -245,7 +194,8 @@ public:
             return true;
         if (isWaveName(path))
             return false;
-        return probeWithPlayer(path, timeoutMs);
+        MediaBackend* media = mediaBackend();
+        return media && media->probe(QUrl::fromLocalFile(info.absoluteFilePath()), timeoutMs);
     }
 };
 

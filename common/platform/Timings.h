@@ -20,9 +20,10 @@ inline constexpr qint64 kMsPerTick = 16;
 inline constexpr qint64 kFrameFloorMs = 16;
 
 // The worker-request server is woken as soon as the poster suspends or ends;
-// its timer, started by the post, fires after kServerFirstMs should the wake
-// not have come first, and while the way is not clear (a dialog is open, a
-// worker still runs) it polls every kServerPollMs.
+// while the way is not clear it looks again with its timer: after
+// kServerFirstMs for the first few times while a worker still runs (the
+// poster may be about to suspend), else every kServerPollMs (a dialog is
+// open, a worker still runs).
 inline constexpr int kServerFirstMs = 1;
 inline constexpr int kServerPollMs = 50;
 
@@ -38,6 +39,10 @@ inline constexpr int kSoundLoadTimeoutMs = 3000;
 inline constexpr int kSoundProbeTimeoutMs = 3000;
 // Extra time granted beyond a clip's length before it counts as ended.
 inline constexpr int kSoundEndMarginMs = 250;
+
+// At start the media module waits for the main window's first frame, at
+// most this long.
+inline constexpr int kMediaHoldMaxMs = 3000;
 
 // Pause between the end of an automatically dealt game and the next deal.
 inline constexpr quint16 kAutoDealPauseTicks = 30;

@@ -67,16 +67,13 @@ void WorkerThread::work()
 
 bool WorkerThread::waitForWake(int sleepingState, qint64 timeoutMs)
 {
-    if (sleepingState == Suspended) {
-        // Announced before the wait, outside the lock: a Resume() that comes
-        // in between sets the wake flag, which the wait below finds.
-        {
-            QMutexLocker lock(&m_mutex);
-            m_state = sleepingState;
-        }
-        emit suspended();
-    }
     QMutexLocker lock(&m_mutex);
+    // Announced under the lock, together with the state: whoever sees state 2
+    // finds the announcement already posted, and whoever receives it and
+    // calls settle() finds state 2. A Resume() once the state is 2 sets the
+    // wake flag, which the wait below finds.
+    if (sleepingState == Suspended)
+        emit suspended();
     m_state = sleepingState;
     if (timeoutMs < 0) {
         while (!m_wakeRequested && !m_stop)
@@ -110,6 +107,11 @@ bool WorkerThread::Sleep(qint64 ms)
         return go;
     }
     return waitForWake(Sleeping, qint64(double(ms) * s));
+}
+
+void WorkerThread::settle()
+{
+    QMutexLocker lock(&m_mutex);
 }
 
 void WorkerThread::Resume()

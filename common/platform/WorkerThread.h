@@ -14,9 +14,10 @@
 // The work should test stopRequested() after each Suspend()/Sleep() and end
 // soon when it is set (Suspend() and Sleep() return false then).
 //
-// suspended() is emitted on the worker's thread each time it enters state 2,
-// and QThread::finished once its work has ended (state 4): whoever must act
-// once the worker waits or has ended connects to them, queued.
+// suspended() is emitted on the worker's thread as it enters state 2, and
+// QThread::finished once its work has ended (state 4): whoever must act once
+// the worker waits or has ended connects to them, queued (and for
+// suspended(), calls settle() before reading the state).
 //
 // Tests use the class itself; at speed 0 (platform/Ticks.h) Sleep returns at
 // once.
@@ -65,6 +66,10 @@ public:
     // when woken by the stop request.
     bool Sleep(qint64 ms);
 
+    // Returns once the thread is out of its change of state: after a
+    // suspended() call has arrived, State() then reads 2 (or later states).
+    void settle();
+
     // Wakes the thread when it is suspended or sleeping; otherwise nothing.
     void Resume();
 
@@ -77,8 +82,9 @@ public:
     bool finish(int timeoutMs);
 
 signals:
-    // On the worker's thread, once State() is 2 and before it waits: a
-    // Resume() from then on is never lost. Connect queued.
+    // On the worker's thread, as State() becomes 2 (both under one lock):
+    // whoever sees state 2 finds this already posted, and a Resume() from
+    // state 2 on is never lost. Connect queued.
     void suspended();
 
 protected:

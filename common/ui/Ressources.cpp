@@ -208,8 +208,11 @@ platform::SoundRef shippedSound(const char* name)
 
 void prechargerImages()
 {
+    // The background, the largest, on a thread of its own: the card frame
+    // is wanted first, by the board's mask.
+    QThreadPool::globalInstance()->start([] { BdxFondDef(); });
     QThreadPool::globalInstance()->start([] {
-        for (PictureRef (*image)() : {BdxFondDef, CarteCadre, CarteDos, CarteMasque, CarteSon, CarteBlanche})
+        for (PictureRef (*image)() : {CarteCadre, CarteDos, CarteMasque, CarteSon, CarteBlanche})
             image();
         IconApp_128();
         IconApp_48();

@@ -2,6 +2,7 @@
 
 #include "app/FileTypes.h"
 #include "app/GamesMenu.h"
+#include "app/MemorySettings.h"
 #include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
 #include "app/Ressources.h"
@@ -9,7 +10,9 @@
 
 #include "Fncts/Flags.h"
 #include "ui/AppShell.h"
+#include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
+#include "platform/Timings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,8 +66,15 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
+    keepFreedMemory();
+    // Sounds get their players, and the update check its request, once the
+    // main window has drawn its first frame (WinMain's board canvas), or at
+    // the latest after a few seconds: loading Qt Multimedia and Qt Network
+    // would otherwise delay the window.
+    platform::holdMedia();
     FileTypes::_Initialize();
     App application(argc, argv);
+    QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.

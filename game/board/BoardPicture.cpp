@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cstring>
 
@@ -34,20 +35,43 @@ void copyInto(QImage& target, const QImage& source)
 } // namespace
 
 BoardPicture::BoardPicture()
-    : m_board(blankBoard())
-    , m_fond(m_board) // one blank buffer for both until either is drawn on
 {
+    auto task = std::make_shared<std::packaged_task<Buffers()>>([] { return Buffers{blankBoard(), blankBoard()}; });
+    m_buffers = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+void BoardPicture::takeBuffers() const
+{
+    if (m_buffers.valid()) {
+        Buffers buffers = m_buffers.get();
+        m_board = std::move(buffers.board);
+        m_fond = std::move(buffers.fond);
+    }
+    if (m_blank) {
+        m_fond.fill(*m_blank);
+        m_board.fill(*m_blank);
+        m_blank.reset();
+    }
+}
+
+void BoardPicture::fillBlank(const QColor& colour)
+{
+    QMutexLocker lock(&m_mutex);
+    m_blank = colour;
 }
 
 void BoardPicture::drawBoard(const std::function<void(QImage&)>& draw)
 {
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     draw(m_board);
 }
 
 void BoardPicture::drawFond(const std::function<void(QImage&)>& draw)
 {
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     draw(m_fond);
 }
 
@@ -55,6 +79,7 @@ void BoardPicture::setFondAndBoard(const QImage& fond)
 {
     const QImage board = fond.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     m_fond = fond;
     // A copy of its own: the board is drawn on, the background must stay as it is.
     copyInto(m_board, board);
@@ -63,6 +88,7 @@ void BoardPicture::setFondAndBoard(const QImage& fond)
 void BoardPicture::composeFondAndBoard(const std::function<void(QImage&)>& compose)
 {
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     compose(m_fond);
     copyInto(m_board, m_fond.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
@@ -70,12 +96,14 @@ void BoardPicture::composeFondAndBoard(const std::function<void(QImage&)>& compo
 QImage BoardPicture::TampFdImg() const
 {
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     return m_board;
 }
 
 QImage BoardPicture::Fond() const
 {
     QMutexLocker lock(&m_mutex);
+    takeBuffers();
     return m_fond;
 }
 
@@ -102,6 +130,7 @@ void BoardPicture::paint(QPainter& painter) const
     QImage bar;
     {
         QMutexLocker lock(&m_mutex);
+        takeBuffers();
         board = m_board;
         bar = m_bar;
     }

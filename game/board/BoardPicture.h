@@ -4,7 +4,11 @@
 #include <QMutex>
 #include <QPoint>
 
+#include <QColor>
+
 #include <functional>
+#include <future>
+#include <optional>
 
 class QPainter;
 
@@ -15,6 +19,9 @@ namespace brindlex {
 // background Fond in the same coordinates, and the loading progress bar
 // BarBoxProgress (none outside a load). Every access takes one lock, so the
 // painter always sees a whole picture; a snapshot is a cheap shared copy.
+// The two board-sized buffers are made blank on a pool thread when the object
+// is made (fresh memory is slow to map), and taken over at the first access,
+// so that the start of the program does not wait for them.
 class BoardPicture
 {
 public:
@@ -23,6 +30,10 @@ public:
     // Draws into the board picture (or the background) under the lock.
     void drawBoard(const std::function<void(QImage& board)>& draw);
     void drawFond(const std::function<void(QImage& fond)>& draw);
+
+    // Both pictures become one colour, drawn when they are first used (the
+    // buffers may still be in the making).
+    void fillBlank(const QColor& colour);
 
     // Replaces the background and makes the board picture a copy of it.
     void setFondAndBoard(const QImage& fond);
@@ -44,9 +55,20 @@ public:
     void paint(QPainter& painter) const;
 
 private:
+    struct Buffers
+    {
+        QImage board;
+        QImage fond;
+    };
+    // Under the lock: takes over the buffers once they are ready, and draws
+    // a pending blank colour.
+    void takeBuffers() const;
+
     mutable QMutex m_mutex;
-    QImage m_board;
-    QImage m_fond;
+    mutable std::future<Buffers> m_buffers;
+    mutable std::optional<QColor> m_blank;
+    mutable QImage m_board;
+    mutable QImage m_fond;
     QImage m_bar;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace brindlex {
 
 namespace {
@@ -81,19 +83,27 @@ DealKinds dealKinds(const std::vector<DealtCard>& deal)
 QImage applyMask(const QImage& face, const QImage& mask)
 {
     QImage out = face.convertToFormat(QImage::Format_ARGB32);
-    if (mask.isNull())
-        return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const QRgb* greyLine = y < grey.height() ? reinterpret_cast<const QRgb*>(grey.constScanLine(y)) : nullptr;
-        for (int x = 0; x < out.width(); ++x) {
-            // Outside the mask counts as transparent.
-            const int opacity = greyLine && x < grey.width() ? 255 - qGray(greyLine[x]) : 0;
-            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
+    if (!mask.isNull()) {
+        const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
+        const int width = out.width();
+        const int height = out.height();
+        // Outside the mask counts as transparent.
+        const int maskWidth = std::min(grey.width(), width);
+        for (int y = 0; y < height; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const QRgb* greyLine = y < grey.height() ? reinterpret_cast<const QRgb*>(grey.constScanLine(y)) : nullptr;
+            const int masked = greyLine ? maskWidth : 0;
+            for (int x = 0; x < masked; ++x) {
+                const int opacity = 255 - qGray(greyLine[x]);
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
+            }
+            for (int x = masked; x < width; ++x)
+                line[x] &= RGB_MASK;
         }
     }
-    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: the picture is not shared.
+    out.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return out;
 }
 
 QImage composeCardBack(const QImage& picture, const CardPictures& pictures)

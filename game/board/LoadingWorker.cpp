@@ -72,6 +72,13 @@ qint16 LoadingWorker::dialog(const QString& message, const QString& cancelCaptio
 
 void LoadingWorker::showProgress(int percent, const QString& caption)
 {
+    // Two bars take turns: the board holds the one shown while the other is
+    // drawn in place, so that no step maps a new picture.
+    if (!m_bar.isNull()) {
+        if (m_barSpare.isNull())
+            m_barSpare = newProgressBarPicture();
+        std::swap(m_bar, m_barSpare);
+    }
     AfficherProgressBar(m_bar, static_cast<qint16>(percent), caption, m_luminance);
     m_board.setBarBoxProgress(m_bar);
     request(3);

@@ -108,6 +108,7 @@ private:
     RandomDraw m_random;
     QString m_gameName;
     QImage m_bar;
+    QImage m_barSpare; // the bar not on the board, drawn into next
     qint16 m_luminance = 0;
     bool m_shift = false;
     platform::WorkerThread* m_self = nullptr;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 
 namespace brindlex {
 
@@ -71,7 +72,14 @@ void AfficherProgressBar(QImage& bar, qint16 percent, const QString& caption, qi
         fillRounded(p, QRectF(4, 4, kBarWidth - 8, kBarHeight / 2 - 8), 2, QColor(100, 100, 100));
         return rims;
     }();
-    QImage mask = maskRims.copy();
+    // A bar is drawn some twenty times per load: the two working pictures are
+    // kept by the drawing thread, since fresh memory costs more to map than
+    // the drawing itself.
+    thread_local QImage mask;
+    thread_local QImage picture;
+    if (mask.size() != maskRims.size())
+        mask = QImage(maskRims.size(), maskRims.format());
+    std::memcpy(mask.bits(), maskRims.constBits(), std::size_t(maskRims.sizeInBytes()));
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
@@ -80,7 +88,8 @@ void AfficherProgressBar(QImage& bar, qint16 percent, const QString& caption, qi
         drawCentred(p, small, caption, captionY);
     }
 
-    QImage picture(kBarWidth, kBarHeight, QImage::Format_RGB32);
+    if (picture.isNull())
+        picture = QImage(kBarWidth, kBarHeight, QImage::Format_RGB32);
     picture.fill(Qt::black);
     {
         QPainter p(&picture);
@@ -94,15 +103,18 @@ void AfficherProgressBar(QImage& bar, qint16 percent, const QString& caption, qi
         drawCentred(p, small, caption, captionY);
     }
 
-    QImage result(kBarWidth, kBarHeight, QImage::Format_ARGB32_Premultiplied);
+    // Written in place when nobody else holds the bar (the caller alternates
+    // two bars while the board shows one).
+    if (!bar.isDetached() || bar.size() != QSize(kBarWidth, kBarHeight)
+        || bar.format() != QImage::Format_ARGB32_Premultiplied)
+        bar = QImage(kBarWidth, kBarHeight, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < kBarHeight; ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(bar.scanLine(y));
         for (int x = 0; x < kBarWidth; ++x)
             out[x] = qPremultiply(qRgba(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), 255 - qGray(m[x])));
     }
-    bar = result;
 }
 
 qint16 GetLuminance(const QImage& background)

@@ -52,16 +52,21 @@ void ThreadRequests::watch(platform::WorkerThread* worker)
         return;
     // A poster suspends right after writing the slot, or ends its run right
     // after an end request: either is the moment to serve, on the main thread.
-    connect(worker, &platform::WorkerThread::suspended, this, &ThreadRequests::wake, Qt::QueuedConnection);
-    connect(worker, &QThread::finished, this, &ThreadRequests::wake, Qt::QueuedConnection);
+    connect(worker, &platform::WorkerThread::suspended, this, [this, worker] { wake(worker); },
+            Qt::QueuedConnection);
+    connect(worker, &QThread::finished, this, [this, worker] { wake(worker); }, Qt::QueuedConnection);
 }
 
-void ThreadRequests::wake()
+void ThreadRequests::wake(platform::WorkerThread* poster)
 {
-    // A suspension or an end that posted nothing has nothing to serve. Any
-    // other wake goes through the server's wait rule like a firing.
-    if (m_posted.load())
-        TimerThr_Action();
+    // A suspension or an end that posted nothing has nothing to serve.
+    if (!m_posted.load())
+        return;
+    // The poster announces its suspension as it enters it: once it is
+    // through, its state reads suspended.
+    poster->settle();
+    // Through the server's wait rule, like a firing.
+    TimerThr_Action();
 }
 
 void ThreadRequests::SetThrParam(qint16 code, qint16 pn1, qint16 pn2, qint16 pn3, const QString& pt1,
@@ -81,17 +86,9 @@ bool ThreadRequests::post(platform::WorkerThread& self, qint16 code, qint16 pn1,
 {
     SetThrParam(code, pn1, pn2, pn3, pt1, pt2, pt3);
     m_posted = true;
-    // The timer belongs to the main thread: start it there. The call is
-    // dropped if the server is gone (quit). It is the backstop: the
-    // suspension below, or for an end request the end of the run, wakes the
-    // server right after it (see watch()).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_timer.setSingleShot(true);
-            m_timer.start();
-        },
-        Qt::QueuedConnection);
+    // The suspension below, or for an end request the end of the run, wakes
+    // the server on the main thread (see watch()); its timer runs only while
+    // the server has to wait.
     if (isEndCode(code))
         return true;
     return self.Suspend();

@@ -17,17 +17,17 @@ class RequestHost;
 // The request slot through which the game's workers (loading, dealing, flip)
 // get user-interface work done, and its server on the main thread.
 //
-// A worker posts with post(): the slot is written, the timer TimerThr is
-// started on the main thread (a queued call) and the worker suspends itself,
-// or for the end requests 8, 14 and 15 ends its run. Its suspension (or its
-// end) wakes the server on the main thread at once, through a second queued
-// call, before the timer's first firing is due. The server, TimerThr_Action,
-// waits while a message box of Fncts::MyDialogBox is open, a flip request is
-// being taken or a worker is running, looking again every 50 ms; then it
-// performs the request through the RequestHost, stops the timer and calls
-// ResumThread, except after the end requests.
+// A worker posts with post(): the slot is written and the worker suspends
+// itself, or for the end requests 8, 14 and 15 ends its run. Its suspension
+// (or its end) wakes the server on the main thread at once, through a queued
+// call. The server, TimerThr_Action, waits while a message box of
+// Fncts::MyDialogBox is open, a flip request is being taken or a worker is
+// running: it then starts the timer TimerThr and looks again when it fires
+// (at once for a few firings while the poster is still suspending, else every
+// 50 ms). Then it performs the request through the RequestHost, stops the
+// timer and calls ResumThread, except after the end requests.
 //
-// The slot needs no lock: a worker writes it only before it starts the timer
+// The slot needs no lock: a worker writes it only before it suspends or ends
 // and reads it only once resumed, and the server reads it only while no
 // worker runs. The main window owns one instance and gives it its three
 // workers.
@@ -66,8 +66,8 @@ public:
 
     static bool isEndCode(qint16 code) { return code == 8 || code == 14 || code == 15; }
 
-    // The server's timer: running (1 ms) from a post until the request is
-    // served, or (50 ms) while the server waits for the way to clear.
+    // The server's timer: running only while the server waits for the way to
+    // clear (1 ms while a poster is still suspending, else 50 ms).
     QTimer& TimerThr() { return m_timer; }
 
     // The server: on the wake of a posted request and on every firing of the
@@ -81,7 +81,7 @@ public:
 
 private:
     void watch(platform::WorkerThread* worker);
-    void wake();
+    void wake(platform::WorkerThread* poster);
     int stateOf(const platform::WorkerThread* thread) const;
     bool mustWait() const;
     void perform();

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 
+#include "platform/MediaBackend.h"
 #include "platform/WorkerThread.h"
 
 #include <QAction>
@@ -48,6 +49,9 @@ void BoardCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     m_window->CanvPlat_Paint(painter, event->rect());
+    // The first frame is drawn: what the start held back may come now.
+    if (platform::mediaHeld())
+        QMetaObject::invokeMethod(qApp, [] { platform::releaseMedia(); }, Qt::QueuedConnection);
 }
 
 void BoardCanvas::mousePressEvent(QMouseEvent* event)

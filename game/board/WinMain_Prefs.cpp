@@ -88,7 +88,7 @@ bool WinMain::PrefsCharger()
     contexte.DossierProgramme = dossierProgramme();
     contexte.Ecran = platform::screen().size();
     contexte.FenetreMain = tailleFenetre();
-    contexte.TampFdImg = m_plateau.TampFdImg().size();
+    contexte.TampFdImg = QSize(kLargeurPlateau, kHauteurPlateau);
     contexte.ReferenceHandOver = lireHandOver();
     const ChargementPrefs chargement = brindlex::PrefsCharger(p, chemin(a->DossierPref), contexte);
     const ResolutionDemarrage& resolution = chargement.resolution;

@@ -77,12 +77,8 @@ void WinMain::Event_Open()
 
 void WinMain::creerImages()
 {
-    const QColor fondFenetre = palette().color(QPalette::Window);
-    m_plateau.composeFondAndBoard([&fondFenetre](QImage& fond) {
-        if (fond.size() != QSize(kLargeurPlateau, kHauteurPlateau))
-            fond = QImage(kLargeurPlateau, kHauteurPlateau, QImage::Format_ARGB32_Premultiplied);
-        fond.fill(fondFenetre);
-    });
+    // In the window's colour; drawn when the board is first used.
+    m_plateau.fillBlank(palette().color(QPalette::Window));
     CarteVerso = QImage(kLargeurCarte, kHauteurCarte, QImage::Format_ARGB32_Premultiplied);
     CarteVerso.fill(Qt::transparent);
     // The mask: the card frame drawn on white; a point belongs to the card

@@ -1,0 +1,240 @@
+// The module of the sound and HTTP services (see platform/MediaBackend.h):
+// everything that needs Qt Multimedia or Qt Network. Built as
+// libbdx_media.so beside the programs and loaded on first use.
+
+#include "platform/MediaBackend.h"
+#include "platform/Timings.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMediaPlayer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QTimer>
+
+namespace {
+
+using platform::ClipEvents;
+using platform::HttpReply;
+
+// A WAV file through QSoundEffect, the rest through QMediaPlayer. The Qt
+// objects are children of the application object and go with the player.
+class QtClipPlayer final : public platform::ClipPlayer
+{
+public:
+    QtClipPlayer(const QUrl& file, bool wave, ClipEvents events)
+    {
+        QObject* owner = QCoreApplication::instance();
+        if (wave) {
+            m_effect = new QSoundEffect(owner);
+            m_effect->setSource(file);
+            QSoundEffect* e = m_effect;
+            QObject::connect(e, &QSoundEffect::playingChanged, e, [e, stopped = events.stopped] {
+                if (!e->isPlaying() && stopped)
+                    stopped();
+            });
+        } else {
+            m_output = new QAudioOutput(owner);
+            m_player = new QMediaPlayer(owner);
+            m_player->setAudioOutput(m_output);
+            m_player->setSource(file);
+            QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
+                             [duration = events.durationMs](qint64 d) {
+                                 if (d > 0 && duration)
+                                     duration(d);
+                             });
+            QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
+                             [stopped = events.stopped](QMediaPlayer::PlaybackState s) {
+                                 if (s == QMediaPlayer::StoppedState && stopped)
+                                     stopped();
+                             });
+        }
+    }
+
+    ~QtClipPlayer() override
+    {
+        if (m_effect) {
+            m_effect->stop();
+            delete m_effect.data();
+        }
+        if (m_player) {
+            m_player->stop();
+            delete m_player.data();
+        }
+        delete m_output.data();
+    }
+
+    void play(bool looping) override
+    {
+        if (m_effect) {
+            m_effect->setLoopCount(looping ? QSoundEffect::Infinite : 1);
+            m_effect->stop();
+            m_effect->play();
+        }
+        if (m_player) {
+            m_player->setLoops(looping ? QMediaPlayer::Infinite : 1);
+            m_player->setPosition(0);
+            m_player->play();
+        }
+    }
+
+    void stop() override
+    {
+        if (m_effect)
+            m_effect->stop();
+        if (m_player)
+            m_player->stop();
+    }
+
+    void setVolume(float volume) override
+    {
+        if (m_effect)
+            m_effect->setVolume(volume);
+        if (m_player && m_player->audioOutput())
+            m_player->audioOutput()->setVolume(volume);
+    }
+
+private:
+    QPointer<QSoundEffect> m_effect;
+    QPointer<QMediaPlayer> m_player;
+    QPointer<QAudioOutput> m_output;
+};
+
+// Asks the media player whether it can play file, within timeoutMs.
+bool probeWithPlayer(const QUrl& file, int timeoutMs)
+{
+    QMediaPlayer player;
+    QEventLoop loop;
+    bool playable = false;
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) {
+            playable = player.hasAudio();
+            loop.quit();
+        } else if (s == QMediaPlayer::InvalidMedia) {
+            loop.quit();
+        }
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    player.setSource(file);
+    if (player.mediaStatus() == QMediaPlayer::LoadingMedia || player.mediaStatus() == QMediaPlayer::NoMedia)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    else
+        playable = player.mediaStatus() == QMediaPlayer::LoadedMedia && player.hasAudio();
+    return playable;
+}
+
+// One GET: calls done once and deletes the manager, which owns the reply.
+class HttpRequest : public QObject
+{
+public:
+    HttpRequest(QObject* context, std::function<void(const HttpReply&)> done)
+        : QObject(context)
+        , m_done(std::move(done))
+    {
+    }
+
+    void start(const QUrl& url, int timeoutMs)
+    {
+        m_reply.url = url;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(timeoutMs);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        QNetworkReply* reply = m_manager->get(request);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+            if (received > platform::timings::kHttpMaxBodyBytes) {
+                m_tooLarge = true;
+                reply->abort();
+            }
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        // A second bound beside the transfer timeout, for a server that keeps
+        // trickling bytes.
+        QTimer::singleShot(timeoutMs, this, [reply] {
+            if (reply->isRunning())
+                reply->abort();
+        });
+    }
+
+private:
+    void finished(QNetworkReply* reply)
+    {
+        m_reply.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        m_reply.headers = reply->rawHeaderPairs();
+        if (m_tooLarge) {
+            fail(int(QNetworkReply::UnknownContentError), QStringLiteral("Answer too large"));
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
+            fail(int(reply->error()), reply->errorString());
+            return;
+        }
+        m_reply.body = reply->read(platform::timings::kHttpMaxBodyBytes);
+        m_reply.ok = m_reply.status >= 200 && m_reply.status < 300;
+        if (!m_reply.ok)
+            m_reply.errorText = QStringLiteral("HTTP status %1").arg(m_reply.status);
+        deliver();
+    }
+
+    void fail(int code, const QString& text)
+    {
+        m_reply.ok = false;
+        m_reply.errorCode = code == 0 ? -1 : code;
+        m_reply.errorText = text;
+        m_reply.body.clear();
+        deliver();
+    }
+
+    void deliver()
+    {
+        if (m_delivered)
+            return;
+        m_delivered = true;
+        // Out of the network code's signal before the request goes away.
+        QTimer::singleShot(0, this, [this] {
+            auto done = std::move(m_done);
+            const HttpReply reply = m_reply;
+            deleteLater();
+            if (done)
+                done(reply);
+        });
+    }
+
+    QNetworkAccessManager* m_manager = new QNetworkAccessManager(this);
+    std::function<void(const HttpReply&)> m_done;
+    HttpReply m_reply;
+    bool m_tooLarge = false;
+    bool m_delivered = false;
+};
+
+class QtMediaBackend final : public platform::MediaBackend
+{
+public:
+    std::unique_ptr<platform::ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) override
+    {
+        return std::make_unique<QtClipPlayer>(file, wave, std::move(events));
+    }
+
+    bool probe(const QUrl& file, int timeoutMs) override { return probeWithPlayer(file, timeoutMs); }
+
+    void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
+    {
+        // The request lives as a child of context and dies with it.
+        auto* request = new HttpRequest(context, std::move(done));
+        request->start(url, timeoutMs);
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT platform::MediaBackend* bdxMediaBackend()
+{
+    static QtMediaBackend backend;
+    return &backend;
+}

@@ -1,0 +1,75 @@
+#include "platform/MediaBackend.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QtDebug>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Hold
+{
+    bool held = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+Hold& hold()
+{
+    static Hold state;
+    return state;
+}
+
+} // namespace
+
+MediaBackend* mediaBackend()
+{
+    static MediaBackend* const backend = []() -> MediaBackend* {
+        // Never unloaded: players and requests of the module live until the end.
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/libbdx_media"));
+        using Entry = MediaBackend* (*)();
+        const auto entry = reinterpret_cast<Entry>(module.resolve("bdxMediaBackend"));
+        if (!entry) {
+            qWarning("Sounds and the update check are unavailable: %s", qPrintable(module.errorString()));
+            return nullptr;
+        }
+        return entry();
+    }();
+    return backend;
+}
+
+void holdMedia()
+{
+    hold().held = true;
+}
+
+void releaseMedia()
+{
+    Hold& state = hold();
+    if (!state.held)
+        return;
+    state.held = false;
+    // Work released may ask for more: it runs at once now that nothing is held.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(state.waiting);
+    for (const std::function<void()>& work : waiting)
+        work();
+}
+
+bool mediaHeld()
+{
+    return hold().held;
+}
+
+void whenMediaReleased(std::function<void()> work)
+{
+    Hold& state = hold();
+    if (state.held)
+        state.waiting.push_back(std::move(work));
+    else
+        work();
+}
+
+} // namespace platform

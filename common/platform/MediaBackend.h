@@ -1,0 +1,78 @@
+#pragma once
+
+// The parts of the sound and update-check services that need Qt Multimedia
+// and Qt Network live in a module, loaded on first use from beside the
+// program ("libbdx_media.so"): a program starts without loading those
+// libraries and the sound system, which cost more than the rest of its start.
+//
+// Use: the sound and HTTP services (SoundService.cpp, HttpGet.cpp) call
+// mediaBackend(); nothing else needs to. A program may hold the media back
+// during its start (holdMedia()): clips are then made without their players,
+// and requests wait, until releaseMedia(); playing or probing a sound loads
+// the module at once all the same.
+// Tests: the services have doubles (setSounds, setHttp); the real services
+// load the module from the test's own folder.
+
+#include "platform/HttpGet.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace platform {
+
+// One sound file's player. Main thread only.
+class ClipPlayer
+{
+public:
+    virtual ~ClipPlayer() = default;
+    virtual void play(bool looping) = 0;
+    virtual void stop() = 0;
+    virtual void setVolume(float volume) = 0; // 0 to 1
+};
+
+// What a player reports, on the main thread.
+struct ClipEvents
+{
+    std::function<void()> stopped;           // played to its end, or stopped
+    std::function<void(qint64)> durationMs;  // the length, once known
+};
+
+// Error codes of an HTTP reply that the services set themselves (the values
+// of Qt Network's reply errors).
+inline constexpr int kHttpProtocolUnknownError = 301;
+inline constexpr int kHttpUnknownNetworkError = 99;
+
+class MediaBackend
+{
+public:
+    virtual ~MediaBackend() = default;
+    // A WAV file plays through a sound effect, other formats through a media
+    // player. nullptr when no player can be made.
+    virtual std::unique_ptr<ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) = 0;
+    // Whether the media player finds audio in file, decided within timeoutMs.
+    virtual bool probe(const QUrl& file, int timeoutMs) = 0;
+    // One GET of a fetchable address (see HttpGet.h): done runs once on the
+    // main thread, unless context is destroyed first.
+    virtual void get(const QUrl& url, int timeoutMs, QObject* context,
+                     std::function<void(const HttpReply&)> done) = 0;
+};
+
+// Main thread: the backend, the module being loaded on the first call;
+// nullptr (and a warning, once) when it cannot be loaded.
+MediaBackend* mediaBackend();
+
+// Main thread. While held, work given to whenMediaReleased() waits; release
+// runs it, in order, and ends the hold for good.
+void holdMedia();
+void releaseMedia();
+bool mediaHeld();
+void whenMediaReleased(std::function<void()> work);
+
+} // namespace platform
+
+// The module's entry point.
+extern "C" platform::MediaBackend* bdxMediaBackend();
