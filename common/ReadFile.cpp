@@ -113,15 +113,20 @@ QImage readPictureFile(const QString& path)
     return reader.read();
 }
 
+QString decodeTextCard(const QByteArray& content)
+{
+    QString text = QString::fromUtf8(content);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return toCrLineEnds(text);
+}
+
 std::optional<QString> readTextCardFile(const QString& path)
 {
     const std::optional<QByteArray> data = readRegularFile(path, kMaxTextCardBytes);
     if (!data)
         return std::nullopt;
-    QString text = QString::fromUtf8(*data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return toCrLineEnds(text);
+    return decodeTextCard(*data);
 }
 
 } // namespace common

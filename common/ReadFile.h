@@ -34,9 +34,12 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 // picture cap; a null image when it cannot be read.
 QImage readPictureFile(const QString& path);
 
-// A text card's file read as above with the text-card cap: UTF-8, a leading
-// byte-order mark dropped, every line end (CR LF, LF, CR) turned into CR;
-// nothing when it cannot be read.
+// A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
+// every line end (CR LF, LF, CR) turned into CR.
+QString decodeTextCard(const QByteArray& content);
+
+// A text card's file read as above with the text-card cap and decoded by
+// decodeTextCard; nothing when it cannot be read.
 std::optional<QString> readTextCardFile(const QString& path);
 
 } // namespace common

@@ -55,6 +55,12 @@ QFileInfo MyDialogFolder(const QFileInfo& startItem, const QString& title, QWidg
     return runFileDialog(platform::FileDialogKind::SelectFolder, startItem, title, QString(), parent);
 }
 
+std::optional<QColor> MyDialogColour(const QColor& start, const QString& prompt, QWidget* parent)
+{
+    const DialogGuard guard;
+    return platform::dialogs().chooseColour(start, prompt, parent);
+}
+
 bool IsPackage_f(const QFileInfo&)
 {
     return false;

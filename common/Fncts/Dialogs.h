@@ -1,11 +1,14 @@
 #pragma once
 
-// The open-file and select-folder dialogs, with the flag protocol of the
+// The open-file, select-folder and colour dialogs, with the flag protocol of the
 // message box (see DialogBox.h). Folder items are QFileInfo; the empty one is
 // "none".
 
+#include <QColor>
 #include <QFileInfo>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +21,10 @@ QFileInfo MyDialogLoad(const QFileInfo& startItem, const QString& title, const Q
 
 // The chosen folder, or none when cancelled; opens as MyDialogLoad does.
 QFileInfo MyDialogFolder(const QFileInfo& startItem, const QString& title, QWidget* parent);
+
+// The colour chooser opened on start with prompt; the chosen colour, or
+// nothing when cancelled.
+std::optional<QColor> MyDialogColour(const QColor& start, const QString& prompt, QWidget* parent);
 
 // The folder a dialog opens in for startItem (the rule above).
 QString DialogStartFolder(const QFileInfo& startItem);

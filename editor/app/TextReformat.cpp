@@ -26,10 +26,7 @@ std::optional<ReformatName> reformatName(const QString& fileName)
 
 QString textWithoutHeader(const QByteArray& content, bool oneWordPerLine)
 {
-    QString text = QString::fromUtf8(content);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text = common::toCrLineEnds(text);
+    QString text = common::decodeTextCard(content);
     if (text.startsWith(u'#')) {
         const qsizetype lineEnd = text.indexOf(u'\r');
         text = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);

@@ -16,13 +16,13 @@ QString keyText(const QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-        return QString(QChar(28));
+        return QString(QChar(kKeyLeft));
     case Qt::Key_Right:
-        return QString(QChar(29));
+        return QString(QChar(kKeyRight));
     case Qt::Key_Up:
-        return QString(QChar(30));
+        return QString(QChar(kKeyUp));
     case Qt::Key_Down:
-        return QString(QChar(31));
+        return QString(QChar(kKeyDown));
     case Qt::Key_Escape:
         return QString(QChar(27));
     case Qt::Key_Return:

@@ -23,6 +23,11 @@ namespace bdxcreator {
 // Escape 27, Return 13, Enter 3, Tab 9, Backspace 8, Delete 127); empty for
 // a key without either (a modifier alone).
 QString keyText(const QKeyEvent* event);
+// The characters that keyText gives the arrow keys.
+inline constexpr char16_t kKeyLeft = 28;
+inline constexpr char16_t kKeyRight = 29;
+inline constexpr char16_t kKeyUp = 30;
+inline constexpr char16_t kKeyDown = 31;
 
 // A canvas: paints, and passes its mouse, key and drop events to the
 // window's handlers. A mouse-down that its handler does not claim, and a key

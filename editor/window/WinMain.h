@@ -390,6 +390,8 @@ private:
     };
     LayoutMemory m_layout;
     void disposerSelonLigne();
+    // The text area's font (a pixel size of the text cards' font; 0: its
+    // default font) and text colour (black when the colour is off).
     void styleTxtAreaC1(qint16 size, const QColor& colour);
     void pasEchelle(QSlider* slider, bool up);
 

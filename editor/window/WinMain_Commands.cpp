@@ -6,7 +6,7 @@
 
 #include "Fncts/Colours.h"
 #include "Fncts/DialogBox.h"
-#include "Fncts/DialogGuard.h"
+#include "Fncts/Dialogs.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Remove.h"
@@ -28,12 +28,6 @@
 namespace bdxcreator {
 
 namespace {
-
-// The characters of the arrow keys.
-constexpr char16_t kFlecheGauche = 28;
-constexpr char16_t kFlecheDroite = 29;
-constexpr char16_t kFlecheHaut = 30;
-constexpr char16_t kFlecheBas = 31;
 
 // The rows that end every games list after its card games.
 constexpr int kLignesCommandesJeux = 7;
@@ -93,11 +87,7 @@ void WinMain::PushButtSelColFdImg_Action()
                            QString(), QString(), 0, nullptr);
         return;
     }
-    std::optional<QColor> chosen;
-    {
-        const Fncts::DialogGuard guard;
-        chosen = platform::dialogs().chooseColour(CoulFondCanv, Loc::Txt_SelectCoul(), this);
-    }
+    const std::optional<QColor> chosen = Fncts::MyDialogColour(CoulFondCanv, Loc::Txt_SelectCoul(), this);
     if (!chosen || !chosen->isValid())
         return;
     QColor colour = *chosen;
@@ -155,19 +145,19 @@ bool WinMain::CanvFocus_KeyDown(const QString& key)
     PopupMenu* popup = alt ? m_PopupJeux : m_PopupCartes;
     const int row = popup->ListIndex();
     switch (key.at(0).unicode()) {
-    case kFlecheHaut:
+    case kKeyUp:
         if (row > 0)
             popup->setListIndex(row - 1);
         break;
-    case kFlecheBas: {
+    case kKeyDown: {
         // Alt+Down reaches the last card game, never a command row.
         const int last = popup->ListCount() - 1 - (alt ? kLignesCommandesJeux : 0);
         if (row < last)
             popup->setListIndex(row + 1);
         break;
     }
-    case kFlecheGauche:
-    case kFlecheDroite:
+    case kKeyLeft:
+    case kKeyRight:
         if (m_PushButtInvCart->isEnabled() && !m_PushButtInvCart->isHidden())
             InverserCartes();
         break;

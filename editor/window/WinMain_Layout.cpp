@@ -139,9 +139,9 @@ void WinMain::styleTxtAreaC1(qint16 size, const QColor& colour)
     // Sizes are pixel sizes of the text cards' font, as the text editing
     // styles them; size 0: the text area's default font.
     m_TxtAreaC1->setFont(size > 0 ? common::textCardFont(size, false) : QApplication::font(m_TxtAreaC1));
-    // A text colour switched off (not opaque) shows black text.
+    // A text colour switched off (not opaque), or none, shows black text.
     QPalette pal = m_TxtAreaC1->palette();
-    pal.setColor(QPalette::Text, colour.alpha() == 255 ? colour : QColor(0, 0, 0));
+    pal.setColor(QPalette::Text, colour.isValid() && colour.alpha() == 255 ? colour : QColor(0, 0, 0));
     m_TxtAreaC1->setPalette(pal);
 }
 

@@ -13,6 +13,7 @@
 #include "CardGameFormat.h"
 #include "Fncts/Colours.h"
 #include "Fncts/DialogBox.h"
+#include "Fncts/Dialogs.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Small.h"
 #include "TextCardAutoSize.h"
@@ -202,10 +203,7 @@ void WinMain::MisEnFormTxtAreaC1()
     plain.replace(QChar(13), u'\n');
     m_TxtAreaC1->setPlainText(plain);
 
-    m_TxtAreaC1->setFont(common::textCardFont(size, false));
-    QPalette pal = m_TxtAreaC1->palette();
-    pal.setColor(QPalette::Text, colourOn(CoulTextCart1) ? opaque(CoulTextCart1) : QColor(0, 0, 0));
-    m_TxtAreaC1->setPalette(pal);
+    styleTxtAreaC1(qint16(size), CoulTextCart1);
 
     const int n = int(text.size());
     QTextCursor cursor(m_TxtAreaC1->document());
@@ -405,8 +403,7 @@ void WinMain::PushButtSelColText_Action()
                            Localisation::Btn_Ok(), QString(), QString(), 0, nullptr);
         return;
     }
-    std::optional<QColor> chosen =
-        platform::dialogs().chooseColour(opaque(CoulTextCart1), Localisation::Txt_SelectCoul(), this);
+    std::optional<QColor> chosen = Fncts::MyDialogColour(opaque(CoulTextCart1), Localisation::Txt_SelectCoul(), this);
     if (!chosen)
         return; // cancelled: the colour keeps its value, off or on
     QColor colour = chosen->isValid() ? *chosen : QColor(0, 0, 0);
