@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -340,19 +341,38 @@ QWidget* GameHosts::mainWindow() const
     return &m_w;
 }
 
-void GameHosts::showWindowsAtStart()
+std::vector<QWidget*> GameHosts::windowsAtStart() const
 {
+    std::vector<QWidget*> windows;
     if (QAction* item = m_w.FenetreControle(); item && item->isChecked()) {
         if (WinControle* liste = winControle())
-            liste->show();
+            windows.push_back(liste);
     }
     if (QAction* item = m_w.FenetreScores(); item && item->isChecked()) {
         if (WinScores* scores = winScores())
-            scores->show();
+            windows.push_back(scores);
     }
     if (WinChrono* chrono = winChrono())
-        chrono->show();
-    m_w.show();
+        windows.push_back(chrono);
+    windows.push_back(&m_w);
+    return windows;
+}
+
+void GameHosts::prepareWindowsAtStart()
+{
+    for (QWidget* window : windowsAtStart()) {
+        window->ensurePolished();
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        // Makes the native window, still hidden: showing it then only maps it.
+        window->winId();
+    }
+}
+
+void GameHosts::showWindowsAtStart()
+{
+    for (QWidget* window : windowsAtStart())
+        window->show();
 }
 
 void GameHosts::AfficherLogo(bool show)

@@ -22,6 +22,7 @@
 #include "windows/SideWindows.h"
 
 #include <atomic>
+#include <vector>
 
 namespace brindlex {
 
@@ -102,6 +103,9 @@ public:
     bool Start() const override;
     QWidget* mainWindow() const override;
     void showWindowsAtStart() override;
+    // The windows that the start-up's load shows, made ready to show while
+    // the load reads the folder.
+    void prepareWindowsAtStart();
     void AfficherLogo(bool show) override;
     void deselectCardRow(int row) override;
     void removeCardRow(int row) override;
@@ -180,6 +184,10 @@ public:
     QString Copyright() const override;
 
 private:
+    // The card list and the scores window when their items are checked, the
+    // chronometer and the main window, in the order they are shown.
+    std::vector<QWidget*> windowsAtStart() const;
+
     WinMain& m_w;
     std::atomic<bool> m_chargement{false};
     std::atomic<bool> m_quitting{false};

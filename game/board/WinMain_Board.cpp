@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 namespace brindlex {
 
@@ -68,6 +69,10 @@ void WinMain::DebChgtPlateau()
     inputs.BdxFondDef = image(BdxFondDef());
     if (m_hotes->lancerChargement(std::move(inputs))) {
         m_chargementLance = true;
+        // At start-up this load shows the windows once the folder is read;
+        // they are made ready meanwhile, while the load pauses at its start.
+        if (!app()->InitProg)
+            QTimer::singleShot(0, this, [this] { m_hotes->prepareWindowsAtStart(); });
         return;
     }
     // A load still runs (it cannot, with the menus off): this one ends as a

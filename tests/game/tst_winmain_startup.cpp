@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "board/OverlayLabel.h"
 #include "board/WinMain.h"
+#include "windows/WinChrono.h"
 
 #include "Fncts/Flags.h"
 #include "Localisation.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace brindlex {
 
@@ -105,7 +108,7 @@ struct RunResult
     QString reference;    // the current card game at quit
 };
 
-RunResult runProgram(const QString& configFolder)
+RunResult runProgram(const QString& configFolder, const std::function<void(WinMain&)>& prepare = {})
 {
     RunResult result;
     WinMain w;
@@ -113,6 +116,8 @@ RunResult runProgram(const QString& configFolder)
     hooks.aPropos = [&result] { result.log << QStringLiteral("about"); };
     w.setHooks(std::move(hooks));
     w.setDossiersDemarrage(configFolder, testsupport::binDir());
+    if (prepare)
+        prepare(w);
 
     QTimer answerer;
     answerer.setInterval(0);
@@ -423,6 +428,51 @@ private slots:
         QTRY_VERIFY(script.log.contains(QStringLiteral("deal")));
         QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));
         QVERIFY(Fncts::AlertVerAjour); // no daily check on a first run
+    }
+
+    // The first start's load shows the chronometer and the main window once
+    // the folder is read. Both are made earlier, while the load pauses at its
+    // start (before it asks for the loading title), so that showing them
+    // only maps them.
+    void startUp_windowsAreMadeBeforeTheLoadShowsThem()
+    {
+        platform::ScopedSpeed speed(0.0);
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeScreen screen;
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+
+        // The main window's title when each window was made and shown.
+        struct Watch : QObject
+        {
+            WinMain* main = nullptr;
+            QStringList events;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                const bool chrono = qobject_cast<brindlex::WinChrono*>(watched) != nullptr;
+                if (!chrono && watched != main)
+                    return false;
+                const QString who = chrono ? QStringLiteral("chrono") : QStringLiteral("main");
+                if (event->type() == QEvent::WinIdChange)
+                    events << who + QStringLiteral(" made") + (main->windowTitle().isEmpty() ? "" : " late");
+                else if (event->type() == QEvent::Show)
+                    events << who + QStringLiteral(" shown");
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        const RunResult run = runProgram(dir.filePath(QStringLiteral("config")), [&watch](WinMain& w) { watch.main = &w; });
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.dealt);
+        // Made in either order (a window is made with the one it belongs to),
+        // both before the loading title; shown in the load's order.
+        QVERIFY2(watch.events.size() >= 4, qPrintable(watch.events.join(u',')));
+        QStringList made = watch.events.mid(0, 2);
+        made.sort();
+        QCOMPARE(made, QStringList({ "chrono made", "main made" }));
+        QCOMPARE(watch.events.mid(2, 2), QStringList({ "chrono shown", "main shown" }));
     }
 
     // A start on preferences that are reset (another format, damaged bytes, a
