@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Launch benchmark: starts the game and a bare Qt window (menu bar and an
 # 832 x 600 picture) alternately on a private X display, several runs each,
-# times each until its main window is mapped, and prints both medians and
-# their ratio. Every run of the game is a first start in a fresh preferences
-# folder.
+# times each until its main window is mapped, and prints both medians, their
+# ratio and the median of the pairs' ratios. Every run of the game is a first
+# start in a fresh preferences folder.
 #
 # Build first (Release, benchmarks on):
 #   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBDX_BENCH=ON
@@ -84,3 +84,7 @@ game=$(median "$work/game")
 echo "bare Qt window: median $bare ms until mapped ($runs runs: $(sort -n "$work/bare" | tr '\n' ' '))"
 echo "Brindlex:       median $game ms until mapped ($runs runs: $(sort -n "$work/game" | tr '\n' ' '))"
 awk -v g="$game" -v b="$bare" 'BEGIN { printf "ratio game / bare: %.2f\n", g / b }'
+# The two starts of a pair ran one after the other, so a busy moment of the
+# machine slows both: the median of the pairs' ratios is the steadier figure.
+paste "$work/game" "$work/bare" | awk '{ printf "%.4f\n", $1 / $2 }' >"$work/pairs"
+echo "median of the $runs pairs' ratios: $(median "$work/pairs" | awk '{ printf "%.2f", $1 }')"
