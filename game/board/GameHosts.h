@@ -103,8 +103,8 @@ public:
     bool Start() const override;
     QWidget* mainWindow() const override;
     void showWindowsAtStart() override;
-    // The windows that the start-up's load shows, made ready to show while
-    // the load reads the folder.
+    // The windows that the start-up's load shows once it has read the card
+    // back and the background, made ready while the load pauses at its start.
     void prepareWindowsAtStart();
     void AfficherLogo(bool show) override;
     void deselectCardRow(int row) override;
