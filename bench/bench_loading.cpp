@@ -13,7 +13,6 @@
 #include "board/ThreadRequests.h"
 
 #include "app/MemorySettings.h"
-#include "app/Ressources.h"
 #include "platform/DialogService.h"
 #include "platform/Ticks.h"
 
@@ -85,11 +84,6 @@ public:
     std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override { return {}; }
 };
 
-QImage shipped(const PictureRef& picture)
-{
-    return picture ? *picture : QImage();
-}
-
 QString makePictureGame(const QString& root)
 {
     const QString folder = root + QStringLiteral("/Images32");
@@ -124,13 +118,10 @@ LoadTimes timeLoads(const QString& folder, const QString& reference, qint16 nbCa
     host.loader = &loader;
     requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
 
-    LoadInputs inputs;
+    LoadInputs inputs = shippedLoadInputs();
     inputs.DossJeuCourant = QFileInfo(folder);
     inputs.PathJeuCourant = reference;
     inputs.NbCartes = nbCartes;
-    inputs.pictures = {shipped(CarteCadre()), shipped(CarteMasque()), shipped(CarteSon()), shipped(CarteBlanche())};
-    inputs.CarteDos = shipped(CarteDos());
-    inputs.BdxFondDef = shipped(BdxFondDef());
 
     std::vector<double> times;
     QElapsedTimer clock;

@@ -225,6 +225,11 @@ PictureRef CarteBlanche() { return shippedPicture("CarteBlanche.png"); }
 PictureRef CarteSon() { return shippedPicture("CarteSon.png"); }
 PictureRef CarteMasque() { return shippedPicture("CarteMasque.png"); }
 PictureRef BdxFondDef() { return shippedPicture("BdxFondDef.jpg"); }
+
+QImage imageOf(const PictureRef& picture)
+{
+    return picture ? *picture : QImage();
+}
 ScaledPictureRef IconApp_128() { return ressources().scaledPicture(QStringLiteral("IconApp_128")); }
 ScaledPictureRef IconApp_48() { return ressources().scaledPicture(QStringLiteral("IconApp_48")); }
 

@@ -107,6 +107,8 @@ PictureRef CarteMasque();
 ScaledPictureRef IconApp_128();
 ScaledPictureRef IconApp_48();
 PictureRef BdxFondDef();
+// The picture, or a null image when its file could not be read.
+QImage imageOf(const PictureRef& picture);
 
 // Sounds.
 platform::SoundRef Aaah_de_justesse();

@@ -271,9 +271,8 @@ qint16 WinMain::PositionCr(const QString& text, qint16 length) const
 QImage WinMain::FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor& colour, QString& titleText,
                            QString& bodyText, const QString& cardText) const
 {
-    const common::PictureRef blank = _x_CarteBlanche();
     return common::FaireCtext(size, centred, titleLine, colour, titleText, bodyText, cardText,
-                              blank ? *blank : QImage(), DefTailleTextCartes);
+                              common::imageOf(_x_CarteBlanche()), DefTailleTextCartes);
 }
 
 // Folders of the start-up

@@ -13,6 +13,7 @@
 #include "platform/KeyService.h"
 #include "platform/MainThread.h"
 #include "platform/Timings.h"
+#include "ui/Ressources.h"
 
 #include <QThread>
 
@@ -31,6 +32,17 @@ int cellIndex(int column, int row)
 }
 
 } // namespace
+
+LoadInputs shippedLoadInputs()
+{
+    using common::imageOf;
+    LoadInputs inputs;
+    inputs.pictures = {imageOf(common::CarteCadre()), imageOf(common::CarteMasque()), imageOf(common::CarteSon()),
+                       imageOf(common::CarteBlanche())};
+    inputs.CarteDos = imageOf(common::CarteDos());
+    inputs.BdxFondDef = imageOf(common::BdxFondDef());
+    return inputs;
+}
 
 LoadingWorker::LoadingWorker(ThreadRequests& requests, BoardPicture& board, LoadingHost& host)
     : m_requests(requests)

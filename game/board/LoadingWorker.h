@@ -43,6 +43,10 @@ struct LoadInputs
     QImage BdxFondDef;     // the built-in background
 };
 
+// Inputs that hold the shipped pictures a load draws with; the caller names
+// the card game and the play settings.
+LoadInputs shippedLoadInputs();
+
 // What a load leaves for the main window. Cells are indexed row * 8 + column.
 struct LoadedBoard
 {

@@ -26,15 +26,6 @@
 
 namespace brindlex {
 
-namespace {
-
-QImage image(const PictureRef& picture)
-{
-    return picture ? *picture : QImage();
-}
-
-} // namespace
-
 void WinMain::DebChgtPlateau()
 {
     PlatEnCours = true;
@@ -57,16 +48,13 @@ void WinMain::DebChgtPlateau()
     }
 
     App* a = app();
-    LoadInputs inputs;
+    LoadInputs inputs = shippedLoadInputs();
     inputs.DossJeuCourant = a->DossJeuCourant;
     inputs.PathJeuCourant = a->PathJeuCourant;
     inputs.NbCartes = NbCartes;
     inputs.DistribRecto = DistribRecto;
     inputs.NomFichScores = NomFichScores;
     inputs.DefTailleTextCartes = DefTailleTextCartes;
-    inputs.pictures = {image(CarteCadre()), image(CarteMasque()), image(CarteSon()), image(CarteBlanche())};
-    inputs.CarteDos = image(CarteDos());
-    inputs.BdxFondDef = image(BdxFondDef());
     if (m_hotes->lancerChargement(std::move(inputs))) {
         m_chargementLance = true;
         // At start-up this load shows the windows once the folder is read;

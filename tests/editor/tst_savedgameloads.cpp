@@ -7,7 +7,6 @@
 #include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
-#include "ui/Ressources.h"
 #include "CardGameFormat.h"
 #include "TextCardWriter.h"
 #include "PlatformDoubles.h"
@@ -63,11 +62,6 @@ public:
     void stopFlip() override {}
     void resetBoardForLoad() override {}
 };
-
-QImage shipped(const common::PictureRef& picture)
-{
-    return picture ? *picture : QImage();
-}
 
 // A picture of size with a colour band, so that each card differs.
 QImage pictureOf(QSize size, int seed)
@@ -211,15 +205,11 @@ private slots:
         brindlex::LoadingWorker loader{requests, board, host};
         requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
 
-        brindlex::LoadInputs inputs;
+        brindlex::LoadInputs inputs = brindlex::shippedLoadInputs();
         inputs.DossJeuCourant = QFileInfo(game);
         inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Maison");
         inputs.NbCartes = 32;
         inputs.NomFichScores = QStringLiteral("Scores 32C Autre.txt");
-        inputs.pictures = {shipped(common::CarteCadre()), shipped(common::CarteMasque()),
-                           shipped(common::CarteSon()), shipped(common::CarteBlanche())};
-        inputs.CarteDos = shipped(common::CarteDos());
-        inputs.BdxFondDef = shipped(common::BdxFondDef());
         QVERIFY(loader.start(inputs));
         QVERIFY(QTest::qWaitFor([&] { return host.ended.load(); }, 60000));
 

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kDefaultSize = 12;
 
-QImage shipped(const common::PictureRef& picture)
-{
-    return picture ? *picture : QImage();
-}
-
 // The game's face of a card picture without frame or mask: the picture over
 // the reset face, as the game lays every card out.
 QImage gameFace(const QImage& picture)
@@ -128,7 +123,7 @@ private slots:
         dealt.card.path = path;
         dealt.card.kind = common::CardKind::Text;
         brindlex::CardPictures pictures;
-        pictures.blanche = shipped(common::CarteBlanche());
+        pictures.blanche = common::imageOf(common::CarteBlanche());
         const brindlex::PreparedCard prepared = brindlex::prepareCard(dealt, pictures, kDefaultSize);
         QVERIFY(!prepared.failed);
         QCOMPARE(prepared.face, gameFace(shown));

@@ -3,7 +3,6 @@
 #include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
-#include "app/Ressources.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
@@ -85,21 +84,13 @@ public:
     }
 };
 
-QImage shipped(const PictureRef& picture)
-{
-    return picture ? *picture : QImage();
-}
-
 LoadInputs inputsFor(const QString& folder, const QString& reference, qint16 nbCartes)
 {
-    LoadInputs inputs;
+    LoadInputs inputs = shippedLoadInputs();
     inputs.DossJeuCourant = QFileInfo(folder);
     inputs.PathJeuCourant = reference;
     inputs.NbCartes = nbCartes;
     inputs.NomFichScores = QStringLiteral("Scores 12C Autre.txt");
-    inputs.pictures = {shipped(CarteCadre()), shipped(CarteMasque()), shipped(CarteSon()), shipped(CarteBlanche())};
-    inputs.CarteDos = shipped(CarteDos());
-    inputs.BdxFondDef = shipped(BdxFondDef());
     return inputs;
 }
 
