@@ -9,10 +9,10 @@
 
 #include "board/BoardPicture.h"
 #include "board/LoadingWorker.h"
-#include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
 #include "app/MemorySettings.h"
+#include "LoadingTestHost.h"
 #include "platform/DialogService.h"
 #include "platform/Ticks.h"
 
@@ -30,45 +30,6 @@
 using namespace brindlex;
 
 namespace {
-
-class QuietHost final : public RequestHost, public LoadingHost
-{
-public:
-    bool ended = false;
-    bool loaded = false;
-    LoadingWorker* loader = nullptr;
-
-    bool ClicEnCours() const override { return false; }
-    bool InvEnCours() const override { return false; }
-    bool Start() const override { return false; }
-    bool InitProg() const override { return true; }
-    QWidget* mainWindow() const override { return nullptr; }
-    void invalidateBoard() override {}
-    void invalidateBoard(const QRect&) override {}
-    void showWindowsAtStart() override {}
-    void AfficherLogo(bool) override {}
-    void deselectCardRow(int) override {}
-    void removeCardRow(int) override {}
-    void AffWRgPr() override {}
-    void setInvEnCours(bool) override {}
-    void FinAffInvCarte() override {}
-    void FinPartie(bool) override {}
-    void setMainTitle(const QString&) override {}
-    void setAboutGameMenuText(const QString&) override {}
-    void showMainWindow() override {}
-    void setCardListStatus(const QString&) override {}
-    void addCardRow(const QString&) override {}
-    void fillCardRow(int, const QString&, const QImage&, const QString&, const QString&) override {}
-    QImage Vignette(int index) const override { return loader->result().Vignette.at(index); }
-    void FinChgtPlateau(bool ok, const QString&, const QString&) override
-    {
-        ended = true;
-        loaded = ok;
-    }
-    void FinAffPlateau() override {}
-    void stopFlip() override {}
-    void resetBoardForLoad() override {}
-};
 
 // No box may block the benchmark: every box is answered with its first button.
 class AnsweringDialogs final : public platform::DialogService
@@ -111,7 +72,7 @@ struct LoadTimes
 // loads) and the mean.
 LoadTimes timeLoads(const QString& folder, const QString& reference, qint16 nbCartes, int loads)
 {
-    QuietHost host;
+    testsupport::LoadingTestHost host;
     BoardPicture board;
     ThreadRequests requests(host);
     LoadingWorker loader(requests, board, host);

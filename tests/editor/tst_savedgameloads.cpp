@@ -4,11 +4,11 @@
 
 #include "board/BoardPicture.h"
 #include "board/LoadingWorker.h"
-#include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
 #include "CardGameFormat.h"
 #include "TextCardWriter.h"
+#include "../game/LoadingTestHost.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
@@ -19,49 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-
 namespace {
-
-// The game's main window as the loading worker and the request server see it.
-class BoardHost final : public brindlex::RequestHost, public brindlex::LoadingHost
-{
-public:
-    std::atomic<bool> ended{false};
-    bool loaded = false;
-    int rowsAdded = 0;
-
-    bool ClicEnCours() const override { return false; }
-    bool InvEnCours() const override { return false; }
-    bool Start() const override { return false; }
-    bool InitProg() const override { return true; }
-    QWidget* mainWindow() const override { return nullptr; }
-    void invalidateBoard() override {}
-    void invalidateBoard(const QRect&) override {}
-    void showWindowsAtStart() override {}
-    void AfficherLogo(bool) override {}
-    void deselectCardRow(int) override {}
-    void removeCardRow(int) override {}
-    void AffWRgPr() override {}
-    void setInvEnCours(bool) override {}
-    void FinAffInvCarte() override {}
-    void FinPartie(bool) override {}
-    void setMainTitle(const QString&) override {}
-    void setAboutGameMenuText(const QString&) override {}
-    void showMainWindow() override {}
-    void setCardListStatus(const QString&) override {}
-    void addCardRow(const QString&) override { ++rowsAdded; }
-    void fillCardRow(int, const QString&, const QImage&, const QString&, const QString&) override {}
-    QImage Vignette(int) const override { return {}; }
-    void FinChgtPlateau(bool ok, const QString&, const QString&) override
-    {
-        loaded = ok;
-        ended = true;
-    }
-    void FinAffPlateau() override {}
-    void stopFlip() override {}
-    void resetBoardForLoad() override {}
-};
 
 // A picture of size with a colour band, so that each card differs.
 QImage pictureOf(QSize size, int seed)
@@ -199,7 +157,7 @@ private slots:
         QVERIFY(cards.contains(QStringLiteral("Paire n°15-B.png")));
 
         // The game loads it: 32 cards, no warning, no question.
-        BoardHost host;
+        testsupport::LoadingTestHost host;
         brindlex::BoardPicture board;
         brindlex::ThreadRequests requests{host};
         brindlex::LoadingWorker loader{requests, board, host};
@@ -211,7 +169,7 @@ private slots:
         inputs.NbCartes = 32;
         inputs.NomFichScores = QStringLiteral("Scores 32C Autre.txt");
         QVERIFY(loader.start(inputs));
-        QVERIFY(QTest::qWaitFor([&] { return host.ended.load(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return host.ended; }, 60000));
 
         QVERIFY(host.loaded);
         QVERIFY2(dialogs.boxes.empty() && dialogs.plainMessages.isEmpty(), "the game loads without a message");

@@ -1,8 +1,8 @@
 #include "board/BoardPicture.h"
 #include "board/LoadingWorker.h"
-#include "board/RequestHost.h"
 #include "board/ThreadRequests.h"
 
+#include "LoadingTestHost.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
@@ -21,57 +21,37 @@ using namespace brindlex;
 
 namespace {
 
-// The main window as the loading worker and the request server see it.
-class BoardHost final : public RequestHost, public LoadingHost
+// Records what the load asks of the main window.
+class BoardHost final : public testsupport::LoadingTestHost
 {
 public:
     QStringList log;
     int repaints = 0;
-    int rowsAdded = 0;
     int resets = 0;
-    bool ended = false;
-    bool loaded = false;
     QString endGameName;
     QString endPrevious;
     std::atomic<bool> flipRunning{false};
     std::atomic<bool> flipStopped{false};
-    LoadingWorker* loader = nullptr;
 
-    bool ClicEnCours() const override { return false; }
     bool InvEnCours() const override { return flipRunning; }
-    bool Start() const override { return false; }
-    bool InitProg() const override { return true; }
-    QWidget* mainWindow() const override { return nullptr; }
     void invalidateBoard() override { ++repaints; }
     void invalidateBoard(const QRect&) override { ++repaints; }
     void showWindowsAtStart() override { log << QStringLiteral("showWindows"); }
     void AfficherLogo(bool show) override { log << QStringLiteral("logo %1").arg(show); }
-    void deselectCardRow(int) override {}
-    void removeCardRow(int) override {}
-    void AffWRgPr() override {}
-    void setInvEnCours(bool) override {}
-    void FinAffInvCarte() override {}
-    void FinPartie(bool) override {}
     void setMainTitle(const QString& title) override { log << QStringLiteral("title ") + title; }
     void setAboutGameMenuText(const QString& text) override { log << QStringLiteral("menu ") + text; }
-    void showMainWindow() override {}
     void setCardListStatus(const QString& text) override { log << QStringLiteral("status ") + text; }
-    void addCardRow(const QString&) override { ++rowsAdded; }
     void fillCardRow(int row, const QString&, const QImage& thumbnail, const QString&, const QString&) override
     {
         QCOMPARE(row, rowsAdded - 1);
         QCOMPARE(thumbnail.size(), QSize(20, 28));
     }
-    QImage Vignette(int index) const override { return loader->result().Vignette.at(index); }
     void FinChgtPlateau(bool ok, const QString& gameName, const QString& previous) override
     {
-        ended = true;
-        loaded = ok;
+        LoadingTestHost::FinChgtPlateau(ok, gameName, previous);
         endGameName = gameName;
         endPrevious = previous;
     }
-    void FinAffPlateau() override {}
-
     void stopFlip() override
     {
         flipStopped = true;
