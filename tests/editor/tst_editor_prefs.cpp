@@ -3,11 +3,10 @@
 #include "Fncts/Paths.h"
 #include "PlatformDoubles.h"
 #include "ProgramFinder.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace bdxcreator;
@@ -443,15 +442,11 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
 
-        // A file-size limit makes every write beyond 64 bytes fail, even for root.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit avant {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &avant), 0);
-        rlimit petit = avant;
-        petit.rlim_cur = 64;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &petit), 0);
+        // Every write beyond 64 bytes fails, even for root.
+        testsupport::ScopedFileSizeLimit limite(64);
+        QVERIFY(limite.isSet());
         const EcriturePrefsEditeur resultat = sauverPrefsEditeur(prefsEditeurParDefaut(kJour, QString()), pref.path());
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &avant), 0);
+        QVERIFY(limite.restore());
 
         QCOMPARE(resultat, EcriturePrefsEditeur::Echec);
         QCOMPARE(lireFichier(chemin), ancien);

@@ -3,11 +3,10 @@
 #include "Fncts/Paths.h"
 #include "Localisation.h"
 #include "PrefsTestDoubles.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace brindlex;
@@ -537,15 +536,11 @@ private slots:
         QVERIFY(ecrireFichier(chemin, ancien));
         testsupport::PrefsDoubles doubles;
 
-        // A file-size limit makes every write beyond 64 bytes fail, even for root.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit avant {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &avant), 0);
-        rlimit petit = avant;
-        petit.rlim_cur = 64;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &petit), 0);
+        // Every write beyond 64 bytes fails, even for root.
+        testsupport::ScopedFileSizeLimit limite(64);
+        QVERIFY(limite.isSet());
         const EcriturePrefs resultat = PrefsSauver(prefsDeDepart(), pref.path(), QString());
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &avant), 0);
+        QVERIFY(limite.restore());
 
         QCOMPARE(resultat, EcriturePrefs::Echec);
         QCOMPARE(lireFichier(chemin), ancien);

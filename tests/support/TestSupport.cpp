@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testsupport {
 
 QString binDir()
@@ -19,6 +22,34 @@ void prepareEnvironment()
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + BDX_TESTS_DIR "/offscreen-screen.json");
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/dejavu");
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_previous = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    restore();
+}
+
+bool ScopedFileSizeLimit::restore()
+{
+    if (!m_set)
+        return true;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = rlim_t(m_previous);
+    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) != 0;
+    return !m_set;
 }
 
 } // namespace testsupport

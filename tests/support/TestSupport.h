@@ -13,4 +13,24 @@ QString binDir();
 // main(), before the application object exists.
 void prepareEnvironment();
 
+// While it is set, every write that would make a file longer than its bound
+// fails, even for root (the process's file-size limit, with the signal it
+// raises ignored). restore() puts the previous limit back and tells whether
+// it could; the destructor does it when restore() was not called.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+    bool isSet() const { return m_set; }
+    bool restore();
+
+private:
+    bool m_set = false;
+    quint64 m_previous = 0;
+};
+
 } // namespace testsupport
