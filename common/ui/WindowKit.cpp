@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QList>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -45,8 +46,20 @@ QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth)
     return {static_cast<int>(std::trunc(left)), owner.top() + 30};
 }
 
+namespace {
+
+bool g_closingForQuit = false;
+
+} // namespace
+
+bool closingForQuit()
+{
+    return g_closingForQuit;
+}
+
 bool closeApplicationWindows(QWidget& main)
 {
+    const QScopedValueRollback<bool> quitting(g_closingForQuit, true);
     QList<QPointer<QWidget>> others;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != &main && w->isVisible() && w->windowType() != Qt::Desktop)

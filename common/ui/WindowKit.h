@@ -36,6 +36,9 @@ QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
 // The application's quit: every other visible top-level window is asked to
 // close, then main; false as soon as one refuses.
 bool closeApplicationWindows(QWidget& main);
+// True while closeApplicationWindows runs: a close request then comes from
+// the application's quit.
+bool closingForQuit();
 
 // The window kept in `window`, made on first use over the host that hostOf()
 // gives, with parentOf(host) as its parent; null while no host is installed.

@@ -287,9 +287,6 @@ public:
     // TxtAreaC1's text as typed, no-break spaces kept, every line end a CR.
     QString texteTxtAreaC1() const;
 
-    // True while the quit timer closes the window for the application's quit.
-    static bool applicationQuitting();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

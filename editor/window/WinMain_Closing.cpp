@@ -24,10 +24,6 @@ namespace bdxcreator {
 
 namespace {
 
-// Set while the quit timer asks the windows to close for the application's
-// quit, so that their close requests know it.
-bool g_applicationQuitting = false;
-
 // A screen lower than this makes the window lower by kAbaissement.
 constexpr int kHauteurEcranMini = 850;
 constexpr int kAbaissement = 36;
@@ -35,14 +31,9 @@ constexpr int kDemiAbaissement = 18;
 
 } // namespace
 
-bool WinMain::applicationQuitting()
-{
-    return g_applicationQuitting;
-}
-
 void WinMain::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(g_applicationQuitting))
+    if (Event_CancelClose(common::closingForQuit()))
         event->ignore();
     else
         event->accept();
@@ -97,10 +88,7 @@ void WinMain::TimerQuit_Action()
     }
     // The application's quit: every visible window is asked to close; one
     // refusal cancels the quit.
-    g_applicationQuitting = true;
-    const bool closed = common::closeApplicationWindows(*this);
-    g_applicationQuitting = false;
-    if (!closed)
+    if (!common::closeApplicationWindows(*this))
         return;
     // No worker may outlive the quit: a turn under way is cancelled.
     arreterPivotImg();

@@ -245,9 +245,6 @@ public:
 
     // Quit path
     void TimerQuit_Action();
-    // True while the quit timer asks the windows to close for the
-    // application's quit; close requests then carry appQuitting True.
-    static bool applicationQuitting();
 
     // Board canvas and play
     void CanvPlat_Paint(QPainter& painter, const QRect& area);

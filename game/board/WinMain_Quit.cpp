@@ -19,22 +19,9 @@
 
 namespace brindlex {
 
-namespace {
-
-// Set while the quit timer asks the windows to close for the application's
-// quit, so that their close requests know it.
-bool g_applicationQuitting = false;
-
-} // namespace
-
-bool WinMain::applicationQuitting()
-{
-    return g_applicationQuitting;
-}
-
 void WinMain::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(g_applicationQuitting))
+    if (Event_CancelClose(common::closingForQuit()))
         event->ignore();
     else
         event->accept();
@@ -100,10 +87,7 @@ void WinMain::TimerQuit_Action()
     }
     // The application's quit: every visible window is asked to close; one
     // refusal cancels the quit.
-    g_applicationQuitting = true;
-    const bool closed = common::closeApplicationWindows(*this);
-    g_applicationQuitting = false;
-    if (!closed)
+    if (!common::closeApplicationWindows(*this))
         return;
     if (m_hooks.quitter)
         m_hooks.quitter(0);
