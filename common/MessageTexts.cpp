@@ -1,6 +1,7 @@
 #include "MessageTexts.h"
 
 #include "Fncts/FracTexte.h"
+#include "Fncts/Placement.h"
 #include "Fncts/Small.h"
 #include "Localisation.h"
 #include "TimeText.h"
@@ -86,6 +87,11 @@ QString msgDefaultGameLoadFailed(const QString& gameName, const QString& default
 QString msgReplacementFailed()
 {
     return joinBlankLine({Localisation::Txt_ErrImportJeu(), Localisation::Txt_Rempl_Imposs()});
+}
+
+QString msgHelpNotAvailable(const QString& program, const QString& aboutItem)
+{
+    return fillMarks(Localisation::Txt_AideNonDispo(), {program, aboutItem, Fncts::TypeCompil()});
 }
 
 QString mainTitleLoading(const QString& gameName)

@@ -35,6 +35,10 @@ QString msgLoadFailed(const QString& gameName);                       // a later
 QString msgDefaultGameLoadFailed(const QString& gameName, const QString& defaultName);
 QString msgReplacementFailed();                                       // import could not replace
 
+// The help-missing message of a program: it names the program, its about
+// item (the menu item's text) and the build.
+QString msgHelpNotAvailable(const QString& program, const QString& aboutItem);
+
 // Main window titles: while a card game loads, once it is ready to deal, and
 // while the player chooses the card game to load at start.
 QString mainTitleLoading(const QString& gameName);

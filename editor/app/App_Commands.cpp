@@ -9,10 +9,10 @@
 #include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
-#include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
 #include "GameRef.h"
+#include "MessageTexts.h"
 #include "ProgramFinder.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
@@ -45,10 +45,7 @@ bool App::_AideAide_Action()
 {
     if (!itemEnabled(AideAide()))
         return true;
-    const QString text = Localisation::Txt_AideNonDispo();
-    const QString message = Fncts::FracTexte(text, 1) + kProgramName + Fncts::FracTexte(text, 2)
-        + Localisation::Menu_AppleApropos() + Fncts::FracTexte(text, 3) + Fncts::TypeCompil()
-        + Fncts::FracTexte(text, 4);
+    const QString message = common::msgHelpNotAvailable(kProgramName, Localisation::Menu_AppleApropos());
     const qint16 answer = Fncts::MyDialogBox(message, QString(), Localisation::Btn_LireAbout(),
                                              Localisation::Btn_Fermer(), Localisation::Btn_FAQ(), 0, nullptr);
     if (answer == 1)

@@ -5,10 +5,10 @@
 #include "app/MenuItems.h"
 
 #include "Fncts/DialogBox.h"
-#include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
 #include "Localisation.h"
+#include "MessageTexts.h"
 #include "platform/DialogService.h"
 #include "platform/Launcher.h"
 
@@ -18,8 +18,6 @@
 namespace brindlex {
 
 namespace {
-
-const QString kProgramName = QStringLiteral("Brindlex");
 
 // A read-me document of the folder "ReadMe" beside the program.
 QFileInfo readMeItem(const QString& name)
@@ -49,9 +47,8 @@ bool App::_AideAide_Action()
         return true;
     const QFileInfo item = readMeItem(Localisation::NameFichReadMe());
     if (Fncts::PasNil_Existe_Alias(item, true)) {
-        const QString text = Localisation::Txt_AideDispo();
-        const QString message = Fncts::FracTexte(text, 1) + kProgramName + Fncts::FracTexte(text, 2)
-            + Fncts::TypeCompil() + Fncts::FracTexte(text, 3);
+        const QString message =
+            common::fillMarks(Localisation::Txt_AideDispo(), {common::programName(), Fncts::TypeCompil()});
         const qint16 answer = Fncts::MyDialogBox(message, QString(), Localisation::Btn_OuvrirAide(),
                                                  Localisation::Btn_Fermer(), Localisation::Btn_FAQ(), 0, nullptr);
         // A desktop without a program for the read-me gets the help-missing
@@ -69,10 +66,7 @@ bool App::_AideAide_Action()
 
 void App::offerAboutInstead()
 {
-    const QString text = Localisation::Txt_AideNonDispo();
-    const QString message = Fncts::FracTexte(text, 1) + kProgramName + Fncts::FracTexte(text, 2)
-        + Localisation::Menu_AppleApropos1() + Fncts::FracTexte(text, 3) + Fncts::TypeCompil()
-        + Fncts::FracTexte(text, 4);
+    const QString message = common::msgHelpNotAvailable(common::programName(), Localisation::Menu_AppleApropos1());
     const qint16 answer = Fncts::MyDialogBox(message, QString(), Localisation::Btn_LireAbout(),
                                              Localisation::Btn_Fermer(), Localisation::Btn_FAQ(), 0, nullptr);
     if (answer == 1)
