@@ -1,3 +1,4 @@
+#include "FolderFixtures.h"
 #include "SaveFile.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 using common::FileSwap;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // Names of the folder that do not begin with ".".
 QStringList visibleNames(const QString& folder)
@@ -48,17 +36,17 @@ struct TwoCards
         a = dir.filePath(QStringLiteral("Lion-1.png"));
         b = dir.filePath(QStringLiteral("Lion-2.txt"));
         other = dir.filePath(QStringLiteral("Lion-1.jpg"));
-        writeFile(a, "old a");
-        writeFile(b, "old b");
-        writeFile(other, "old other");
+        testsupport::writeFile(a, "old a");
+        testsupport::writeFile(b, "old b");
+        testsupport::writeFile(other, "old other");
     }
 
     // The check that a kill at this moment would pass: each card name holds
     // its old or its new file whole, and anything else bears a "." name.
     void verifyWhole() const
     {
-        const QByteArray nowA = readAll(a);
-        const QByteArray nowB = readAll(b);
+        const QByteArray nowA = testsupport::fileBytes(a);
+        const QByteArray nowB = testsupport::fileBytes(b);
         QVERIFY2(nowA == "old a" || nowA == newA, nowA.left(20).constData());
         QVERIFY2(nowB == "old b" || nowB == newB, nowB.left(20).constData());
         for (const QString& name : visibleNames(dir.path())) {
@@ -88,13 +76,13 @@ private slots:
         // Staged beside the targets under "." names; nothing replaced yet.
         QVERIFY(QFileInfo(swap.stagedPath(a)).fileName().startsWith(u'.'));
         QCOMPARE(QFileInfo(swap.stagedPath(a)).absolutePath(), f.dir.path());
-        QCOMPARE(readAll(f.a), QByteArray("old a"));
+        QCOMPARE(testsupport::fileBytes(f.a), QByteArray("old a"));
         QVERIFY(QFile::exists(f.other));
 
         const auto status = swap.commit();
         QCOMPARE(status, (std::vector<FileSwap::Status>{FileSwap::Status::Done, FileSwap::Status::Done}));
-        QCOMPARE(readAll(f.a), f.newA);
-        QCOMPARE(readAll(f.b), f.newB);
+        QCOMPARE(testsupport::fileBytes(f.a), f.newA);
+        QCOMPARE(testsupport::fileBytes(f.b), f.newB);
         QCOMPARE(allNames(f.dir.path()), (QStringList{QStringLiteral("Lion-1.png"), QStringLiteral("Lion-2.txt")}));
     }
 
@@ -107,7 +95,7 @@ private slots:
             QVERIFY(swap.stageContent(a, f.a, f.newA));
             swap.removeAfter(a, f.other);
         }
-        QCOMPARE(readAll(f.a), QByteArray("old a"));
+        QCOMPARE(testsupport::fileBytes(f.a), QByteArray("old a"));
         QCOMPARE(allNames(f.dir.path()).size(), 3);
     }
 
@@ -184,11 +172,11 @@ private slots:
         if (!staged) {
             // A failed staging: the folder is as it was, no temporary left.
             QCOMPARE(allNames(f.dir.path()).size(), 3);
-            QCOMPARE(readAll(f.a), QByteArray("old a"));
+            QCOMPARE(testsupport::fileBytes(f.a), QByteArray("old a"));
             return;
         }
-        QCOMPARE(readAll(f.a), expected(expectA, f.newA, "old a"));
-        QCOMPARE(readAll(f.b), expected(expectB, f.newB, "old b"));
+        QCOMPARE(testsupport::fileBytes(f.a), expected(expectA, f.newA, "old a"));
+        QCOMPARE(testsupport::fileBytes(f.b), expected(expectB, f.newB, "old b"));
         QCOMPARE(QFile::exists(f.other), !otherRemoved);
         QCOMPARE(int(status.at(1)), statusB);
         if (failure == QLatin1String("remove"))
@@ -230,7 +218,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("outside.png"));
-        writeFile(outside, "outside");
+        testsupport::writeFile(outside, "outside");
         QDir().mkpath(dir.filePath(QStringLiteral("Cartes")));
         const QString card = dir.filePath(QStringLiteral("Cartes/Lion-1.png"));
         QVERIFY(QFile::link(outside, card));
@@ -240,15 +228,15 @@ private slots:
         QVERIFY(swap.stageContent(a, card, "new"));
         QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
         QVERIFY(!QFileInfo(card).isSymLink());
-        QCOMPARE(readAll(card), QByteArray("new"));
-        QCOMPARE(readAll(outside), QByteArray("outside"));
+        QCOMPARE(testsupport::fileBytes(card), QByteArray("new"));
+        QCOMPARE(testsupport::fileBytes(outside), QByteArray("outside"));
     }
 
     void removals_deleteALinkNeverItsTargetNorAFolder()
     {
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("outside.wav"));
-        writeFile(outside, "outside");
+        testsupport::writeFile(outside, "outside");
         const QString link = dir.filePath(QStringLiteral("Lion-1.wav"));
         QVERIFY(QFile::link(outside, link));
         const QString folder = dir.filePath(QStringLiteral("Lion-1.gif"));
@@ -261,7 +249,7 @@ private slots:
         swap.removeAfter(a, folder);
         QCOMPARE(swap.commit().at(0), FileSwap::Status::RemovalFailed);
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(outside), QByteArray("outside"));
+        QCOMPARE(testsupport::fileBytes(outside), QByteArray("outside"));
         QVERIFY(QFileInfo(folder).isDir());
     }
 
@@ -273,7 +261,7 @@ private slots:
         QTemporaryDir dir;
         const QString card = dir.filePath(QStringLiteral("x-1.txt"));
         const QString oldName = dir.filePath(QStringLiteral("X-1.TXT"));
-        writeFile(oldName, "old");
+        testsupport::writeFile(oldName, "old");
         common::SwapOps ops = common::defaultSwapOps();
         ops.renameOver = [&](const QString& from, const QString& to) {
             if (!common::defaultSwapOps().renameOver(from, to))
@@ -293,7 +281,7 @@ private slots:
         QVERIFY(swap.stageContent(a, card, "new"));
         swap.removeAfter(a, oldName);
         QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
-        QCOMPARE(readAll(card), QByteArray("new"));
+        QCOMPARE(testsupport::fileBytes(card), QByteArray("new"));
     }
 };
 

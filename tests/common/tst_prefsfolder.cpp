@@ -2,6 +2,7 @@
 // owner-only when missing; beside the program only when that cannot be made;
 // an earlier run's folder beside the program carried over once.
 
+#include "FolderFixtures.h"
 #include "PrefsFolder.h"
 
 #include <QDir>
@@ -10,18 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions kAll = kOwnerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
@@ -75,7 +64,7 @@ private slots:
     void configFolderThatCannotBeMadeFallsBesideTheProgram()
     {
         QFETCH(QString, config);
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("file")), "x"));
+        QVERIFY(testsupport::writeFile(m_dir.filePath(QStringLiteral("file")), "x"));
         const QString base = config.isEmpty() ? QString() : m_dir.filePath(config);
         QCOMPARE(common::resolvePrefsFolder(rule(base)), beside());
         QVERIFY(QFileInfo(beside()).isDir());
@@ -84,29 +73,29 @@ private slots:
     void earlierFolderBesideTheProgramIsCarriedOverOnce()
     {
         QVERIFY(QDir().mkpath(beside()));
-        QVERIFY(writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v1"));
-        QVERIFY(writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v1"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("file")), beside() + QStringLiteral("/link")));
         const QString config = m_dir.filePath(QStringLiteral("config"));
 
         const QString folder = common::resolvePrefsFolder(rule(config));
-        QCOMPARE(readFile(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
-        QCOMPARE(readFile(folder + QStringLiteral("/Classic.scores")), QByteArray("scores"));
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Classic.scores")), QByteArray("scores"));
         QVERIFY(!QFileInfo(folder + QStringLiteral("/link")).isSymLink());
         QVERIFY(QFileInfo::exists(beside() + QStringLiteral("/Brindlex Prefs.txt"))); // the source stays
 
         // Once the configuration folder holds preferences, nothing more comes over.
-        QVERIFY(writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v2"));
-        QVERIFY(writeFile(beside() + QStringLiteral("/Other.scores"), "other"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v2"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Other.scores"), "other"));
         QCOMPARE(common::resolvePrefsFolder(rule(config)), folder);
-        QCOMPARE(readFile(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Other.scores")));
     }
 
     void folderBesideWithoutPreferencesIsNotCarriedOver()
     {
         QVERIFY(QDir().mkpath(beside()));
-        QVERIFY(writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
         const QString folder = common::resolvePrefsFolder(rule(m_dir.filePath(QStringLiteral("config"))));
         QVERIFY(QDir(folder).isEmpty());
     }

@@ -2,6 +2,7 @@
 #include "window/CardFileWriter.h"
 #include "window/CardSave.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
@@ -18,19 +19,6 @@
 using namespace bdxcreator;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 QStringList names(const QString& folder)
 {
@@ -200,7 +188,7 @@ private slots:
         QCOMPARE(SauvTxt(text, {f.cartes, QStringLiteral("Lion"), QStringLiteral("-2")}, QStringLiteral("Text"),
                          f.context),
                  QStringLiteral(".txt"));
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-2.txt"))), bytes);
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), bytes);
     }
 
     void textWriter_noticeAndWrongType()
@@ -209,7 +197,7 @@ private slots:
         QCOMPARE(SauvTxt(QStringLiteral("Notice"), {f.game, QStringLiteral("Copyright"), QString()},
                          QStringLiteral("Text"), f.context),
                  QStringLiteral(".txt"));
-        QCOMPARE(readAll(f.game + QStringLiteral("/Copyright.txt")), QByteArray("Notice\r"));
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/Copyright.txt")), QByteArray("Notice\r"));
 
         QCOMPARE(SauvTxt(QStringLiteral("x"), {f.cartes, QStringLiteral("Lion"), QStringLiteral("-1")},
                          QStringLiteral("Texte"), f.context),
@@ -235,8 +223,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QStringList, after);
         Fixture f;
-        writeFile(f.card(QStringLiteral("x-1.TXT")), "old");
-        writeFile(f.card(QStringLiteral("x-1.png")), "old");
+        testsupport::writeFile(f.card(QStringLiteral("x-1.TXT")), "old");
+        testsupport::writeFile(f.card(QStringLiteral("x-1.png")), "old");
         f.dialogs.answers = {qint16(answer)};
         const QString result = SauvTxt(QStringLiteral("nouveau"), {f.cartes, QStringLiteral("x"), QStringLiteral("-1")},
                                        QStringLiteral("Text"), f.context, {f.card(QStringLiteral("x-1.TXT"))});
@@ -244,7 +232,7 @@ private slots:
         QCOMPARE(f.questions(), QStringList{replaceQuestion(QStringLiteral("x-1.png"))});
         QCOMPARE(names(f.cartes), after);
         if (answer == 1)
-            QCOMPARE(readAll(f.card(QStringLiteral("x-1.txt"))), QByteArray("nouveau\r"));
+            QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("x-1.txt"))), QByteArray("nouveau\r"));
     }
 
     void soundWriter_keepsItsOwnExtension_andNeedsItsCopy()
@@ -252,14 +240,14 @@ private slots:
         Fixture f;
         const QString source = f.root.filePath(QStringLiteral("copie.wav"));
         QVERIFY(testsupport::writeWav(source, 100));
-        const QByteArray wav = readAll(source);
+        const QByteArray wav = testsupport::fileBytes(source);
         QCOMPARE(SauvSon(source, {f.cartes, QStringLiteral("Lion"), QStringLiteral("-1")}, QStringLiteral("Aiff"),
                          f.context),
                  QStringLiteral(".wav"));
         QCOMPARE(f.dialogs.plainMessages,
                  QStringList{QStringLiteral("Error ! Please contact the authors, SauvSon\nThose extensions should be "
                                             "equal :\n'.aiff' ≠ '.wav'")});
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-1.wav"))), wav);
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-1.wav"))), wav);
         QVERIFY(!QFile::exists(source)); // the copy was moved
 
         f.dialogs.plainMessages.clear();
@@ -312,7 +300,7 @@ private slots:
             const SoundCopy copy = PrepSauvSon(QFileInfo(path), f.game, QStringLiteral("TampSon1"), kind, modified);
             QCOMPARE(!copy.path.isEmpty(), copied);
             if (copied) {
-                QCOMPARE(readAll(copy.path), readAll(wav));
+                QCOMPARE(testsupport::fileBytes(copy.path), testsupport::fileBytes(wav));
                 QVERIFY(QFileInfo(copy.path).absolutePath().startsWith(f.game + QStringLiteral("/.TampSon1-")));
                 QVERIFY(!QFileInfo::exists(f.game + QStringLiteral("/.TampSon1-old")));
             }
@@ -360,7 +348,7 @@ private slots:
             if (name.endsWith(u'/'))
                 QVERIFY(QDir().mkpath(f.card(name.chopped(1))));
             else
-                writeFile(f.card(name), "old");
+                testsupport::writeFile(f.card(name), "old");
         }
         for (int answer : answers)
             f.dialogs.answers.push_back(qint16(answer));
@@ -420,7 +408,7 @@ private slots:
         Fixture f;
         const QString path = f.card(former);
         if (former != QLatin1String("absent.png"))
-            writeFile(path, "old");
+            testsupport::writeFile(path, "old");
         f.dialogs.answers = {qint16(answer)};
         VrifEffAncElt(QFileInfo(path), f.cartes, QStringLiteral("Tigre"), QStringLiteral("-1"), QStringLiteral("-2"),
                       extension, otherExtension, f.context);
@@ -575,7 +563,7 @@ private slots:
         QFETCH(bool, saved);
         Fixture f;
         const auto old = [&](const QString& name) {
-            writeFile(f.card(name), "old " + name.toUtf8());
+            testsupport::writeFile(f.card(name), "old " + name.toUtf8());
             return f.card(name);
         };
         SaveState state = f.pairState(QStringLiteral("Lion"));
@@ -602,7 +590,7 @@ private slots:
             const QString file = scenario == QLatin1String("cleared")
                 ? old(QStringLiteral("Lion-1.png"))
                 : f.root.filePath(QStringLiteral("photo.png"));
-            writeFile(file, "photo");
+            testsupport::writeFile(file, "photo");
             state.cards[0] = SaveCardState{};
             state.cards[0].modified = true;
             state.cards[0].elt = QFileInfo(file);
@@ -618,7 +606,7 @@ private slots:
         const QStringList before = names(f.cartes);
         QMap<QString, QByteArray> beforeBytes;
         for (const QString& name : before)
-            beforeBytes[name] = readAll(f.card(name));
+            beforeBytes[name] = testsupport::fileBytes(f.card(name));
         for (int answer : answers)
             f.dialogs.answers.push_back(qint16(answer));
 
@@ -643,7 +631,7 @@ private slots:
         } else {
             // A declined save changes no byte of the folder.
             for (const QString& name : before)
-                QCOMPARE(readAll(f.card(name)), beforeBytes.value(name));
+                QCOMPARE(testsupport::fileBytes(f.card(name)), beforeBytes.value(name));
         }
         // Nothing but the card files is left in "Cartes" and the game folder.
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
@@ -660,7 +648,7 @@ private slots:
         QVERIFY(outcome.reread);
         QCOMPARE(outcome.rowToSelect, QStringLiteral("Copyright jeu"));
         QCOMPARE(outcome.result2, QStringLiteral("."));
-        QCOMPARE(readAll(f.game + QStringLiteral("/Copyright.txt")), QByteArray("Ligne 1\rLigne 2\r"));
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/Copyright.txt")), QByteArray("Ligne 1\rLigne 2\r"));
     }
 
     void save_picture_keepsWhatTheViewShows_data()
@@ -718,7 +706,7 @@ private slots:
         // ends in the folder.
         const QString own = f.card(QStringLiteral("Lion-1.wav"));
         QVERIFY(testsupport::writeWav(own, 120));
-        const QByteArray wav = readAll(own);
+        const QByteArray wav = testsupport::fileBytes(own);
         SaveState state = f.pairState(QStringLiteral("Lion"));
         state.cards[0].modified = true;
         state.cards[0].kind = QStringLiteral("CarteTypeSon");
@@ -730,7 +718,7 @@ private slots:
         QVERIFY(outcome.reread);
         QCOMPARE(outcome.result1, QStringLiteral(".wav"));
         QCOMPARE(f.questions(), QStringList{replaceQuestion(QStringLiteral("Lion-1.wav"))});
-        QCOMPARE(readAll(own), wav);
+        QCOMPARE(testsupport::fileBytes(own), wav);
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
         QCOMPARE(names(f.cartes), (QStringList{QStringLiteral("Lion-1.wav"), QStringLiteral("Lion-2.txt")}));
     }
@@ -738,7 +726,7 @@ private slots:
     void save_neitherCardModified_readsAgainAndWritesNothing()
     {
         Fixture f;
-        writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
+        testsupport::writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
         SaveState state = f.pairState(QStringLiteral("Lion"));
         state.cards[0].elt = QFileInfo(f.card(QStringLiteral("Lion-1.png")));
         const SaveOutcome outcome = ActSauvF(state, nullptr);
@@ -746,7 +734,7 @@ private slots:
         QCOMPARE(outcome.result1, QStringLiteral(".png"));
         QCOMPARE(outcome.result2, QStringLiteral("."));
         QVERIFY(f.dialogs.boxes.empty());
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-1.png"))), QByteArray("old"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-1.png"))), QByteArray("old"));
     }
 
     void save_failuresLeaveEachCardWhole_data()
@@ -770,8 +758,8 @@ private slots:
         QFETCH(QByteArray, card1);
         QFETCH(QByteArray, card2);
         Fixture f;
-        writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
-        writeFile(f.card(QStringLiteral("Lion-2.txt")), "old");
+        testsupport::writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
+        testsupport::writeFile(f.card(QStringLiteral("Lion-2.txt")), "old");
         int writes = 0;
         int renames = 0;
         common::SwapOps ops;
@@ -800,11 +788,11 @@ private slots:
         const SaveOutcome outcome = ActSauvF(state, nullptr, ops);
         QVERIFY(!outcome.clearFlags && !outcome.reread);
         QCOMPARE(f.dialogs.plainMessages, QStringList{message});
-        const QByteArray now1 = readAll(f.card(QStringLiteral("Lion-1.png")));
+        const QByteArray now1 = testsupport::fileBytes(f.card(QStringLiteral("Lion-1.png")));
         QCOMPARE(now1 == "old" ? QByteArray("old") : QByteArray("new"), card1);
         if (card1 == "new")
             QVERIFY(!QImage(f.card(QStringLiteral("Lion-1.png"))).isNull());
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-2.txt"))), card2 == "new" ? QByteArray("new\r") : QByteArray("old"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), card2 == "new" ? QByteArray("new\r") : QByteArray("old"));
         // No temporary is left behind.
         QCOMPARE(names(f.cartes), (QStringList{QStringLiteral("Lion-1.png"), QStringLiteral("Lion-2.txt")}));
     }

@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include <QImage>
@@ -37,20 +38,13 @@ void writePicture(const QString& path, int width, int height)
     QVERIFY(picture.save(path));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A complete game: notice, background, back and 16 pairs of pictures; the
 // pair "P00" may get a card 2 of another size.
 void makeGame(const QString& root, const QString& name, QSize misfit = QSize(100, 142))
 {
     const QDir game(root + u'/' + name);
     QVERIFY(game.mkpath(QStringLiteral("Cartes")));
-    writeFile(game.filePath(QStringLiteral("Copyright.txt")), "Notice\r\nline 2\r\n\r\n\r\n");
+    testsupport::writeFile(game.filePath(QStringLiteral("Copyright.txt")), "Notice\r\nline 2\r\n\r\n\r\n");
     writePicture(game.filePath(QStringLiteral("Fond.png")), 832, 600);
     writePicture(game.filePath(QStringLiteral("Dos.png")), 100, 142);
     for (int i = 0; i < 16; ++i) {
@@ -91,7 +85,7 @@ class TestEditorCardGame : public QObject
         {
             makeGame(f.jeux, QStringLiteral("Classic"));
             makeGame(f.jeux, QStringLiteral("Zoo"), QSize(200, 284));
-            writeFile(f.jeux + QStringLiteral("/notes.txt"), "x");
+            testsupport::writeFile(f.jeux + QStringLiteral("/notes.txt"), "x");
             f.attach(w, true);
             w.Event_Open();
         }

@@ -9,6 +9,7 @@
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
@@ -49,13 +50,6 @@ namespace Loc = bdxcreator::Localisation;
 namespace {
 
 constexpr char kCr = '\r';
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A picture file of that size, at 300 dots per inch.
 void writePicture(const QString& path, QSize size, const char* format = "PNG")
@@ -216,7 +210,7 @@ private slots:
         WinMain& w = lw.w;
         const QString path = name.isEmpty() ? QString() : lw.path(name);
         if (content == QLatin1String("text")) {
-            writeFile(path, "Chat\nGris\n");
+            testsupport::writeFile(path, "Chat\nGris\n");
         } else if (content == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (content == QLatin1String("huge")) {
@@ -269,7 +263,7 @@ private slots:
         QFETCH(QColor, colour);
         LoadWindow lw;
         WinMain& w = lw.w;
-        writeFile(lw.path(QStringLiteral("Chat-1.txt")), file);
+        testsupport::writeFile(lw.path(QStringLiteral("Chat-1.txt")), file);
         // The last colours: kept, switched off, when the file names none.
         w.CoulTextCart1 = w.CoulTextCart2 = QColor(10, 20, 30);
         bdxcreator::app()->initProg = false;
@@ -309,8 +303,8 @@ private slots:
     {
         LoadWindow lw;
         WinMain& w = lw.w;
-        writeFile(lw.path(QStringLiteral("cr.txt")), "#ch18\rLe chat\rGris et\rblanc\r");
-        writeFile(lw.path(QStringLiteral("crlf.txt")), "#ch18\r\nLe chat\r\nGris et\r\nblanc\r\n");
+        testsupport::writeFile(lw.path(QStringLiteral("cr.txt")), "#ch18\rLe chat\rGris et\rblanc\r");
+        testsupport::writeFile(lw.path(QStringLiteral("crlf.txt")), "#ch18\r\nLe chat\r\nGris et\r\nblanc\r\n");
         TestAccess::CreerCarte(w, true, lw.path(QStringLiteral("cr.txt")), QStringLiteral(".txt"));
         const QImage cr = w.ImgCarte1;
         const QString crText = w.TxtAreaC1()->toPlainText();
@@ -386,7 +380,7 @@ private slots:
         w.TxtFieldNomC()->setText(field);
         bdxcreator::app()->initProg = true;
         if (file.endsWith(QLatin1String(".txt")))
-            writeFile(lw.path(file), "Chat");
+            testsupport::writeFile(lw.path(file), "Chat");
         else
             writePicture(lw.path(file), QSize(100, 142));
 
@@ -405,7 +399,7 @@ private slots:
         LoadWindow lw;
         WinMain& w = lw.w;
         lw.showRow(4);
-        writeFile(lw.path(QStringLiteral("photo.jpg")), "not a picture");
+        testsupport::writeFile(lw.path(QStringLiteral("photo.jpg")), "not a picture");
         w.ActOuvrF(QFileInfo(lw.path(QStringLiteral("photo.jpg"))));
         QVERIFY(w.TypCart1.isEmpty());
         QVERIFY(w.ImgCarte1.isNull());
@@ -470,7 +464,7 @@ private slots:
         // Chosen: loaded.
         const QString chosen = lw.path(row == 0 ? QStringLiteral("notice.txt") : QStringLiteral("chien.png"));
         if (row == 0)
-            writeFile(chosen, "Notice");
+            testsupport::writeFile(chosen, "Notice");
         else
             writePicture(chosen, QSize(100, 142));
         m_dialogs.files.push_back(chosen);
@@ -535,9 +529,9 @@ private slots:
         WinMain& w = lw.w;
         writePicture(lw.path(QStringLiteral("chien.png")), QSize(100, 142));
         writePicture(lw.path(QStringLiteral("chat.png")), QSize(100, 142));
-        writeFile(lw.path(QStringLiteral("chat.txt")), "Chat");
-        writeFile(lw.path(QStringLiteral("miaou.wav")), "RIFF");
-        writeFile(lw.path(QStringLiteral("miaou.aac")), "aac");
+        testsupport::writeFile(lw.path(QStringLiteral("chat.txt")), "Chat");
+        testsupport::writeFile(lw.path(QStringLiteral("miaou.wav")), "RIFF");
+        testsupport::writeFile(lw.path(QStringLiteral("miaou.aac")), "aac");
         writePicture(lw.path(QStringLiteral("chien")), QSize(100, 142));
         QDir().mkpath(lw.path(QStringLiteral("dossier.png")));
         QVERIFY(QFile::link(lw.path(QStringLiteral("chien.png")), lw.path(QStringLiteral("->chien.png"))));
@@ -583,7 +577,7 @@ private slots:
         WinMain& w = lw.w;
         lw.showRow(3);
         writePicture(lw.path(QStringLiteral("chien.png")), QSize(100, 142));
-        writeFile(lw.path(QStringLiteral("lettre.doc")), "doc");
+        testsupport::writeFile(lw.path(QStringLiteral("lettre.doc")), "doc");
         w.CanvC1()->AcceptFileDrop(FileTypes::TextImgSon().extensions);
         QStringList seen;
         w.CanvC1()->DropObject = [&seen](const QStringList& files) { seen = files; };

@@ -1,6 +1,7 @@
 #include "app/EditorPrefs.h"
 #include "app/GamesRootProbe.h"
 #include "Fncts/Paths.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "ProgramFinder.h"
 #include "TestSupport.h"
@@ -16,18 +17,6 @@ namespace {
 const QDateTime kJour(QDate(2026, 3, 7), QTime(9, 5, 2));
 const QString kMsgLecture = QStringLiteral("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!");
 const QString kMsgEcriture = QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!");
-
-bool ecrireFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
-}
-
-QByteArray lireFichier(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // The value that the writer gives for key.
 QString valeurEcrite(const PrefsEditeur& p, const QString& cle)
@@ -78,7 +67,7 @@ private slots:
         QTemporaryDir dossiers;
         QVERIFY(QDir(dossiers.path()).mkpath(QStringLiteral("Jeux")));
         QVERIFY(QDir(dossiers.path()).mkpath(QStringLiteral("Export")));
-        QVERIFY(ecrireFichier(dossiers.filePath(QStringLiteral("Brindlex")), "#!/bin/sh\n"));
+        QVERIFY(testsupport::writeFile(dossiers.filePath(QStringLiteral("Brindlex")), "#!/bin/sh\n"));
         const QString base = Fncts::AbsPath_f(QFileInfo(dossiers.path()), true);
 
         PrefsEditeur p = prefsEditeurParDefaut(kJour, dossiers.path());
@@ -251,7 +240,7 @@ private slots:
         QTemporaryDir racine;
         for (const QString& item : dejaLa) {
             if (item.startsWith(QStringLiteral("f:")))
-                QVERIFY(ecrireFichier(racine.filePath(item.mid(2)), "x"));
+                QVERIFY(testsupport::writeFile(racine.filePath(item.mid(2)), "x"));
             else if (item.startsWith(QStringLiteral("l:")))
                 QVERIFY(QFile::link(racine.filePath(QStringLiteral("absent")), racine.filePath(item.mid(2))));
             else
@@ -302,7 +291,7 @@ private slots:
         QVERIFY(QDir(programme.path()).mkpath(QStringLiteral("BrindlexSupp/DurazEdezi")));
         const QString racine = QDir(programme.path()).filePath(QStringLiteral("BrindlexSupp/DurazEdezi"));
         if (fichierVide)
-            QVERIFY(ecrireFichier(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)), QByteArray()));
+            QVERIFY(testsupport::writeFile(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)), QByteArray()));
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
 
@@ -349,7 +338,7 @@ private slots:
         else if (sorte == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
         else if (sorte == QLatin1String("huge"))
-            QVERIFY(ecrireFichier(chemin, "Taille texte Cartes :@: 15\n" + QByteArray(2 << 20, 'x')));
+            QVERIFY(testsupport::writeFile(chemin, "Taille texte Cartes :@: 15\n" + QByteArray(2 << 20, 'x')));
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
 
@@ -376,12 +365,12 @@ private slots:
         QTemporaryDir pref;
         const QString beside = programme.filePath(QLatin1String(common::kGameProgramName));
         const QString ailleurs = pref.filePath(QStringLiteral("MonJeu"));
-        QVERIFY(ecrireFichier(beside, "#!/bin/sh\n"));
-        QVERIFY(ecrireFichier(ailleurs, "#!/bin/sh\n"));
+        QVERIFY(testsupport::writeFile(beside, "#!/bin/sh\n"));
+        QVERIFY(testsupport::writeFile(ailleurs, "#!/bin/sh\n"));
         QVERIFY(QFile::setPermissions(beside, QFile::ReadOwner | QFile::ExeOwner));
         const QString fichier = pref.filePath(QLatin1String(kNomFichierPrefsEditeur));
         const QByteArray ligne = "Chemin BrindlexJeu :@: " + Fncts::AbsPath_f(QFileInfo(ailleurs), true).toUtf8();
-        QVERIFY(ecrireFichier(fichier, ligne));
+        QVERIFY(testsupport::writeFile(fichier, ligne));
 
         ContextePrefsEditeur contexte;
         contexte.DossierPref = pref.path();
@@ -407,7 +396,7 @@ private slots:
         }
         contenu += "\nTaille texte Cartes :@: 17\n";
         contenu.prepend("Nom Jeu Courant :@: Fleurs\r\n");
-        QVERIFY(ecrireFichier(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)), contenu));
+        QVERIFY(testsupport::writeFile(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)), contenu));
         ContextePrefsEditeur contexte;
         contexte.DossierPref = pref.path();
         contexte.DateDuJour = kJour;
@@ -427,7 +416,7 @@ private slots:
         QCOMPARE(sauverPrefsEditeur(p, pref.filePath(QStringLiteral("absent"))), EcriturePrefsEditeur::SansDossier);
         QCOMPARE(sauverPrefsEditeur(p, QString()), EcriturePrefsEditeur::SansDossier);
         QCOMPARE(sauverPrefsEditeur(p, pref.path()), EcriturePrefsEditeur::Ecrite);
-        const QByteArray ecrit = lireFichier(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)));
+        const QByteArray ecrit = testsupport::fileBytes(pref.filePath(QLatin1String(kNomFichierPrefsEditeur)));
         QCOMPARE(ecrit, textePrefsEditeur(p).toUtf8());
         QCOMPARE(ecrit.count('\n'), 11);
         QVERIFY(dialogs.plainMessages.isEmpty());
@@ -438,7 +427,7 @@ private slots:
         QTemporaryDir pref;
         const QString chemin = pref.filePath(QLatin1String(kNomFichierPrefsEditeur));
         const QByteArray ancien = "Taille texte Cartes :@: 12\n";
-        QVERIFY(ecrireFichier(chemin, ancien));
+        QVERIFY(testsupport::writeFile(chemin, ancien));
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
 
@@ -449,7 +438,7 @@ private slots:
         QVERIFY(limite.restore());
 
         QCOMPARE(resultat, EcriturePrefsEditeur::Echec);
-        QCOMPARE(lireFichier(chemin), ancien);
+        QCOMPARE(testsupport::fileBytes(chemin), ancien);
         QCOMPARE(beeper.count.load(), 3);
         QCOMPARE(dialogs.plainMessages, QStringList { kMsgEcriture });
     }

@@ -6,6 +6,7 @@
 #include "app/PrefsWindow.h"
 #include "FakeWindowHost.h"
 #include "Fncts/Paths.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include <QtTest>
@@ -41,18 +42,6 @@ public:
     QColor CoulFondCanv() const override { return couleur; }
     void setCouleurFondLue(const QString& texte) override { couleurLue = texte; }
 };
-
-QByteArray lireFichier(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool ecrireFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
-}
 
 } // namespace
 
@@ -108,7 +97,7 @@ private slots:
 
         m_fenetre.place = QPoint(130, 90);
         m_app->PrefsSauver();
-        const QByteArray ecrit = lireFichier(fichier());
+        const QByteArray ecrit = testsupport::fileBytes(fichier());
         QCOMPARE(ecrit.count('\n'), 11);
         QVERIFY(ecrit.startsWith("Date Launch :@: 2026-03-07 09:05:02\n"));
         QVERIFY(ecrit.contains("\nFenetre WinMain :@: 130,90\n"));
@@ -125,14 +114,14 @@ private slots:
             contenu += char(graine >> 24);
         }
         contenu += "\nFenetre WinMain :@: 300,200\nCouleur Fond :@: &cFF000080\nAuto Check Update :@: True\n";
-        QVERIFY(ecrireFichier(fichier(), contenu));
+        QVERIFY(testsupport::writeFile(fichier(), contenu));
 
         QVERIFY(!m_app->PrefsCharger());
         QCOMPARE(m_fenetre.place, QPoint(300, 200));
         QCOMPARE(m_fenetre.couleurLue, QStringLiteral("&cFF000080"));
         QVERIFY(m_app->AutoCheckUpdt);
         m_app->PrefsSauver();
-        const QByteArray ecrit = lireFichier(fichier());
+        const QByteArray ecrit = testsupport::fileBytes(fichier());
         QCOMPARE(ecrit.count('\n'), 11);
         QVERIFY(ecrit.contains("\nAuto Check Update :@: True\n"));
         QVERIFY(ecrit.contains("\nFenetre WinMain :@: 300,200\n"));
@@ -170,11 +159,11 @@ private slots:
     void withoutTheWindow_theApplicationsSettingsStillLoad()
     {
         m_app->setWindowHost(nullptr);
-        QVERIFY(ecrireFichier(fichier(), "Auto CreeDossierJeu :@: False\n"));
+        QVERIFY(testsupport::writeFile(fichier(), "Auto CreeDossierJeu :@: False\n"));
         QVERIFY(!m_app->PrefsCharger());
         QVERIFY(!m_app->AutoCreDossJ);
         m_app->PrefsSauver();
-        QCOMPARE(lireFichier(fichier()).count('\n'), 11);
+        QCOMPARE(testsupport::fileBytes(fichier()).count('\n'), 11);
     }
 };
 

@@ -9,8 +9,8 @@
 
 #include "CardGameFormat.h"
 #include "FakeWindowHost.h"
-#include "FolderFixtures.h"
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "ReadFile.h"
 #include "TextCardAutoSize.h"
@@ -32,18 +32,6 @@ const common::TextCardHeader kShown{20, true, true, QColor(255, 0, 0)};
 QByteArray header()
 {
     return common::textCardHeaderLine(kShown).toUtf8() + "\r";
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Permissions do not stop root: when the tests run as root, the reader and the
@@ -213,17 +201,17 @@ private slots:
     {
         QVERIFY(testsupport::makeTree(cards(), {"x-3.txt", "x_1.txt", "x-1.rtf", ".x-1.txt", "Thumbs.db",
                                                 "d-1.txt/", "u-1.txt"}));
-        QVERIFY(write(card("x-2.txt"), "#ch\rLe chat\r\ngris"));
-        QVERIFY(write(card("X-1.TXT"), "Un\nDeux\n"));
-        QVERIFY(write(card("y-A.txt"), "#\xC2\xA7n"));
-        QVERIFY(write(card("big-1.txt"), QByteArray(common::kMaxTextCardBytes + 1, 'a')));
+        QVERIFY(testsupport::writeFile(card("x-2.txt"), "#ch\rLe chat\r\ngris"));
+        QVERIFY(testsupport::writeFile(card("X-1.TXT"), "Un\nDeux\n"));
+        QVERIFY(testsupport::writeFile(card("y-A.txt"), "#\xC2\xA7n"));
+        QVERIFY(testsupport::writeFile(card("big-1.txt"), QByteArray(common::kMaxTextCardBytes + 1, 'a')));
         QVERIFY(QFile::link("x-2.txt", card("l-1.txt")));
         QCOMPARE(mkfifo(QFile::encodeName(card("f-2.txt")).constData(), 0600), 0);
         QVERIFY(QFile::setPermissions(card("u-1.txt"), QFileDevice::WriteOwner));
         const QStringList untouched{"x-3.txt", "x_1.txt", "x-1.rtf", ".x-1.txt", "Thumbs.db", "big-1.txt"};
         QHash<QString, QByteArray> before;
         for (const QString& name : untouched)
-            before[name] = readAll(card(name));
+            before[name] = testsupport::fileBytes(card(name));
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
 
@@ -232,15 +220,15 @@ private slots:
         QCOMPARE(testsupport::treeOf(cards()),
                  (QStringList{".x-1.txt", "Thumbs.db", "X-1.txt", "big-1.txt", "d-1.txt/", "f-2.txt", "l-1.txt",
                               "u-1.txt", "x-1.rtf", "x-2.txt", "x-3.txt", "x_1.txt", "y-A.txt"}));
-        QCOMPARE(readAll(card("x-2.txt")), header() + "Le chat\rgris\r");
-        QCOMPARE(readAll(card("X-1.txt")), header() + "Un\rDeux\r");
-        QCOMPARE(readAll(card("y-A.txt")), header());
+        QCOMPARE(testsupport::fileBytes(card("x-2.txt")), header() + "Le chat\rgris\r");
+        QCOMPARE(testsupport::fileBytes(card("X-1.txt")), header() + "Un\rDeux\r");
+        QCOMPARE(testsupport::fileBytes(card("y-A.txt")), header());
         for (const QString& name : untouched)
-            QCOMPARE(readAll(card(name)), before[name]);
+            QCOMPARE(testsupport::fileBytes(card(name)), before[name]);
         QCOMPARE(QFileInfo(card("l-1.txt")).symLinkTarget(), QFileInfo(card("x-2.txt")).absoluteFilePath());
         QVERIFY(QFileInfo(card("f-2.txt")).isFile() == false);
         QVERIFY(QFile::setPermissions(card("u-1.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readAll(card("u-1.txt")), QByteArray("u-1.txt"));
+        QCOMPARE(testsupport::fileBytes(card("u-1.txt")), QByteArray("u-1.txt"));
         QVERIFY(dialogs.boxes.empty());
         QVERIFY(dialogs.plainMessages.isEmpty());
         QCOMPARE(beeper.count.load(), 0);
@@ -257,8 +245,8 @@ private slots:
     void otherFileOfTheCardIsAskedAbout()
     {
         QFETCH(qint16, answer);
-        QVERIFY(write(card("z-1.txt"), "Zèbre"));
-        QVERIFY(write(card("z-1.png"), "png"));
+        QVERIFY(testsupport::writeFile(card("z-1.txt"), "Zèbre"));
+        QVERIFY(testsupport::writeFile(card("z-1.png"), "png"));
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = {answer};
 
@@ -268,10 +256,10 @@ private slots:
         QVERIFY(dialogs.boxes[0].request.message.contains("z-1.png"));
         if (answer == 1) {
             QCOMPARE(testsupport::treeOf(cards()), QStringList{"z-1.txt"});
-            QCOMPARE(readAll(card("z-1.txt")), header() + "Zèbre\r");
+            QCOMPARE(testsupport::fileBytes(card("z-1.txt")), header() + "Zèbre\r");
         } else {
             QCOMPARE(testsupport::treeOf(cards()), (QStringList{"z-1.png", "z-1.txt"}));
-            QCOMPARE(readAll(card("z-1.txt")), QByteArray("Zèbre"));
+            QCOMPARE(testsupport::fileBytes(card("z-1.txt")), QByteArray("Zèbre"));
         }
     }
 
@@ -290,8 +278,8 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(int, reports);
-        QVERIFY(write(card("a-1.txt"), "#ch\rUn"));
-        QVERIFY(write(card("a-2.txt"), "Deux"));
+        QVERIFY(testsupport::writeFile(card("a-1.txt"), "#ch\rUn"));
+        QVERIFY(testsupport::writeFile(card("a-2.txt"), "Deux"));
         const QStringList tree = testsupport::treeOf(cards());
         ReformatIo io = permissionBitsIo();
         if (failure == "folder")
@@ -307,8 +295,8 @@ private slots:
 
         QVERIFY(QFile::setPermissions(cards(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(testsupport::treeOf(cards()), tree);
-        QCOMPARE(readAll(card("a-1.txt")), QByteArray("#ch\rUn"));
-        QCOMPARE(readAll(card("a-2.txt")), QByteArray("Deux"));
+        QCOMPARE(testsupport::fileBytes(card("a-1.txt")), QByteArray("#ch\rUn"));
+        QCOMPARE(testsupport::fileBytes(card("a-2.txt")), QByteArray("Deux"));
         QCOMPARE(int(dialogs.plainMessages.size()), reports);
         QCOMPARE(beeper.count.load(), 3 * reports);
     }
@@ -356,8 +344,8 @@ private slots:
         QFETCH(bool, pairRow);
         QFETCH(qint16, size);
         QFETCH(QByteArray, expected);
-        QVERIFY(write(card("a-1.txt"), "#§n\rLe  chat gris"));
-        QVERIFY(write(card("a-2.txt"), "Le  chat gris\r\n"));
+        QVERIFY(testsupport::writeFile(card("a-1.txt"), "#§n\rLe  chat gris"));
+        QVERIFY(testsupport::writeFile(card("a-2.txt"), "Le  chat gris\r\n"));
         if (textCard)
             app()->shownTextCard = [pairRow, size] {
                 App::ShownTextCard shown;
@@ -382,8 +370,8 @@ private slots:
         QCOMPARE(question.actionCaption, bdxcreator::Localisation::Btn_ReFormat());
         QCOMPARE(question.cancelCaption, bdxcreator::Localisation::Btn_Annuler());
         QVERIFY(question.alternateCaption.isEmpty());
-        QCOMPARE(readAll(card("a-1.txt")), expected);
-        QCOMPARE(readAll(card("a-2.txt")), expected);
+        QCOMPARE(testsupport::fileBytes(card("a-1.txt")), expected);
+        QCOMPARE(testsupport::fileBytes(card("a-2.txt")), expected);
         QCOMPARE(m_window.calls, (QStringList{"VrifCartesSauvees", "NomJeuCour \\Zoo", "FairePopJeux 1"}));
     }
 
@@ -413,7 +401,7 @@ private slots:
         QFETCH(QStringList, calls);
         QFETCH(int, boxes);
         QFETCH(int, beeps);
-        QVERIFY(write(card("a-1.txt"), "#ch\rUn"));
+        QVERIFY(testsupport::writeFile(card("a-1.txt"), "#ch\rUn"));
         app()->shownTextCard = [] {
             App::ShownTextCard shown;
             shown.shown = shown.pairRow = true;
@@ -450,7 +438,7 @@ private slots:
         }
         const QString file = case_ == "no Cartes" || case_ == "Cartes link" ? m_dir->filePath("Autre/a-1.txt")
                                                                             : card("a-1.txt");
-        QCOMPARE(readAll(file), QByteArray("#ch\rUn"));
+        QCOMPARE(testsupport::fileBytes(file), QByteArray("#ch\rUn"));
     }
 
     // An empty "Cartes": nothing to write, the card game is still read afresh.

@@ -9,6 +9,7 @@
 #include "CardGameFormat.h"
 #include "FakeWindowHost.h"
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "TextCardAutoSize.h"
 #include "PlatformDoubles.h"
 
@@ -62,12 +63,6 @@ QByteArray linesOf(int count, bool finalLineEnd)
             content += "\n";
     }
     return content;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -169,8 +164,8 @@ private slots:
                 const QString pair = cards(game) + "/" + bdxcreator::Localisation::Txt_Paire() + QString::asprintf("%02d", p);
                 const QByteArray one = line <= lines ? "a" + QByteArray::number(line) + "\r" : QByteArray("\r");
                 const QByteArray two = line <= lines ? "b" + QByteArray::number(line) + "\r" : QByteArray("\r");
-                QCOMPARE(readAll(pair + "-1.txt"), one);
-                QCOMPARE(readAll(pair + "-2.txt"), two);
+                QCOMPARE(testsupport::fileBytes(pair + "-1.txt"), one);
+                QCOMPARE(testsupport::fileBytes(pair + "-2.txt"), two);
             }
         }
         QCOMPARE(m_window.calls.last(), "FairePopJeux 1");
@@ -210,7 +205,7 @@ private slots:
         QCOMPARE(testApp()->requests, QStringList { "+\tvide" });
         QCOMPARE(cardFiles("vide"), (QStringList { bdxcreator::Localisation::Txt_Paire() + "01-1.txt",
                                                    bdxcreator::Localisation::Txt_Paire() + "01-2.txt" }));
-        QCOMPARE(readAll(cards("vide") + "/" + bdxcreator::Localisation::Txt_Paire() + "01-1.txt"), QByteArray("\r"));
+        QCOMPARE(testsupport::fileBytes(cards("vide") + "/" + bdxcreator::Localisation::Txt_Paire() + "01-1.txt"), QByteArray("\r"));
     }
 
     // The cells of a line, the suffixes of each answer, and the name proposed.
@@ -250,8 +245,8 @@ private slots:
         QCOMPARE(testApp()->requests, QStringList { request });
         const bool ordered = answer != 1;
         const QString pair = cards(request.section(u'\t', 1)) + "/" + bdxcreator::Localisation::Txt_Paire() + "01";
-        QCOMPARE(readAll(pair + (ordered ? "-A.txt" : "-1.txt")), card1);
-        QCOMPARE(readAll(pair + (ordered ? "-B.txt" : "-2.txt")), card2);
+        QCOMPARE(testsupport::fileBytes(pair + (ordered ? "-A.txt" : "-1.txt")), card1);
+        QCOMPARE(testsupport::fileBytes(pair + (ordered ? "-B.txt" : "-2.txt")), card2);
         QCOMPARE(dialogs.fileDialogs.size(), size_t(1));
         QCOMPARE(dialogs.fileDialogs[0].request.filter, FileTypes::QueText().dialogFilter());
     }
@@ -354,8 +349,8 @@ private slots:
         QVERIFY(QFile::exists(cards("mots-01") + "/" + bdxcreator::Localisation::Txt_Paire() + "16-B.txt"));
         const QString pair = cards("mots-02") + "/" + bdxcreator::Localisation::Txt_Paire() + "01";
         QCOMPARE(cardFiles("mots-02").size(), 2);
-        QCOMPARE(readAll(pair + "-1.txt"), QByteArray("  un  deux\r"));
-        QCOMPARE(readAll(pair + "-2.txt"), QByteArray("trois\r"));
+        QCOMPARE(testsupport::fileBytes(pair + "-1.txt"), QByteArray("  un  deux\r"));
+        QCOMPARE(testsupport::fileBytes(pair + "-2.txt"), QByteArray("trois\r"));
     }
 
     // The keys held at the opening question: the OS key puts one word per
@@ -421,8 +416,8 @@ private slots:
         app()->ImpFichText();
 
         const QString pair = cards("mots") + "/" + bdxcreator::Localisation::Txt_Paire() + "01";
-        QCOMPARE(readAll(pair + "-1.txt"), headed(card1));
-        QCOMPARE(readAll(pair + "-2.txt"), headed(card2));
+        QCOMPARE(testsupport::fileBytes(pair + "-1.txt"), headed(card1));
+        QCOMPARE(testsupport::fileBytes(pair + "-2.txt"), headed(card2));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "window/WinMain.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "platform/Ticks.h"
 
@@ -14,12 +15,6 @@
 using bdxcreator::WinMain;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A window on the pair row "Lion" of the game "Jeu", its reads recorded.
 struct Fixture
@@ -86,8 +81,8 @@ private slots:
         QVERIFY2(f.dialogs.plainMessages.isEmpty(), qPrintable(f.dialogs.plainMessages.join(u'|')));
         QVERIFY(!f.w.DrapSauverCart1 && !f.w.DrapSauverCart2);
         QCOMPARE(f.reads, QStringList{QStringLiteral("1 0 Lion")});
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-1.txt"))), QByteArray("Bonjour\r\xc3\xa0 tous\r"));
-        QCOMPARE(readAll(f.card(QStringLiteral("Lion-2.txt"))), QByteArray("#\xc2\xa7n&cC80000\rHello\r"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-1.txt"))), QByteArray("Bonjour\r\xc3\xa0 tous\r"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), QByteArray("#\xc2\xa7n&cC80000\rHello\r"));
         QVERIFY(f.dialogs.boxes.empty() && f.dialogs.plainMessages.isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "board/CardGameFolder.h"
 
+#include "FolderFixtures.h"
 #include "Localisation.h"
 
 #include <QtTest>
@@ -15,13 +16,6 @@ namespace {
 int firstDraw(int low, int)
 {
     return low;
-}
-
-void writeFile(const QString& path, const QByteArray& content = QByteArrayLiteral("x"))
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
 }
 
 void writePicture(const QString& path, QSize size, const char* format = "PNG")
@@ -46,11 +40,11 @@ struct GameFixture
             QDir(game()).mkdir(QStringLiteral("Cartes"));
         for (int p = 0; p < pairs; ++p) {
             const QString stem = QStringLiteral("Paire%1").arg(p, 2, 10, QLatin1Char('0'));
-            writeFile(cartes() + u'/' + stem + QStringLiteral("-1.png"));
-            writeFile(cartes() + u'/' + stem + QStringLiteral("-2.png"));
+            testsupport::writeFile(cartes() + u'/' + stem + QStringLiteral("-1.png"), "x");
+            testsupport::writeFile(cartes() + u'/' + stem + QStringLiteral("-2.png"), "x");
         }
     }
-    void add(const QString& name) const { writeFile(cartes() + u'/' + name); }
+    void add(const QString& name) const { testsupport::writeFile(cartes() + u'/' + name, "x"); }
 };
 
 brindlex::CardGameFolderResult validate(const GameFixture& fixture, std::function<int(const QString&)> ask = {},
@@ -233,8 +227,8 @@ private slots:
     void links_kindFromTargetNameFromLink()
     {
         GameFixture fixture(15);
-        writeFile(fixture.dir.filePath(QStringLiteral("son.wav")));
-        writeFile(fixture.dir.filePath(QStringLiteral("photo.jpg")));
+        testsupport::writeFile(fixture.dir.filePath(QStringLiteral("son.wav")), "x");
+        testsupport::writeFile(fixture.dir.filePath(QStringLiteral("photo.jpg")), "x");
         QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("son.wav")), fixture.cartes() + "/Chat-2.png"));
         QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("photo.jpg")), fixture.cartes() + "/Chat-1.txt"));
         const auto result = validate(fixture);
@@ -253,7 +247,7 @@ private slots:
     void links_danglingOrToALinkAreUnusable()
     {
         GameFixture fixture;
-        writeFile(fixture.dir.filePath(QStringLiteral("vrai.png")));
+        testsupport::writeFile(fixture.dir.filePath(QStringLiteral("vrai.png")), "x");
         QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("vrai.png")), fixture.dir.filePath("lien.png")));
         QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("absent.png")), fixture.cartes() + "/Perdu-1.png"));
         QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("lien.png")), fixture.cartes() + "/Relais-1.png"));
@@ -296,7 +290,7 @@ private slots:
             const int width = entry.section(u':', 1).toInt();
             const QString path = fixture.game() + u'/' + name;
             if (width == 0)
-                writeFile(path, "PICT");
+                testsupport::writeFile(path, "PICT");
             else
                 writePicture(path, width == 100 ? QSize(100, 142) : QSize(width, width + 40));
         }
@@ -338,7 +332,7 @@ private slots:
         GameFixture fixture;
         const QString path = fixture.game() + u'/' + name;
         if (kind == QStringLiteral("text")) {
-            writeFile(path, "not a picture");
+            testsupport::writeFile(path, "not a picture");
         } else if (kind == QStringLiteral("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
@@ -356,7 +350,7 @@ private slots:
     void blankBackground_skipsFond()
     {
         GameFixture fixture;
-        writeFile(fixture.game() + "/Fond.jpg", "not a picture");
+        testsupport::writeFile(fixture.game() + "/Fond.jpg", "not a picture");
         const auto result = brindlex::validateCardGameFolder(fixture.game(), true, {}, firstDraw);
         QVERIFY(result.ok);
         QVERIFY(result.fond.path.isEmpty());

@@ -1,5 +1,6 @@
 #include "app/EventSounds.h"
 #include "app/Ressources.h"
+#include "FolderFixtures.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
@@ -9,13 +10,6 @@
 using namespace brindlex;
 
 namespace {
-
-void ecrire(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
 
 } // namespace
 
@@ -35,13 +29,13 @@ private slots:
         m_sons = m_support.filePath(QStringLiteral("Sons"));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Sous")));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Dossier.wav")));
-        ecrire(m_sons + QStringLiteral("/Gong.wav"), testsupport::wavBytes(50));
-        ecrire(m_sons + QStringLiteral("/Sous/Gong.wav"), testsupport::wavBytes(50));
-        ecrire(m_sons + QStringLiteral("/Texte.wav"), "pas un son");
+        testsupport::writeFile(m_sons + QStringLiteral("/Gong.wav"), testsupport::wavBytes(50));
+        testsupport::writeFile(m_sons + QStringLiteral("/Sous/Gong.wav"), testsupport::wavBytes(50));
+        testsupport::writeFile(m_sons + QStringLiteral("/Texte.wav"), "pas un son");
         m_sonsDouble.refused.insert(m_sons + QStringLiteral("/Texte.wav"));
         QVERIFY(QFile::link(m_sons + QStringLiteral("/Gong.wav"), m_sons + QStringLiteral("/Lien.wav")));
         QVERIFY(QFile::link(m_sons + QStringLiteral("/Lien.wav"), m_sons + QStringLiteral("/Lien2.wav")));
-        ecrire(m_support.filePath(QStringLiteral("Dehors.wav")), testsupport::wavBytes(50));
+        testsupport::writeFile(m_support.filePath(QStringLiteral("Dehors.wav")), testsupport::wavBytes(50));
     }
 
     void prefSon_resolvesTheStoredReference_data()

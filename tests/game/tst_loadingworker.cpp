@@ -2,6 +2,7 @@
 #include "board/LoadingWorker.h"
 #include "board/ThreadRequests.h"
 
+#include "FolderFixtures.h"
 #include "LoadingTestHost.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
@@ -79,13 +80,6 @@ QString classicFolder()
     return testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 // A card game of `pairs` text-card pairs, named "Jeu" in `root`.
 QString makeTextGame(const QString& root, int pairs)
 {
@@ -93,7 +87,7 @@ QString makeTextGame(const QString& root, int pairs)
     QDir().mkpath(folder + QStringLiteral("/Cartes"));
     for (int i = 0; i < pairs; ++i) {
         for (const char* suffix : {"-1", "-2"}) {
-            writeFile(folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)),
+            testsupport::writeFile(folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)),
                       QByteArray("carte ") + QByteArray::number(i));
         }
     }
@@ -236,14 +230,14 @@ private slots:
             folder = dir.path() + QStringLiteral("/Absent");
             reference = QStringLiteral("\\DurazEdezi\\Absent");
         } else if (kind == QLatin1String("cancel")) {
-            writeFile(folder + QStringLiteral("/Cartes/aaa.doc"), "x");
+            testsupport::writeFile(folder + QStringLiteral("/Cartes/aaa.doc"), "x");
             f.dialogs.answers = {2};
         } else if (kind == QLatin1String("fond")) {
-            writeFile(folder + QStringLiteral("/Fond.png"), "not a picture");
+            testsupport::writeFile(folder + QStringLiteral("/Fond.png"), "not a picture");
         } else if (kind == QLatin1String("card")) {
             for (int i = 0; i < 16; ++i) {
                 QFile::remove(folder + QStringLiteral("/Cartes/p%1-1.txt").arg(i));
-                writeFile(folder + QStringLiteral("/Cartes/p%1-1.png").arg(i), "not a picture");
+                testsupport::writeFile(folder + QStringLiteral("/Cartes/p%1-1.png").arg(i), "not a picture");
             }
         } else if (kind == QLatin1String("reference")) {
             reference = QStringLiteral("file:///elsewhere/Autre\tAutre");

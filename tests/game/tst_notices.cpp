@@ -9,6 +9,7 @@
 #include "windows/WinCopyRgPaire.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "Localisation.h"
 
 #include <QCheckBox>
@@ -31,14 +32,6 @@ Q_DECLARE_METATYPE(std::vector<NoticeLink>)
 namespace {
 
 const QString kReadError = QStringLiteral("### Error while reading Text file !!! ###");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The characters of the text area that are bold, as one text.
 QString boldText(const QTextEdit* edit)
@@ -191,7 +184,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, settled);
         for (const QString& name : files)
-            writeFile(QDir(game()).filePath(name), name.toUtf8());
+            testsupport::writeFile(QDir(game()).filePath(name), name.toUtf8());
         m_host->fichWinCopRight = QFileInfo();
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), shown);
@@ -202,7 +195,7 @@ private slots:
 
     void copyright_windowFixedCentredTitleBoldAndLinked()
     {
-        writeFile(QDir(game()).filePath("Copyright.txt"), "Jeu Classic\r\nVoir https://a.fr\nFin");
+        testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Jeu Classic\r\nVoir https://a.fr\nFin");
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(window->windowTitle(), Localisation::Apropos2_Title());
         QCOMPARE(window->size(), QSize(318, 203));
@@ -219,12 +212,12 @@ private slots:
 
     void copyright_withoutLineEndAllBold_emptyNothingBold()
     {
-        writeFile(QDir(game()).filePath("Copyright.txt"), "Une seule ligne");
+        testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Une seule ligne");
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(boldText(window->CopyRgPaireTxt()), QStringLiteral("Une seule ligne"));
         delete window;
 
-        writeFile(QDir(game()).filePath("Copyright.txt"), "");
+        testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "");
         window = open();
         QVERIFY(window->CopyRgPaireTxt()->toPlainText().isEmpty());
         QVERIFY(boldText(window->CopyRgPaireTxt()).isEmpty());
@@ -233,7 +226,7 @@ private slots:
     void copyright_linkFollowedToTarget()
     {
         const QString target = m_dir->filePath(QStringLiteral("ailleurs/notice.txt"));
-        writeFile(target, "Ailleurs");
+        testsupport::writeFile(target, "Ailleurs");
         QVERIFY(QFile::link(target, QDir(game()).filePath("Copyright.txt")));
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), QStringLiteral("Ailleurs"));
@@ -286,7 +279,7 @@ private slots:
     void reader_refusesTooLargeFile()
     {
         const QString path = m_dir->filePath(QStringLiteral("grand.txt"));
-        writeFile(path, QByteArray(100, 'a'));
+        testsupport::writeFile(path, QByteArray(100, 'a'));
         QByteArray bytes;
         QCOMPARE(notices::readRegularFile(path, 99, bytes), notices::ReadStatus::TooLarge);
         QCOMPARE(notices::readRegularFile(path, 100, bytes), notices::ReadStatus::Ok);
@@ -324,7 +317,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(bool, exists);
         for (const QString& file : files)
-            writeFile(QDir(game()).filePath(file), "note");
+            testsupport::writeFile(QDir(game()).filePath(file), "note");
         const notices::PairNote note = notices::findPairNote(QFileInfo(game()), qint16(taille), pair);
         QCOMPARE(note.exists, exists);
         QCOMPARE(note.file.filePath(), found.isEmpty() ? QString() : QDir(game()).filePath(found));
@@ -352,7 +345,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, pointSize);
         const QString path = QDir(game()).filePath("NotesCartes/" + name);
-        writeFile(path, html ? "<p>Un <a href=\"https://a.fr\">chien</a> http://b.fr</p>" : "Un chat\nhttp://b.fr");
+        testsupport::writeFile(path, html ? "<p>Un <a href=\"https://a.fr\">chien</a> http://b.fr</p>" : "Un chat\nhttp://b.fr");
         m_host->fichWinCopRight = QFileInfo(path);
         m_host->taillTextPaire = qint16(taille);
         QPointer<WinCopyRgPaire> window = open();
@@ -384,7 +377,7 @@ private slots:
     void pairNote_unknownEndingReportedThenShownAsText()
     {
         const QString path = QDir(game()).filePath("NotesCartes/Chat.rtf");
-        writeFile(path, "Texte");
+        testsupport::writeFile(path, "Texte");
         m_host->fichWinCopRight = QFileInfo(path);
         QPointer<WinCopyRgPaire> window = open();
         QCOMPARE(window->windowTitle(), QStringLiteral("Error"));
@@ -413,7 +406,7 @@ private slots:
         QFETCH(QList<qint64>, saved);
         QFETCH(QList<qint64>, used);
         const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
-        writeFile(path, "Un chat");
+        testsupport::writeFile(path, "Un chat");
         m_host->fichWinCopRight = QFileInfo(path);
         m_host->wcopRgPair = {saved[0], saved[1], saved[2], saved[3]};
         QPointer<WinCopyRgPaire> window = open();
@@ -440,7 +433,7 @@ private slots:
         QFETCH(bool, tick);
         QFETCH(int, taille);
         const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
-        writeFile(path, "Un chat");
+        testsupport::writeFile(path, "Un chat");
         m_host->fichWinCopRight = QFileInfo(path);
         m_host->verrouPref = locked;
         m_host->taillTextPaire = 12;
@@ -505,7 +498,7 @@ private slots:
     void resize_controlsFollowTheirEdges()
     {
         const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
-        writeFile(path, "Un chat");
+        testsupport::writeFile(path, "Un chat");
         m_host->fichWinCopRight = QFileInfo(path);
         m_host->wcopRgPair = {10, 40, 318, 203};
         QPointer<WinCopyRgPaire> window = open();
@@ -523,7 +516,7 @@ private slots:
     // A click on a link of the text opens it; the pointer keeps its shape.
     void click_onLinkOpensIt()
     {
-        writeFile(QDir(game()).filePath("Copyright.txt"), "Titre\rVoir https://a.fr/x, merci");
+        testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Titre\rVoir https://a.fr/x, merci");
         QPointer<WinCopyRgPaire> window = open();
         window->open();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -548,10 +541,10 @@ private slots:
     // the network, and opens only web and mail links.
     void html_loadsOnlyInsideTheCardGame()
     {
-        writeFile(QDir(game()).filePath("NotesCartes/chat.png"), "png");
-        writeFile(m_dir->filePath("dehors.png"), "png");
+        testsupport::writeFile(QDir(game()).filePath("NotesCartes/chat.png"), "png");
+        testsupport::writeFile(m_dir->filePath("dehors.png"), "png");
         const QString path = QDir(game()).filePath("NotesCartes/Chat.html");
-        writeFile(path, "<p><img src=\"chat.png\"><img src=\"../../dehors.png\">"
+        testsupport::writeFile(path, "<p><img src=\"chat.png\"><img src=\"../../dehors.png\">"
                         "<img src=\"https://example.org/x.png\"><script>alert(1)</script></p>");
         m_host->fichWinCopRight = QFileInfo(path);
         QPointer<WinCopyRgPaire> window = open();
@@ -576,7 +569,7 @@ private slots:
     void secondShowing_startsAfresh()
     {
         const QString path = QDir(game()).filePath("NotesCartes/Chat.txt");
-        writeFile(path, "http://a.fr");
+        testsupport::writeFile(path, "http://a.fr");
         m_host->fichWinCopRight = QFileInfo(path);
         QPointer<WinCopyRgPaire> first = open();
         first->ChBoxNePluAff()->setChecked(true);

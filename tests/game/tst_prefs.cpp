@@ -1,6 +1,7 @@
 #include "app/KeyboardLetters.h"
 #include "app/PrefsFile.h"
 #include "Fncts/Paths.h"
+#include "FolderFixtures.h"
 #include "Localisation.h"
 #include "PrefsTestDoubles.h"
 #include "TestSupport.h"
@@ -122,18 +123,6 @@ QByteArray fichier(const QStringList& lignes)
     return (QStringLiteral("VersionPrefs :@: Prefs v.1.8\n") + lignes.join(QLatin1Char('\n'))).toUtf8();
 }
 
-bool ecrireFichier(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
-}
-
-QByteArray lireFichier(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestPrefs : public QObject
@@ -145,11 +134,11 @@ private slots:
         QTemporaryDir programme;
         QTemporaryDir pref;
         QVERIFY(QDir(programme.path()).mkpath(QStringLiteral("BrindlexSupp")));
-        ecrireFichier(programme.filePath(QStringLiteral("BdxCreator")), "x");
+        testsupport::writeFile(programme.filePath(QStringLiteral("BdxCreator")), "x");
         testsupport::PrefsDoubles doubles;
 
         QCOMPARE(PrefsSauver(prefsConnues(programme.path()), pref.path(), programme.path()), EcriturePrefs::Ecrite);
-        const QByteArray ecrit = lireFichier(pref.filePath(QLatin1String(kNomFichierPrefs)));
+        const QByteArray ecrit = testsupport::fileBytes(pref.filePath(QLatin1String(kNomFichierPrefs)));
         const QString binTexte = Fncts::AbsPath_f(QFileInfo(programme.path()), false);
         QCOMPARE(QString::fromUtf8(ecrit), texteGolden(binTexte));
         QCOMPARE(ecrit.count('\n'), 38);
@@ -162,13 +151,13 @@ private slots:
         QTemporaryDir programme;
         QTemporaryDir pref;
         QVERIFY(QDir(programme.path()).mkpath(QStringLiteral("BrindlexSupp")));
-        ecrireFichier(programme.filePath(QStringLiteral("BdxCreator")), "x");
+        testsupport::writeFile(programme.filePath(QStringLiteral("BdxCreator")), "x");
         const QString binTexte = Fncts::AbsPath_f(QFileInfo(programme.path()), false);
         // Line ends of every kind are read alike.
         QString texte = texteGolden(binTexte);
         texte.replace(QStringLiteral("Nb de Cartes :@: 24\n"), QStringLiteral("Nb de Cartes :@: 24\r\n"));
         texte.replace(QStringLiteral("Vol Son :@: 65\n"), QStringLiteral("Vol Son :@: 65\r"));
-        ecrireFichier(pref.filePath(QLatin1String(kNomFichierPrefs)), texte.toUtf8());
+        testsupport::writeFile(pref.filePath(QLatin1String(kNomFichierPrefs)), texte.toUtf8());
         testsupport::PrefsDoubles doubles;
 
         PrefsJeu lu = prefsDeDepart();
@@ -324,7 +313,7 @@ private slots:
         QFETCH(int, messagesFormat);
         QTemporaryDir pref;
         if (creer)
-            QVERIFY(ecrireFichier(pref.filePath(QLatin1String(kNomFichierPrefs)), contenu));
+            QVERIFY(testsupport::writeFile(pref.filePath(QLatin1String(kNomFichierPrefs)), contenu));
         testsupport::PrefsDoubles doubles;
 
         PrefsJeu p = prefsDeDepart();
@@ -484,10 +473,10 @@ private slots:
     {
         QTemporaryDir pref;
         const QString chemin = pref.filePath(QLatin1String(kNomFichierPrefs));
-        QVERIFY(ecrireFichier(chemin, "VersionPrefs :@: Prefs v.1.2\nAncienne Cle :@: 1\n"));
+        QVERIFY(testsupport::writeFile(chemin, "VersionPrefs :@: Prefs v.1.2\nAncienne Cle :@: 1\n"));
         testsupport::PrefsDoubles doubles;
         QCOMPARE(PrefsSauver(prefsDeDepart(), pref.path(), QString()), EcriturePrefs::Ecrite);
-        const QByteArray ecrit = lireFichier(chemin);
+        const QByteArray ecrit = testsupport::fileBytes(chemin);
         QVERIFY(ecrit.startsWith("VersionPrefs :@: Prefs v.1.8\n"));
         QVERIFY(!ecrit.contains("Ancienne"));
         QCOMPARE(ecrit.count('\n'), 38);
@@ -515,7 +504,7 @@ private slots:
         if (sorte == u"folder")
             QVERIFY(QDir().mkdir(chemin));
         if (sorte == u"link to file")
-            QVERIFY(ecrireFichier(autre, "ancien"));
+            QVERIFY(testsupport::writeFile(autre, "ancien"));
         if (sorte.startsWith(QLatin1String("link")) || sorte == u"dangling link")
             QVERIFY(QFile::link(autre, chemin));
         testsupport::PrefsDoubles doubles;
@@ -524,7 +513,7 @@ private slots:
         const QString ecrit = sorte == u"link to file" ? autre : chemin;
         QVERIFY(QFileInfo(ecrit).isFile());
         QCOMPARE(QFileInfo(chemin).isSymLink(), sorte == u"link to file");
-        QVERIFY(lireFichier(chemin).startsWith("VersionPrefs :@: Prefs v.1.8\n"));
+        QVERIFY(testsupport::fileBytes(chemin).startsWith("VersionPrefs :@: Prefs v.1.8\n"));
         QCOMPARE(doubles.beeps(), 0);
     }
 
@@ -533,7 +522,7 @@ private slots:
         QTemporaryDir pref;
         const QString chemin = pref.filePath(QLatin1String(kNomFichierPrefs));
         const QByteArray ancien = "VersionPrefs :@: Prefs v.1.8\nVol Son :@: 7\n";
-        QVERIFY(ecrireFichier(chemin, ancien));
+        QVERIFY(testsupport::writeFile(chemin, ancien));
         testsupport::PrefsDoubles doubles;
 
         // Every write beyond 64 bytes fails, even for root.
@@ -543,7 +532,7 @@ private slots:
         QVERIFY(limite.restore());
 
         QCOMPARE(resultat, EcriturePrefs::Echec);
-        QCOMPARE(lireFichier(chemin), ancien);
+        QCOMPARE(testsupport::fileBytes(chemin), ancien);
         QCOMPARE(doubles.beeps(), 3);
         QCOMPARE(doubles.plainMessages(),
                  QStringList { "Error ! Please contact the authors.\nPrefsSauver, problem while writing file!" });

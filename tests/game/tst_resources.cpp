@@ -2,6 +2,7 @@
 #include "board/CardGameFolder.h"
 
 #include "CardGameFormat.h"
+#include "FolderFixtures.h"
 #include "TestSupport.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundService.h"
@@ -69,12 +70,6 @@ QString shippedFolder()
 QString classicFolder()
 {
     return testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool copyShipped(const QString& name, const QString& toFolder, const QString& toName = {})
@@ -426,7 +421,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Resources")));
-        QVERIFY(writeBytes(dir.filePath(QStringLiteral("Resources/CarteSon.png")), "not a picture"));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("Resources/CarteSon.png")), "not a picture"));
         RessourcesStore store(dir.path(), QStringLiteral("Brindlex"));
         QVERIFY(!store.picture(QStringLiteral("CarteSon.png")));
     }

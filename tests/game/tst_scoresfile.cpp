@@ -1,6 +1,7 @@
 #include "windows/ScoresFile.h"
 
 #include "Fncts/CoDec.h"
+#include "FolderFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,18 +57,6 @@ QByteArray goodLines(int count, const char* ending = "\r\n")
     return out;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TstScoresFile : public QObject
@@ -109,7 +98,7 @@ void TstScoresFile::write_givesTwentyCrLfLinesScrambledWithTheKey()
 {
     const QString path = file(QStringLiteral("Scores b.txt"));
     QCOMPARE(ScoresFile::Write(path, sampleTable()), ScoresFile::WriteResult::Ok);
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = testsupport::fileBytes(path);
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 20);
     QCOMPARE(bytes.count('\r'), 20);
@@ -123,9 +112,9 @@ void TstScoresFile::write_givesTwentyCrLfLinesScrambledWithTheKey()
 void TstScoresFile::write_replacesALongerFile()
 {
     const QString path = file(QStringLiteral("Scores c.txt"));
-    QVERIFY(writeBytes(path, goodLines(35)));
+    QVERIFY(testsupport::writeFile(path, goodLines(35)));
     QCOMPARE(ScoresFile::Write(path, sampleTable()), ScoresFile::WriteResult::Ok);
-    QCOMPARE(readBytes(path).count("\r\n"), 20);
+    QCOMPARE(testsupport::fileBytes(path).count("\r\n"), 20);
 }
 
 void TstScoresFile::write_failureKeepsWhatIsThere()
@@ -152,7 +141,7 @@ void TstScoresFile::read_acceptsOtherLineEndsAndIgnoresExtraLines()
 {
     QFETCH(QByteArray, content);
     const QString path = file(QStringLiteral("Scores e.txt"));
-    QVERIFY(writeBytes(path, content));
+    QVERIFY(testsupport::writeFile(path, content));
     ScoresTable t;
     QCOMPARE(ScoresFile::Read(path, t), ScoresFile::ReadResult::Ok);
     QCOMPARE(t.MNom[0], QStringLiteral("P0"));
@@ -176,7 +165,7 @@ void TstScoresFile::read_incompleteFileGivesEmptyTable()
 {
     QFETCH(QByteArray, content);
     const QString path = file(QStringLiteral("Scores f.txt"));
-    QVERIFY(writeBytes(path, content));
+    QVERIFY(testsupport::writeFile(path, content));
     ScoresTable t = fullTable();
     QCOMPARE(ScoresFile::Read(path, t), ScoresFile::ReadResult::BadLine);
     QVERIFY(t == ScoresTable());

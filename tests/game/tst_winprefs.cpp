@@ -12,6 +12,7 @@
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
@@ -30,13 +31,6 @@
 using namespace brindlex;
 
 namespace {
-
-void ecrire(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
 
 // The game's state as the dialogs see it, with a record of what they did.
 class HostDouble final : public PrefsHost
@@ -199,12 +193,12 @@ private slots:
         // sound whose extension is not offered.
         m_sons = m_support.filePath(QStringLiteral("Sons"));
         QVERIFY(QDir().mkpath(son(QStringLiteral("Dossier.wav"))));
-        ecrire(son(QStringLiteral("Gong.wav")), testsupport::wavBytes(50));
-        ecrire(son(QStringLiteral("Gong.aif")), "aiff");
-        ecrire(son(QStringLiteral("cloche.mp3")), "mp3");
-        ecrire(son(QStringLiteral("Notes.txt")), "notes");
-        ecrire(son(QStringLiteral("Faux.wav")), "pas un son");
-        ecrire(son(QStringLiteral("Vieux.ogg")), "ogg");
+        testsupport::writeFile(son(QStringLiteral("Gong.wav")), testsupport::wavBytes(50));
+        testsupport::writeFile(son(QStringLiteral("Gong.aif")), "aiff");
+        testsupport::writeFile(son(QStringLiteral("cloche.mp3")), "mp3");
+        testsupport::writeFile(son(QStringLiteral("Notes.txt")), "notes");
+        testsupport::writeFile(son(QStringLiteral("Faux.wav")), "pas un son");
+        testsupport::writeFile(son(QStringLiteral("Vieux.ogg")), "ogg");
         m_sounds.refused.insert(son(QStringLiteral("Faux.wav")));
         QVERIFY(QFile::link(son(QStringLiteral("Gong.wav")), son(QStringLiteral("Lien.wav"))));
         QVERIFY(QFile::link(son(QStringLiteral("Lien.wav")), son(QStringLiteral("Lien2.wav"))));
@@ -460,7 +454,7 @@ private slots:
 
     void preview_ofAFileDeletedMeanwhileFallsBack()
     {
-        ecrire(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
+        testsupport::writeFile(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
         WinPrefs* w = ouvrir();
         const int ligne = w->PopupSon(2)->findText(QStringLiteral("Bref"));
         QVERIFY(ligne > 0);
@@ -523,7 +517,7 @@ private slots:
 
     void ok_withAnUnusableFileGivesTheBuiltInSoundSilently()
     {
-        ecrire(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
+        testsupport::writeFile(son(QStringLiteral("Bref.wav")), testsupport::wavBytes(20));
         WinPrefs* w = ouvrir();
         const int ligne = w->PopupSon(0)->findText(QStringLiteral("Bref"));
         w->PopupSon(0)->setCurrentIndex(ligne);
@@ -642,7 +636,7 @@ private slots:
         QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("config"))));
         QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("BrindlexSupp/DurazEdezi/Classic"))));
         QVERIFY(QDir().mkpath(racine.filePath(QStringLiteral("BrindlexSupp/Sons"))));
-        ecrire(racine.filePath(QStringLiteral("BrindlexSupp/Sons/Cor.wav")), testsupport::wavBytes(40));
+        testsupport::writeFile(racine.filePath(QStringLiteral("BrindlexSupp/Sons/Cor.wav")), testsupport::wavBytes(40));
         App* a = app();
         QVERIFY(a != nullptr);
 

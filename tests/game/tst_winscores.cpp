@@ -6,6 +6,7 @@
 #include "windows/WinScores.h"
 
 #include "Fncts/CoDec.h"
+#include "FolderFixtures.h"
 #include "Localisation.h"
 #include "platform/Ticks.h"
 
@@ -37,18 +38,6 @@ QByteArray goodLines(int count)
     for (int i = 0; i < count; ++i)
         out += scrambled(QStringLiteral("Joueur %1\t00:00:%2'00\t00000%2.00").arg(i).arg(10 + i));
     return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 ScoresTable namedTable(int count)
@@ -169,7 +158,7 @@ void TstWinScores::load()
 
     const QString path = m_host->scoresFilePath();
     if (exists)
-        QVERIFY(writeBytes(path, content));
+        QVERIFY(testsupport::writeFile(path, content));
     QVERIFY(QFile::exists(path) == exists);
     m_host->table = namedTable(20);
 
@@ -224,11 +213,11 @@ void TstWinScores::save_writesTwentyCrLfLinesThatReadBack()
     table.MScore[1] = QStringLiteral("0003725.68");
     m_host->table = table;
     // A longer file before: the save replaces it whole.
-    QVERIFY(writeBytes(m_host->scoresFilePath(), goodLines(30)));
+    QVERIFY(testsupport::writeFile(m_host->scoresFilePath(), goodLines(30)));
 
     win().SauverMeilleursScores(win().scoresFileItem());
 
-    const QByteArray bytes = readBytes(m_host->scoresFilePath());
+    const QByteArray bytes = testsupport::fileBytes(m_host->scoresFilePath());
     QCOMPARE(bytes.count("\r\n"), 20);
     QCOMPARE(bytes.count('\n'), 20);
     QCOMPARE(bytes.count('\r'), 20);
@@ -411,7 +400,7 @@ void TstWinScores::reset_cancelledChangesNothing()
     // A single name, at the last slot, is enough to ask.
     m_host->table.MNom[19] = QStringLiteral("Zoë");
     const ScoresTable before = m_host->table;
-    QVERIFY(writeBytes(m_host->scoresFilePath(), goodLines(20)));
+    QVERIFY(testsupport::writeFile(m_host->scoresFilePath(), goodLines(20)));
     m_host->rang = 4;
     win().show();
     m_dialogs->answers = {2};
@@ -422,7 +411,7 @@ void TstWinScores::reset_cancelledChangesNothing()
     QCOMPARE(m_dialogs->boxes[0].request.actionCaption, Localisation::Btn_Reset());
     QCOMPARE(m_dialogs->boxes[0].request.cancelCaption, Localisation::Btn_Annuler());
     QVERIFY(m_host->table == before);
-    QCOMPARE(readBytes(m_host->scoresFilePath()), goodLines(20));
+    QCOMPARE(testsupport::fileBytes(m_host->scoresFilePath()), goodLines(20));
     QCOMPARE(m_host->rang, qint16(4));
     QVERIFY(win().isVisible());
 }
@@ -463,7 +452,7 @@ void TstWinScores::closeButton_hidesOrRevealsTheFile()
     QVERIFY(launcher.folders.isEmpty());
 
     // Alt once the file exists: its folder is opened.
-    QVERIFY(writeBytes(m_host->scoresFilePath(), goodLines(20)));
+    QVERIFY(testsupport::writeFile(m_host->scoresFilePath(), goodLines(20)));
     win().BoutonFermer()->click();
     QCOMPARE(launcher.folders, QStringList{QFileInfo(m_tmp.path()).absoluteFilePath()});
     QVERIFY(win().isVisible());

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <filesystem>
 
@@ -23,6 +24,21 @@ bool makeTree(const QString& root, const QStringList& entries)
             return false;
     }
     return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return QTest::qVerify(written, "writeFile", qPrintable(QStringLiteral("cannot write ") + path), __FILE__,
+                          __LINE__);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList treeOf(const QString& folder)

@@ -2,6 +2,7 @@
 
 // Small folder trees for tests, written from a few lines in the test.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,15 @@ namespace testsupport {
 // Makes the folders (names ending in "/") and files of a fixture under root;
 // each file holds its own relative name.
 bool makeTree(const QString& root, const QStringList& entries);
+
+// Writes the file whole, replacing it, with its folder made first. A failure
+// fails the running test, naming the file, and gives false: a test slot may
+// QVERIFY the result to stop there.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The whole file, or "<missing>" when it cannot be read, so that a comparison
+// with the expected bytes shows it.
+QByteArray fileBytes(const QString& path);
 
 // Every entry of a folder tree (links and hidden entries included, links not
 // followed), relative to folder, sorted; folders end with "/".
