@@ -102,6 +102,7 @@ void ModalWindow::showEvent(QShowEvent* event)
 {
     if (!m_overlayOpened) {
         m_overlayOpened = true;
+        openingWork();
         common::LabBlockUI::LabBlockUI_Open(LabBlockUI(0));
     }
     QDialog::showEvent(event);

@@ -20,7 +20,9 @@ class LabBlockUI;
 //   closeAnswered(r) what a button does once the dialog's own work is done:
 //                    clears DrapMovableModal and closes;
 //   closingWork()    a subclass's work when the close is let through, before
-//                    Fncts::DrapMenu is given back.
+//                    Fncts::DrapMenu is given back;
+//   openingWork()    a subclass's opening work, run once, when the dialog is
+//                    first shown.
 //
 // Any other close (the window manager, the application quitting, Escape
 // without a cancel button) is refused with a beep while the answer is awaited.
@@ -56,6 +58,7 @@ public:
 
 protected:
     virtual void closingWork() {}
+    virtual void openingWork() {}
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace bdxcreator {
 
@@ -122,13 +121,9 @@ void WinPrefs::CreateControls()
         overlay->raise();
 }
 
-void WinPrefs::showEvent(QShowEvent* event)
+void WinPrefs::openingWork()
 {
-    if (!m_opened) {
-        m_opened = true;
-        Event_Open();
-    }
-    ModalWindow::showEvent(event);
+    Event_Open();
 }
 
 void WinPrefs::Event_Open()

@@ -47,7 +47,7 @@ public:
     void PushButtOk_Action();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void openingWork() override;
 
 private:
     void Layout();
@@ -62,7 +62,6 @@ private:
     QLabel* m_staticText15 = nullptr;
     QCheckBox* m_checkBoxCreDossJ = nullptr;
     QPushButton* m_pushButtOk = nullptr;
-    bool m_opened = false;
 };
 
 // WinPrefs.WinPrefs: the open dialog, else a new one over the main window.

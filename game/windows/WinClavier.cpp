@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include <cmath>
 
@@ -105,13 +104,9 @@ void WinClavier::CreateControls()
     connect(m_pushButtOk, &QPushButton::clicked, this, &WinClavier::PushButtOk_Action);
 }
 
-void WinClavier::showEvent(QShowEvent* event)
+void WinClavier::openingWork()
 {
-    if (!m_opened) {
-        m_opened = true;
-        Event_Open();
-    }
-    ModalWindow::showEvent(event);
+    Event_Open();
 }
 
 void WinClavier::Event_Open()

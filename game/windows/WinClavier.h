@@ -48,7 +48,7 @@ public:
     void PushButtTouchDef_Action();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void openingWork() override;
     void closingWork() override;
 
 private:
@@ -58,7 +58,6 @@ private:
     void afficherTouches(const QStringList& touches);
 
     PrefsHost& m_host;
-    bool m_opened = false;
     std::array<QLineEdit*, 32> m_champs {};
     // The letter each field held before its last change.
     QStringList m_lettres;

@@ -186,7 +186,7 @@ public:
     void PushButtClavier_Action();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void openingWork() override;
     void closingWork() override;
 
 private:
@@ -200,7 +200,6 @@ private:
     void regleGroupe(QCheckBox* box, int index, QList<qint16>& liste);
 
     PrefsHost& m_host;
-    bool m_opened = false;
 
     QPushButton* m_pushButtOk = nullptr;
     QPushButton* m_pushButtAnnuler = nullptr;

@@ -14,19 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 
 namespace brindlex {
 
-void WinPrefs::showEvent(QShowEvent* event)
+void WinPrefs::openingWork()
 {
-    if (!m_opened) {
-        m_opened = true;
-        Event_Open();
-    }
-    ModalWindow::showEvent(event);
+    Event_Open();
 }
 
 void WinPrefs::Event_Open()
