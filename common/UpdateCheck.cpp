@@ -105,19 +105,32 @@ void UpdateSocket::get(const QUrl& address)
     delete m_pending;
     m_pending = new QObject(this);
     QObject* context = m_pending;
+    // The bound counts from the command, whatever the request meets on its
+    // way (the media module held at start, a host lookup, a silent server):
+    // the check then ends as a failure to get the page.
+    QTimer::singleShot(m_timeoutMs, context, [this, context] {
+        if (finish(context))
+            emit Error(platform::kHttpTimeoutError);
+    });
     UpdateCheck::send(address, m_timeoutMs, context,
         [this, context](const QString& requested, int status, const QByteArray& body) {
-            if (m_pending == context)
-                m_pending = nullptr;
-            context->deleteLater();
-            emit PageReceived(requested, status, body);
+            if (finish(context))
+                emit PageReceived(requested, status, body);
         },
         [this, context](int code) {
-            if (m_pending == context)
-                m_pending = nullptr;
-            context->deleteLater();
-            emit Error(code);
+            if (finish(context))
+                emit Error(code);
         });
+}
+
+bool UpdateSocket::finish(QObject* context)
+{
+    if (m_pending != context)
+        return false;
+    m_pending = nullptr;
+    // Later: this may run inside the context's own timer or request.
+    context->deleteLater();
+    return true;
 }
 
 } // namespace common

@@ -51,6 +51,9 @@ void timerAction(QTimer* timer, const QString& version);
 
 // The socket of the update check: one GET at a time through the platform's
 // HTTP service; its two events are bound to the main window's handlers.
+// Every request ends with exactly one event within its time bound, counted
+// from get(): when neither a page nor an error has come by then, the request
+// is dropped and the error event carries platform::kHttpTimeoutError.
 class UpdateSocket : public QObject
 {
     Q_OBJECT
@@ -66,6 +69,10 @@ signals:
     void Error(int code);
 
 private:
+    // Ends the request of context: true when it was the one in progress,
+    // which is then dropped; false for an outcome that comes too late.
+    bool finish(QObject* context);
+
     QObject* m_pending = nullptr; // context of the request in progress
     int m_timeoutMs;
 };

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
@@ -137,6 +138,11 @@ public:
         : QObject(context)
         , m_done(std::move(done))
     {
+        // No system proxy lookup: Qt makes it on the calling (main) thread
+        // inside get(), through a library that may wait minutes without a
+        // network, and waits for it again when the program ends. The version
+        // file is fetched directly.
+        m_manager->setProxy(QNetworkProxy::NoProxy);
     }
 
     void start(const QUrl& url, int timeoutMs)

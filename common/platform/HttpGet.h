@@ -8,7 +8,9 @@
 // destroyed first (the request is then dropped). Only https addresses are
 // fetched, except plain http to the loopback address (127.0.0.1, ::1,
 // localhost), which the tests use. Certificates are checked, redirects never
-// go from https to http, and the body is cut off at a size bound.
+// go from https to http, and the body is cut off at a size bound. The
+// request goes straight to the server: the system's proxy settings are not
+// looked up (that lookup can hold the calling thread for minutes).
 // Tests: the Qt service itself against a QTcpServer on 127.0.0.1, or a
 // canned-answer double installed via platform::setHttp(&d); nullptr restores
 // the Qt one.

@@ -45,6 +45,8 @@ struct ClipEvents
 // of Qt Network's reply errors).
 inline constexpr int kHttpProtocolUnknownError = 301;
 inline constexpr int kHttpUnknownNetworkError = 99;
+// No answer within the request's time bound.
+inline constexpr int kHttpTimeoutError = 4;
 
 class MediaBackend
 {

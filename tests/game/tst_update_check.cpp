@@ -1,14 +1,24 @@
 #include "UpdateCheck.h"
+#include "app/App.h"
+#include "app/MenuItems.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "platform/MediaBackend.h"
 
+#include <QElapsedTimer>
+#include <QNetworkProxyFactory>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -50,6 +60,38 @@ QByteArray versionFile(const QByteArray& version)
 {
     return "Release Notes\rhttps://www.example.org/brindlex\r" + version + "\r-- Better things";
 }
+
+// The application's proxy lookup, counting the questions it is asked (from
+// any thread) and answering "no proxy".
+class CountingProxies final : public QNetworkProxyFactory
+{
+public:
+    explicit CountingProxies(std::atomic_int& count)
+        : m_count(count)
+    {
+    }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override
+    {
+        ++m_count;
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    }
+
+private:
+    std::atomic_int& m_count;
+};
+
+// The application object whose main window is the test's own.
+class TestApp final : public brindlex::App
+{
+public:
+    using App::App;
+    QPointer<brindlex::WinMain> fenetre;
+
+protected:
+    brindlex::WinMain* MainWindow() override { return fenetre; }
+};
+
+TestApp* g_app = nullptr;
 
 } // namespace
 
@@ -133,6 +175,84 @@ private slots:
         QVERIFY(!window.TimerVerMaJ()->isActive());
     }
 
+    // "Vérifier les mises à jour…" ends with its message once the time bound
+    // has passed since the command, whatever the request meets: no answer at
+    // all, a request held back with the media at start, a server that
+    // accepts and never replies.
+    void menuCheck_endsWithinItsBoundFromTheCommand_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 no answer, 1 media held, 2 silent server
+        QTest::newRow("no answer from the network") << 0;
+        QTest::newRow("request held with the media") << 1;
+        QTest::newRow("server that never replies") << 2;
+    }
+    void menuCheck_endsWithinItsBoundFromTheCommand()
+    {
+        QFETCH(int, kind);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        std::optional<testsupport::CannedHttp> silent;
+        if (kind == 0) {
+            silent.emplace();
+            silent->silent = true;
+        }
+        if (kind == 1)
+            platform::holdMedia();
+        const auto release = qScopeGuard([] { platform::releaseMedia(); });
+        LocalServer server(QByteArray(), true);
+        brindlex::WinMain window;
+        g_app->fenetre = &window;
+        window.setAdresseVerMaJ(server.url());
+        constexpr int kBoundMs = 300;
+        window.SocketVerMaJ()->setTimeoutMs(kBoundMs);
+        QAction* item = brindlex::AppleVMaJ();
+        QVERIFY(item && item->isEnabled());
+
+        QElapsedTimer sinceCommand;
+        sinceCommand.start();
+        item->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+        QVERIFY(sinceCommand.elapsed() >= kBoundMs);
+        QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_Ver_MaJ_impo());
+        if (kind != 2)
+            QCOMPARE(dialogs.boxes[0].request.explanation,
+                     QStringLiteral("Server Error %1").arg(platform::kHttpTimeoutError));
+        QCOMPARE(beeper.count.load(), 1);
+        if (kind == 0)
+            QCOMPARE(silent->requested, QList<QUrl>{server.url()});
+        QVERIFY(Fncts::TexteVerMaJ.isEmpty() && Fncts::DrapMenu);
+
+        // Nothing more comes of that request, even once the media are free:
+        // it went with its context.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::releaseMedia();
+        QCoreApplication::processEvents();
+        QCOMPARE(int(dialogs.boxes.size()), 1);
+        QVERIFY(!window.TimerVerMaJ()->isActive());
+    }
+
+    // The request never asks the system's proxy lookup, which runs on the
+    // calling thread and may hold it (and the program's end) for minutes
+    // without a network; the address is not a loopback one, for which Qt
+    // asks nothing anyway.
+    void request_neverAsksTheProxyLookup()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        std::atomic_int asked{0};
+        QNetworkProxyFactory::setApplicationProxyFactory(new CountingProxies(asked));
+        {
+            brindlex::WinMain window;
+            window.setAdresseVerMaJ(QUrl(QStringLiteral("https://update.invalid/versions/Brindlex_V.txt")));
+            window.SocketVerMaJ()->setTimeoutMs(500);
+            window.EnvoyerVerMaJ();
+            QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+            QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_Ver_MaJ_impo());
+        }
+        QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
+        QCOMPARE(asked.load(), 0);
+    }
+
     void answer_errorLeavesOnlyTheDecimalCode()
     {
         brindlex::WinMain window;
@@ -167,5 +287,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateCheck)
+int main(int argc, char** argv)
+{
+    TestApp application(argc, argv);
+    application._ApplicationAddMenuHandlers();
+    g_app = &application;
+    TestUpdateCheck test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_update_check.moc"

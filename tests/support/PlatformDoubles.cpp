@@ -234,6 +234,8 @@ CannedHttp::~CannedHttp()
 void CannedHttp::get(const QUrl& url, int, QObject* context, std::function<void(const platform::HttpReply&)> done)
 {
     requested.append(url);
+    if (silent)
+        return;
     platform::HttpReply answer = reply;
     answer.url = url;
     QTimer::singleShot(0, context, [answer, done = std::move(done)] {

@@ -197,7 +197,8 @@ public:
 };
 
 // Answers every GET with reply (its url set to the one asked), after a turn
-// of the event loop.
+// of the event loop; or, when silent, never answers (a network that says
+// nothing).
 class CannedHttp final : public platform::HttpService
 {
 public:
@@ -207,6 +208,7 @@ public:
              std::function<void(const platform::HttpReply&)> done) override;
 
     platform::HttpReply reply;
+    bool silent = false;
     QList<QUrl> requested;
 
 };
