@@ -111,6 +111,11 @@ QString mainTitleChoosing()
     return titlePrefix() + Localisation::Txt_Attente();
 }
 
+QString aboutGameMenuText(const QString& gameName)
+{
+    return fillMarks(Localisation::Menu_AppleApropos2(), {Fncts::MenuLabEt(gameName, true)});
+}
+
 QString statusFilesAccepted(const QString& gameName, int folderItems, int recognisedCards,
                             int dealtCards)
 {

@@ -45,6 +45,11 @@ QString mainTitleLoading(const QString& gameName);
 QString mainTitleReady(const QString& gameName, bool ordered);
 QString mainTitleChoosing();
 
+// Caption of the game's Edit menu item "À propos du jeu …" for a card game.
+// Like every menu text made from a name, the name's "&" are doubled
+// (Fncts::MenuLabEt), so that the menu shows it as it stands.
+QString aboutGameMenuText(const QString& gameName);
+
 // Caption of the card list's status label once the card files are accepted,
 // and after a failed load. The name's "&" are doubled for the label.
 QString statusFilesAccepted(const QString& gameName, int folderItems, int recognisedCards,

@@ -180,7 +180,7 @@ bool LoadingWorker::stages()
     m_result.Recto.fill(true);
 
     request(9, -1, -1, -1, common::mainTitleLoading(m_gameName));
-    request(10, -1, -1, -1, common::fillMarks(Localisation::Menu_AppleApropos2(), {m_gameName}));
+    request(10, -1, -1, -1, common::aboutGameMenuText(m_gameName));
     m_result.TaillTextPaire = detectPairNotes(folder);
 
     // Card back.

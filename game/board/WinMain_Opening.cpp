@@ -8,6 +8,7 @@
 #include "Fncts/FracTexte.h"
 #include "Fncts/Small.h"
 #include "Localisation.h"
+#include "MessageTexts.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/WorkerThread.h"
@@ -121,11 +122,8 @@ void WinMain::FinWMopen(const QString& step)
         }
         TypWMopen.clear();
         unsetCursor();
-        if (QAction* item = AppleAPropJeu()) {
-            const QString texte = Localisation::Menu_AppleApropos2();
-            item->setText(Fncts::FracTexte(texte, 1) + Fncts::MenuLabEt(a->RetNomJeuSon(a->PathJeuCourant, true), true)
-                          + Fncts::FracTexte(texte, 2));
-        }
+        if (QAction* item = AppleAPropJeu())
+            item->setText(common::aboutGameMenuText(a->RetNomJeuSon(a->PathJeuCourant, true)));
         for (int i = 0; i < kColonnes * kRangees; ++i) {
             NomCarte[i % 8][i / 8].clear();
             Jeu.setCaseVide(i % 8, i / 8, true);

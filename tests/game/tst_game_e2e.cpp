@@ -13,6 +13,8 @@
 #include "board/WinMain.h"
 
 #include "app/App.h"
+#include "app/MenuItems.h"
+#include "windows/WinChargJeuCarte.h"
 #include "windows/WinChrono.h"
 #include "windows/WinControle.h"
 #include "windows/WinEnregistr.h"
@@ -28,6 +30,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,6 +109,40 @@ void repondreEnregistrement(const QString& nom, bool* vu)
         }
     });
     timer->start();
+}
+
+// Answers the question before another card game's load once it shows:
+// deal it.
+void accepterChargement(bool* vu)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, vu] {
+        auto* dialog = qobject_cast<WinChargJeuCarte*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            *vu = true;
+            dialog->BoutonOui()->click();
+        }
+    });
+    timer->start();
+}
+
+// A copy of the folder source at target, its subfolders included.
+bool copierDossier(const QString& source, const QString& target)
+{
+    const QDir from(source);
+    if (!QDir().mkpath(target))
+        return false;
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo item(it.next());
+        const QString copie = QDir(target).filePath(from.relativeFilePath(item.filePath()));
+        if (item.isDir() ? !QDir().mkpath(copie) : !QFile::copy(item.filePath(), copie))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -365,6 +403,33 @@ private slots:
         QVERIFY(!w().NomFichScores.isEmpty());
     }
 
+    // A card game whose name holds "&", chosen through the File menu: the
+    // Edit menu's "À propos du jeu …" shows the name as it stands, with no
+    // access key made of it.
+    void aboutGameMenu_showsAnAmpersandInTheNameAsItStands()
+    {
+        const QString nom = QStringLiteral("Planètes & Cie");
+        const QString dossier = m_racine.filePath(nom);
+        QVERIFY(copierDossier(app()->DossJeuCourant.absoluteFilePath(), dossier));
+        m_dialogs.files.push_back(dossier);
+        m_dialogs.boxes.clear();
+        bool vu = false;
+        accepterChargement(&vu);
+        QAction* charger = FichierChargerAutreJeu();
+        QVERIFY(charger && charger->isEnabled());
+        charger->trigger();
+        QTRY_VERIFY(vu);
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), int(w().NbCartes));
+        QVERIFY(m_dialogs.boxes.empty());
+
+        QAction* aPropos = w().AppleAPropJeu();
+        QVERIFY(aPropos != nullptr);
+        QCOMPARE(aPropos->text(), QStringLiteral("À propos du jeu Planètes && Cie"));
+        // What the menu draws: the text less its access-key marks.
+        QCOMPARE(aPropos->iconText(), QStringLiteral("À propos du jeu Planètes & Cie"));
+    }
+
     // Quitting in the middle of a game: no ranking, the preferences written.
     void quit_duringGame_writesPreferences()
     {
@@ -384,6 +449,7 @@ private slots:
 int main(int argc, char** argv)
 {
     TestApp application(argc, argv);
+    application._ApplicationAddMenuHandlers();
     g_app = &application;
     TstGameE2e test;
     QTEST_SET_MAIN_SOURCE_PATH
