@@ -141,6 +141,8 @@ void WinMain::PopupCartes_Change()
     m_CanvFocus->setFocus();
     TypCart1.clear();
     TypCart2.clear();
+    m_fichNonLu1.clear();
+    m_fichNonLu2.clear();
     ReDimCanv();
 
     const int row = m_PopupCartes->ListIndex();
@@ -170,6 +172,14 @@ void WinMain::PopupCartes_Change()
     }
     C2_Elt = path2.isEmpty() ? QFileInfo() : QFileInfo(path2);
     DrapSauverCart2 = card2Misfits(row, CreerCarte(false, C2_Elt, extensionOf(path2)));
+    if (row > 2 && (!m_fichNonLu1.isEmpty() || !m_fichNonLu2.isEmpty())) {
+        QStringList unread;
+        for (const QString& path : {m_fichNonLu1, m_fichNonLu2}) {
+            if (!path.isEmpty())
+                unread << QFileInfo(path).fileName();
+        }
+        alerteFichiersNonLus(unread, this);
+    }
 
     {
         const ControlEventsOff off;
