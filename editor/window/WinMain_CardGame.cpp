@@ -172,14 +172,6 @@ void WinMain::PopupCartes_Change()
     }
     C2_Elt = path2.isEmpty() ? QFileInfo() : QFileInfo(path2);
     DrapSauverCart2 = card2Misfits(row, CreerCarte(false, C2_Elt, extensionOf(path2)));
-    if (row > 2 && (!m_fichNonLu1.isEmpty() || !m_fichNonLu2.isEmpty())) {
-        QStringList unread;
-        for (const QString& path : {m_fichNonLu1, m_fichNonLu2}) {
-            if (!path.isEmpty())
-                unread << QFileInfo(path).fileName();
-        }
-        alerteFichiersNonLus(unread, this);
-    }
 
     {
         const ControlEventsOff off;
@@ -197,6 +189,15 @@ void WinMain::PopupCartes_Change()
         QTextCursor cursor = m_TxtAreaC1->textCursor();
         cursor.setPosition(0);
         m_TxtAreaC1->setTextCursor(cursor);
+    }
+    // Said over the pair as shown, its unread cards empty.
+    if (row > 2 && (!m_fichNonLu1.isEmpty() || !m_fichNonLu2.isEmpty())) {
+        QStringList unread;
+        for (const QString& path : {m_fichNonLu1, m_fichNonLu2}) {
+            if (!path.isEmpty())
+                unread << QFileInfo(path).fileName();
+        }
+        alerteFichiersNonLus(unread, this);
     }
     m_CanvFocus->setFocus();
 }
