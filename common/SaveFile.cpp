@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -176,6 +177,18 @@ std::vector<FileSwap::Status> FileSwap::commit()
         else
             status[i] = Status::RenameFailed;
     }
+    // The names the renames have just written: no removal of this
+    // transaction may take one of them, whichever entry asked for it (a
+    // cleared card's old name may be the other card's new one).
+    QStringList written;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (status[i] != Status::RenameFailed && !m_entries[i].target.isEmpty())
+            written << m_entries[i].target;
+    }
+    const auto writtenHere = [&written](const QString& path) {
+        return std::any_of(written.cbegin(), written.cend(),
+                           [&path](const QString& target) { return sameEntry(path, target); });
+    };
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
         if (status[i] == Status::RenameFailed) {
@@ -183,7 +196,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
             continue;
         }
         for (const QString& path : std::as_const(e.removals)) {
-            if (!entryExists(path) || sameEntry(path, e.target))
+            if (!entryExists(path) || writtenHere(path))
                 continue;
             if (!m_ops.removeFile(path) || entryExists(path))
                 status[i] = Status::RemovalFailed;

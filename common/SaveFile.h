@@ -78,7 +78,9 @@ public:
     // The temporary name of entry's staged file, empty when none.
     QString stagedPath(int entry) const;
 
-    // Swaps every staged file in, then deletes the files to remove. One status
+    // Swaps every staged file in, then deletes the files to remove, except a
+    // name that one of these renames has written (the same file as the file
+    // system compares names, letter case ignored where it ignores it). One status
     // per entry: Done, RenameFailed (the old file stays and none of the
     // entry's removals are made) or RemovalFailed (the new file is in place
     // but a file to remove is still there).

@@ -2,6 +2,17 @@
 
 namespace common {
 
+TextCardHeader textCardHeaderOf(qint16 size, bool centred, bool titleLine, const QColor& colour)
+{
+    TextCardHeader header;
+    header.size = size;
+    header.centred = centred;
+    header.titleLine = titleLine;
+    if (colour.isValid() && colour.alpha() == 255)
+        header.colour = colour;
+    return header;
+}
+
 QString textCardFileText(const QString& text, const TextCardHeader& header, bool headerFromSettings, bool cardFile)
 {
     const QString body = toCrLineEnds(text);

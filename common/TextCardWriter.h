@@ -6,9 +6,15 @@
 
 #include "CardGameFormat.h"
 
+#include <QColor>
 #include <QString>
 
 namespace common {
+
+// The header of a text card's settings as the editor shows them: size,
+// centring, title line and colour, where a colour that is switched off (not
+// opaque) writes no colour code.
+TextCardHeader textCardHeaderOf(qint16 size, bool centred, bool titleLine, const QColor& colour);
 
 // The file text for text and its settings.
 // headerFromSettings: a header line is made from header (false: the card's

@@ -4,6 +4,7 @@
 
 #include "FolderOps.h"
 #include "Fncts/Flags.h"
+#include "TextCardWriter.h"
 #include "ui/AppShell.h"
 
 #include <QApplication>
@@ -187,6 +188,9 @@ public:
         bool centred = false; // BevButtCentrTxt
         bool title = true;    // ChBoxPrLgTitr
         QColor colour;        // CoulTextCart1
+
+        // The header these settings make (a colour switched off makes none).
+        common::TextCardHeader header() const { return common::textCardHeaderOf(size, centred, title, colour); }
     };
     // Installed by the window; without it no text card is shown.
     std::function<ShownTextCard()> shownTextCard;

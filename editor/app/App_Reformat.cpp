@@ -56,7 +56,7 @@ void App::ReFormatCtext()
     // The first three rows of the cards list make no header, and no text card
     // shown means no header either.
     format.headerFromSettings = card.shown && card.pairRow;
-    format.header = common::TextCardHeader{card.size, card.centred, card.title, card.colour};
+    format.header = card.header();
     reformatTextCards(cards, format, SaveDialogContext{game, parent});
 
     // The leading "\" makes the rebuilt games list read the card game afresh.

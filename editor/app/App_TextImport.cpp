@@ -101,7 +101,7 @@ void App::ImpFichText()
             DossFichImpTxt = QFileInfo(chosen.absolutePath());
             baseName = nameWithoutExtension(chosen.fileName());
             sharedHeader = card.shown && card.pairRow;
-            shared = common::TextCardHeader { card.size, card.centred, card.title, card.colour };
+            shared = card.header();
             remaining = std::move(lines);
             counter = remaining.size() > 16 ? 1 : 0;
             finINbre = std::min<qint32>(qint32(remaining.size()) - 1, 15);

@@ -56,12 +56,9 @@ QImage cardPictureCopy(const QImage& picture, bool at72Dpi)
     return copy;
 }
 
-QString cardTextOf(const QString& firstLine, const QString& rest)
+QString cardTextOf(const QString& cardText)
 {
-    QString text = firstLine + QChar(13);
-    if (!rest.isEmpty())
-        text += rest + QChar(13);
-    return text;
+    return cardText + QChar(13);
 }
 
 QColor loadedTextColour(const QColor& fileColour, const QColor& cardColour)

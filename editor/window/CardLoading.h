@@ -28,9 +28,9 @@ QString cardSizeText(const QImage& picture);
 // dots per inch both ways. A null picture for a null one.
 QImage cardPictureCopy(const QImage& picture, bool at72Dpi);
 
-// A text card's text as the card keeps it: the first line, CR, then the rest
-// and CR when there is a rest.
-QString cardTextOf(const QString& firstLine, const QString& rest);
+// A text card's text as the card keeps it: the text of its file after the
+// header line, every line as read (CR line ends), then one CR.
+QString cardTextOf(const QString& cardText);
 
 // The card's text colour after a load: the file's colour when it names one
 // (opaque), else the card's last colour switched off (its red, green and

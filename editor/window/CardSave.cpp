@@ -1,6 +1,7 @@
 #include "window/CardSave.h"
 
 #include "window/CardFileWriter.h"
+#include "window/PairShowing.h"
 #include "ProtectedGames.h"
 #include "app/EditorTexts.h"
 
@@ -37,6 +38,22 @@ struct PreparedCard
     StagedCard staged;  // a written card
     int removal = -1;   // a cleared card whose file goes
 };
+
+// The names of the shown pair's files that could not be read and that this
+// save would lose: a card written from what was not read, or a pair renamed
+// or reordered away from its file.
+QStringList unreadFilesAtStake(const SaveState& state)
+{
+    QStringList names;
+    if (state.row <= 2)
+        return names;
+    const bool pairMoves = state.pairName != state.rowText || state.unordered != state.shownUnordered;
+    for (const SaveCardState& card : state.cards) {
+        if (!card.unreadFile.isEmpty() && (card.modified || pairMoves))
+            names << QFileInfo(card.unreadFile).fileName();
+    }
+    return names;
+}
 
 } // namespace
 
@@ -129,6 +146,11 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
             return outcome;
         }
         break;
+    }
+    if (const QStringList unread = unreadFilesAtStake(state); !unread.isEmpty()) {
+        alerteFichiersNonLus(unread, parent);
+        outcome.refused = true;
+        return outcome;
     }
 
     // Copies of the modified sounds first: a card's own file may be replaced

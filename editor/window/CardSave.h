@@ -31,6 +31,7 @@ struct SaveCardState
     QPoint centre;          // Canv1X, Canv1Y / Canv2X, Canv2Y
     QString typeName;       // text of PopMenuTypFichC1 / PopMenuTypFichC2
     QString textContent;    // a text card's file content as FaireFtext builds it
+    QString unreadFile;     // the card's file that could not be read when shown; empty when read
 };
 
 struct SaveState
@@ -41,6 +42,7 @@ struct SaveState
     QString rowText;        // its text
     QString pairName;       // TxtFieldNomC
     bool unordered = true;  // RdButtOrdo(0) is set
+    bool shownUnordered = true; // the row's own ordering, as it was shown
     QColor coulFondCanv;
     QSize canvasSize;       // CanvC1's size
     std::array<SaveCardState, 2> cards;

@@ -143,10 +143,14 @@ QStringList Canvas::droppableFiles(const QMimeData* data) const
 
 void Canvas::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppableFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
+    // The file is only read: the source is told it was copied, whatever it
+    // proposed, so that it never deletes it as moved.
+    if (!droppableFiles(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void Canvas::dropEvent(QDropEvent* event)
@@ -156,7 +160,8 @@ void Canvas::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // The handler sees every local file of the drag, so that it can refuse
     // a drag of several files.
     QStringList local;

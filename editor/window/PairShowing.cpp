@@ -2,7 +2,10 @@
 
 #include "window/CardGameReading.h"
 
+#include "app/EditorTexts.h"
+
 #include "CardGameFormat.h"
+#include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "ReadFile.h"
 
@@ -92,6 +95,13 @@ bool card1Misfits(qsizetype row, const QString& sizeText)
 bool card2Misfits(qsizetype row, const QString& sizeText)
 {
     return row >= kFirstPairRow && sizeText != kCardSize && sizeText != kNoPicture;
+}
+
+void alerteFichiersNonLus(const QStringList& fileNames, QWidget* parent)
+{
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(fileNames.join(u'\n') + u'\n' + Localisation::Txt_FichNonConform(), QString(),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, parent);
 }
 
 QString noticeAreaText(const QByteArray& bytes)

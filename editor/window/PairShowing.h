@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace bdxcreator {
 
@@ -38,6 +41,11 @@ QString cardFilePath(const QString& gamesRoot, const QString& gameName, const Ca
 // modified for its row: it does not fit and is saved redrawn.
 bool card1Misfits(qsizetype row, const QString& sizeText);
 bool card2Misfits(qsizetype row, const QString& sizeText);
+
+// The one beep and box that report the card files of the shown pair that
+// could not be read or decoded: their names, one a line, then a line end and
+// Txt_FichNonConform.
+void alerteFichiersNonLus(const QStringList& fileNames, QWidget* parent);
 
 // The notice as the text area shows it: decoded as UTF-8, line ends made CR,
 // trailing CRs cut to exactly one (none for an empty text).

@@ -353,6 +353,11 @@ private:
     QImage ImgOrg2;
     QFileInfo C1_Elt;
     QFileInfo C2_Elt;
+    // The file of each card that could not be read or decoded when it was
+    // loaded (the card shows empty); empty once it was read, or for none.
+    // It follows its card through a swap.
+    QString m_fichNonLu1;
+    QString m_fichNonLu2;
     QStringList SonTyp;
     qint16 MemPopJInd = 0;
     qint16 MemPopCInd = 0; // the row of the cards popup on show

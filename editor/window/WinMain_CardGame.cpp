@@ -141,6 +141,8 @@ void WinMain::PopupCartes_Change()
     m_CanvFocus->setFocus();
     TypCart1.clear();
     TypCart2.clear();
+    m_fichNonLu1.clear();
+    m_fichNonLu2.clear();
     ReDimCanv();
 
     const int row = m_PopupCartes->ListIndex();
@@ -187,6 +189,15 @@ void WinMain::PopupCartes_Change()
         QTextCursor cursor = m_TxtAreaC1->textCursor();
         cursor.setPosition(0);
         m_TxtAreaC1->setTextCursor(cursor);
+    }
+    // Said over the pair as shown, its unread cards empty.
+    if (row > 2 && (!m_fichNonLu1.isEmpty() || !m_fichNonLu2.isEmpty())) {
+        QStringList unread;
+        for (const QString& path : {m_fichNonLu1, m_fichNonLu2}) {
+            if (!path.isEmpty())
+                unread << QFileInfo(path).fileName();
+        }
+        alerteFichiersNonLus(unread, this);
     }
     m_CanvFocus->setFocus();
 }

@@ -71,6 +71,8 @@ void WinMain::PushButtEffCarte_Action()
     ImgOrg1 = QImage();
     ImgCarte1 = QImage();
     TypCart1.clear();
+    // Cleared on purpose: a file that could not be read is no longer at stake.
+    m_fichNonLu1.clear();
     DrapSauverCart1 = true;
     FairePopTypeFichC(true, QString());
     m_CanvC1->update();

@@ -7,6 +7,7 @@
 #include "window/ControlEventsOff.h"
 #include "window/PictureScale.h"
 
+#include "CardGameFormat.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QSlider>
 #include <QTextEdit>
+
+#include <optional>
 
 // Loading a file into a card: the one routine that fills a card from a file,
 // the Open command of card 1 and the drop onto card 1.
@@ -50,14 +53,15 @@ PictureCopies readPictureCopies(const QString& path)
     return copies;
 }
 
-// A text card's file read off the main thread; empty when it cannot be read.
-QString readTextCard(const QString& path)
+// A text card's file read off the main thread: nothing when it cannot be
+// read, the empty text for no file.
+std::optional<QString> readTextCard(const QString& path)
 {
-    QString text;
+    std::optional<QString> text = QString();
     if (path.isEmpty())
         return text;
     common::runOffMainThread([&] {
-        text = common::readTextCardFile(path).value_or(QString());
+        text = common::readTextCardFile(path);
         return true;
     });
     return text;
@@ -105,20 +109,29 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     // Each card owns its two pictures; the shipped face is copied, never shared.
     PictureCopies pictures;
     QString text;
+    // A file that cannot be read or decoded leaves the card empty.
+    bool unread = false;
     if (kind == QLatin1String(kCarteTypeImg)) {
         pictures = readPictureCopies(path);
-        if (pictures.source.isNull())
+        if (pictures.source.isNull()) {
             ext.clear();
+            unread = !path.isEmpty();
+        }
     } else if (kind == QLatin1String(kCarteTypeTxt)) {
+        const std::optional<QString> fileText = readTextCard(path);
+        unread = !fileText;
         qint16 size = 0;
         bool centred = false;
         bool titleLine = true;
         QColor colour;
         QString firstLine;
         QString rest;
-        const QImage card = FaireCtext(size, centred, titleLine, colour, firstLine, rest, readTextCard(path));
+        const QImage card =
+            FaireCtext(size, centred, titleLine, colour, firstLine, rest, fileText.value_or(QString()));
         pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false) };
-        text = cardTextOf(firstLine, rest);
+        // The text as read, every line of it: the title and body split for
+        // drawing would fold an empty line after the title.
+        text = cardTextOf(common::parseTextCard(fileText.value_or(QString())).cardText);
         if (card1) {
             {
                 const ControlEventsOff off;
@@ -147,6 +160,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         kind.clear();
         pictures = PictureCopies();
     }
+    (card1 ? m_fichNonLu1 : m_fichNonLu2) = unread ? path : QString();
     (card1 ? ImgOrg1 : ImgOrg2) = pictures.source;
     (card1 ? ImgCarte1 : ImgCarte2) = pictures.shown;
     const QString sizeText = cardSizeText(pictures.shown);

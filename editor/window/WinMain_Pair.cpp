@@ -148,6 +148,7 @@ void WinMain::InverserCartes()
     C1_Elt = Fncts::MemeItem(C2_Elt);
     const QString extNouveauC1 = extensionDe(C1_Elt, TypCart1, "2");
     C2_Elt = ancienC1;
+    std::swap(m_fichNonLu1, m_fichNonLu2);
     FairePopTypeFichC(true, extNouveauC1);
     {
         const ControlEventsOff off;
@@ -156,7 +157,8 @@ void WinMain::InverserCartes()
 
     {
         const ControlEventsOff off;
-        const QString texte1 = m_TxtAreaC1->toPlainText();
+        // The text as it stands, no-break spaces included.
+        const QString texte1 = texteTxtAreaC1();
         m_TxtAreaC1->setPlainText(TexteC2);
         TexteC2 = texte1;
 

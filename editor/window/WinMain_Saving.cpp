@@ -104,6 +104,7 @@ SaveState WinMain::etatSauvegarde() const
     state.rowText = m_PopupCartes->Text();
     state.pairName = m_TxtFieldNomC->text();
     state.unordered = !RdButtOrdo(0) || RdButtOrdo(0)->isChecked();
+    state.shownUnordered = !PopOrdo.value(state.row);
     state.coulFondCanv = CoulFondCanv;
     state.canvasSize = m_CanvC1->size();
 
@@ -114,6 +115,7 @@ SaveState WinMain::etatSauvegarde() const
     card1.picture = ImgCarte1;
     card1.centre = QPoint(Canv1X, Canv1Y);
     card1.typeName = m_PopMenuTypFichC1->Text();
+    card1.unreadFile = m_fichNonLu1;
     if (TypCart1 == QLatin1String("CarteTypeTxt")) {
         card1.textContent = FaireFtext(texteTxtAreaC1(), EdTailleTextCart1, m_BevButtCentrTxt->isChecked(),
                                        m_ChBoxPrLgTitr->isChecked(), CoulTextCart1);
@@ -126,6 +128,7 @@ SaveState WinMain::etatSauvegarde() const
     card2.picture = ImgCarte2;
     card2.centre = QPoint(Canv2X, Canv2Y);
     card2.typeName = m_PopMenuTypFichC2->Text();
+    card2.unreadFile = m_fichNonLu2;
     if (TypCart2 == QLatin1String("CarteTypeTxt"))
         card2.textContent = FaireFtext(TexteC2, EdTailleTextCart2, DrapCentrText2, DrapPrLgTitr2, CoulTextCart2);
     return state;

@@ -67,12 +67,6 @@ QColor opaque(const QColor& colour)
     return c;
 }
 
-// A text colour is applied when its stored alpha is 0 (Qt's alpha 255).
-bool colourOn(const QColor& colour)
-{
-    return colour.isValid() && colour.alpha() == 255;
-}
-
 void selectRange(QTextCursor& cursor, int start, int length)
 {
     cursor.setPosition(start);
@@ -94,13 +88,7 @@ QString WinMain::texteTxtAreaC1() const
 QString WinMain::FaireFtext(const QString& text, qint16 size, bool centred, bool titleLine,
                             const QColor& colour) const
 {
-    common::TextCardHeader header;
-    header.size = size;
-    header.centred = centred;
-    header.titleLine = titleLine;
-    // A colour switched off writes no code: the card is black.
-    if (colourOn(colour))
-        header.colour = colour;
+    const common::TextCardHeader header = common::textCardHeaderOf(size, centred, titleLine, colour);
     // The notice, background and back rows take no header; a pair's card
     // file keeps a text that begins with "#" whole.
     const bool pairRow = m_PopupCartes->ListIndex() > 2;

@@ -283,6 +283,41 @@ private slots:
         QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
         QCOMPARE(testsupport::fileBytes(card), QByteArray("new"));
     }
+
+    // One entry's removal never takes the name another entry's rename has
+    // just written (a cleared card's old name is the other card's new one);
+    // a removal of a name no rename wrote, or whose rename failed, is made.
+    void commit_neverRemovesANameARenameWrote_data()
+    {
+        QTest::addColumn<bool>("renameFails");
+        QTest::newRow("rename done") << false;
+        QTest::newRow("rename failed") << true;
+    }
+    void commit_neverRemovesANameARenameWrote()
+    {
+        QFETCH(bool, renameFails);
+        TwoCards f;
+        common::SwapOps ops;
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            return !renameFails && common::defaultSwapOps().renameOver(from, to);
+        };
+        FileSwap swap(ops);
+        const int cleared = swap.add();
+        swap.removeAfter(cleared, f.b);
+        swap.removeAfter(cleared, f.other);
+        const int written = swap.add();
+        QVERIFY(swap.stageContent(written, f.b, f.newB));
+
+        const auto status = swap.commit();
+
+        QCOMPARE(status.at(size_t(cleared)), FileSwap::Status::Done);
+        QCOMPARE(status.at(size_t(written)), renameFails ? FileSwap::Status::RenameFailed : FileSwap::Status::Done);
+        if (!renameFails)
+            QCOMPARE(testsupport::fileBytes(f.b), f.newB);
+        QVERIFY(!QFile::exists(f.other));
+        QCOMPARE(allNames(f.dir.path()),
+                 renameFails ? QStringList{"Lion-1.png"} : (QStringList{"Lion-1.png", "Lion-2.txt"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFileSwap)

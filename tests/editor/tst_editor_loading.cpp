@@ -602,6 +602,51 @@ private slots:
         QVERIFY(w.TypCart1.isEmpty());
     }
 
+    // The editor only reads a dropped file: whatever the source proposes
+    // (here a move), a drop taken answers Copy, so that the source never
+    // deletes its file; a drop refused is ignored.
+    void drop_answersCopyWhateverTheSourceProposes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a card file") << "chien.png" << true;
+        QTest::newRow("another document") << "lettre.doc" << false;
+        QTest::newRow("no local file") << "" << false;
+    }
+    void drop_answersCopyWhateverTheSourceProposes()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, accepted);
+        LoadWindow lw;
+        WinMain& w = lw.w;
+        lw.showRow(3);
+        writePicture(lw.path(QStringLiteral("chien.png")), QSize(100, 142));
+        testsupport::writeFile(lw.path(QStringLiteral("lettre.doc")), "doc");
+        w.CanvC1()->AcceptFileDrop(FileTypes::TextImgSon().extensions);
+        QStringList seen;
+        w.CanvC1()->DropObject = [&seen](const QStringList& files) { seen = files; };
+        QMimeData data;
+        data.setUrls({ file.isEmpty() ? QUrl(QStringLiteral("https://example.org/chat.png"))
+                                      : QUrl::fromLocalFile(lw.path(file)) });
+
+        // Shift asks the source for a move.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::ShiftModifier);
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+        QCoreApplication::sendEvent(w.CanvC1(), &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        if (accepted)
+            QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(drop.proposedAction(), Qt::MoveAction);
+        QCoreApplication::sendEvent(w.CanvC1(), &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        if (accepted)
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(seen.isEmpty(), !accepted);
+    }
+
     void extensionTest_picturesOnlyForBackgroundAndBack_data()
     {
         QTest::addColumn<QString>("extension");

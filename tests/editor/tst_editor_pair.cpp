@@ -316,7 +316,8 @@ private slots:
 
         w.InverserCartes();
         QCOMPARE(w.TxtAreaC1()->toPlainText(), QStringLiteral("Trois"));
-        QCOMPARE(w.TexteC2, QStringLiteral("Un\nDeux"));
+        // Card 2 keeps the text as card 1 held it, with CR line ends.
+        QCOMPARE(w.TexteC2, QStringLiteral("Un\rDeux"));
         QCOMPARE(w.EdTailleTextCart1, qint16(24));
         QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("24"));
         QVERIFY(!w.BevButtCentrTxt()->isChecked());

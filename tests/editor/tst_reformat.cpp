@@ -375,6 +375,41 @@ private slots:
         QCOMPARE(m_window.calls, (QStringList{"VrifCartesSauvees", "NomJeuCour \\Zoo", "FairePopJeux 1"}));
     }
 
+    // The shown card's colour goes into every card only while it is on: the
+    // last colour used, switched off, writes no colour code.
+    void commandWritesTheColourOnlyWhenOn_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("colour on") << true << QByteArray("#ch20&cAA0000\rLe chat\r");
+        QTest::newRow("colour switched off") << false << QByteArray("#ch20\rLe chat\r");
+    }
+    void commandWritesTheColourOnlyWhenOn()
+    {
+        QFETCH(bool, on);
+        QFETCH(QByteArray, expected);
+        QVERIFY(testsupport::writeFile(card("a-1.txt"), "Le chat\r"));
+        QVERIFY(testsupport::writeFile(card("a-2.txt"), "#&c0000FF\rLe chat\r"));
+        app()->shownTextCard = [on] {
+            App::ShownTextCard shown;
+            shown.shown = true;
+            shown.pairRow = true;
+            shown.size = 20;
+            shown.centred = true;
+            shown.colour = QColor(0xAA, 0, 0, on ? 255 : 0);
+            return shown;
+        };
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeKeys keys;
+        keys.setModifiers(Qt::NoModifier);
+        dialogs.answers = {1};
+
+        QVERIFY(app()->_FichierReFormatCtext_Action());
+
+        QCOMPARE(testsupport::fileBytes(card("a-1.txt")), expected);
+        QCOMPARE(testsupport::fileBytes(card("a-2.txt")), expected);
+    }
+
     // Nothing is written and nothing reloaded: the item disabled, back to
     // unsaved cards, the question refused or closed, or the folders missing
     // (these with one beep and the error box).

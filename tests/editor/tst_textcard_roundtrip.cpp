@@ -1,6 +1,8 @@
 // A text card written by the editor reads back in the game as the editor
 // showed it: the same picture, the same settings, the same text.
 
+#include "EditorWindowFixture.h"
+
 #include "app/App.h"
 #include "window/CardFileWriter.h"
 #include "window/WinMain.h"
@@ -8,13 +10,16 @@
 #include "board/DealPreparation.h"
 
 #include "CardGameFormat.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "ReadFile.h"
+#include "SmallCardGame.h"
 #include "TestSupport.h"
 #include "TextCardRenderer.h"
 #include "ui/Ressources.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -154,6 +159,76 @@ private slots:
         if (!bodyText.isEmpty() || expected.contains(u'\r'))
             readText += u'\r' + QString(bodyText).replace(u'\n', u'\r');
         QCOMPARE(readText, expected);
+    }
+
+    // A text card that is only renamed or swapped is written back with the
+    // text as read: every line (empty ones too, trailing ones dropped), every
+    // character, CR line ends, no BOM, after its header line. Both cards of
+    // the pair "Lion" hold the file; the save answers every question with
+    // its first button (replace) or deletes the files of the former name.
+    void shownCard_isSavedBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray nbsp = "\xc2\xa0";
+        const QList<std::pair<const char*, std::pair<QByteArray, QByteArray>>> files {
+            {"empty line after the title", {"#ch14\rUn blaireau\r\r(badger)\r", "#ch14\rUn blaireau\r\r(badger)\r"}},
+            {"empty lines at the start", {"\r\rLion\rroi\r", "\r\rLion\rroi\r"}},
+            {"empty line after the header", {"#ch14\r\rLion\r", "#ch14\r\rLion\r"}},
+            {"empty lines in the body", {"Lion\rroi\r\r\rdes animaux\r", "Lion\rroi\r\r\rdes animaux\r"}},
+            {"LF line ends", {"Lion\n\nroi\ndes\n", "Lion\r\rroi\rdes\r"}},
+            {"CR LF line ends", {"Lion\r\n\r\nroi\r\n", "Lion\r\rroi\r"}},
+            {"no final line end", {"Lion\rroi", "Lion\rroi\r"}},
+            {"trailing line ends", {"Lion\rroi\r\r\n\n", "Lion\rroi\r"}},
+            {"no-break spaces", {"Le" + nbsp + "Lion\rroi" + nbsp + "!\r", "Le" + nbsp + "Lion\rroi" + nbsp + "!\r"}},
+            {"first line beginning with #", {"#\r#12 Lion\r\rroi\r", "#\r#12 Lion\r\rroi\r"}},
+            {"BOM", {"\xef\xbb\xbfLion\r\rroi\r", "Lion\r\rroi\r"}},
+            {"header, colour, no title", {"#\xc2\xa7n&cAA0000\rLion\r\rroi\r", "#\xc2\xa7n&cAA0000\rLion\r\rroi\r"}},
+        };
+        for (const auto& [name, bytes] : files) {
+            for (const char* steps : {"rename", "swap"})
+                QTest::addRow("%s, %s", name, steps) << bytes.first << bytes.second;
+        }
+    }
+    void shownCard_isSavedBackAsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, expected);
+        const bool swap = QByteArray(QTest::currentDataTag()).endsWith("swap");
+        testsupport::CountingBeeper beeper;
+        testsupport::EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Jeu"));
+        const QDir cartes(f.jeux + QStringLiteral("/Jeu/Cartes"));
+        QVERIFY(testsupport::writeFile(cartes.filePath(QStringLiteral("Lion-1.txt")), file));
+        QVERIFY(testsupport::writeFile(cartes.filePath(QStringLiteral("Lion-2.txt")), file));
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
+            if (w.PopupCartes()->List(row) == QLatin1String("Lion"))
+                w.PopupCartes()->setListIndex(row);
+        }
+        QCOMPARE(w.TxtFieldNomC()->text(), QStringLiteral("Lion"));
+        QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
+
+        if (swap)
+            w.PushButtInvCart_Action();
+        else
+            w.TxtFieldNomC()->setText(QStringLiteral("Tigre"));
+        m_dialogs.boxes.clear();
+        m_dialogs.answers = swap ? std::deque<qint16>{1, 1} : std::deque<qint16>{2, 2};
+        w.ActSauvF();
+
+        QVERIFY(m_dialogs.answers.empty());
+        QCOMPARE(int(m_dialogs.boxes.size()), 2);
+        const QString pair = swap ? QStringLiteral("Lion") : QStringLiteral("Tigre");
+        QCOMPARE(testsupport::fileBytes(cartes.filePath(pair + QStringLiteral("-1.txt"))), expected);
+        QCOMPARE(testsupport::fileBytes(cartes.filePath(pair + QStringLiteral("-2.txt"))), expected);
+        if (!swap) {
+            QVERIFY(!cartes.exists(QStringLiteral("Lion-1.txt")));
+            QVERIFY(!cartes.exists(QStringLiteral("Lion-2.txt")));
+        }
     }
 };
 

@@ -419,6 +419,39 @@ private slots:
         QCOMPARE(testsupport::fileBytes(pair + "-1.txt"), headed(card1));
         QCOMPARE(testsupport::fileBytes(pair + "-2.txt"), headed(card2));
     }
+
+    // The shown card's colour goes into every card only while it is on: the
+    // last colour used, switched off, writes no colour code.
+    void shownColour_writtenOnlyWhenOn_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("colour on") << true << QByteArray("#&cAA0000\r");
+        QTest::newRow("colour switched off") << false << QByteArray();
+    }
+    void shownColour_writtenOnlyWhenOn()
+    {
+        QFETCH(bool, on);
+        QFETCH(QByteArray, header);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::FakeKeys keys;
+        keys.setModifiers(Qt::NoModifier);
+        dialogs.answers = { 1 };
+        dialogs.files = { writeInput("chats.txt", "chat\tchien") };
+        app()->shownTextCard = [on] {
+            App::ShownTextCard card;
+            card.shown = true;
+            card.pairRow = true;
+            card.colour = QColor(0xAA, 0, 0, on ? 255 : 0);
+            return card;
+        };
+
+        app()->ImpFichText();
+
+        const QString pair = cards("chats") + "/" + bdxcreator::Localisation::Txt_Paire() + "01";
+        QCOMPARE(testsupport::fileBytes(pair + "-1.txt"), header + "chat\r");
+        QCOMPARE(testsupport::fileBytes(pair + "-2.txt"), header + "chien\r");
+    }
 };
 
 int main(int argc, char** argv)
