@@ -130,6 +130,41 @@ bool probeWithPlayer(const QUrl& file, int timeoutMs)
     return playable;
 }
 
+// The proxy that the environment names for url ("https_proxy", "http_proxy"
+// or "all_proxy", in lower or upper case; none for a host that "no_proxy"
+// lists), or none. Reads variables only: never a system lookup.
+QNetworkProxy environmentProxyFor(const QUrl& url)
+{
+    const auto variable = [](const char* name) {
+        QByteArray value = qgetenv(name);
+        if (value.isEmpty())
+            value = qgetenv(QByteArray(name).toUpper().constData());
+        return QString::fromLocal8Bit(value).trimmed();
+    };
+    const QString host = url.host().toLower();
+    const QStringList skipped = variable("no_proxy").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString entry : skipped) {
+        entry = entry.trimmed().toLower();
+        if (entry.startsWith(QLatin1Char('.')))
+            entry.remove(0, 1);
+        if (entry == QLatin1String("*") || host == entry || host.endsWith(QLatin1Char('.') + entry))
+            return QNetworkProxy(QNetworkProxy::NoProxy);
+    }
+    QString address = variable(url.scheme() == QLatin1String("https") ? "https_proxy" : "http_proxy");
+    if (address.isEmpty())
+        address = variable("all_proxy");
+    if (address.isEmpty())
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    if (!address.contains(QLatin1String("://")))
+        address.prepend(QLatin1String("http://"));
+    const QUrl proxyUrl(address);
+    if (!proxyUrl.isValid() || proxyUrl.host().isEmpty())
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    const bool socks = proxyUrl.scheme().startsWith(QLatin1String("socks"));
+    return QNetworkProxy(socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy, proxyUrl.host(),
+                         quint16(proxyUrl.port(socks ? 1080 : 8080)), proxyUrl.userName(), proxyUrl.password());
+}
+
 // One GET: calls done once and deletes the manager, which owns the reply.
 class HttpRequest : public QObject
 {
@@ -138,16 +173,16 @@ public:
         : QObject(context)
         , m_done(std::move(done))
     {
-        // No system proxy lookup: Qt makes it on the calling (main) thread
-        // inside get(), through a library that may wait minutes without a
-        // network, and waits for it again when the program ends. The version
-        // file is fetched directly.
-        m_manager->setProxy(QNetworkProxy::NoProxy);
     }
 
     void start(const QUrl& url, int timeoutMs)
     {
         m_reply.url = url;
+        // No system proxy lookup: Qt makes it on the calling (main) thread
+        // inside get(), through a library that may wait minutes without a
+        // network, and waits for it again when the program ends. A proxy set
+        // in the environment is still used, since reading it cannot block.
+        m_manager->setProxy(environmentProxyFor(url));
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(timeoutMs);
