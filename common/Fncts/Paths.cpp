@@ -67,6 +67,15 @@ QString AbsPath_f(const QFileInfo& item, bool folderSlash)
     return result;
 }
 
+QString NativePath_f(const QFileInfo& item, bool folderSlash)
+{
+    const QString stored = AbsPath_f(item, folderSlash);
+    QString native = StoredPathToNative(stored, QStringLiteral("/"));
+    if (!native.isEmpty() && stored.endsWith(kSep))
+        native += QLatin1Char('/');
+    return native;
+}
+
 QFileInfo GetFitemAbsPath(const QString& path, bool keepAlias)
 {
     if (path.isEmpty() || path.startsWith(kSep))
@@ -108,6 +117,11 @@ bool PasNil_Existe_Alias(const QFileInfo& item, bool checkAlias)
         return !freshTarget.isSymLink() && freshTarget.exists();
     }
     return true;
+}
+
+bool EstDossierUtilisable(const QFileInfo& item)
+{
+    return PasNil_Existe_Alias(item, true) && freshItem(item).isDir();
 }
 
 QFileInfo GetTargetItem_f(const QFileInfo& item)

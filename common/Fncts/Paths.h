@@ -29,6 +29,12 @@ QString StoredPathToNative(const QString& stored, const QString& root);
 // item is a folder. Empty for none or for a name that holds a "\".
 QString AbsPath_f(const QFileInfo& item, bool folderSlash);
 
+// The item's absolute path as the system writes it, for showing to the user:
+// AbsPath_f's stored text made native by StoredPathToNative ("/home/ana/Cards/"
+// for "home\ana\Cards\"), a folder ending with "/" when folderSlash is set.
+// Empty where AbsPath_f or StoredPathToNative gives nothing.
+QString NativePath_f(const QFileInfo& item, bool folderSlash);
+
 // The item that an absolute path text names, or none. The folders on the way
 // must exist; the last name may not (a new file in an existing folder). A last
 // name that is a link is kept as the link when keepAlias is set, else resolved.
@@ -42,6 +48,10 @@ QString Extension_f(const QFileInfo& item);
 // target); with checkAlias, a link must also lead to an existing item that is
 // not itself a link.
 bool PasNil_Existe_Alias(const QFileInfo& item, bool checkAlias);
+
+// True when item, read afresh, passes PasNil_Existe_Alias with its alias test
+// and is a folder (a link to one included): a file of that name is none.
+bool EstDossierUtilisable(const QFileInfo& item);
 
 // The item that item refers to: a link's target (one level), else a fresh item
 // for the same entry; none for none.

@@ -1,5 +1,7 @@
 #include "ui/WindowKit.h"
 
+#include "platform/ScreenService.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QList>
@@ -44,6 +46,12 @@ QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth)
     double left = owner.left() + (owner.width() - dialogWidth) / 2.0;
     left = std::min(std::max(0.0, left), double(screenWidth - dialogWidth));
     return {static_cast<int>(std::trunc(left)), owner.top() + 30};
+}
+
+void placeDialogOver(QWidget& dialog, const QWidget& owner)
+{
+    const QPoint place = placeOver(owner.geometry(), dialog.width(), platform::screen().size().width());
+    dialog.setGeometry(QRect(place, dialog.size()));
 }
 
 namespace {

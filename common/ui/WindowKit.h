@@ -33,6 +33,10 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alig
 // first: a dialog wider than the screen keeps its right edge on it).
 QPoint placeOver(const QRect& owner, int dialogWidth, int screenWidth);
 
+// Puts dialog at placeOver(owner) on the main screen's width, by the two
+// windows' own areas, so that a window manager's frames do not shift it.
+void placeDialogOver(QWidget& dialog, const QWidget& owner);
+
 // The application's quit: every other visible top-level window is asked to
 // close, then main; false as soon as one refuses.
 bool closeApplicationWindows(QWidget& main);

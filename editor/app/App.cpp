@@ -198,8 +198,6 @@ void App::EnableMenuBoutons()
     Event_EnableMenuItems();
 }
 
-// Handlers whose work belongs to the game-folder commands, the text cards and
-// the preferences: until those are in, each acts as a handled command.
 bool App::_ApplePrefs_Action()
 {
     if (!itemEnabled(ApplePrefs()))

@@ -142,8 +142,11 @@ public:
     virtual bool _FichierSuppJeuC_Action();
     virtual bool _FichierReFormatCtext_Action();
     // Sets every preference to its default, then reads the preferences file.
-    // True when there was no file (a first start).
+    // True when there was no file (a first start) or it could not be read.
     virtual bool PrefsCharger();
+    // WinInfos: the about window, modal; the main window shows it at a first
+    // start.
+    virtual void ShowWinInfos();
     // Writes the preferences file.
     virtual void PrefsSauver();
     // Sets the main window's editing controls from the program's state, then
@@ -219,8 +222,6 @@ protected:
     // The calls below reach windows and services; each names what it calls.
     // WinPrefs: the preferences dialog, modal.
     virtual void ShowWinPrefs();
-    // WinInfos: the about window, modal.
-    virtual void ShowWinInfos();
 
     // The parent of the commands' dialogs: the main window, when there is one.
     QWidget* dialogParent() const;

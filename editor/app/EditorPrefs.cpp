@@ -149,9 +149,12 @@ QString textePrefsEditeur(const PrefsEditeur& p)
 
 QPoint placeFenetreMain(int left, int top, QSize fenetre, QSize ecran)
 {
-    const bool refusee = left < 0 || top < 38 || qint64(left) + fenetre.width() > ecran.width()
+    // The room left above the window when its lower edge is on the screen's:
+    // on a low screen the usual top margins would push the window past it.
+    const int marge = ecran.height() - fenetre.height();
+    const bool refusee = left < 0 || top < std::min(38, marge) || qint64(left) + fenetre.width() > ecran.width()
         || qint64(top) + fenetre.height() > ecran.height();
-    return refusee ? QPoint(20, 60) : QPoint(left, top);
+    return refusee ? QPoint(20, std::max(0, std::min(60, marge))) : QPoint(left, top);
 }
 
 ChargementPrefsEditeur chargerPrefsEditeur(const ContextePrefsEditeur& contexte)

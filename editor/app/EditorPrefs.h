@@ -71,9 +71,11 @@ PrefsEditeur lirePrefsEditeur(const QByteArray& contenu, PrefsEditeur depart);
 // feed. A path is written when its item exists; no value carries a line end.
 QString textePrefsEditeur(const PrefsEditeur& prefs);
 
-// The window's place: left and top unless the place is refused (left below
-// 0, top below 38, or the window reaching past the main screen's right or
-// bottom edge), in which case left 20, top 60.
+// The window's place: left and top unless the place is refused, in which
+// case left 20, top max(0, min(60, T)). fenetre is the whole window, its menu
+// bar included (not a window manager's frame); T is the screen's height less
+// the window's. Refused: left below 0, top below min(38, T), or the window
+// reaching past the main screen's right or lower edge.
 QPoint placeFenetreMain(int left, int top, QSize fenetre, QSize ecran);
 
 // What a reading needs of the program and the screen.

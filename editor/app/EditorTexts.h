@@ -54,7 +54,7 @@
       "Seule la carte 1 peut être éditée ; le bouton d'inversion échange les deux cartes.\n" \
       "Choisissez “Lancer Brindlex…” dans le menu Fichier pour tester le jeu de cartes en cours dans Brindlex.\n" \
       " \n" \
-      "Ce programme crée un dossier nommé “Brindlex” dans le dossier Préférences. Ce dossier contient le fichier préférences nommé “BdxCreator Prefs.txt”.") \
+      "Ce programme enregistre ses préférences dans le fichier “BdxCreator Prefs.txt”, placé directement dans le dossier Préférences du système ($XDG_CONFIG_HOME, ou ~/.config lorsque cette variable n'est pas définie). Si ce dossier ne peut être créé, le fichier est placé dans le dossier “BdxCreatorPrefs”, à côté du programme.") \
     X(Menu_AideAide, "Aide BdxCreator") \
     X(Menu_AppleApropos, "À propos de BdxCreator") \
     X(Menu_ExpDossJeu, "Exporter dossier Jeu…") \

@@ -8,7 +8,6 @@
 #include "Localisation.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
-#include "platform/ScreenService.h"
 #include "ui/WindowKit.h"
 
 #include <QLabel>
@@ -61,7 +60,7 @@ void WinNomDossJeu::Event_Open()
 {
     Fncts::DecPosCtrl(this);
     if (const QWidget* main = m_host.dialogParent())
-        move(common::placeOver(main->geometry(), width(), platform::screen().size().width()));
+        common::placeDialogOver(*this, *main);
     prepareModal();
 
     const NamingRequest request = readNamingRequest(m_host.ThrPt1());

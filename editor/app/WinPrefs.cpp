@@ -9,7 +9,6 @@
 #include "Fncts/Remove.h"
 #include "platform/BeepService.h"
 #include "platform/KeyService.h"
-#include "platform/ScreenService.h"
 #include "ui/OverlayLabel.h"
 #include "ui/WindowKit.h"
 
@@ -55,11 +54,12 @@ QCheckBox* caseACocher(QWidget* parent, const QString& texte, QRect place)
     return c;
 }
 
-// The text of the working root in the path label: its absolute path ending
-// with "\", or "…" when it is not usable.
+// The text of the working root in the path label: its absolute path as the
+// system writes it, ending with "/". Empty for a folder that the preferences
+// file could not store.
 QString texteChemin(const QFileInfo& dossier)
 {
-    return Fncts::AbsPath_f(dossier, true);
+    return Fncts::NativePath_f(dossier, true);
 }
 
 // Whether two roots name the same folder: their paths compared exactly,
@@ -131,10 +131,8 @@ void WinPrefs::Event_Open()
     Fncts::DecPosCtrl(this);
     App* application = app();
     if (application && application->windowHost()) {
-        if (const QWidget* main = application->windowHost()->hostWidget()) {
-            const QRect proprietaire(main->x(), main->y(), main->width(), main->height());
-            move(common::placeOver(proprietaire, width(), platform::screen().size().width()));
-        }
+        if (const QWidget* main = application->windowHost()->hostWidget())
+            common::placeDialogOver(*this, *main);
     }
     prepareModal();
 

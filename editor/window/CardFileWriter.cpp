@@ -186,7 +186,7 @@ StagedCard stageSon(common::FileSwap& swap, const QString& source, const CardTar
     const QFileInfo sourceItem(source);
     if (!Fncts::PasNil_Existe_Alias(sourceItem, true)) {
         plainError(QStringLiteral("Error ! Please contact the authors, SauvSon\nThe sound file '")
-                       + Fncts::AbsPath_f(sourceItem, false) + QStringLiteral("' to save should exists!"),
+                       + Fncts::NativePath_f(sourceItem, false) + QStringLiteral("' to save should exists!"),
                    context);
         return {};
     }
@@ -293,7 +293,7 @@ SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, co
     if (!folder->isValid()) {
         platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\n"
                                                         "PrepSauvSon, unable to create folder'")
-                                             + Fncts::AbsPath_f(QFileInfo(parent.filePath(hiddenPrefix)), true)
+                                             + Fncts::NativePath_f(QFileInfo(parent.filePath(hiddenPrefix)), true)
                                              + QStringLiteral("'!"),
                                          nullptr);
         return copy;

@@ -140,8 +140,7 @@ public:
     // view of the bindings).
     const QStringList& gestionnairesAppeles() const { return m_gestionnairesAppeles; }
 
-    // Control event handlers. Those of the card-game store, card editing and
-    // text cards get their bodies with those parts of the editor.
+    // Control event handlers.
     void CanvC1_Paint(QPainter& painter, const QRect& area);
     void CanvC1_DropObject(const QStringList& files);
     bool CanvC1_MouseDown(int x, int y);
@@ -235,8 +234,8 @@ public:
     QUrl adresseVerMaJ() const { return m_adresseVerMaJ; }
     void setAdresseVerMaJ(const QUrl& address) { m_adresseVerMaJ = address; }
 
-    // Seams of the tests and of the parts of the editor still to come: each
-    // hook, when set, takes the place of one call the window makes.
+    // Seams of the tests: each hook, when set, takes the place of one call
+    // the window makes.
     struct Hooks
     {
         std::function<void(bool rootUsable)> FairePopJeux;
@@ -248,7 +247,6 @@ public:
         std::function<void()> PrefsSauver;        // App.PrefsSauver
         std::function<void()> EnableMenuBoutons;  // App.EnableMenuBoutons
         std::function<void()> WinPrefs;           // the preferences dialog, modal
-        std::function<void()> WinInfos;           // the about window, modal
         std::function<void(int code)> quitter;    // the application's exit
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -310,8 +308,8 @@ private:
     void installerLabBlockUI();
     void noter(const char* handler);
 
-    // Private methods of this part of the window, and the calls to the parts
-    // still to come.
+    // Private methods of the window, and its calls into the application
+    // object.
     void FairePopCartes(bool rootUsable, bool alerts, const QString& rowToSelect);
     void CreerCopyR(const QFileInfo& item, const QString& extension);
     QString CreerCarte(bool card1, const QFileInfo& item, const QString& extension);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
 
 // The close event, through which every way out of the editor passes, the
@@ -68,9 +69,9 @@ bool WinMain::Event_CancelClose(bool appQuitting)
         if (reponse != 2)
             return true;
     }
-    // Without a preferences folder (the start-up could not make one) there
-    // is nowhere to write them.
-    if (a->initProg && Fncts::PasNil_Existe_Alias(a->DossierPref, true))
+    // Without a preferences folder (the start-up could not make one, and a
+    // file of its name is none) there is nowhere to write them.
+    if (a->initProg && Fncts::EstDossierUtilisable(a->DossierPref))
         appPrefsSauver();
     a->DrapOkQuit = true;
     Fncts::DrapMenu = false;
@@ -144,6 +145,9 @@ void WinMain::RedimFenetr()
                 control->move(control->x(), control->y() + kDemiAbaissement);
         }
     }
+    // The window takes its lower height now, hidden as it is: the
+    // preferences place it by its whole size before it is shown.
+    layout()->activate();
 }
 
 } // namespace bdxcreator

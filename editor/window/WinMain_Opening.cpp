@@ -26,13 +26,6 @@ namespace {
 
 const QString kDossierJeuxPropose = QStringLiteral("DurazEdeziDev");
 
-bool estDossier(const QFileInfo& item)
-{
-    QFileInfo fresh(item);
-    fresh.refresh();
-    return Fncts::PasNil_Existe_Alias(fresh, true) && fresh.isDir();
-}
-
 } // namespace
 
 void WinMain::Event_Open()
@@ -142,7 +135,7 @@ bool WinMain::dossierPreferences()
     const QString systeme = dossierSystemePrefs();
     if (!systeme.isEmpty() && !QFileInfo::exists(systeme))
         QDir().mkdir(systeme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!systeme.isEmpty() && estDossier(QFileInfo(systeme))) {
+    if (!systeme.isEmpty() && Fncts::EstDossierUtilisable(QFileInfo(systeme))) {
         a->DossierPref = QFileInfo(systeme);
     } else {
         a->DossierPref = QFileInfo(QDir(dossierProgramme()).filePath(QStringLiteral("BdxCreatorPrefs")));
@@ -150,7 +143,7 @@ bool WinMain::dossierPreferences()
             QDir().mkdir(a->DossierPref.absoluteFilePath());
         a->DossierPref.refresh();
     }
-    return estDossier(a->DossierPref);
+    return Fncts::EstDossierUtilisable(a->DossierPref);
 }
 
 void WinMain::echecDossierPreferences()
@@ -169,13 +162,13 @@ bool WinMain::dossierJeux()
 {
     namespace Loc = bdxcreator::Localisation;
     App* a = app();
-    bool utilisable = estDossier(a->DossJeux);
+    bool utilisable = Fncts::EstDossierUtilisable(a->DossJeux);
     if (!utilisable && !a->AutoCreDossJ) {
         platform::beeper().beep();
         Fncts::MyDialogBox(Loc::Txt_DabSelDossCG() + QStringLiteral("\n \n") + Loc::Txt_SiPasCreeDsPref(), QString(),
                            Loc::Menu_Preferences(), QString(), QString(), 0, this);
         montrerWinPrefs();
-        utilisable = estDossier(a->DossJeux);
+        utilisable = Fncts::EstDossierUtilisable(a->DossJeux);
     }
 
     const QString documents = dossierDocuments();
@@ -187,10 +180,10 @@ bool WinMain::dossierJeux()
             nom = a->DossJeux.fileName();
         } else {
             QDir().mkdir(a->DossJeux.absoluteFilePath());
-            if (estDossier(a->DossJeux)) {
+            if (Fncts::EstDossierUtilisable(a->DossJeux)) {
                 a->DossJeux.refresh();
                 platform::beeper().beep();
-                const QString chemin = QDir::toNativeSeparators(a->DossJeux.absoluteFilePath()) + QLatin1Char('/');
+                const QString chemin = Fncts::NativePath_f(a->DossJeux, true);
                 Fncts::MyDialogBox(Fncts::FracTexte(Loc::Txt_DossCGrecree(), 1) + chemin
                                        + Fncts::FracTexte(Loc::Txt_DossCGrecree(), 2),
                                    QString(), Loc::Btn_Ok(), QString(), QString(), 0, this);
@@ -202,14 +195,14 @@ bool WinMain::dossierJeux()
     if (!utilisable) {
         // Without a documents folder the root stays unusable; the games list
         // says so.
-        if (documents.isEmpty() || !estDossier(QFileInfo(documents)))
+        if (documents.isEmpty() || !Fncts::EstDossierUtilisable(QFileInfo(documents)))
             return false;
         a->DossJeux = QFileInfo(QDir(documents).filePath(nom));
-        if (estDossier(a->DossJeux))
+        if (Fncts::EstDossierUtilisable(a->DossJeux))
             return true;
         QDir().mkdir(a->DossJeux.absoluteFilePath());
         a->DossJeux.refresh();
-        if (!estDossier(a->DossJeux))
+        if (!Fncts::EstDossierUtilisable(a->DossJeux))
             return false;
         platform::beeper().beep();
         Fncts::MyDialogBox(Fncts::FracTexte(Loc::Txt_DossCGcreeDsDoc(), 1) + nom

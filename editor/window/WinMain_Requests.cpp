@@ -12,7 +12,7 @@
 #include <QTimer>
 
 // The request timer, the update check and the calls into the application
-// object and the parts of the editor that the window's start and close use.
+// object that the window's start and close make.
 
 namespace bdxcreator {
 
@@ -61,7 +61,8 @@ void WinMain::TimerVerMaJ_Action()
     common::UpdateCheck::timerAction(m_TimerVerMaJ, app()->Version().shortVersion);
 }
 
-// Calls into the parts still to come: each runs its hook when one is set.
+// Calls into the application object; a test's hook, when set, takes the
+// call's place.
 
 bool WinMain::appPrefsCharger()
 {
@@ -96,8 +97,7 @@ void WinMain::montrerWinPrefs()
 
 void WinMain::montrerWinInfos()
 {
-    if (m_hooks.WinInfos)
-        m_hooks.WinInfos();
+    app()->ShowWinInfos();
 }
 
 } // namespace bdxcreator

@@ -55,6 +55,7 @@ private slots:
 
     void absPath_writesNamesFromBelowRoot();
     void absPath_refusesNameWithBackslash();
+    void nativePath_showsThePathAsTheSystemWritesIt();
     void getFitem_readsBackAbsPath_data();
     void getFitem_readsBackAbsPath();
     void getFitem_trailingSeparatorIsOptional();
@@ -111,6 +112,19 @@ void TstFnctsPaths::absPath_refusesNameWithBackslash()
     QVERIFY(QDir().mkpath(odd));
     QVERIFY(Fncts::AbsPath_f(FolderItem(odd), true).isEmpty());
     QVERIFY(Fncts::AbsPath_f(FolderItem(odd + QStringLiteral("/x.txt")), false).isEmpty());
+}
+
+void TstFnctsPaths::nativePath_showsThePathAsTheSystemWritesIt()
+{
+    const QString cards = m_root + QStringLiteral("/Cards");
+    QCOMPARE(Fncts::NativePath_f(FolderItem(cards), true), cards + QLatin1Char('/'));
+    QCOMPARE(Fncts::NativePath_f(FolderItem(cards), false), cards);
+    QCOMPARE(Fncts::NativePath_f(FolderItem(cards + QStringLiteral("/sub/../a.txt")), true),
+             cards + QStringLiteral("/a.txt"));
+    // A link to a folder is shown as the link, as it is stored.
+    QCOMPARE(Fncts::NativePath_f(FolderItem(m_root + QStringLiteral("/lnDir")), true), m_root + QStringLiteral("/lnDir/"));
+    QVERIFY(Fncts::NativePath_f(FolderItem(), true).isEmpty());
+    QVERIFY(Fncts::NativePath_f(FolderItem(m_root + QStringLiteral("/back\\slash")), true).isEmpty());
 }
 
 void TstFnctsPaths::getFitem_readsBackAbsPath_data()
@@ -241,14 +255,15 @@ void TstFnctsPaths::usable_testsExistenceAndLinks_data()
     QTest::addColumn<QString>("item"); // relative to the fixture; "<none>" for none
     QTest::addColumn<bool>("checked");
     QTest::addColumn<bool>("unchecked");
-    QTest::newRow("none") << "<none>" << false << false;
-    QTest::newRow("missing") << "Cards/missing.txt" << false << false;
-    QTest::newRow("file") << "Cards/a.txt" << true << true;
-    QTest::newRow("folder") << "Cards" << true << true;
-    QTest::newRow("link to file") << "lnFile" << true << true;
-    QTest::newRow("link to folder") << "lnDir" << true << true;
-    QTest::newRow("broken link") << "lnBroken" << false << true;
-    QTest::newRow("link to a link") << "lnLn" << false << true;
+    QTest::addColumn<bool>("folder"); // EstDossierUtilisable
+    QTest::newRow("none") << "<none>" << false << false << false;
+    QTest::newRow("missing") << "Cards/missing.txt" << false << false << false;
+    QTest::newRow("file") << "Cards/a.txt" << true << true << false;
+    QTest::newRow("folder") << "Cards" << true << true << true;
+    QTest::newRow("link to file") << "lnFile" << true << true << false;
+    QTest::newRow("link to folder") << "lnDir" << true << true << true;
+    QTest::newRow("broken link") << "lnBroken" << false << true << false;
+    QTest::newRow("link to a link") << "lnLn" << false << true << false;
 }
 
 void TstFnctsPaths::usable_testsExistenceAndLinks()
@@ -259,6 +274,8 @@ void TstFnctsPaths::usable_testsExistenceAndLinks()
     const FolderItem fi = item == QLatin1String("<none>") ? FolderItem() : FolderItem(m_root + QLatin1Char('/') + item);
     QCOMPARE(Fncts::PasNil_Existe_Alias(fi, true), checked);
     QCOMPARE(Fncts::PasNil_Existe_Alias(fi, false), unchecked);
+    QFETCH(bool, folder);
+    QCOMPARE(Fncts::EstDossierUtilisable(fi), folder);
 }
 
 void TstFnctsPaths::target_resolvesOneLevel()

@@ -1,16 +1,23 @@
 #pragma once
 
 // A main window of the editor opened in temporary folders, with the parts of
-// the editor it calls recorded and answered by hooks.
+// the editor it calls recorded and answered by hooks; and the about window
+// answered as a user would.
 
 #include "app/App.h"
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "ui/WinInfos.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,6 +45,9 @@ struct EditorWindowFixture
     bool initProgAtPairsChange = false;
     // What the user does in the preferences dialog.
     std::function<void(bdxcreator::App&)> winPrefs;
+    // The application object reads and writes the preferences file itself,
+    // in config, instead of the hooks below.
+    bool realPrefs = false;
 
     EditorWindowFixture()
     {
@@ -78,7 +88,6 @@ struct EditorWindowFixture
             if (winPrefs)
                 winPrefs(*bdxcreator::app());
         };
-        hooks.WinInfos = [this] { calls << QStringLiteral("WinInfos"); };
         hooks.ReDimCanv = [this] { calls << QStringLiteral("ReDimCanv"); };
         hooks.FairePopJeux = [this, &w](bool usable) {
             calls << QStringLiteral("FairePopJeux %1").arg(usable);
@@ -101,6 +110,10 @@ struct EditorWindowFixture
             initProgAtPairsChange = bdxcreator::app()->initProg;
         };
         hooks.quitter = [this](int code) { exits << code; };
+        if (realPrefs) {
+            hooks.PrefsCharger = nullptr;
+            hooks.PrefsSauver = nullptr;
+        }
         if (realCardGame) {
             hooks.FairePopJeux = nullptr;
             hooks.FairePopCartes = nullptr;
@@ -111,6 +124,35 @@ struct EditorWindowFixture
 
     // The calls that begin with prefix.
     QStringList callsOf(const QString& prefix) const { return calls.filter(QRegularExpression(u'^' + prefix)); }
+};
+
+// While it lives, every about window that comes up as the active modal
+// window is read and closed with its Ok button.
+struct AboutWindowAnswers
+{
+    struct Shown
+    {
+        QString title;
+        QString programName;
+        QString text;
+    };
+    QList<Shown> shown;
+    QTimer watcher;
+
+    AboutWindowAnswers()
+    {
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget());
+            // Read once: the Ok button ends the awaited answer.
+            if (!window || !window->isVisible() || !window->DrapMovableModal)
+                return;
+            shown.append({ window->windowTitle(), window->StaticTextNomProg()->text(),
+                           window->TexteInfo()->toPlainText() });
+            window->BoutonOk()->click();
+        });
+        watcher.start();
+    }
 };
 
 } // namespace testsupport

@@ -257,6 +257,16 @@ private slots:
         QCOMPARE(f.dialogs.plainMessages,
                  QStringList{QStringLiteral("Error ! Please contact the authors, SauvSon\nThe sound file to save "
                                             "shouldn't be Nil!")});
+
+        // A copy that is gone: its path as the system writes it.
+        f.dialogs.plainMessages.clear();
+        const QString gone = QDir::cleanPath(f.root.filePath(QStringLiteral("parti.wav")));
+        QCOMPARE(SauvSon(gone, {f.cartes, QStringLiteral("Lion"), QStringLiteral("-2")}, QStringLiteral("WAVE"),
+                         f.context),
+                 QString());
+        QCOMPARE(f.dialogs.plainMessages,
+                 QStringList{QStringLiteral("Error ! Please contact the authors, SauvSon\nThe sound file '") + gone
+                             + QStringLiteral("' to save should exists!")});
     }
 
     void soundPreparation_copiesOnlyAModifiedSoundCardsRegularFile_data()

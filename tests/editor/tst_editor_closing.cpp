@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include <QLabel>
@@ -142,6 +143,29 @@ private slots:
         QVERIFY(bdxcreator::app()->DrapOkQuit);
         QVERIFY(f.calls.isEmpty());
         QTRY_COMPARE(f.exits, QList<int>({ 0 }));
+    }
+
+    // The system's preferences folder cannot be made (its parent is a file)
+    // and a file holds the name of the folder beside the program: the
+    // opening's message is the only one, and the close writes nothing.
+    void close_afterThePreferencesFolderFailedWritesNothing()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        EditorWindowFixture f;
+        f.realPrefs = true;
+        const QString beside = QDir(f.programme).filePath(QStringLiteral("BdxCreatorPrefs"));
+        QVERIFY(testsupport::writeFile(f.dir.filePath(QStringLiteral("fichier")), "x"));
+        QVERIFY(testsupport::writeFile(beside, "x"));
+        WinMain w;
+        f.attach(w);
+        w.setDossiersDemarrage(f.dir.filePath(QStringLiteral("fichier/config")), f.programme, f.documents);
+        w.Event_Open();
+        QTRY_COMPARE(f.exits, QList<int>({ 0 }));
+        QCOMPARE(dialogs.plainMessages,
+                 QStringList("Error !\nPlease contact the authors.\n\nImpossible to create the Preferences folder."));
+        QCOMPARE(beeper.count.load(), 1);
+        QCOMPARE(testsupport::fileBytes(beside), QByteArray("x"));
     }
 
     void keyDown_heldStopKeysRequestTheStop_data()

@@ -3,8 +3,11 @@
 #include "app/EditorTexts.h"
 
 #include "Fncts/FracTexte.h"
+#include "Fncts/Paths.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -266,22 +269,106 @@ private slots:
                                                               "PrefsCharger\nCan't select a color with transparency."));
     }
 
-    void firstRun_showsTheAboutWindowOnce_data()
+    // The application object reads the preferences; the about window comes
+    // up over the main window and is answered by its Ok button.
+    void aboutWindow_atAFirstStartOrAfterAnUnreadableFile_data()
     {
-        QTest::addColumn<bool>("firstRun");
-        QTest::newRow("first run") << true;
-        QTest::newRow("later run") << false;
+        QTest::addColumn<QString>("file"); // "none", "read" or "folder" (unreadable)
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("first start") << "none" << 1 << QStringList();
+        QTest::newRow("file read") << "read" << 0 << QStringList();
+        QTest::newRow("unreadable file")
+            << "folder" << 1
+            << QStringList("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!");
     }
-    void firstRun_showsTheAboutWindowOnce()
+    void aboutWindow_atAFirstStartOrAfterAnUnreadableFile()
     {
-        QFETCH(bool, firstRun);
+        QFETCH(QString, file);
+        QFETCH(int, shown);
+        QFETCH(QStringList, messages);
         testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::AboutWindowAnswers about;
         EditorWindowFixture f;
-        f.firstRun = firstRun;
+        f.realPrefs = true;
+        const QString prefs = QDir(f.config).filePath(QStringLiteral("BdxCreator Prefs.txt"));
+        if (file == QLatin1String("read"))
+            QVERIFY(testsupport::writeFile(prefs, "Chemin DossJeux :@: " + Fncts::AbsPath_f(QFileInfo(f.jeux), true).toUtf8()));
+        else if (file == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(prefs));
         WinMain w;
         f.attach(w);
         w.Event_Open();
-        QCOMPARE(f.callsOf(QStringLiteral("WinInfos")).size(), firstRun ? 1 : 0);
+
+        QCOMPARE(about.shown.size(), shown);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(Fncts::DrapMenu);
+        QCOMPARE(dialogs.plainMessages, messages);
+        if (!shown)
+            return;
+        QCOMPARE(about.shown[0].title, Loc::Menu_AppleApropos());
+        QCOMPARE(about.shown[0].programName, QStringLiteral("BdxCreator"));
+        // Where the file lies: directly in the preferences folder.
+        const QString text = about.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("“BdxCreator Prefs.txt”, placé directement dans le dossier Préférences")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("“Brindlex”")), qPrintable(text));
+    }
+
+    // The place that the preferences give the window, for the whole window
+    // (its menu bar included) on the screen, at a first start and after a
+    // stored place; written at the quit, it is read back at the next start.
+    void windowPlace_wholeWindowOnTheScreen_data()
+    {
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QString>("stored"); // "Fenetre WinMain"; empty: no file, a first start
+        QTest::addColumn<QPoint>("place");
+        // The whole window is 940 x 741 below 850 pixels and 940 x 777 from
+        // 850 on (722 or 758 and a menu bar of 19), which leaves 27, 108 and
+        // 73 pixels above it when its lower edge is on the screen's.
+        QTest::newRow("768, first start") << 768 << "" << QPoint(20, 27);
+        QTest::newRow("768, 20,38: past the lower edge") << 768 << "20,38" << QPoint(20, 27);
+        QTest::newRow("768, on the lower edge") << 768 << "300,27" << QPoint(300, 27);
+        QTest::newRow("768, one pixel higher") << 768 << "300,26" << QPoint(20, 27);
+        QTest::newRow("768, one pixel past the right edge") << 768 << "427,27" << QPoint(20, 27);
+        QTest::newRow("849, first start") << 849 << "" << QPoint(20, 60);
+        QTest::newRow("849, 20,38") << 849 << "20,38" << QPoint(20, 38);
+        QTest::newRow("849, 20,37") << 849 << "20,37" << QPoint(20, 60);
+        QTest::newRow("850, first start") << 850 << "" << QPoint(20, 60);
+        QTest::newRow("850, 20,38") << 850 << "20,38" << QPoint(20, 38);
+        QTest::newRow("850, on the lower edge") << 850 << "426,73" << QPoint(426, 73);
+        QTest::newRow("850, one pixel past the lower edge") << 850 << "20,74" << QPoint(20, 60);
+    }
+    void windowPlace_wholeWindowOnTheScreen()
+    {
+        QFETCH(int, screenHeight);
+        QFETCH(QString, stored);
+        QFETCH(QPoint, place);
+        testsupport::FakeScreen screen(QSize(1366, screenHeight));
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::AboutWindowAnswers about;
+        EditorWindowFixture f;
+        f.realPrefs = true;
+        const QString prefs = QDir(f.config).filePath(QStringLiteral("BdxCreator Prefs.txt"));
+        if (!stored.isEmpty())
+            QVERIFY(testsupport::writeFile(prefs, "Fenetre WinMain :@: " + stored.toUtf8() + "\nChemin DossJeux :@: "
+                                                      + Fncts::AbsPath_f(QFileInfo(f.jeux), true).toUtf8() + '\n'));
+        for (const char* run : { "this start", "the next start" }) {
+            WinMain w;
+            f.attach(w);
+            f.exits.clear();
+            w.Event_Open();
+            QCOMPARE(w.size(), QSize(940, screenHeight < 850 ? 741 : 777));
+            QVERIFY2(w.pos() == place, run);
+            QVERIFY2(QRect(QPoint(0, 0), screen.screenSize).contains(w.frameGeometry()), run);
+            QVERIFY(!w.close());
+            QTRY_COMPARE(f.exits, QList<int>({ 0 }));
+            const QByteArray line = QStringLiteral("\nFenetre WinMain :@: %1,%2\n").arg(place.x()).arg(place.y()).toUtf8();
+            QVERIFY2(testsupport::fileBytes(prefs).contains(line), run);
+        }
+        QCOMPARE(about.shown.size(), stored.isEmpty() ? 1 : 0);
+        QVERIFY(dialogs.plainMessages.isEmpty());
     }
 
     void dailyCheck_onlyOnTheFirstStartOfADay_data()

@@ -204,9 +204,29 @@ private slots:
         QCOMPARE(placeFenetreMain(p.Left, p.Top, QSize(940, 758), QSize(1920, 1080)), attendue);
     }
 
-    void placement_tooSmallAScreenStillGives20And60()
+    // A low screen: the top margin shrinks to the room left below the whole
+    // window, down to 0 when the window is higher than the screen.
+    void placement_lowScreenKeepsTheWindowOnIt_data()
     {
-        QCOMPARE(placeFenetreMain(0, 40, QSize(940, 758), QSize(800, 600)), QPoint(20, 60));
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("768: none") << QPoint(-1, -1) << QSize(940, 741) << QSize(1366, 768) << QPoint(20, 27);
+        QTest::newRow("768: 20,38 past the lower edge") << QPoint(20, 38) << QSize(940, 741) << QSize(1366, 768) << QPoint(20, 27);
+        QTest::newRow("768: on the lower edge") << QPoint(0, 27) << QSize(940, 741) << QSize(1366, 768) << QPoint(0, 27);
+        QTest::newRow("768: above the room left") << QPoint(0, 26) << QSize(940, 741) << QSize(1366, 768) << QPoint(20, 27);
+        QTest::newRow("room of 50: 38 still the least top") << QPoint(0, 37) << QSize(940, 700) << QSize(1366, 750) << QPoint(20, 50);
+        QTest::newRow("exactly the screen's height") << QPoint(0, 0) << QSize(940, 600) << QSize(1366, 600) << QPoint(0, 0);
+        QTest::newRow("higher than the screen") << QPoint(0, 40) << QSize(940, 758) << QSize(800, 600) << QPoint(20, 0);
+    }
+    void placement_lowScreenKeepsTheWindowOnIt()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(QSize, window);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, place);
+        QCOMPARE(placeFenetreMain(stored.x(), stored.y(), window, screen), place);
     }
 
     void probe_findsWhetherTheRootIsWritable_data()

@@ -211,10 +211,11 @@ private slots:
         m_app->AutoCheckUpdt = true;
 
         WinPrefs* d = ouvrir();
-        const QString attendu = racine == QLatin1String("ok")
-            ? Fncts::AbsPath_f(m_app->DossJeux, true) : QStringLiteral("…");
+        // The path as the system writes it, not as the preferences file
+        // stores it.
+        const QString attendu = racine == QLatin1String("ok") ? dossier(QStringLiteral("Jeux")) + u'/' : QStringLiteral("…");
         QCOMPARE(d->StTextDossJeuxPath()->text(), attendu);
-        QVERIFY(attendu == QStringLiteral("…") || attendu.endsWith(QLatin1Char('\\')));
+        QVERIFY(attendu == QStringLiteral("…") || (attendu.startsWith(u'/') && !attendu.contains(u'\\')));
         QCOMPARE(Fncts::IsNone(d->TampDossJ), racine == QLatin1String("none"));
         QCOMPARE(d->PopupTailleTextCartes()->currentText(), rang);
         QVERIFY(!d->CheckBoxCreDossJ()->isChecked());
@@ -239,7 +240,7 @@ private slots:
         WinPrefs* d = ouvrir();
 
         d->PushButt_ChoiDossJeux()->click();
-        QCOMPARE(d->StTextDossJeuxPath()->text(), Fncts::AbsPath_f(QFileInfo(autre), true));
+        QCOMPARE(d->StTextDossJeuxPath()->text(), autre + u'/');
         // A cancelled folder dialog keeps the first choice; it opened there.
         d->PushButt_ChoiDossJeux()->click();
         QCOMPARE(d->TampDossJ.absoluteFilePath(), autre);
