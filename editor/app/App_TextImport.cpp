@@ -126,6 +126,7 @@ void App::ImpFichText()
             }
             ++counter;
             const SaveDialogContext context { game, parent };
+            // False when the card could not be written (SauvTxt has said so).
             const auto writeCard = [&](const QString& text, const QString& pairName, const QString& suffix) {
                 common::TextCardHeader header = shared;
                 bool withHeader = sharedHeader;
@@ -133,17 +134,25 @@ void App::ImpFichText()
                     header.size = common::autoTextSize(text, flags.fillHeight, flags.title, flags.widestWord);
                     withHeader = card.pairRow;
                 }
-                SauvTxt(common::textCardFileText(text, header, withHeader, true), CardTarget { cards, pairName, suffix },
-                        QStringLiteral("Text"), context);
+                return !SauvTxt(common::textCardFileText(text, header, withHeader, true),
+                                CardTarget { cards, pairName, suffix }, QStringLiteral("Text"), context)
+                            .isEmpty();
             };
-            for (qint32 i = 0; i <= finINbre && !remaining.isEmpty(); ++i) {
+            bool written = true;
+            for (qint32 i = 0; written && i <= finINbre && !remaining.isEmpty(); ++i) {
                 QString line = remaining.takeFirst();
                 if (flags.oneWordPerLine)
                     line = bdxcreator::ReplEspEoF(line);
                 const auto [text1, text2] = importedCells(line);
                 const QString pairName = Localisation::Txt_Paire() + QString::number(i + 1).rightJustified(2, u'0');
-                writeCard(text1, pairName, suffix1);
-                writeCard(text2, pairName, suffix2);
+                written = writeCard(text1, pairName, suffix1) && writeCard(text2, pairName, suffix2);
+            }
+            // A card that could not be written (a full or read-only disk):
+            // the rest would fail alike, one message each. What was written
+            // stays, and the import ends as a cancel does.
+            if (!written) {
+                finINbre = -1;
+                break;
             }
             const qint32 count = qint32(remaining.size());
             question = Fncts::FracTexte(Localisation::Txt_ImpFichText2(), 1) + QString::number(count)

@@ -42,11 +42,19 @@ bool askReplace(common::FileSwap& swap, int entry, const CardTarget& target, con
     return true;
 }
 
+// The picture could not be encoded in its format (or there was none).
 void reportImgFailure(const QString& typeName, const SaveDialogContext& context)
 {
     Fncts::BeepNbT(1);
     plainError(QStringLiteral("Error ! Please contact the authors.\nSauvImg, UnSupported Format : ") + typeName,
                context);
+}
+
+// The encoded picture could not be written (a full or read-only disk).
+void reportImgWriteFailure(const SaveDialogContext& context)
+{
+    Fncts::BeepNbT(1);
+    plainError(QStringLiteral("Error ! Please contact the authors, SauvImg\nProblem while writing file!"), context);
 }
 
 void reportTxtFailure(const SaveDialogContext& context)
@@ -140,7 +148,7 @@ StagedCard stageImg(common::FileSwap& swap, const QImage& picture, const CardTar
     if (!askReplace(swap, card.entry, target, path, context))
         return {};
     if (!swap.stageContent(card.entry, path, bytes)) {
-        reportImgFailure(typeName, context);
+        reportImgWriteFailure(context);
         return {};
     }
     card.extension = type.extension;
@@ -221,7 +229,7 @@ QString finishStaged(const StagedCard& card, common::FileSwap::Status status, co
         return card.extension;
     case common::FileSwap::Status::RenameFailed:
         if (card.kind == common::CardKind::Picture)
-            reportImgFailure(card.typeName, context);
+            reportImgWriteFailure(context);
         else if (card.kind == common::CardKind::Text)
             reportTxtFailure(context);
         else

@@ -37,6 +37,20 @@ bool isFolderItself(const QFileInfo& item)
     return item.exists() && !item.isSymLink() && item.isDir();
 }
 
+// The entry that a folder listing gave under name, in that folder itself.
+// An exception to the checked-component rule of checkedChildPath: the name
+// comes from the folder's own listing and stands for that very entry, so a
+// "\" or a control character in it is kept (such an entry is refused, and
+// offered for deletion, for bearing one). It still names one entry: not
+// empty, not "." or "..", no "/".
+QString listedEntryPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(u'/') || name.contains(QChar(0)))
+        return {};
+    return QDir(folder).absolutePath() + u'/' + name;
+}
+
 QString piece(qint16 n)
 {
     return Fncts::FracTexte(Localisation::Txt_CopFdDosCartes(), n);
@@ -355,7 +369,7 @@ void offerDeletions(const CardGameReading& reading, const QString& gamesRoot, co
             // The item itself goes, a link and never its target; nothing outside the game.
             const QString path = folder.isEmpty() || QFileInfo(folder).isSymLink()
                 ? QString()
-                : common::checkedChildPath(folder, name);
+                : listedEntryPath(folder, name);
             const bool failed = path.isEmpty() || Fncts::RemoveFileOrFolder(QFileInfo(path), false);
             if (failed && dialogs.failed)
                 dialogs.failed();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 // The current card game in the window: the games popup, the reading of the
@@ -26,16 +27,19 @@ namespace bdxcreator {
 
 namespace {
 
-// A "-" row is a separator: shown, counted, never chosen.
-void makeSeparatorRows(PopupMenu* popup)
+// The games list's rows. Its two separators (the first and the sixth of the
+// closing rows) are shown, counted and never chosen; they are told by their
+// place, since a card game may be named "-" too.
+void addGamesRows(PopupMenu* popup, const QStringList& rows)
 {
+    const qsizetype firstSeparator = rows.size() - kGamesListClosingRows;
+    const qsizetype secondSeparator = rows.size() - 2;
     auto* model = qobject_cast<QStandardItemModel*>(popup->model());
-    if (!model)
-        return;
-    for (int row = 0; row < popup->ListCount(); ++row) {
-        if (popup->List(row) != QLatin1String("-"))
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        popup->AddRow(rows.at(row));
+        if (row != firstSeparator && row != secondSeparator)
             continue;
-        if (QStandardItem* item = model->item(row))
+        if (QStandardItem* item = model ? model->item(popup->ListCount() - 1) : nullptr)
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     }
 }
@@ -70,11 +74,10 @@ void WinMain::FairePopJeux(bool rootUsable)
         });
     }
     const GamesList list = buildGamesList(rootUsable, entries, NomJeuCour);
-    tellGamesListMessage(list.message, this);
+    // The old rows go before the message: it is shown over an empty list.
     m_PopupJeux->DeleteAllRows();
-    for (const QString& row : list.rows)
-        m_PopupJeux->AddRow(row);
-    makeSeparatorRows(m_PopupJeux);
+    tellGamesListMessage(list.message, this);
+    addGamesRows(m_PopupJeux, list.rows);
     m_PopupJeux->setListIndex(int(list.selectedRow));
 }
 
@@ -215,6 +218,9 @@ void WinMain::CreerCopyR(const QFileInfo& item, const QString& extension)
     ImgCarte1 = QImage();
     {
         const ControlEventsOff off;
+        // setPlainText keeps the cursor's character format: a text card's
+        // pixel size and title weight would carry over to the notice.
+        m_TxtAreaC1->setCurrentCharFormat(QTextCharFormat());
         m_TxtAreaC1->setPlainText(text);
     }
     m_CanvFocus->setFocus();

@@ -56,9 +56,13 @@ void textField(TextField* control, Qt::Alignment alignment, const QColor& backgr
     control->setAlignment(alignment | Qt::AlignVCenter);
     control->setReadOnly(readOnly);
     control->setFrame(true);
+    // Black on the background while enabled; a disabled field keeps the
+    // style's disabled look.
     QPalette pal = control->palette();
-    pal.setColor(QPalette::Base, background);
-    pal.setColor(QPalette::Text, Qt::black);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        pal.setColor(group, QPalette::Base, background);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
     control->setPalette(pal);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/KeyService.h"
 
 #include <QCheckBox>
-#include <QPainter>
 #include <QSlider>
 
 // Card 1's picture scale: the sliders, their arrows and fields, the fits to
@@ -66,13 +65,10 @@ void WinMain::FaireImgEch(bool DrapAdjW, bool DrapAdjH)
     const int nh = scaledExtent(m_SliderHc1->value(), h0);
     QImage shown;
     if (nw >= 1 && nh >= 1 && qint64(nw) * nh <= kMaxShownPixels) {
-        shown = QImage(nw, nh, QImage::Format_ARGB32_Premultiplied);
-        if (!shown.isNull()) {
-            // Transparent where the source is.
-            shown.fill(Qt::transparent);
-            QPainter painter(&shown);
-            painter.drawImage(QRect(0, 0, nw, nh), ImgOrg1, QRect(0, 0, w0, h0));
-        }
+        // Smoothed: a shrunk photo would show moiré in the card that is saved
+        // from this picture. Transparent where the source is.
+        shown = ImgOrg1.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     ImgCarte1 = shown;
     CentrImg(DrapAdjW, DrapAdjH);

@@ -43,6 +43,8 @@ struct EditorWindowFixture
     QStringList gameRows { QStringLiteral("Animaux") };
     int gameRow = 0;
     bool initProgAtPairsChange = false;
+    // The window lays its controls out by the row chosen itself.
+    bool realLayout = false;
     // What the user does in the preferences dialog.
     std::function<void(bdxcreator::App&)> winPrefs;
     // The application object reads and writes the preferences file itself,
@@ -88,7 +90,8 @@ struct EditorWindowFixture
             if (winPrefs)
                 winPrefs(*bdxcreator::app());
         };
-        hooks.ReDimCanv = [this] { calls << QStringLiteral("ReDimCanv"); };
+        if (!realLayout)
+            hooks.ReDimCanv = [this] { calls << QStringLiteral("ReDimCanv"); };
         hooks.FairePopJeux = [this, &w](bool usable) {
             calls << QStringLiteral("FairePopJeux %1").arg(usable);
             for (const QString& row : gameRows)

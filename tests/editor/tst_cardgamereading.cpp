@@ -448,19 +448,25 @@ private slots:
 
     void deletionOffers_reportAFailureAndGoOn()
     {
-        // A name holding "\" is never made into a path: its deletion fails.
+        // A listed name holding "\" is that very entry and goes; a name that
+        // is not one entry of the folder ("." or "..", a "/") is never made
+        // into a path: its deletion fails, and the next offer follows.
         GamesRoot root;
-        root.make({"Cartes/a\\b-1.png", "Cartes/X-3.png"});
+        root.make({"Cartes/a\\b-1.png", "Cartes/Sub/a-1.png", "Cartes/X-3.png"});
         AlertScript script;
-        const CardGameReading r = readGame(root, script);
-        QCOMPARE(r.refusedCardItems, (QStringList{"a\\b-1.png", "X-3.png"}));
+        CardGameReading r = readGame(root, script);
+        QCOMPARE(r.refusedCardItems, (QStringList{"a\\b-1.png", "Sub", "X-3.png"}));
+        r.refusedCardItems = QStringList{"..", "a\\b-1.png", "Sub/a-1.png", ".", "X-3.png"};
         int offers = 0;
         int failures = 0;
         offerDeletions(r, root.root(), kGame, {[&](const QString&) { ++offers; return 2; }, [&] { ++failures; }});
-        QCOMPARE(offers, 2);
-        QCOMPARE(failures, 1);
-        QVERIFY(QFileInfo::exists(QDir(root.game()).filePath("Cartes/a\\b-1.png")));
-        QVERIFY(!QFileInfo::exists(QDir(root.game()).filePath("Cartes/X-3.png")));
+        QCOMPARE(offers, 5);
+        QCOMPARE(failures, 3);
+        const QDir game(root.game());
+        QVERIFY(!QFileInfo::exists(game.filePath("Cartes/a\\b-1.png")));
+        QVERIFY(QFileInfo::exists(game.filePath("Cartes/Sub/a-1.png")));
+        QVERIFY(!QFileInfo::exists(game.filePath("Cartes/X-3.png")));
+        QVERIFY(QFileInfo::exists(game.filePath("Cartes")));
     }
 
     void deletionOffers_noneInTheProtectedGames()

@@ -753,12 +753,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("card1");
         QTest::addColumn<QByteArray>("card2");
+        QTest::addColumn<int>("beeps");
         const QString txt = QStringLiteral("Error ! Please contact the authors, SauvTxt\nProblem while writing file!");
-        const QString img = QStringLiteral("Error ! Please contact the authors.\nSauvImg, UnSupported Format : Png");
-        QTest::newRow("temporary write of card 2 fails") << "write2" << txt << QByteArray("old") << QByteArray("old");
-        QTest::newRow("disk full while writing card 1") << "full1" << img << QByteArray("old") << QByteArray("old");
-        QTest::newRow("rename of card 2 fails") << "rename2" << txt << QByteArray("new") << QByteArray("old");
-        QTest::newRow("rename of card 1 fails") << "rename1" << img << QByteArray("old") << QByteArray("new");
+        const QString img = QStringLiteral("Error ! Please contact the authors, SauvImg\nProblem while writing file!");
+        // Beeps: one for each replace question asked, then the writer's (a picture
+        // that was encoded but not written: one, not the unsupported-format
+        // text).
+        QTest::newRow("temporary write of card 2 fails") << "write2" << txt << QByteArray("old") << QByteArray("old") << 2 + 3;
+        QTest::newRow("disk full while writing card 1") << "full1" << img << QByteArray("old") << QByteArray("old") << 1 + 1;
+        QTest::newRow("rename of card 2 fails") << "rename2" << txt << QByteArray("new") << QByteArray("old") << 2 + 3;
+        QTest::newRow("rename of card 1 fails") << "rename1" << img << QByteArray("old") << QByteArray("new") << 2 + 1;
     }
 
     void save_failuresLeaveEachCardWhole()
@@ -767,6 +771,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QByteArray, card1);
         QFETCH(QByteArray, card2);
+        QFETCH(int, beeps);
         Fixture f;
         testsupport::writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
         testsupport::writeFile(f.card(QStringLiteral("Lion-2.txt")), "old");
@@ -798,6 +803,7 @@ private slots:
         const SaveOutcome outcome = ActSauvF(state, nullptr, ops);
         QVERIFY(!outcome.clearFlags && !outcome.reread);
         QCOMPARE(f.dialogs.plainMessages, QStringList{message});
+        QCOMPARE(f.beeper.count.load(), beeps);
         const QByteArray now1 = testsupport::fileBytes(f.card(QStringLiteral("Lion-1.png")));
         QCOMPARE(now1 == "old" ? QByteArray("old") : QByteArray("new"), card1);
         if (card1 == "new")

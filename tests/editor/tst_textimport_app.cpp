@@ -12,6 +12,7 @@
 #include "FolderFixtures.h"
 #include "TextCardAutoSize.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,6 +329,54 @@ private slots:
             QVERIFY(QFile::exists(cards(opened) + "/" + bdxcreator::Localisation::Txt_Paire() + "16-B.txt"));
         }
         QVERIFY(!QFile::exists(root() + "/mots-02"));
+    }
+
+    // A card that cannot be written (a full disk): SauvTxt's one message, no
+    // further question; what was written stays and the last game is opened.
+    void writeFailureEndsTheImport_data()
+    {
+        QTest::addColumn<int>("longLine"); // 1-based, its text too long to be written
+        QTest::addColumn<int>("longCell");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QList<int>>("files");
+        QTest::newRow("card 1 of the second pair") << 2 << 1 << QStringList { "+\tmots-01" } << QList<int> { 2 };
+        QTest::newRow("card 2 in the second game")
+            << 19 << 2 << QStringList { "+\tmots-01", "+\tmots-02" } << QList<int> { 32, 5 };
+    }
+    void writeFailureEndsTheImport()
+    {
+        QFETCH(int, longLine);
+        QFETCH(int, longCell);
+        QFETCH(QStringList, requests);
+        QFETCH(QList<int>, files);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = { 1, 1, 1 };
+        QList<QByteArray> lines = linesOf(20, false).split('\n');
+        const QByteArray longText(300, 'x');
+        lines[longLine - 1] = longCell == 1 ? longText + "\tb" : "a\t" + longText;
+        dialogs.files = { writeInput("mots.txt", lines.join('\n')) };
+
+        testsupport::ScopedFileSizeLimit limit(128);
+        QVERIFY(limit.isSet());
+        app()->ImpFichText();
+        QVERIFY(limit.restore());
+
+        QCOMPARE(testApp()->requests, requests);
+        QCOMPARE(int(dialogs.boxes.size()), requests.size());
+        QCOMPARE(dialogs.plainMessages,
+                 QStringList { "Error ! Please contact the authors, SauvTxt\nProblem while writing file!" });
+        QCOMPARE(beeper.count.load(), 3);
+        for (int g = 0; g < files.size(); ++g) {
+            const QString game = requests[g].section(u'\t', 1);
+            QCOMPARE(cardFiles(game).size(), files[g]);
+        }
+        // The pair of the long line keeps its card 1 only when card 2 failed.
+        const QString last = requests.last().section(u'\t', 1);
+        const QString pair = bdxcreator::Localisation::Txt_Paire() + QString::asprintf("%02d", (longLine - 1) % 16 + 1);
+        QCOMPARE(cardFiles(last).contains(pair + "-1.txt"), longCell == 2);
+        QVERIFY(!cardFiles(last).contains(pair + "-2.txt"));
+        QCOMPARE(m_window.calls, (QStringList { "VrifCartesSauvees", "NomJeuCour \\" + last, "FairePopJeux 1" }));
     }
 
     // The keys are read at the opening question only; the ordering is asked
