@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <atomic>
@@ -42,7 +44,33 @@ int slotOf(int qtKey)
     }
 }
 
+// The top-level window that a key event or a blocking went to.
+QWindow* windowOf(QObject* watched)
+{
+    if (watched->isWindowType())
+        return static_cast<QWindow*>(watched);
+    if (watched->isWidgetType())
+        return static_cast<QWidget*>(watched)->window()->windowHandle();
+    return nullptr;
+}
+
+// A key event that a widget passes on to its parent reaches the filter again
+// there, perhaps after a modal window opened by its handler has closed: only
+// its first delivery is a press. The widgets that contain the focus widget
+// of their window get key events only that way.
+bool passedOn(QObject* watched)
+{
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    // The window's own focus widget, which it keeps while a modal window is
+    // active.
+    const QWidget* focus = widget->window()->focusWidget();
+    return focus != nullptr && widget->isAncestorOf(focus);
+}
+
 // Follows presses and releases of the held keys anywhere in the program.
+// It runs on the main thread; workers only read the atomic states.
 class KeyTracker : public QObject
 {
 public:
@@ -56,8 +84,20 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat()) {
                 const int slot = slotOf(key->key());
-                if (slot >= 0)
-                    g_held[size_t(slot)] = (type == QEvent::KeyPress);
+                if (slot >= 0 && type == QEvent::KeyRelease) {
+                    g_held[size_t(slot)] = false;
+                } else if (slot >= 0 && !passedOn(watched)) {
+                    g_held[size_t(slot)] = true;
+                    m_pressedIn[size_t(slot)] = windowOf(watched);
+                }
+            }
+        } else if (type == QEvent::WindowBlocked) {
+            // A modal window over the window that had a key takes its
+            // release, which that window never sees: the key is up for it.
+            const QWindow* blocked = windowOf(watched);
+            for (size_t slot = 0; slot < g_held.size(); ++slot) {
+                if (m_pressedIn[slot].isNull() || m_pressedIn[slot] == blocked)
+                    g_held[slot] = false;
             }
         } else if (type == QEvent::ApplicationDeactivate) {
             // Releases are not seen once focus has gone elsewhere.
@@ -66,6 +106,10 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // The window each key was last pressed in.
+    std::array<QPointer<QWindow>, 8> m_pressedIn;
 };
 
 class QtKeyService final : public KeyService
@@ -80,8 +124,6 @@ public:
 
     bool isHeld(HeldKey key) const override
     {
-        if (isMainThread())
-            startKeyTracking();
         if (key == HeldKey::Shift && isMainThread()
             && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
             && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
@@ -111,7 +153,7 @@ void startKeyTracking()
     // One tracker per application object; it dies with it.
     static QPointer<KeyTracker> tracker;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || !tracker.isNull() || !isMainThread())
+    if (app == nullptr || !isMainThread() || !tracker.isNull())
         return;
     tracker = new KeyTracker(app);
     app->installEventFilter(tracker);

@@ -5,8 +5,10 @@
 //
 // Use: platform::keys().modifiers() and platform::keys().isHeld(HeldKey::Escape).
 // The held keys are kept up to date by an application event filter that
-// startKeyTracking() installs; the application object calls it once at start
-// (the Qt service also installs it on its first use on the main thread).
+// startKeyTracking() installs; each program's application object calls it on
+// the main thread when it is made, so that the first key is seen. Workers may
+// ask at any time: the states are atomic. A key held in a window that a modal
+// window then blocks counts as released.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 
@@ -29,7 +31,8 @@ public:
 KeyService& keys();
 void setKeys(KeyService* service);
 
-// Installs the event filter that follows the held keys (once per application).
+// Installs the event filter that follows the held keys (once per application;
+// on the main thread only, elsewhere it does nothing).
 void startKeyTracking();
 
 } // namespace platform

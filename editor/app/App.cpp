@@ -13,6 +13,7 @@
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
+#include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
 #include "ui/AppShell.h"
 #include "ui/MenuKit.h"
@@ -40,6 +41,9 @@ App::App(int& argc, char** argv)
 {
     initProg = false;
     Constructor();
+    // On the main thread, before any window: the workers read the held keys,
+    // and the first key of the program counts.
+    platform::startKeyTracking();
 
     m_version = common::makeVersionData(*this, QStringLiteral("BdxCreator"), QStringLiteral(BDX_EDITOR_VERSION),
                                         QStringLiteral("© 2026 Les auteurs de BdxCreator. Tous droits réservés."),

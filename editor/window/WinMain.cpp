@@ -147,6 +147,7 @@ WinMain::WinMain(QWidget* parent)
     Layout();
     CreateControls();
     ordreTabulation();
+    lierFinsDeCommandes();
     // Tab reaches the window's key event although Qt spends it on focus.
     const auto controls = contenu()->findChildren<QWidget*>();
     for (QWidget* control : controls)
@@ -320,6 +321,8 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event)
     // hears of it here, and the focus still moves.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (flecheSurBouton(watched, key))
+            return true;
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             Event_KeyDown(QString(QChar(9)));

@@ -306,6 +306,11 @@ private:
     void _CreateControls1();
     void ordreTabulation();
     void installerLabBlockUI();
+    // The focus after a command of the window, and the arrows on its buttons
+    // (WinMain_Handlers.cpp).
+    void lierFinsDeCommandes();
+    void finCommande();
+    bool flecheSurBouton(const QObject* watched, const QKeyEvent* event);
     void noter(const char* handler);
 
     // Private methods of the window, and its calls into the application

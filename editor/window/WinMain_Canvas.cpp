@@ -24,6 +24,8 @@ namespace bdxcreator {
 
 namespace {
 
+constexpr int kAnneauFocus = 2;
+
 // A card's picture drawn with its centre on (x, y): halves of odd sizes are
 // rounded as the centring rounds them.
 void dessinerCentre(QPainter& painter, const QImage& picture, int x, int y)
@@ -37,6 +39,19 @@ void dessinerRessource(QPainter& painter, const common::PictureRef& picture)
 {
     if (picture)
         painter.drawImage(QPoint(0, 0), *picture);
+}
+
+// The focus ring: two pixels of the highlight colour along the edges.
+void dessinerAnneauFocus(QPainter& painter, const QWidget& canvas)
+{
+    painter.save();
+    QPen pen(canvas.palette().color(QPalette::Active, QPalette::Highlight), kAnneauFocus);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = kAnneauFocus / 2.0;
+    painter.drawRect(QRectF(canvas.rect()).adjusted(half, half, -half, -half));
+    painter.restore();
 }
 
 // A position kept within the 16 bits that hold it, never wrapped round.
@@ -55,16 +70,19 @@ bool strictementDedans(const QWidget* canvas, int x, int y)
 void WinMain::CanvC1_Paint(QPainter& painter, const QRect&)
 {
     painter.fillRect(QRect(0, 0, m_CanvC1->width(), m_CanvC1->height()), CoulFondCanv);
-    if (TypCart1.isEmpty())
-        return;
-    // While the text is written, the text area lies over a blank card.
-    if (m_BevButtEditTxt->isChecked())
-        dessinerRessource(painter, _x_CarteBlanche());
-    else
-        dessinerCentre(painter, ImgCarte1, Canv1X, Canv1Y);
-    // The background picture is no card: it has no frame.
-    if (m_PopupCartes->ListIndex() != 1)
-        dessinerRessource(painter, _x_CarteCadre());
+    if (!TypCart1.isEmpty()) {
+        // While the text is written, the text area lies over a blank card.
+        if (m_BevButtEditTxt->isChecked())
+            dessinerRessource(painter, _x_CarteBlanche());
+        else
+            dessinerCentre(painter, ImgCarte1, Canv1X, Canv1Y);
+        // The background picture is no card: it has no frame.
+        if (m_PopupCartes->ListIndex() != 1)
+            dessinerRessource(painter, _x_CarteCadre());
+    }
+    // With the keyboard focus the arrows move the picture: a ring says so.
+    if (m_CanvC1->hasFocus())
+        dessinerAnneauFocus(painter, *m_CanvC1);
 }
 
 void WinMain::CanvC2_Paint(QPainter& painter, const QRect&)

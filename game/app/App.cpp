@@ -11,6 +11,7 @@
 #include "Fncts/Flags.h"
 #include "ui/AppShell.h"
 #include "platform/MediaBackend.h"
+#include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
 #include "platform/Timings.h"
 
@@ -37,6 +38,9 @@ App::App(int& argc, char** argv)
 {
     InitProg = false;
     Constructor();
+    // On the main thread, before any window: the workers read the held keys,
+    // and the first key of the program counts.
+    platform::startKeyTracking();
     // Decoded meanwhile on a pool thread: the pictures of the first frame.
     prechargerImages();
 

@@ -13,6 +13,7 @@
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,6 +62,7 @@ private slots:
     void sound_probeRefusesNonSounds();
 
     void keys_eventFilterFollowsHeldKeys();
+    void keys_modalWindowReleasesTheKeysOfWhatItBlocks();
     void launcher_opensOnlyWebAndMailAddresses_data();
     void launcher_opensOnlyWebAndMailAddresses();
     void launcher_startsOnlyExecutableFilesWithoutShell();
@@ -548,6 +550,19 @@ void TestPlatform::sound_probeRefusesNonSounds()
     QVERIFY(!platform::sounds().open(text));
 }
 
+namespace {
+
+// Whether a worker thread sees key held now.
+bool heldOnWorker(platform::HeldKey key)
+{
+    std::atomic<bool> held{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] { held = platform::keys().isHeld(key); }));
+    worker->start();
+    return worker->wait(5000) && held;
+}
+
+} // namespace
+
 void TestPlatform::keys_eventFilterFollowsHeldKeys()
 {
     platform::startKeyTracking();
@@ -557,6 +572,7 @@ void TestPlatform::keys_eventFilterFollowsHeldKeys()
     QVERIFY(!platform::keys().isHeld(platform::HeldKey::Escape));
     QTest::keyPress(&window, Qt::Key_Escape);
     QVERIFY(platform::keys().isHeld(platform::HeldKey::Escape));
+    QVERIFY(heldOnWorker(platform::HeldKey::Escape));
     QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
     QTest::keyPress(&window, Qt::Key_Space);
     QVERIFY(platform::keys().isHeld(platform::HeldKey::Space));
@@ -579,6 +595,54 @@ void TestPlatform::keys_eventFilterFollowsHeldKeys()
         QTest::keyRelease(&window, qtKey);
         QVERIFY(!platform::keys().isHeld(held));
     }
+}
+
+// A modal window takes the releases of the keys held in the windows it
+// blocks, which never see them: those keys count as released. A key held in
+// a window that stays free stays held.
+void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
+{
+    using platform::HeldKey;
+    platform::startKeyTracking();
+    QWidget blocked;
+    QWidget free;
+    blocked.show();
+    free.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&blocked));
+    QVERIFY(QTest::qWaitForWindowExposed(&free));
+
+    QTest::keyPress(blocked.windowHandle(), Qt::Key_Down);
+    QTest::keyPress(free.windowHandle(), Qt::Key_Space);
+    QVERIFY(platform::keys().isHeld(HeldKey::Down));
+    {
+        QDialog sheet(&blocked);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(!platform::keys().isHeld(HeldKey::Down));
+        QVERIFY(!heldOnWorker(HeldKey::Down));
+        QVERIFY(platform::keys().isHeld(HeldKey::Space));
+        // The release goes nowhere while the window is blocked.
+        QTest::keyRelease(blocked.windowHandle(), Qt::Key_Down);
+    }
+    QTest::keyRelease(free.windowHandle(), Qt::Key_Space);
+    QVERIFY(!platform::keys().isHeld(HeldKey::Space));
+
+    // A window modal to the whole program blocks every other one.
+    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    QVERIFY(platform::keys().isHeld(HeldKey::Escape));
+    {
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
+    }
+    // Pressed again once the window is free, the key is held again.
+    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    QVERIFY(platform::keys().isHeld(HeldKey::Escape));
+    QTest::keyRelease(free.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
 }
 
 void TestPlatform::launcher_opensOnlyWebAndMailAddresses_data()

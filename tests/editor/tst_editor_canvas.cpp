@@ -394,6 +394,65 @@ private slots:
         QVERIFY(!w.DrapSauverCart1);
     }
 
+    // With the program's own key service, the first arrow pressed on the
+    // window while card 1 has the focus moves the picture: the application
+    // object follows the keys from its start.
+    void arrows_firstKeyOnTheWindow()
+    {
+        const testsupport::ProgramKeys keys(m_keys);
+        CanvasWindow cw;
+        WinMain& w = cw.w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.CanvC1()->setFocus();
+        QTest::keyPress(w.windowHandle(), Qt::Key_Left);
+        QCOMPARE(cw.centre1(), QPoint(49, 71));
+        QTest::keyRelease(w.windowHandle(), Qt::Key_Left);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Up);
+        QCOMPARE(cw.centre1(), QPoint(49, 70));
+        QVERIFY(w.DrapSauverCart1);
+    }
+
+    // Card 1 shows a ring along its edges, in the highlight colour, while it
+    // has the keyboard focus (its arrows then move the picture), whatever it
+    // shows; the rest of its face is as without the focus.
+    void focusRing_whileCard1HasTheFocus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("picture card") << "CarteTypeImg";
+        QTest::newRow("empty card") << "";
+    }
+
+    void focusRing_whileCard1HasTheFocus()
+    {
+        QFETCH(QString, kind);
+        CanvasWindow cw;
+        WinMain& w = cw.w;
+        w.TypCart1 = kind;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.CanvFocus()->setFocus();
+        const QImage without = w.CanvC1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A click on the card gives it the focus.
+        QTest::mouseClick(w.CanvC1(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 71));
+        QVERIFY(w.CanvC1()->hasFocus());
+        const QImage with = w.CanvC1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QColor ring = w.CanvC1()->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(with.size(), QSize(100, 142));
+        for (const QPoint p : { QPoint(0, 71), QPoint(1, 71), QPoint(99, 71), QPoint(98, 71), QPoint(50, 0),
+                                QPoint(50, 1), QPoint(50, 141), QPoint(50, 140), QPoint(0, 0), QPoint(99, 141) }) {
+            QCOMPARE(with.pixelColor(p), ring);
+            QVERIFY(without.pixelColor(p) != ring);
+        }
+        const QRect inside = with.rect().adjusted(2, 2, -2, -2);
+        QCOMPARE(with.copy(inside), without.copy(inside));
+
+        // Gone again with the focus.
+        w.CanvFocus()->setFocus();
+        QCOMPARE(w.CanvC1()->grab().toImage().convertToFormat(QImage::Format_RGB32), without);
+    }
+
     // A click on card 2 says that only card 1 is edited, naming the swap
     // button by its caption; never while a dialog is open or card 2 hidden.
     void card2Click_data()

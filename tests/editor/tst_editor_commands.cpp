@@ -1,15 +1,24 @@
 #include "EditorWindowFixture.h"
 
 #include "app/ControlEnabling.h"
+#include "app/MenuBar1.h"
 #include "app/EditorTexts.h"
 
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
+#include "ui/MenuKit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -26,6 +35,8 @@ public:
     static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
     static QImage& org1(WinMain& w) { return w.ImgOrg1; }
     static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
+    // The controls enabled as the program enables them.
+    static void enableForReal(WinMain& w) { w.m_hooks.EnableMenuBoutons = nullptr; }
 };
 } // namespace bdxcreator
 
@@ -56,6 +67,55 @@ struct Opened
 
     int enablings() const { return int(f.callsOf(QStringLiteral("EnableMenuBoutons")).size()); }
     QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
+};
+
+// Classic with a picture pair "Champignon" among its text pairs, opened in
+// the window shown on screen, its controls enabled as the program does.
+struct Shown
+{
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::CountingBeeper beeper;
+    testsupport::FakeSounds sounds;
+    EditorWindowFixture f;
+    WinMain w;
+
+    Shown()
+    {
+        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
+        // Sixteen pairs, the last one made of pictures.
+        for (const char* card : { "P15-1.txt", "P15-2.txt" })
+            QVERIFY(QFile::remove(cartes() + u'/' + QLatin1String(card)));
+        for (const char* card : { "Champignon-1.png", "Champignon-2.png" }) {
+            QImage picture(100, 142, QImage::Format_RGB32);
+            picture.fill(QColor(180, 90, 20));
+            picture.setPixelColor(5, 5, Qt::white);
+            QVERIFY(picture.save(cartes() + u'/' + QLatin1String(card)));
+        }
+        f.attach(w, true);
+        TestAccess::layOutForReal(w);
+        TestAccess::enableForReal(w);
+        w.Event_Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(dialogs.boxes.empty());
+    }
+
+    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
+
+    int rowOf(const QString& pair) const
+    {
+        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
+            if (w.PopupCartes()->List(row) == pair)
+                return row;
+        }
+        return -1;
+    }
+
+    // Waits until a turn under way has ended.
+    static bool idle()
+    {
+        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
+    }
 };
 
 } // namespace
@@ -425,11 +485,221 @@ private slots:
         QCOMPARE(TestAccess::elt(w, true).filePath(), file1);
         Fncts::DrapMenu = true;
     }
+
+    // Once a command of the window has ended, its questions answered either
+    // way, the focus is back on the focus canvas: Down shows the next pair,
+    // asking only about what the command left unsaved, and never selects
+    // "Ordonné". Steps: a control clicked, "focus X" (as Tab gives it) or
+    // "menu X" (a menu item chosen).
+    void afterACommand_downShowsTheNextPair_data()
+    {
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<QColor>>("colours"); // invalid: the chooser cancelled
+        QTest::addColumn<int>("downs");
+        const QString picture = QStringLiteral("Champignon");
+        const QString text = QStringLiteral("P00");
+        const QList<QColor> none;
+        const QColor cancelled;
+        QTest::newRow("turn, save, do not replace, Down twice")
+            << picture << QStringList { "PushButtRotG", "PushButtSauvFich" } << QList<int> { 2 } << none << 2;
+        QTest::newRow("turn, save from the menu, do not replace")
+            << picture << QStringList { "PushButtRotG", "focus PushButtInvCart", "menu FichierSauvFich" }
+            << QList<int> { 2 } << none << 2;
+        QTest::newRow("turn") << picture << QStringList { "PushButtRotD" } << QList<int> {} << none << 1;
+        QTest::newRow("mirror") << picture << QStringList { "PushButtSymAxeV" } << QList<int> {} << none << 1;
+        QTest::newRow("centre the picture") << picture << QStringList { "PushButtCentrImgC1" } << QList<int> {} << none
+                                            << 1;
+        QTest::newRow("fit the width") << picture << QStringList { "PushButtAdjWImgC1" } << QList<int> {} << none << 1;
+        QTest::newRow("keep the proportions") << picture << QStringList { "ChBoxImgC1Prop" } << QList<int> {} << none
+                                              << 1;
+        QTest::newRow("background colour chosen") << picture << QStringList { "PushButtSelColFdImg" } << QList<int> {}
+                                                  << QList<QColor> { Qt::red } << 1;
+        QTest::newRow("background colour cancelled") << picture << QStringList { "PushButtSelColFdImg" }
+                                                     << QList<int> {} << QList<QColor> { cancelled } << 1;
+        QTest::newRow("clear, cleared") << picture << QStringList { "PushButtEffCarte" } << QList<int> { 2 } << none
+                                        << 1;
+        QTest::newRow("clear, cancelled") << picture << QStringList { "PushButtEffCarte" } << QList<int> { 1 } << none
+                                          << 1;
+        QTest::newRow("clear, Escape") << picture << QStringList { "PushButtEffCarte" } << QList<int> { 0 } << none
+                                       << 1;
+        QTest::newRow("swap") << picture << QStringList { "PushButtInvCart" } << QList<int> {} << none << 1;
+        QTest::newRow("ordered by a click") << picture << QStringList { "RdButtOrdo1" } << QList<int> {} << none << 1;
+        QTest::newRow("centre the text") << text << QStringList { "BevButtCentrTxt" } << QList<int> {} << none << 1;
+        QTest::newRow("centre the text, save, replace")
+            << text << QStringList { "BevButtCentrTxt", "PushButtSauvFich" } << QList<int> { 1 } << none << 2;
+        QTest::newRow("text colour chosen") << text << QStringList { "PushButtSelColText" } << QList<int> {}
+                                            << QList<QColor> { Qt::blue } << 1;
+        QTest::newRow("text colour cancelled") << text << QStringList { "PushButtSelColText" } << QList<int> {}
+                                               << QList<QColor> { cancelled } << 1;
+        QTest::newRow("title line") << text << QStringList { "ChBoxPrLgTitr" } << QList<int> {} << none << 1;
+        QTest::newRow("clear the text card, cleared") << text << QStringList { "PushButtEffCarte" } << QList<int> { 2 }
+                                                      << none << 1;
+    }
+
+    void afterACommand_downShowsTheNextPair()
+    {
+        QFETCH(QString, pair);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, answers);
+        QFETCH(QList<QColor>, colours);
+        QFETCH(int, downs);
+        Shown s;
+        WinMain& w = s.w;
+        const int row = s.rowOf(pair);
+        QVERIFY(row >= 3);
+        w.PopupCartes()->setListIndex(row);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row);
+        QVERIFY(w.RdButtOrdo(0)->isChecked());
+        for (int answer : answers)
+            s.dialogs.answers.push_back(qint16(answer));
+        for (const QColor& colour : colours)
+            s.dialogs.colours.push_back(colour.isValid() ? std::optional<QColor>(colour) : std::nullopt);
+
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("menu "))) {
+                QAction* item = common::findMenuItem(bdxcreator::app()->MenuBar(), step.mid(5));
+                QVERIFY(item != nullptr && item->isEnabled());
+                item->trigger();
+            } else if (step.startsWith(QLatin1String("focus "))) {
+                QWidget* control = w.findChild<QWidget*>(step.mid(6));
+                QVERIFY(control != nullptr);
+                control->setFocus(Qt::TabFocusReason);
+                QCOMPARE(w.focusWidget(), control);
+            } else {
+                QAbstractButton* button = step == QLatin1String("RdButtOrdo1") ? w.RdButtOrdo(1)
+                                                                               : w.findChild<QAbstractButton*>(step);
+                QVERIFY2(button != nullptr && button->isEnabled() && button->isVisible(), qPrintable(step));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            QVERIFY(Shown::idle());
+        }
+        QVERIFY(s.dialogs.answers.empty());
+        QVERIFY(s.dialogs.colours.empty());
+
+        for (int down = 1; down <= downs; ++down) {
+            const std::size_t boxes = s.dialogs.boxes.size();
+            const bool unsaved = w.DrapSauverCart1 || w.DrapSauverCart2;
+            if (unsaved)
+                s.dialogs.answers.push_back(2); // "Continuer"
+            QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+            QCOMPARE(s.dialogs.boxes.size(), boxes + (unsaved ? 1 : 0));
+            if (unsaved)
+                QCOMPARE(s.dialogs.boxes.back().request.message, Loc::Txt_CarteNonSauvees());
+            QCOMPARE(w.PopupCartes()->ListIndex(), row + down);
+            QVERIFY(w.RdButtOrdo(0)->isChecked());
+            QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
+            QCOMPARE(w.focusWidget(), w.CanvFocus());
+        }
+        // No card file was renamed as an ordered pair's.
+        QCOMPARE(QDir(s.cartes()).entryList({ QStringLiteral("*-A.*"), QStringLiteral("*-B.*") }), QStringList());
+        for (const char* card : { "Champignon-1.png", "Champignon-2.png", "P00-1.txt", "P00-2.txt" })
+            QVERIFY2(QFileInfo::exists(s.cartes() + u'/' + QLatin1String(card)), card);
+    }
+
+    // On a push button or an order button the arrows are the window's
+    // navigation keys; the order changes by Space on its focused button.
+    void order_changesBySpaceNeverByArrows()
+    {
+        Shown s;
+        WinMain& w = s.w;
+        const int row = s.rowOf(QStringLiteral("P00"));
+        w.PopupCartes()->setListIndex(row);
+
+        w.RdButtOrdo(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+        QVERIFY(w.RdButtOrdo(0)->isChecked());
+        w.RdButtOrdo(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Up);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row);
+        QVERIFY(w.RdButtOrdo(0)->isChecked());
+        w.PushButtEffCarte()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+        // Left and right swap the cards, as on the focus canvas.
+        const QString file1 = TestAccess::elt(w, true).fileName();
+        w.PushButtEffCarte()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Right);
+        QCOMPARE(TestAccess::elt(w, false).fileName(), file1);
+        QVERIFY(w.RdButtOrdo(0)->isChecked());
+        QVERIFY(s.dialogs.boxes.empty());
+
+        w.RdButtOrdo(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Space);
+        QVERIFY(w.RdButtOrdo(1)->isChecked());
+        QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
+        QCOMPARE(w.focusWidget(), w.CanvFocus());
+    }
+
+    // A command that gives the focus to a field on purpose keeps it there:
+    // the text editing button; and a menu command chosen while the pair name
+    // is typed leaves the focus there.
+    void afterACommand_aFieldKeepsTheFocus()
+    {
+        Shown s;
+        WinMain& w = s.w;
+        w.PopupCartes()->setListIndex(s.rowOf(QStringLiteral("P00")));
+        QTest::mouseClick(w.BevButtEditTxt(), Qt::LeftButton);
+        QVERIFY(w.BevButtEditTxt()->isChecked());
+        QCOMPARE(w.focusWidget(), w.TxtAreaC1());
+
+        QTest::mouseClick(w.TxtFieldNomC(), Qt::LeftButton);
+        QCOMPARE(w.focusWidget(), w.TxtFieldNomC());
+        common::findMenuItem(bdxcreator::app()->MenuBar(), QStringLiteral("EditSelectAll"))->trigger();
+        QCOMPARE(w.focusWidget(), w.TxtFieldNomC());
+    }
+
+    // A question opened by a key takes that key's release, which the window
+    // never sees: once answered, the key is no longer held (so card 1's
+    // arrows do not keep moving its picture down).
+    void heldKeys_aQuestionOpenedByAKeyReleasesIt()
+    {
+        const testsupport::ProgramKeys keys(m_keys);
+        Shown s;
+        WinMain& w = s.w;
+        // The program's own message box, answered "Continuer" once it shows.
+        platform::setDialogs(nullptr);
+        const auto restore = qScopeGuard([&s] { platform::setDialogs(&s.dialogs); });
+        QTimer answer;
+        bool answered = false;
+        connect(&answer, &QTimer::timeout, &answer, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == Loc::Btn_Cont()) {
+                    answered = true;
+                    answer.stop();
+                    button->click();
+                }
+            }
+        });
+        answer.start(0);
+        const int row = s.rowOf(QStringLiteral("Champignon"));
+        w.PopupCartes()->setListIndex(row);
+        w.CanvFocus()->setFocus();
+        // Without a question the key is held until released.
+        QTest::keyPress(w.windowHandle(), Qt::Key_Down);
+        QVERIFY(platform::keys().isHeld(platform::HeldKey::Down));
+        QTest::keyRelease(w.windowHandle(), Qt::Key_Down);
+        QVERIFY(!platform::keys().isHeld(platform::HeldKey::Down));
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+
+        w.DrapSauverCart1 = true;
+        QTest::keyPress(w.windowHandle(), Qt::Key_Down);
+        QVERIFY(answered);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 2);
+        QVERIFY(!platform::keys().isHeld(platform::HeldKey::Down));
+        QTest::keyRelease(w.windowHandle(), Qt::Key_Down);
+    }
 };
 
 int main(int argc, char** argv)
 {
     bdxcreator::App app(argc, argv);
+    app._ApplicationAddMenuHandlers();
     TestEditorCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

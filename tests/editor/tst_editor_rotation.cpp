@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+
 namespace bdxcreator {
 
 // Card 1's source picture, the turn's start and routine, the quit's cancel.
@@ -328,6 +330,42 @@ private slots:
         QVERIFY(Fncts::DrapMenu);
         QVERIFY(!Fncts::ArretUrg);
         QCOMPARE(tw.enablings, 2);
+    }
+
+    // With the program's own key service, the first Escape pressed on the
+    // window during a turn is seen: the application object follows the keys
+    // from its start. The turn ends cancelled, and the worker sees the key
+    // held as well.
+    void cancel_firstEscapeOnTheWindow()
+    {
+        const testsupport::ProgramKeys keys(m_keys);
+        TurnWindow tw;
+        WinMain& w = tw.w;
+        QSemaphore started;
+        QSemaphore goOn;
+        std::atomic<bool> heldForWorker { false };
+        TestAccess::setRoutine(w, [&](const QImage& picture, int kind, bool cancellable) {
+            started.release();
+            goOn.acquire();
+            heldForWorker = platform::keys().isHeld(HeldKey::Escape);
+            return Fncts::PivotImg(picture, kind, cancellable);
+        });
+        const QImage before = tw.source();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.CanvC1()->setFocus();
+        QTest::mouseClick(w.PushButtRotD(), Qt::LeftButton);
+        QVERIFY(started.tryAcquire(1, 20000));
+        QTest::keyPress(w.windowHandle(), Qt::Key_Escape);
+        QVERIFY(Fncts::ArretUrg);
+        goOn.release();
+
+        QVERIFY(tw.waitIdle());
+        QVERIFY(heldForWorker);
+        QCOMPARE(tw.source(), before);
+        QVERIFY(!w.DrapSauverCart1);
+        QTest::keyRelease(w.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
     }
 
     // A cancel key pressed once the picture is made comes too late: the end

@@ -23,6 +23,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "PlayTestHost.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 #include "platform/WorkerThread.h"
@@ -365,6 +366,35 @@ private slots:
         QCOMPARE(w().OptionsAnimations()->isChecked(), !animations);
         QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w().OptionsAnimations()->isChecked(), animations);
+    }
+
+    // With the program's own key service, a key pressed on the main window
+    // is seen held by a worker: the application object follows the keys
+    // from its start. Escape held, the dealing worker flies one step of the
+    // first card and lays the rest at once.
+    void heldKeys_reachTheDealingWorker()
+    {
+        QVERIFY(attendreRepos());
+        const testsupport::ProgramKeys touches(m_keys);
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        const bool pause = w().Paused;
+        QTest::keyPress(w().windowHandle(), Qt::Key_Escape);
+
+        testsupport::PlayTestHost hote;
+        hote.placerCartes(12);
+        hote.settings.ModeDistrib = {2};
+        hote.distribution.setGraine(7);
+        hote.distribution.lancer();
+        QVERIFY(testsupport::attendreQue([&] { return hote.finsDistribution == 1 && hote.auRepos(); }));
+        QCOMPARE(hote.codes, (std::vector<int>{11, 3, 15}));
+
+        QTest::keyRelease(w().windowHandle(), Qt::Key_Escape);
+        QVERIFY(!platform::keys().isHeld(platform::HeldKey::Escape));
+        // Escape also paused the game: the next one takes the pause back.
+        QTest::keyClick(w().windowHandle(), Qt::Key_Escape);
+        QCOMPARE(bool(w().Paused), pause);
+        QVERIFY(attendreRepos());
     }
 
     // A later load that fails: the beep and the message, the menus back, no

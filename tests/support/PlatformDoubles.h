@@ -180,6 +180,25 @@ private:
     std::atomic<int> m_held{0};
 };
 
+// The program's own key service (the keys pressed through the windows) for
+// its lifetime, in a test that holds a FakeKeys otherwise; the double comes
+// back after.
+class ProgramKeys
+{
+public:
+    explicit ProgramKeys(FakeKeys& back)
+        : m_back(back)
+    {
+        platform::setKeys(nullptr);
+    }
+    ~ProgramKeys() { platform::setKeys(&m_back); }
+    ProgramKeys(const ProgramKeys&) = delete;
+    ProgramKeys& operator=(const ProgramKeys&) = delete;
+
+private:
+    FakeKeys& m_back;
+};
+
 class RecordingLauncher final : public platform::LauncherService
 {
 public:
