@@ -250,9 +250,16 @@ bool isSwapWorkName(const QString& name)
     return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
 }
 
+bool isSoundCopyName(const QString& name)
+{
+    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
+    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
+        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
+}
+
 bool isLeftoverName(const QString& name)
 {
-    return isStagingName(name) || isSwapWorkName(name);
+    return isStagingName(name) || isSwapWorkName(name) || isSoundCopyName(name);
 }
 
 QString freeStagingPath(const QString& folder)

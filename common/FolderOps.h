@@ -81,11 +81,14 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
                         const ListFolder& listFolder = plainListFolder);
 
 // What a killed write of ours may leave in a folder, by name: a staged file
-// (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically)
-// or a copy-then-swap work folder (".bdx-swap-<digits>"). Both patterns are
+// (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically),
+// a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
+// sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
+// six letters or digits, removed by that save's next run). The patterns are
 // short and fixed, whatever the length of the name written.
 bool isStagingName(const QString& name);
 bool isSwapWorkName(const QString& name);
+bool isSoundCopyName(const QString& name);
 bool isLeftoverName(const QString& name);
 
 // A staging name in folder that holds nothing yet.

@@ -128,6 +128,8 @@ private slots:
         QTest::addColumn<bool>("leftover");
         QTest::newRow("staged file") << ".bdx-save-k3x9a.tmp" << true;
         QTest::newRow("work folder") << ".bdx-swap-12" << true;
+        QTest::newRow("sound copies of a card save") << ".TampSon2-aB3xYz" << true;
+        QTest::newRow("user's folder like a sound copy") << ".TampSon2-old" << false;
         QTest::newRow("user's hidden file") << ".cache" << false;
         QTest::newRow("other ending") << ".bdx-save-k3x9a.txt" << false;
         QTest::newRow("capitals") << ".bdx-save-K3.tmp" << false;
@@ -153,7 +155,8 @@ private slots:
     {
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/.bdx-save-x7.tmp", "src/.bdx-save-q.tmp",
-                                        "src/.bdx-swap-2/copy/Cartes/a-1.txt", "src/.cache", "src/.bdx-save-moi",
+                                        "src/.bdx-swap-2/copy/Cartes/a-1.txt", "src/.TampSon1-Ab12cd/a-1.wav",
+                                        "src/.cache", "src/.bdx-save-moi",
                                         "dst/" }));
         QVERIFY(copyFolderContent(root.filePath("src"), root.filePath("dst"), plainCopyFile));
         QCOMPARE(treeOf(root.filePath("dst")),
