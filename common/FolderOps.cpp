@@ -60,6 +60,21 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// A copy-then-swap work folder.
+bool isSwapWorkName(const QString& name)
+{
+    const QString prefix = QStringLiteral(".%1-").arg(kSwapTag);
+    return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
+}
+
+// The sound copies of the editor's card save (CardSave).
+bool isSoundCopyName(const QString& name)
+{
+    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
+    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
+        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
+}
+
 // Puts the entry moved aside in work back under its recorded name when that
 // name is free; then removes work. Keeps everything when the entry has no
 // readable name or cannot be put back.
@@ -242,19 +257,6 @@ bool isStagingName(const QString& name)
         return false;
     return allOf(QStringView(name).sliced(kStagingPrefix.size(), name.size() - kStagingPrefix.size() - kStagingSuffix.size()),
                  isDigitOrLowerLetter);
-}
-
-bool isSwapWorkName(const QString& name)
-{
-    const QString prefix = QStringLiteral(".%1-").arg(kSwapTag);
-    return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
-}
-
-bool isSoundCopyName(const QString& name)
-{
-    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
-    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
-        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
 }
 
 bool isLeftoverName(const QString& name)

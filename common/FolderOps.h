@@ -10,7 +10,6 @@
 #include "SaveFile.h" // entryExists: whether a name is taken
 
 #include <QString>
-
 #include <QStringList>
 
 #include <functional>
@@ -86,10 +85,9 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 // sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
 // six letters or digits, removed by that save's next run). The patterns are
 // short and fixed, whatever the length of the name written.
-bool isStagingName(const QString& name);
-bool isSwapWorkName(const QString& name);
-bool isSoundCopyName(const QString& name);
 bool isLeftoverName(const QString& name);
+// Whether name is that of a staged file.
+bool isStagingName(const QString& name);
 
 // A staging name in folder that holds nothing yet.
 QString freeStagingPath(const QString& folder);
