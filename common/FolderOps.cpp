@@ -4,19 +4,27 @@
 
 #include "Fncts/Flags.h"
 #include "Fncts/Remove.h"
+#include "ReadFile.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -29,6 +37,63 @@ fs::path toFs(const QString& path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+const QLatin1String kStagingPrefix(".bdx-save-");
+const QLatin1String kStagingSuffix(".tmp");
+const QLatin1String kSwapTag("bdx-swap");
+// The entries of a copy-then-swap work folder.
+const QLatin1String kWorkCopy("copy");
+const QLatin1String kWorkName("name");
+const QLatin1String kWorkOld("old");
+
+bool allOf(QStringView text, bool (*accept)(QChar))
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), accept);
+}
+
+bool isDigitOrLowerLetter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A copy-then-swap work folder.
+bool isSwapWorkName(const QString& name)
+{
+    const QString prefix = QStringLiteral(".%1-").arg(kSwapTag);
+    return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
+}
+
+// The sound copies of the editor's card save (CardSave).
+bool isSoundCopyName(const QString& name)
+{
+    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
+    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
+        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
+}
+
+// Puts the entry moved aside in work back under its recorded name when that
+// name is free; then removes work. Keeps everything when the entry has no
+// readable name or cannot be put back.
+void undoSwap(const QString& folder, const QString& work)
+{
+    const QDir dir(work);
+    const QString old = dir.filePath(kWorkOld);
+    if (entryExists(old)) {
+        const std::optional<QByteArray> record = readRegularFile(dir.filePath(kWorkName), 4096);
+        const QString name = record ? QFile::decodeName(*record) : QString();
+        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+            return;
+        const QString target = QDir(folder).filePath(name);
+        if (!entryExists(target) && !renameEntry(old, target))
+            return;
+    }
+    Fncts::RemoveFileOrFolder(QFileInfo(work), false);
+}
+
 } // namespace
 
 bool plainCopyFile(const QString& from, const QString& to)
@@ -36,13 +101,39 @@ bool plainCopyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile)
+std::optional<QStringList> plainListFolder(const QString& folder)
 {
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    if (!dir)
+        return std::nullopt;
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                return std::nullopt;
+            return names;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << QFile::decodeName(name);
+    }
+}
+
+bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
+{
+    const std::optional<QStringList> names = listFolder(from);
+    if (!names)
+        return false;
+    const QDir source(from);
     const QDir target(to);
-    for (const QFileInfo& entry : entries) {
-        const QString destination = target.filePath(entry.fileName());
+    for (const QString& name : *names) {
+        // Never carried into a copy: the next cleaning of the folder removes them.
+        if (isLeftoverName(name))
+            continue;
+        const QFileInfo entry(source.filePath(name));
+        const QString destination = target.filePath(name);
         if (entry.isSymLink()) {
             std::error_code error;
             const fs::path link = fs::read_symlink(toFs(entry.absoluteFilePath()), error);
@@ -52,7 +143,7 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
             if (error)
                 return false;
         } else if (entry.isDir()) {
-            if (!target.mkdir(entry.fileName()) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile))
+            if (!target.mkdir(name) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile, listFolder))
                 return false;
         } else if (entry.isFile()) {
             if (!copyFile(entry.absoluteFilePath(), destination))
@@ -113,35 +204,120 @@ bool renameEntry(const QString& from, const QString& to)
 }
 
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
-                        const CopyFile& copyFile, bool replace)
+                        const CopyFile& copyFile, bool replace, const ListFolder& listFolder)
 {
+    cleanLeftovers(parent);
+    const FolderLock lock(parent, FolderLock::Kind::Shared);
     const QString destination = QDir(parent).filePath(name);
-    const QString copy = freeHiddenPath(parent, QStringLiteral("copy"));
-    // Removes only what this call made.
-    const auto dropCopy = [&copy] { Fncts::RemoveFileOrFolder(QFileInfo(copy), false); };
-    if (!QDir().mkdir(copy))
+    QString work;
+    // A name another writer takes meanwhile fails mkdir: take the next one.
+    for (int attempt = 0; attempt < 100 && work.isEmpty(); ++attempt) {
+        const QString path = freeHiddenPath(parent, kSwapTag);
+        if (QDir().mkdir(path))
+            work = path;
+        else if (!entryExists(path))
+            return SwapResult::CopyFailed;
+    }
+    if (work.isEmpty())
         return SwapResult::CopyFailed;
-    if (!copyFolderContent(source, copy, copyFile)) {
-        dropCopy();
+    const QDir dir(work);
+    const QString copy = dir.filePath(kWorkCopy);
+    const QString old = dir.filePath(kWorkOld);
+    // Removes only what this call made.
+    const auto dropWork = [&work] { Fncts::RemoveFileOrFolder(QFileInfo(work), false); };
+    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder)) {
+        dropWork();
         return SwapResult::CopyFailed;
     }
-    QString replaced;
+    bool replacing = false;
     if (replace && entryExists(destination)) {
-        replaced = freeHiddenPath(parent, QStringLiteral("replaced"));
-        if (!renameEntry(destination, replaced)) {
-            dropCopy();
+        // The name first: an entry moved aside is never without it.
+        if (!defaultSwapOps().writeNew(dir.filePath(kWorkName), QFile::encodeName(name))
+            || !renameEntry(destination, old)) {
+            dropWork();
             return SwapResult::CannotMoveAside;
         }
+        replacing = true;
     }
     if (!renameEntry(copy, destination)) {
-        if (!replaced.isEmpty())
-            renameEntry(replaced, destination);
-        dropCopy();
+        // Kept when the old entry cannot be put back: the next cleaning tries again.
+        if (!replacing || renameEntry(old, destination))
+            dropWork();
+        else
+            Fncts::RemoveFileOrFolder(QFileInfo(copy), false);
         return SwapResult::SwapFailed;
     }
-    if (!replaced.isEmpty())
-        Fncts::RemoveFileOrFolder(QFileInfo(replaced), false);
+    dropWork();
     return SwapResult::Done;
+}
+
+bool isStagingName(const QString& name)
+{
+    if (!name.startsWith(kStagingPrefix) || !name.endsWith(kStagingSuffix))
+        return false;
+    return allOf(QStringView(name).sliced(kStagingPrefix.size(), name.size() - kStagingPrefix.size() - kStagingSuffix.size()),
+                 isDigitOrLowerLetter);
+}
+
+bool isLeftoverName(const QString& name)
+{
+    return isStagingName(name) || isSwapWorkName(name) || isSoundCopyName(name);
+}
+
+QString freeStagingPath(const QString& folder)
+{
+    const QDir dir(folder);
+    for (;;) {
+        const QString path = dir.filePath(kStagingPrefix + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                          + kStagingSuffix);
+        if (!entryExists(path))
+            return path;
+    }
+}
+
+FolderLock::FolderLock(const QString& folder, Kind kind)
+    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
+    int result = 0;
+    do
+        result = ::flock(m_fd, operation);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+void cleanLeftovers(const QString& folder)
+{
+    const FolderLock lock(folder, FolderLock::Kind::ExclusiveIfFree);
+    if (!lock.held())
+        return;
+    const std::optional<QStringList> names = plainListFolder(folder);
+    if (!names)
+        return;
+    const QDir dir(folder);
+    for (const QString& name : *names) {
+        const QString path = dir.filePath(name);
+        if (isStagingName(name) && !isFolderEntry(path))
+            QFile::remove(path);
+        else if (isSwapWorkName(name) && isFolderEntry(path))
+            undoSwap(folder, path);
+    }
 }
 
 bool runOffMainThread(const std::function<bool()>& work)

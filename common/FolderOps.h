@@ -1,16 +1,19 @@
 #pragma once
 
-// Folder operations that both programs build on: copying a folder's content
-// (links as links), telling whether two folders overlap, hidden temporary
-// names, renaming without replacing, and putting a complete copy in place of
-// a folder entry (copy, then swap). Paths are absolute; nothing here shows a
+// Folder operations that both programs build on: listing and copying a
+// folder's content (links as links), telling whether two folders overlap,
+// hidden temporary names, renaming without replacing, putting a complete copy
+// in place of a folder entry (copy, then swap), and undoing what a killed
+// write of ours left in a folder. Paths are absolute; nothing here shows a
 // message. Every routine may run on a worker thread except runOffMainThread.
 
 #include "SaveFile.h" // entryExists: whether a name is taken
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace common {
 
@@ -21,10 +24,20 @@ using CopyFile = std::function<bool(const QString& from, const QString& to)>;
 bool plainCopyFile(const QString& from, const QString& to);
 
 
+// The names a folder holds ("." and ".." left out), in no order; nothing when
+// the folder cannot be opened or read to its end. Tests pass one that fails.
+using ListFolder = std::function<std::optional<QStringList>(const QString& folder)>;
+
+// The system's listing, which reports a read error (QDir gives an empty list).
+std::optional<QStringList> plainListFolder(const QString& folder);
+
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn.
-// A FIFO, device or socket fails the copy. False on the first failure.
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile);
+// What a killed write of ours left (isLeftoverName) is not copied. A folder
+// that cannot be listed, a FIFO, device or socket fails the copy. False on the
+// first failure.
+bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile,
+                       const ListFolder& listFolder = plainListFolder);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.
@@ -53,14 +66,60 @@ enum class SwapResult {
     SwapFailed,       // the copy could not take the name; the old entry is put back
 };
 
-// Makes parent/name a complete copy of the folder source. The copy is built
-// under a hidden name in parent; only once it is complete is an old entry
-// of that name moved aside (with replace; without, it fails the swap), the
-// copy renamed and the old entry removed. A failure anywhere leaves the old
-// entry (if any) as it was. The caller has checked that source and parent do
-// not overlap and that name is a checked path component.
+// Makes parent/name a complete copy of the folder source. The work happens in
+// a hidden work folder of parent (".bdx-swap-N"): the copy is built there as
+// "copy"; only once it is complete is the name recorded in "name", an old
+// entry of that name moved aside to "old" (with replace; without, it fails
+// the swap), the copy renamed to the name and the work folder removed. A
+// failure anywhere leaves the old entry (if any) as it was. The leftovers of
+// parent are cleaned first, and parent is locked (shared) while the work
+// lasts. The caller has checked that source and parent do not overlap and
+// that name is a checked path component.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
-                        const CopyFile& copyFile, bool replace = true);
+                        const CopyFile& copyFile, bool replace = true,
+                        const ListFolder& listFolder = plainListFolder);
+
+// What a killed write of ours may leave in a folder, by name: a staged file
+// (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically),
+// a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
+// sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
+// six letters or digits, removed by that save's next run). The patterns are
+// short and fixed, whatever the length of the name written.
+bool isLeftoverName(const QString& name);
+// Whether name is that of a staged file.
+bool isStagingName(const QString& name);
+
+// A staging name in folder that holds nothing yet.
+QString freeStagingPath(const QString& folder);
+
+// A lock on a folder, held from construction to destruction (flock on the
+// folder itself: nothing is written, and the system drops it when the
+// process dies). Each write holds a shared one on the folder it writes in
+// while its temporaries exist; the cleaning takes an exclusive one if no
+// write holds the folder, and otherwise leaves it alone. A shared lock that
+// the file system cannot give is not held, and the write goes on without it.
+class FolderLock
+{
+public:
+    enum class Kind { Shared, ExclusiveIfFree };
+    FolderLock(const QString& folder, Kind kind);
+    ~FolderLock();
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    FolderLock& operator=(FolderLock&&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Undoes what killed writes of ours left in folder, unless a running write
+// holds it: removes staged files, and for each work folder puts a moved-aside
+// entry back under its recorded name when that name is free (the copy is
+// never put in place), then removes the work folder. An entry whose name
+// cannot be read, or that cannot be put back, is kept. Reports nothing.
+void cleanLeftovers(const QString& folder);
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,

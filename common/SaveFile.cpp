@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,11 +64,32 @@ bool removeOneFile(const QString& path)
 
 bool saveFileAtomically(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (disk full, size limit) shows in
-    // write()'s count: a buffered one is lost at commit, which then succeeds.
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-           && file.write(content) == content.size() && file.commit();
+    // A link to a file is written through: the file it leads to is replaced.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.isFile())
+        target = info.canonicalFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+    cleanLeftovers(folder);
+    const FolderLock lock(folder, FolderLock::Kind::Shared);
+    const QString temp = freeStagingPath(folder);
+    const auto dropTemp = [&temp] {
+        if (entryExists(temp) && !isFolderEntry(temp))
+            removeOneFile(temp);
+    };
+    // Unbuffered and synced before the rename (writeNewFile): a short write
+    // fails, and a crash leaves the old file or the new one whole.
+    if (!writeNewFile(temp, content)) {
+        dropTemp();
+        return false;
+    }
+    if (QFileInfo(target).isFile())
+        QFile::setPermissions(temp, QFile::permissions(target));
+    if (!renameOverEntry(temp, target)) {
+        dropTemp();
+        return false;
+    }
+    return true;
 }
 
 const SwapOps& defaultSwapOps()
@@ -118,20 +137,25 @@ int FileSwap::add()
 
 QString FileSwap::temporaryNameFor(const QString& target)
 {
-    const QFileInfo info(target);
-    for (;;) {
-        const QString name = QStringLiteral(".") + info.fileName() + u'.'
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
-        const QString path = info.dir().filePath(name);
-        if (!entryExists(path))
-            return path;
-    }
+    // A fixed short pattern, so that a card of the longest name can be staged.
+    return freeStagingPath(QFileInfo(target).absolutePath());
+}
+
+void FileSwap::holdFolderOf(const QString& target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (m_lockedFolders.contains(folder))
+        return;
+    cleanLeftovers(folder);
+    m_locks.emplace_back(folder, FolderLock::Kind::Shared);
+    m_lockedFolders << folder;
 }
 
 bool FileSwap::stageContent(int entry, const QString& target, const QByteArray& content)
 {
     Entry& e = m_entries.at(size_t(entry));
     dropTemp(e);
+    holdFolderOf(target);
     const QString temp = temporaryNameFor(target);
     if (!m_ops.writeNew(temp, content)) {
         if (entryExists(temp) && !isFolderEntry(temp))
@@ -147,6 +171,7 @@ bool FileSwap::stageFile(int entry, const QString& target, const QString& source
 {
     Entry& e = m_entries.at(size_t(entry));
     dropTemp(e);
+    holdFolderOf(target);
     const QString temp = temporaryNameFor(target);
     if (!m_ops.renameOver(source, temp))
         return false;

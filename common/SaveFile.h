@@ -11,9 +11,13 @@
 
 namespace common {
 
-// Writes content to path in one go through a temporary file that replaces the
-// old one only when everything was written: a failed write leaves the old file
-// whole. False on any failure (a short write included).
+class FolderLock; // FolderOps.h, which includes this header
+
+// Writes content to path in one go through a staged file beside it (a name
+// isStagingName knows), synced, then renamed over the old one: a failed write
+// leaves the old file whole. A link to a file is written through. The folder's
+// leftovers are cleaned first, and the folder is locked (shared) while the
+// staged file exists. False on any failure (a short write included).
 bool saveFileAtomically(const QString& path, const QByteArray& content);
 
 // The file operations of a FileSwap. Tests replace some of them to make a
@@ -47,7 +51,8 @@ bool isFolderEntry(const QString& path);
 //
 // Each new file is written whole under a fresh temporary name beside its
 // target, beginning with "." (a hidden name that neither program takes for a
-// card). commit() renames every staged file over its target, then deletes the
+// card; see isStagingName). The first staging in a folder cleans its leftovers,
+// then locks it (shared) for the swap's lifetime. commit() renames every staged file over its target, then deletes the
 // files of other names that each entry was given, for the entries whose rename
 // worked. Whatever fails, or wherever the process is killed, each target name
 // holds its old file or its new one whole; what may be left over bears a "."
@@ -97,8 +102,11 @@ private:
         QStringList removals;
     };
     void dropTemp(Entry& entry);
+    void holdFolderOf(const QString& target);
 
     SwapOps m_ops;
+    std::vector<FolderLock> m_locks;
+    QStringList m_lockedFolders;
     std::vector<Entry> m_entries;
 };
 

@@ -54,6 +54,21 @@ QString replacementReason()
     return QStringLiteral("\n \n") + Localisation::Txt_Rempl_Imposs();
 }
 
+// True when replacing the entry name of the canonical folder parent could
+// remove the folder source or the games root: the entry (or the folder it
+// leads to) is one of them or holds one. Such an export or import is refused
+// before the replacement question, so that the source is never removed.
+bool replacementHoldsSource(const QString& parent, const QString& name, const QString& source, const QString& root)
+{
+    const QString entry = QDir(parent).filePath(name);
+    const auto holds = [&source, &root](const QString& outer) {
+        const QString inside = outer.endsWith(u'/') ? outer : outer + u'/';
+        return !outer.isEmpty()
+            && (source == outer || root == outer || source.startsWith(inside) || root.startsWith(inside));
+    };
+    return holds(entry) || holds(common::canonicalFolder(entry));
+}
+
 // Outcome of the export's or import's copy block.
 struct Copied
 {
@@ -70,8 +85,9 @@ std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, cons
         return std::nullopt;
     common::SwapResult result = common::SwapResult::CopyFailed;
     const common::CopyFile copyFile = host.copyFile();
+    const common::ListFolder listFolder = host.listFolder();
     host.runFolderWork([&] {
-        result = common::copyThenSwap(source, target, name, copyFile);
+        result = common::copyThenSwap(source, target, name, copyFile, true, listFolder);
         return true;
     });
     Copied copied;
@@ -144,11 +160,11 @@ void ExpDossJeu(GameFolderHost& host)
         const QString root = common::canonicalFolder(host.DossJeux().absoluteFilePath());
         source = common::canonicalFolder(common::checkedChildPath(host.DossJeux().absoluteFilePath(), name));
         target = common::canonicalFolder(destination.absoluteFilePath());
-        // Into the game itself, inside it, or into the games root, where
-        // replacing would remove the very folder to copy.
+        // Into the game itself, inside it, or into the games root; nor over
+        // an entry that is or holds the game or the games root.
         ok = !root.isEmpty() && !source.isEmpty() && !target.isEmpty() && target != root
             && !(target == source || target.startsWith(source + u'/'))
-            && common::canonicalFolder(QDir(target).filePath(name)) != source;
+            && !replacementHoldsSource(target, name, source, root);
     }
     if (ok) {
         const std::optional<Copied> copied = copyInto(host, source, target, name);
@@ -181,7 +197,8 @@ void ImpDossJeu(GameFolderHost& host)
         source = common::canonicalFolder(chosen.absoluteFilePath());
         // The name becomes a game's: listed, and storable in the game's references.
         ok = !root.isEmpty() && !source.isEmpty() && common::isStorableInReference(name)
-            && !common::isHiddenName(name) && !common::sameOrNested(root, source);
+            && !common::isHiddenName(name) && !common::sameOrNested(root, source)
+            && !replacementHoldsSource(root, name, source, root);
     }
     if (ok) {
         const std::optional<Copied> copied = copyInto(host, source, root, name);

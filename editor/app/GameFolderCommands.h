@@ -47,6 +47,8 @@ public:
     virtual bool runFolderWork(const std::function<bool()>& work) { return common::runOffMainThread(work); }
     // The copy of one file (tests make it fail).
     virtual common::CopyFile copyFile() const { return common::plainCopyFile; }
+    // The listing of one folder of the copy (tests make it fail).
+    virtual common::ListFolder listFolder() const { return common::plainListFolder; }
 };
 
 void NouvJeuC(GameFolderHost& host);

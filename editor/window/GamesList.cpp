@@ -3,6 +3,7 @@
 #include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
+#include "FolderOps.h"
 #include "GameRef.h"
 
 #include <QDir>
@@ -30,6 +31,9 @@ std::vector<ListedItem> listGamesRoot(const QString& gamesRoot)
     std::vector<ListedItem> entries;
     if (gamesRoot.isEmpty())
         return entries;
+    // What a killed write left is undone first, so that a card game moved
+    // aside is listed again under its name.
+    common::cleanLeftovers(gamesRoot);
     const QFileInfoList items = QDir(gamesRoot).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     entries.reserve(static_cast<std::size_t>(items.size()));

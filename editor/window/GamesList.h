@@ -14,7 +14,8 @@
 
 namespace bdxcreator {
 
-// The entries of the games root, taken themselves. Runs on any thread.
+// The entries of the games root, taken themselves, once what killed writes
+// of ours left there is undone (common::cleanLeftovers). Runs on any thread.
 std::vector<ListedItem> listGamesRoot(const QString& gamesRoot);
 
 struct GamesList

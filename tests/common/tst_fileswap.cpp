@@ -214,6 +214,63 @@ private slots:
         QCOMPARE(steps, 3);
     }
 
+    // The staged name is short and fixed: a card named to the file system's
+    // limit is saved.
+    void stage_aCardOfTheLongestNameIsSaved()
+    {
+        QTemporaryDir dir;
+        const QString name = QString(249, u'L') + QStringLiteral("-1.png");
+        QCOMPARE(QFile::encodeName(name).size(), 255);
+        const QString card = dir.filePath(name);
+        FileSwap swap;
+        const int a = swap.add();
+        QVERIFY(swap.stageContent(a, card, "new"));
+        QVERIFY(common::isStagingName(QFileInfo(swap.stagedPath(a)).fileName()));
+        QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
+        QCOMPARE(allNames(dir.path()), QStringList { name });
+        QCOMPARE(testsupport::fileBytes(card), QByteArray("new"));
+    }
+
+    // The next save in a folder removes what a killed save left there, but
+    // never the staged file of a save still running.
+    void stage_cleansLeftoversButNotARunningSave()
+    {
+        TwoCards f;
+        QVERIFY(testsupport::writeFile(f.dir.filePath(QStringLiteral(".bdx-save-k1.tmp")), "killed"));
+        FileSwap running;
+        const int a = running.add();
+        QVERIFY(running.stageContent(a, f.a, f.newA));
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral(".bdx-save-k1.tmp"))));
+
+        FileSwap next;
+        const int b = next.add();
+        QVERIFY(next.stageContent(b, f.b, f.newB));
+        QVERIFY(QFileInfo::exists(running.stagedPath(a)));
+        QVERIFY(common::saveFileAtomically(f.dir.filePath(QStringLiteral("prefs.txt")), "prefs"));
+        QVERIFY(QFileInfo::exists(running.stagedPath(a)));
+        QCOMPARE(next.commit().at(0), FileSwap::Status::Done);
+        QCOMPARE(running.commit().at(0), FileSwap::Status::Done);
+        QCOMPARE(testsupport::fileBytes(f.a), f.newA);
+        QCOMPARE(testsupport::fileBytes(f.b), f.newB);
+        QCOMPARE(allNames(f.dir.path()), (QStringList { "Lion-1.jpg", "Lion-1.png", "Lion-2.txt", "prefs.txt" }));
+    }
+
+    // A whole-file write leaves no temporary of its own and removes those a
+    // killed write left; a failed one leaves the old file.
+    void saveAtomically_cleansLeftoversAndLeavesNone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("BdxCreator Prefs.txt"));
+        QVERIFY(testsupport::writeFile(path, "old"));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral(".bdx-save-0z.tmp")), "killed"));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral(".bdx-swap-1/copy/x")), "killed"));
+        QVERIFY(common::saveFileAtomically(path, "new"));
+        QCOMPARE(testsupport::fileBytes(path), QByteArray("new"));
+        QCOMPARE(allNames(dir.path()), QStringList { "BdxCreator Prefs.txt" });
+        QVERIFY(!common::saveFileAtomically(dir.filePath(QStringLiteral("absent/x.txt")), "new"));
+        QCOMPARE(allNames(dir.path()), QStringList { "BdxCreator Prefs.txt" });
+    }
+
     void linkAtTheTarget_isReplacedAndItsTargetUntouched()
     {
         QTemporaryDir dir;

@@ -29,6 +29,17 @@ CopyFile failingAt(int n, int* count)
     };
 }
 
+// The system's listing, except for the folder unreadable (a path relative to
+// root), which fails as a folder that cannot be read does.
+ListFolder failingListing(const QString& unreadable)
+{
+    return [unreadable](const QString& folder) -> std::optional<QStringList> {
+        if (QDir::cleanPath(folder) == QDir::cleanPath(unreadable))
+            return std::nullopt;
+        return plainListFolder(folder);
+    };
+}
+
 QString readAll(const QString& path)
 {
     QFile file(path);
@@ -71,6 +82,144 @@ private slots:
 
         QVERIFY(::mkfifo(QFile::encodeName(root.filePath("src/tube")).constData(), 0600) == 0);
         QVERIFY(!copyFolderContent(root.filePath("src"), root.filePath("dst2"), plainCopyFile));
+    }
+
+    // A folder that cannot be listed fails the copy, and a copy-then-swap
+    // over an old game then leaves the old game whole.
+    void copy_failsOnAFolderThatCannotBeListed_data()
+    {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("the source") << "src";
+        QTest::newRow("a sub-folder") << "src/Cartes";
+        QTest::newRow("a deeper sub-folder") << "src/Cartes/vide";
+    }
+    void copy_failsOnAFolderThatCannotBeListed()
+    {
+        QFETCH(QString, unreadable);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/vide/", "dst/", "games/Zoo/Cartes/ancien-1.txt" }));
+        const ListFolder listing = failingListing(root.filePath(unreadable));
+        QVERIFY(!copyFolderContent(root.filePath("src"), root.filePath("dst"), plainCopyFile, listing));
+
+        const QStringList before = treeOf(root.filePath("games"));
+        QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", plainCopyFile, true, listing),
+                 SwapResult::CopyFailed);
+        QCOMPARE(treeOf(root.filePath("games")), before);
+    }
+
+    void plainListing_namesEverythingOrReportsAFailure()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "d/a.txt", "d/.cache", "d/sous/", "fichier" }));
+        QVERIFY(QFile::link("nulle-part", root.filePath("d/perdu")));
+        std::optional<QStringList> names = plainListFolder(root.filePath("d"));
+        QVERIFY(names);
+        names->sort();
+        QCOMPARE(*names, (QStringList { ".cache", "a.txt", "perdu", "sous" }));
+        QVERIFY(!plainListFolder(root.filePath("absent")));
+        QVERIFY(!plainListFolder(root.filePath("fichier")));
+    }
+
+    // What a killed write of ours leaves is known by its name alone, and a
+    // user's own hidden entries are not taken for it.
+    void leftoverNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftover");
+        QTest::newRow("staged file") << ".bdx-save-k3x9a.tmp" << true;
+        QTest::newRow("work folder") << ".bdx-swap-12" << true;
+        QTest::newRow("sound copies of a card save") << ".TampSon2-aB3xYz" << true;
+        QTest::newRow("user's folder like a sound copy") << ".TampSon2-old" << false;
+        QTest::newRow("user's hidden file") << ".cache" << false;
+        QTest::newRow("other ending") << ".bdx-save-k3x9a.txt" << false;
+        QTest::newRow("capitals") << ".bdx-save-K3.tmp" << false;
+        QTest::newRow("empty middle") << ".bdx-save-.tmp" << false;
+        QTest::newRow("work with a letter") << ".bdx-swap-1a" << false;
+        QTest::newRow("work without a number") << ".bdx-swap-" << false;
+        QTest::newRow("visible") << "bdx-swap-1" << false;
+    }
+    void leftoverNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, leftover);
+        QCOMPARE(isLeftoverName(name), leftover);
+        QTemporaryDir root;
+        const QString staged = QFileInfo(freeStagingPath(root.path())).fileName();
+        QVERIFY(isStagingName(staged));
+        QVERIFY(staged.toUtf8().size() <= 40);
+    }
+
+    // Copies never carry what a killed write of ours left, at any depth; the
+    // user's own hidden entries are copied.
+    void copy_leavesOutOurLeftovers()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/.bdx-save-x7.tmp", "src/.bdx-save-q.tmp",
+                                        "src/.bdx-swap-2/copy/Cartes/a-1.txt", "src/.TampSon1-Ab12cd/a-1.wav",
+                                        "src/.cache", "src/.bdx-save-moi",
+                                        "dst/" }));
+        QVERIFY(copyFolderContent(root.filePath("src"), root.filePath("dst"), plainCopyFile));
+        QCOMPARE(treeOf(root.filePath("dst")),
+                 (QStringList { ".bdx-save-moi", ".cache", "Cartes/", "Cartes/a-1.txt" }));
+    }
+
+    // What a kill between two steps of a copy-then-swap leaves, and what the
+    // next cleaning makes of it: the old entry back under its name when the
+    // name is missing, never the copy; everything else removed.
+    void clean_undoesAKilledSwap_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("record"); // the name recorded, "" for none
+        QTest::addColumn<QStringList>("after");
+        const QStringList zooOld { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" };
+        QTest::newRow("killed while copying")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "" << zooOld;
+        QTest::newRow("killed once the name was recorded")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "Zoo" << zooOld;
+        QTest::newRow("killed after moving the old game aside")
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "Zoo"
+            << zooOld;
+        QTest::newRow("killed after the swap")
+            << QStringList { "Zoo/Cartes/neuf-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt" } << "Zoo"
+            << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" };
+        QTest::newRow("two kills, staged files")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/", ".bdx-swap-2/", ".bdx-save-a1.tmp" } << ""
+            << zooOld;
+        QTest::newRow("a moved-aside entry without its name is kept")
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << ""
+            << QStringList { ".bdx-swap-1/", ".bdx-swap-1/old/", ".bdx-swap-1/old/Cartes/",
+                             ".bdx-swap-1/old/Cartes/ancien-1.txt" };
+    }
+    void clean_undoesAKilledSwap()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, record);
+        QFETCH(QStringList, after);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), layout));
+        if (!record.isEmpty())
+            QVERIFY(testsupport::writeFile(root.filePath(".bdx-swap-1/name"), record.toUtf8()));
+        cleanLeftovers(root.path());
+        QCOMPARE(treeOf(root.path()), after);
+    }
+
+    // A write in progress holds its folder: the cleaning leaves its work
+    // alone, and the write ends as if nothing had happened.
+    void clean_leavesTheWorkOfARunningWrite()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
+        QStringList seen;
+        const CopyFile copyAndClean = [&](const QString& from, const QString& to) {
+            cleanLeftovers(root.filePath("games"));
+            seen = treeOf(root.filePath("games"));
+            return QFile::copy(from, to);
+        };
+        QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
+        QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
+        QCOMPARE(treeOf(root.filePath("games/Zoo")), treeOf(root.filePath("src")));
+        QCOMPARE(QDir(root.filePath("games")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList { "Zoo" });
     }
 
     void sameOrNested_data()

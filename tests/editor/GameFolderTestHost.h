@@ -26,6 +26,7 @@ struct GameFolderTestHost final : bdxcreator::GameFolderHost
     QStringList log;
     QString thrPt1;
     common::CopyFile copy = common::plainCopyFile;
+    common::ListFolder list = common::plainListFolder;
 
     QWidget* mainWindow = nullptr;
 
@@ -69,6 +70,7 @@ struct GameFolderTestHost final : bdxcreator::GameFolderHost
         }
     }
     common::CopyFile copyFile() const override { return copy; }
+    common::ListFolder listFolder() const override { return list; }
     // Called on the main thread as a folder copy starts.
     std::function<void()> duringWork;
     bool runFolderWork(const std::function<bool()>& work) override

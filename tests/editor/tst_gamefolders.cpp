@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -500,12 +501,16 @@ private slots:
         QTest::newRow("into the games root through a link") << "Zoo" << "Ailleurs/lien-racine";
         QTest::newRow("a game holding a FIFO") << "Tube" << "Ailleurs";
         QTest::newRow("a game named with a Tab") << "a\tb" << "Ailleurs";
+        // Replacing the entry of that name would remove the games root, the
+        // game itself and "Sons": refused before the question.
+        QTest::newRow("over the folder holding the games root") << "Supp" << "";
     }
     void export_refused()
     {
         QFETCH(QString, current);
         QFETCH(QString, destination);
-        Fixture f({ "Supp/DurazEdezi/Tube/Cartes/a-1.txt", "Supp/DurazEdezi/a\tb/Cartes/" });
+        Fixture f({ "Supp/DurazEdezi/Tube/Cartes/a-1.txt", "Supp/DurazEdezi/a\tb/Cartes/",
+                    "Supp/DurazEdezi/Supp/Cartes/Chien-1.txt" });
         QVERIFY(f.ok);
         QVERIFY(QFile::link(f.games(), f.path("Ailleurs/lien-racine")));
         QVERIFY(::mkfifo(QFile::encodeName(f.games("Tube/Cartes/tube")).constData(), 0600) == 0);
@@ -581,6 +586,7 @@ private slots:
         QTest::newRow("a link to a game of the root") << "Ailleurs/lien-zoo" << 0;
         QTest::newRow("a Tab in its name") << "Ailleurs/a\tb" << 0;
         QTest::newRow("a hidden name") << "Ailleurs/.cache" << 0;
+        QTest::newRow("over a link of the root to the folder holding it") << "Ailleurs/Ext" << 0;
         QTest::newRow("holding a FIFO") << "Ailleurs/Tube" << 0;
         QTest::newRow("copy failing half-way over an old game") << "Ailleurs/Zoo" << 2;
         QTest::newRow("root missing") << "<missing>" << 0;
@@ -590,8 +596,9 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(int, failAt);
         Fixture f({ "Ailleurs/a\tb/Cartes/", "Ailleurs/.cache/Cartes/", "Ailleurs/Tube/a.txt", "Ailleurs/Zoo/Cartes/x-1.txt",
-                    "Ailleurs/Zoo/Cartes/x-2.txt", "Ailleurs/Zoo/Cartes/x-3.txt" });
+                    "Ailleurs/Zoo/Cartes/x-2.txt", "Ailleurs/Zoo/Cartes/x-3.txt", "Ailleurs/Ext/Cartes/e-1.txt" });
         QVERIFY(f.ok);
+        QVERIFY(QFile::link(f.path("Ailleurs"), f.games("Ext")));
         QVERIFY(QFile::link(f.games("Zoo"), f.path("Ailleurs/lien-zoo")));
         QVERIFY(::mkfifo(QFile::encodeName(f.path("Ailleurs/Tube/tube")).constData(), 0600) == 0);
         const QStringList before = treeOf(f.dir.path());
@@ -610,6 +617,96 @@ private slots:
         QCOMPARE(treeOf(f.dir.path()), before);
         QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
         QCOMPARE(host.log, QStringList { "VrifCartesSauvees" });
+    }
+
+    // A folder of the source that cannot be listed fails the copy: the old
+    // game answered "Remplacer" stays whole, and the failure is told.
+    void exportImport_unreadableSourceKeepsTheOldGame_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("unreadable"); // inside the source
+        QTest::newRow("export, the game") << true << "";
+        QTest::newRow("export, its cards") << true << "Cartes";
+        QTest::newRow("import, the folder") << false << "";
+        QTest::newRow("import, its cards") << false << "Cartes";
+    }
+    void exportImport_unreadableSourceKeepsTheOldGame()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, unreadable);
+        Fixture f({ "Ailleurs/Zoo/Cartes/x-1.txt", "Ailleurs/Zoo/Cartes/x-2.txt" });
+        QVERIFY(f.ok);
+        const QString source = exporting ? f.games("Zoo") : f.path("Ailleurs/Zoo");
+        const QStringList before = treeOf(f.dir.path());
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const QString& folder)
+            -> std::optional<QStringList> {
+            if (QDir::cleanPath(folder) == unreadable)
+                return std::nullopt;
+            return common::plainListFolder(folder);
+        };
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { exporting ? f.path("Ailleurs") : source };
+        dialogs.answers = { 1, 1 };
+
+        if (exporting)
+            ExpDossJeu(host);
+        else
+            ImpDossJeu(host);
+        QCOMPARE(messages(dialogs), (QStringList { common::fillMarks(L::Txt_JeuExistRempl(), { "Zoo" }), kErr }));
+        QCOMPARE(treeOf(f.dir.path()), before);
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
+    }
+
+    // What killed writes left is never copied, and the next export into a
+    // folder, or the next duplicate or import into the games root, removes
+    // what they left there.
+    void exportImportDuplicate_leaveOutAndCleanLeftovers_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << "export";
+        QTest::newRow("import") << "import";
+        QTest::newRow("duplicate") << "duplicate";
+    }
+    void exportImportDuplicate_leaveOutAndCleanLeftovers()
+    {
+        QFETCH(QString, command);
+        const QStringList killedSave { "Cartes/.bdx-save-3k9.tmp", ".bdx-save-7.tmp" };
+        const QString sourceDir = command == u"import" ? QStringLiteral("Ailleurs/Chats/") : QStringLiteral("Supp/DurazEdezi/Zoo/");
+        const QString targetDir = command == u"export" ? QStringLiteral("Ailleurs/") : QStringLiteral("Supp/DurazEdezi/");
+        QStringList extra { "Ailleurs/Chats/Cartes/Chat-1.txt", targetDir + ".bdx-swap-1/copy/Cartes/Chat-1.txt",
+                            targetDir + ".bdx-save-q1.tmp" };
+        for (const QString& name : killedSave)
+            extra << sourceDir + name;
+        Fixture f(extra);
+        QVERIFY(f.ok);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        QString made;
+        if (command == u"export") {
+            dialogs.files = { f.path("Ailleurs") };
+            ExpDossJeu(host);
+            made = f.path("Ailleurs/Zoo");
+        } else if (command == u"import") {
+            dialogs.files = { f.path("Ailleurs/Chats") };
+            ImpDossJeu(host);
+            made = f.games("Chats");
+        } else {
+            host.typed = { QStringLiteral("Zoo Bis") };
+            DupliqJeuC(host);
+            made = f.games("Zoo Bis");
+        }
+        QVERIFY(dialogs.boxes.empty());
+        QStringList expected = treeOf(f.path(sourceDir));
+        for (const QString& name : killedSave)
+            expected.removeAll(name);
+        QCOMPARE(treeOf(made), expected);
+        const QStringList hidden = QDir(f.path(targetDir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
+        QCOMPARE(hidden, QStringList {});
     }
 
     void exportImport_cancelledFolderDialogSaysNothing()

@@ -1,0 +1,124 @@
+// What a write killed half-way leaves in the editor's folders, and how the
+// next run undoes it: the main window's games list puts a card game moved
+// aside back under its name and removes the rest, unless a running write
+// holds the games root; the next preferences write removes its own leftovers.
+
+#include "EditorWindowFixture.h"
+
+#include "app/EditorPrefs.h"
+#include "window/GamesList.h"
+
+#include "FolderFixtures.h"
+#include "FolderOps.h"
+#include "PlatformDoubles.h"
+
+#include <QtTest>
+
+using bdxcreator::WinMain;
+using testsupport::EditorWindowFixture;
+using testsupport::makeTree;
+using testsupport::treeOf;
+
+namespace {
+
+QStringList rowsOf(const bdxcreator::PopupMenu* popup)
+{
+    QStringList rows;
+    for (int i = 0; i < popup->ListCount(); ++i)
+        rows << popup->List(i);
+    return rows;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestKilledWrites : public QObject
+{
+    Q_OBJECT
+    testsupport::FakeScreen m_screen;
+    testsupport::CannedHttp m_http;
+
+private slots:
+    // A copy-then-swap (export, import, duplicate) killed between two of its
+    // steps, as it lies on disk; the window then opened over the games root.
+    void opening_undoesAKilledSwap_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("zooCard"); // the file Zoo's card then holds
+        QTest::newRow("killed while copying")
+            << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Zoo/Cartes/Chat-1.txt";
+        QTest::newRow("killed after moving the old game aside")
+            << QStringList { ".bdx-swap-1/name", ".bdx-swap-1/old/Cartes/Chat-1.txt",
+                             ".bdx-swap-1/copy/Cartes/Chat-1.txt" }
+            << ".bdx-swap-1/old/Cartes/Chat-1.txt";
+        QTest::newRow("killed before removing the old game")
+            << QStringList { ".bdx-swap-1/name", ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" }
+            << "Zoo/Cartes/Chat-1.txt";
+    }
+    void opening_undoesAKilledSwap()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, zooCard);
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        QVERIFY(makeTree(f.jeux, layout + QStringList { "Classic/Cartes/Bateau-1.txt", "Classic/.bdx-save-k2.tmp" }));
+        if (layout.contains(".bdx-swap-1/name"))
+            QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", "Zoo"));
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+
+        QCOMPARE(rowsOf(w.PopupJeux()).mid(0, 2), (QStringList { "Classic", "Zoo" }));
+        QCOMPARE(namesIn(f.jeux), (QStringList { "Classic", "Zoo" }));
+        QCOMPARE(treeOf(f.jeux + "/Zoo"), (QStringList { "Cartes/", "Cartes/Chat-1.txt" }));
+        QCOMPARE(testsupport::fileBytes(f.jeux + "/Zoo/Cartes/Chat-1.txt"), zooCard.toUtf8());
+        // Only the games root is cleaned at the listing.
+        QVERIFY(QFileInfo::exists(f.jeux + "/Classic/.bdx-save-k2.tmp"));
+    }
+
+    // The game's import (or another editor) copying into the games root holds
+    // it: a listing meanwhile leaves its work alone, and the copy ends whole.
+    void listing_leavesTheWorkOfARunningCopy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeTree(dir.path(), { "Ailleurs/Zoo/Cartes/Lion-1.txt", "Ailleurs/Zoo/Cartes/Lion-2.txt",
+                                       "Jeux/Zoo/Cartes/Chat-1.txt" }));
+        const QString root = dir.filePath("Jeux");
+        QStringList during;
+        const common::CopyFile copyAndList = [&](const QString& from, const QString& to) {
+            bdxcreator::listGamesRoot(root);
+            during = treeOf(root);
+            return QFile::copy(from, to);
+        };
+        QCOMPARE(common::copyThenSwap(dir.filePath("Ailleurs/Zoo"), root, "Zoo", copyAndList),
+                 common::SwapResult::Done);
+        QVERIFY(during.contains(".bdx-swap-1/copy/Cartes/"));
+        QCOMPARE(treeOf(root + "/Zoo"), treeOf(dir.filePath("Ailleurs/Zoo")));
+        QCOMPARE(namesIn(root), QStringList { "Zoo" });
+    }
+
+    // The next preferences write removes what a killed one left beside the
+    // file, and leaves nothing of its own.
+    void prefsWrite_removesLeftovers()
+    {
+        QTemporaryDir pref;
+        QVERIFY(testsupport::writeFile(pref.filePath(".bdx-save-3f.tmp"), "killed"));
+        testsupport::ScriptedDialogs dialogs;
+        const bdxcreator::PrefsEditeur p = bdxcreator::prefsEditeurParDefaut(QDateTime::currentDateTime(), QString());
+        QCOMPARE(bdxcreator::sauverPrefsEditeur(p, pref.path()), bdxcreator::EcriturePrefsEditeur::Ecrite);
+        QCOMPARE(namesIn(pref.path()), QStringList { QString::fromLatin1(bdxcreator::kNomFichierPrefsEditeur) });
+    }
+};
+
+int main(int argc, char** argv)
+{
+    bdxcreator::App app(argc, argv);
+    TestKilledWrites test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_killedwrites.moc"
