@@ -35,7 +35,7 @@ void reportMissingReadMe(const QFileInfo& item)
 {
     platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors, Help menu\n"
                                                     "This file should exists :\n")
-                                         + Fncts::AbsPath_f(item, true),
+                                         + Fncts::NativePath_f(item, true),
                                      nullptr);
 }
 
@@ -84,7 +84,7 @@ bool App::_AidePerso_Action()
         reportMissingReadMe(item);
     else if (!OpenDocument(item.absoluteFilePath()))
         platform::dialogs().plainMessage(QStringLiteral("Le fichier suivant n'a pas pu être ouvert :\n")
-                                             + Fncts::AbsPath_f(item, true),
+                                             + Fncts::NativePath_f(item, true),
                                          nullptr);
     return true;
 }

@@ -434,7 +434,11 @@ private slots:
         AidePerso()->trigger();
         QCOMPARE(commandsApp()->calls, QStringList { "open Personnaliser Brindlex.html" });
         QCOMPARE(m_dialogs->plainMessages.size(), 1);
-        QVERIFY(m_dialogs->plainMessages.first().contains(QStringLiteral("Personnaliser Brindlex.html")));
+        // The file is named as the system writes its path, not in the stored form.
+        const QString path = m_dialogs->plainMessages.first().section(QLatin1Char('\n'), -1);
+        QVERIFY2(path.startsWith(QLatin1Char('/')) && path.endsWith(QStringLiteral("/Personnaliser Brindlex.html"))
+                     && !path.contains(QLatin1Char('\\')),
+                 qPrintable(path));
     }
 
     void information_commandsReachTheirWindow_data()
