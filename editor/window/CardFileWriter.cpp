@@ -143,7 +143,6 @@ StagedCard stageImg(common::FileSwap& swap, const QImage& picture, const CardTar
     StagedCard card;
     card.entry = swap.add();
     card.kind = common::CardKind::Picture;
-    card.typeName = typeName;
     const QString path = targetPath(target, type.extension);
     if (!askReplace(swap, card.entry, target, path, context))
         return {};
@@ -170,7 +169,6 @@ StagedCard stageTxt(common::FileSwap& swap, const QString& text, const CardTarge
     StagedCard card;
     card.entry = swap.add();
     card.kind = common::CardKind::Text;
-    card.typeName = typeName;
     const QString path = targetPath(target, extension);
     if (!askReplace(swap, card.entry, target, path, context, consented))
         return {};
@@ -208,7 +206,6 @@ StagedCard stageSon(common::FileSwap& swap, const QString& source, const CardTar
     StagedCard card;
     card.entry = swap.add();
     card.kind = common::CardKind::Sound;
-    card.typeName = typeName;
     const QString path = targetPath(target, fileExtension);
     if (!askReplace(swap, card.entry, target, path, context))
         return {};

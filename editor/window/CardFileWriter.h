@@ -61,7 +61,6 @@ struct StagedCard
     QString extension; // empty: nothing staged (declined, or a failure already reported)
     int entry = -1;
     common::CardKind kind = common::CardKind::None;
-    QString typeName;
 };
 
 StagedCard stageImg(common::FileSwap& swap, const QImage& picture, const CardTarget& target,
