@@ -160,8 +160,6 @@ void Canvas::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     // The handler sees every local file of the drag, so that it can refuse
     // a drag of several files.
     QStringList local;
@@ -169,8 +167,13 @@ void Canvas::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             local << url.toLocalFile();
     }
-    if (DropObject)
-        DropObject(local);
+    if (!DropObject || !DropObject(local)) {
+        event->ignore();
+        return;
+    }
+    // The file is only read: the source is told it was copied.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 // PopupMenu

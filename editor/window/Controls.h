@@ -45,8 +45,9 @@ public:
     std::function<void()> MouseEnter;
     std::function<void()> MouseExit;
     std::function<bool(const QString& key)> KeyDown;
-    // The local files dropped on the canvas, all of them.
-    std::function<void(const QStringList& files)> DropObject;
+    // The local files dropped on the canvas, all of them; whether the window
+    // takes the drop (a refused one is ignored, so the source keeps its file).
+    std::function<bool(const QStringList& files)> DropObject;
 
     // Accepts a drag that holds a local file whose extension (".png") is one
     // of extensions, compared ignoring case.

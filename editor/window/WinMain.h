@@ -33,6 +33,7 @@ class WorkerThread;
 namespace bdxcreator {
 
 class LabBlockUI;
+struct DropDecision;
 struct SaveState;
 class WinMainHost;
 
@@ -142,7 +143,7 @@ public:
 
     // Control event handlers.
     void CanvC1_Paint(QPainter& painter, const QRect& area);
-    void CanvC1_DropObject(const QStringList& files);
+    bool CanvC1_DropObject(const QStringList& files);
     bool CanvC1_MouseDown(int x, int y);
     void CanvC1_MouseDrag(int x, int y);
     void CanvC1_MouseUp(int x, int y);
@@ -335,7 +336,8 @@ private:
     void verificationQuotidienne();
 
     // Loading a file into a card (WinMain_Loading.cpp).
-    void DeposerFichiers(const QStringList& files);
+    DropDecision jugerDepot(const QStringList& files) const;
+    void DeposerFichiers(const DropDecision& decision);
 
     // Private properties.
     QStringList ImgExt;

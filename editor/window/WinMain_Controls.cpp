@@ -109,7 +109,10 @@ void WinMain::_CreateControls0()
     place(m_CanvC1, "CanvC1", 248, 308, 100, 142, L | T, 46);
     canvas(m_CanvC1, true);
     m_CanvC1->Paint = [this](QPainter& p, const QRect& r) { noter("CanvC1_Paint"); CanvC1_Paint(p, r); };
-    m_CanvC1->DropObject = [this](const QStringList& f) { noter("CanvC1_DropObject"); CanvC1_DropObject(f); };
+    m_CanvC1->DropObject = [this](const QStringList& f) {
+        noter("CanvC1_DropObject");
+        return CanvC1_DropObject(f);
+    };
     m_CanvC1->MouseDown = [this](int x, int y) { noter("CanvC1_MouseDown"); return CanvC1_MouseDown(x, y); };
     m_CanvC1->MouseDrag = [this](int x, int y) { noter("CanvC1_MouseDrag"); CanvC1_MouseDrag(x, y); };
     m_CanvC1->MouseUp = [this](int x, int y) { noter("CanvC1_MouseUp"); CanvC1_MouseUp(x, y); };

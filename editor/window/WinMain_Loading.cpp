@@ -222,14 +222,17 @@ void WinMain::ActOuvrF(const QFileInfo& file)
     appEnableMenuBoutons();
 }
 
-void WinMain::CanvC1_DropObject(const QStringList& files)
+bool WinMain::CanvC1_DropObject(const QStringList& files)
 {
-    // Judged and answered once the drop event is over: a message box opened
-    // inside it would hold the drag's source until it closes.
-    QMetaObject::invokeMethod(this, [this, files] { DeposerFichiers(files); }, Qt::QueuedConnection);
+    // Judged now, so that the source learns whether the drop was taken, and
+    // answered once the drop event is over: a message box opened inside it
+    // would hold the drag's source until it closes.
+    const DropDecision decision = jugerDepot(files);
+    QMetaObject::invokeMethod(this, [this, decision] { DeposerFichiers(decision); }, Qt::QueuedConnection);
+    return !Fncts::IsNone(decision.file);
 }
 
-void WinMain::DeposerFichiers(const QStringList& files)
+DropDecision WinMain::jugerDepot(const QStringList& files) const
 {
     App* a = app();
     DropContext context;
@@ -238,9 +241,13 @@ void WinMain::DeposerFichiers(const QStringList& files)
     context.rootUsable = Fncts::PasNil_Existe_Alias(a->DossJeux, true);
     context.card1Empty = TypCart1.isEmpty();
     context.row = m_PopupCartes->ListIndex();
-    const DropDecision decision = decideDrop(context, files, [a](const QString& extension, bool picturesOnly) {
+    return decideDrop(context, files, [a](const QString& extension, bool picturesOnly) {
         return a->ExtInFileType(extension, picturesOnly);
     });
+}
+
+void WinMain::DeposerFichiers(const DropDecision& decision)
+{
     if (!Fncts::IsNone(decision.file)) {
         ActOuvrF(decision.file);
         return;

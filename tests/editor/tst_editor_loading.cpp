@@ -580,7 +580,10 @@ private slots:
         testsupport::writeFile(lw.path(QStringLiteral("lettre.doc")), "doc");
         w.CanvC1()->AcceptFileDrop(FileTypes::TextImgSon().extensions);
         QStringList seen;
-        w.CanvC1()->DropObject = [&seen](const QStringList& files) { seen = files; };
+        w.CanvC1()->DropObject = [&seen](const QStringList& files) {
+            seen = files;
+            return true;
+        };
 
         QMimeData data;
         data.setUrls({ QUrl::fromLocalFile(lw.path(QStringLiteral("chien.png"))),
@@ -608,14 +611,20 @@ private slots:
     void drop_answersCopyWhateverTheSourceProposes_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("card1Full");
+        QTest::addColumn<bool>("entered");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("a card file") << "chien.png" << true;
-        QTest::newRow("another document") << "lettre.doc" << false;
-        QTest::newRow("no local file") << "" << false;
+        QTest::newRow("a card file") << "chien.png" << false << true << true;
+        // The window refuses it ("La carte doit être vide…"): the source keeps it.
+        QTest::newRow("a card file on a full card") << "chien.png" << true << true << false;
+        QTest::newRow("another document") << "lettre.doc" << false << false << false;
+        QTest::newRow("no local file") << "" << false << false << false;
     }
     void drop_answersCopyWhateverTheSourceProposes()
     {
         QFETCH(QString, file);
+        QFETCH(bool, card1Full);
+        QFETCH(bool, entered);
         QFETCH(bool, accepted);
         LoadWindow lw;
         WinMain& w = lw.w;
@@ -623,8 +632,8 @@ private slots:
         writePicture(lw.path(QStringLiteral("chien.png")), QSize(100, 142));
         testsupport::writeFile(lw.path(QStringLiteral("lettre.doc")), "doc");
         w.CanvC1()->AcceptFileDrop(FileTypes::TextImgSon().extensions);
-        QStringList seen;
-        w.CanvC1()->DropObject = [&seen](const QStringList& files) { seen = files; };
+        if (card1Full)
+            w.TypCart1 = QStringLiteral("CarteTypeImg");
         QMimeData data;
         data.setUrls({ file.isEmpty() ? QUrl(QStringLiteral("https://example.org/chat.png"))
                                       : QUrl::fromLocalFile(lw.path(file)) });
@@ -634,8 +643,8 @@ private slots:
                               Qt::ShiftModifier);
         QCOMPARE(enter.proposedAction(), Qt::MoveAction);
         QCoreApplication::sendEvent(w.CanvC1(), &enter);
-        QCOMPARE(enter.isAccepted(), accepted);
-        if (accepted)
+        QCOMPARE(enter.isAccepted(), entered);
+        if (entered)
             QCOMPARE(enter.dropAction(), Qt::CopyAction);
 
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
@@ -644,7 +653,11 @@ private slots:
         QCOMPARE(drop.isAccepted(), accepted);
         if (accepted)
             QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QCOMPARE(seen.isEmpty(), !accepted);
+        // The window's answer follows the drop: the file opened, or the refusal.
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QCOMPARE(w.DrapSauverCart1, accepted);
+        QCOMPARE(m_dialogs.boxes.size(), size_t(card1Full ? 1 : 0));
+        Fncts::DrapMenu = true;
     }
 
     void extensionTest_picturesOnlyForBackgroundAndBack_data()
