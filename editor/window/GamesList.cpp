@@ -72,9 +72,15 @@ GamesList buildGamesList(bool rootUsable, const std::vector<ListedItem>& entries
         list.message = GamesList::Message::DabSelDossCG;
         list.rows.append(kPlaceholderPrefix + Localisation::Menu_Preferences());
     }
-    list.rows << QStringLiteral("-") << Localisation::Btn_NouvJeuC() << Localisation::Btn_DupliqJeuC()
-              << Localisation::Btn_RenomJeuC() << Localisation::Btn_SuppJeuC() << QStringLiteral("-")
-              << Localisation::Btn_RefaireMenuJ();
+    const auto addSeparator = [&list] {
+        list.separatorRows << list.rows.size();
+        list.rows << QStringLiteral("-");
+    };
+    addSeparator();
+    list.rows << Localisation::Btn_NouvJeuC() << Localisation::Btn_DupliqJeuC() << Localisation::Btn_RenomJeuC()
+              << Localisation::Btn_SuppJeuC();
+    addSeparator();
+    list.rows << Localisation::Btn_RefaireMenuJ();
     return list;
 }
 

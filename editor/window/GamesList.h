@@ -24,14 +24,14 @@ struct GamesList
     enum class Message { None, CreerUnJeuC, DabSelDossCG };
     Message message = Message::None;
     QStringList rows;
+    // The rows that are separators ("-"): shown, counted, never chosen. A
+    // card game may be named "-" too, so the text does not tell them.
+    QList<qsizetype> separatorRows;
     qsizetype selectedRow = 0;
 };
 
 // The rows for a games root (usable or not) holding these entries, with the
 // row of currentGame (one leading "\" set aside) selected, else row 0.
 GamesList buildGamesList(bool rootUsable, const std::vector<ListedItem>& entries, const QString& currentGame);
-
-// The number of closing rows that end every games list.
-inline constexpr qsizetype kGamesListClosingRows = 7;
 
 } // namespace bdxcreator

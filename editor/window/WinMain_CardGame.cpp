@@ -27,17 +27,13 @@ namespace bdxcreator {
 
 namespace {
 
-// The games list's rows. Its two separators (the first and the sixth of the
-// closing rows) are shown, counted and never chosen; they are told by their
-// place, since a card game may be named "-" too.
-void addGamesRows(PopupMenu* popup, const QStringList& rows)
+// The games list's rows; its separators are shown, counted and never chosen.
+void addGamesRows(PopupMenu* popup, const GamesList& list)
 {
-    const qsizetype firstSeparator = rows.size() - kGamesListClosingRows;
-    const qsizetype secondSeparator = rows.size() - 2;
     auto* model = qobject_cast<QStandardItemModel*>(popup->model());
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        popup->AddRow(rows.at(row));
-        if (row != firstSeparator && row != secondSeparator)
+    for (qsizetype row = 0; row < list.rows.size(); ++row) {
+        popup->AddRow(list.rows.at(row));
+        if (!list.separatorRows.contains(row))
             continue;
         if (QStandardItem* item = model ? model->item(popup->ListCount() - 1) : nullptr)
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
@@ -77,7 +73,7 @@ void WinMain::FairePopJeux(bool rootUsable)
     // The old rows go before the message: it is shown over an empty list.
     m_PopupJeux->DeleteAllRows();
     tellGamesListMessage(list.message, this);
-    addGamesRows(m_PopupJeux, list.rows);
+    addGamesRows(m_PopupJeux, list);
     m_PopupJeux->setListIndex(int(list.selectedRow));
 }
 

@@ -529,6 +529,7 @@ private slots:
         QCOMPARE(list.rows, (QStringList{"Animaux", "Mer", "Zoo", "-", "Nouveau Jeu de cartes…",
                                          "Dupliquer Jeu de cartes…", "Renommer Jeu de cartes…",
                                          "Supprimer Jeu de cartes…", "-", "Rafraîchir popupmenu Jeu"}));
+        QCOMPARE(list.separatorRows, (QList<qsizetype>{3, 8}));
         QCOMPARE(list.selectedRow, selected);
         const GamesList again = buildGamesList(true, listGamesRoot(dir.path()), current);
         QCOMPARE(again.rows, list.rows);
