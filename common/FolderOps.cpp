@@ -85,7 +85,7 @@ void undoSwap(const QString& folder, const QString& work)
     if (entryExists(old)) {
         const std::optional<QByteArray> record = readRegularFile(dir.filePath(kWorkName), 4096);
         const QString name = record ? QFile::decodeName(*record) : QString();
-        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+        if (!isOneEntryName(name))
             return;
         const QString target = QDir(folder).filePath(name);
         if (!entryExists(target) && !renameEntry(old, target))
@@ -249,6 +249,11 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     }
     dropWork();
     return SwapResult::Done;
+}
+
+bool isOneEntryName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
 bool isStagingName(const QString& name)

@@ -47,6 +47,11 @@ bool sameOrNested(const QString& a, const QString& b);
 // path is none, gone or not a folder.
 QString canonicalFolder(const QString& path);
 
+// A name that stands for one entry of its folder: not empty, not "." or
+// "..", no "/" nor NUL. Looser than a checked component: a name read from the
+// folder's own listing may hold "\" or another control character.
+bool isOneEntryName(const QString& name);
+
 // A name the card-game lists pass over: one that begins with ".".
 bool isHiddenName(const QString& name);
 

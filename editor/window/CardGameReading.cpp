@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 
+#include "FolderOps.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Remove.h"
@@ -45,8 +46,7 @@ bool isFolderItself(const QFileInfo& item)
 // empty, not "." or "..", no "/".
 QString listedEntryPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(u'/') || name.contains(QChar(0)))
+    if (folder.isEmpty() || !common::isOneEntryName(name))
         return {};
     return QDir(folder).absolutePath() + u'/' + name;
 }
