@@ -73,20 +73,16 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
     cleanLeftovers(folder);
     const FolderLock lock(folder, FolderLock::Kind::Shared);
     const QString temp = freeStagingPath(folder);
-    const auto dropTemp = [&temp] {
-        if (entryExists(temp) && !isFolderEntry(temp))
-            removeOneFile(temp);
-    };
     // Unbuffered and synced before the rename (writeNewFile): a short write
     // fails, and a crash leaves the old file or the new one whole.
     if (!writeNewFile(temp, content)) {
-        dropTemp();
+        removeOneFile(temp);
         return false;
     }
     if (QFileInfo(target).isFile())
         QFile::setPermissions(temp, QFile::permissions(target));
     if (!renameOverEntry(temp, target)) {
-        dropTemp();
+        removeOneFile(temp);
         return false;
     }
     return true;
