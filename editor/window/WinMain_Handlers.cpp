@@ -73,8 +73,8 @@ bool WinMain::flecheSurBouton(const QObject* watched, const QKeyEvent* event)
         return false;
     }
     // The key goes on to the window as the focus canvas's keys do.
-    CanvFocus_KeyDown(key);
-    Event_KeyDown(key);
+    if (!CanvFocus_KeyDown(key))
+        Event_KeyDown(key);
     return true;
 }
 
