@@ -23,6 +23,15 @@
 
 namespace testsupport {
 
+// The rows of one of the window's lists, in order.
+inline QStringList rowsOf(const bdxcreator::PopupMenu* popup)
+{
+    QStringList rows;
+    for (int i = 0; i < popup->ListCount(); ++i)
+        rows << popup->List(i);
+    return rows;
+}
+
 struct EditorWindowFixture
 {
     QTemporaryDir dir;

@@ -20,6 +20,7 @@
 
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
+using testsupport::rowsOf;
 namespace Loc = bdxcreator::Localisation;
 
 namespace bdxcreator {
@@ -109,14 +110,6 @@ QStringList shownFonts(const QTextEdit* area)
             fonts << text;
     }
     return fonts;
-}
-
-QStringList rowsOf(const bdxcreator::PopupMenu* popup)
-{
-    QStringList rows;
-    for (int i = 0; i < popup->ListCount(); ++i)
-        rows << popup->List(i);
-    return rows;
 }
 
 } // namespace

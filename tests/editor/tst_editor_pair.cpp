@@ -16,6 +16,7 @@
 
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
+using testsupport::rowsOf;
 
 namespace bdxcreator {
 // The window's card state, which the swap and the file-type lists work on.
@@ -46,14 +47,6 @@ public:
 using bdxcreator::TestAccess;
 
 namespace {
-
-QStringList rowsOf(const bdxcreator::PopupMenu* popup)
-{
-    QStringList rows;
-    for (int i = 0; i < popup->ListCount(); ++i)
-        rows << popup->List(i);
-    return rows;
-}
 
 // The window opened on a card game, showing its first pair.
 struct Opened

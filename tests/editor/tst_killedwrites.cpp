@@ -16,18 +16,11 @@
 
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
+using testsupport::rowsOf;
 using testsupport::makeTree;
 using testsupport::treeOf;
 
 namespace {
-
-QStringList rowsOf(const bdxcreator::PopupMenu* popup)
-{
-    QStringList rows;
-    for (int i = 0; i < popup->ListCount(); ++i)
-        rows << popup->List(i);
-    return rows;
-}
 
 QStringList namesIn(const QString& folder)
 {
