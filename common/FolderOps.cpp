@@ -203,12 +203,13 @@ bool renameEntry(const QString& from, const QString& to)
     return !error;
 }
 
-SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
-                        const CopyFile& copyFile, bool replace, const ListFolder& listFolder)
+namespace {
+
+// Makes a fresh work folder in parent and records name in it before anything
+// else, so that every work folder of ours names what it is for; empty on
+// failure (nothing is then left).
+QString makeWorkFolder(const QString& parent, const QString& name)
 {
-    cleanLeftovers(parent);
-    const FolderLock lock(parent, FolderLock::Kind::Shared);
-    const QString destination = QDir(parent).filePath(name);
     QString work;
     // A name another writer takes meanwhile fails mkdir: take the next one.
     for (int attempt = 0; attempt < 100 && work.isEmpty(); ++attempt) {
@@ -216,8 +217,26 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
         if (QDir().mkdir(path))
             work = path;
         else if (!entryExists(path))
-            return SwapResult::CopyFailed;
+            return {};
     }
+    if (work.isEmpty())
+        return {};
+    if (!defaultSwapOps().writeNew(QDir(work).filePath(kWorkName), QFile::encodeName(name))) {
+        Fncts::RemoveFileOrFolder(QFileInfo(work), false);
+        return {};
+    }
+    return work;
+}
+
+} // namespace
+
+SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
+                        const CopyFile& copyFile, bool replace, const ListFolder& listFolder)
+{
+    cleanLeftovers(parent, CleanScope::GamesFolder);
+    const FolderLock lock(parent, FolderLock::Kind::Shared);
+    const QString destination = QDir(parent).filePath(name);
+    const QString work = makeWorkFolder(parent, name);
     if (work.isEmpty())
         return SwapResult::CopyFailed;
     const QDir dir(work);
@@ -231,9 +250,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     }
     bool replacing = false;
     if (replace && entryExists(destination)) {
-        // The name first: an entry moved aside is never without it.
-        if (!defaultSwapOps().writeNew(dir.filePath(kWorkName), QFile::encodeName(name))
-            || !renameEntry(destination, old)) {
+        if (!renameEntry(destination, old)) {
             dropWork();
             return SwapResult::CannotMoveAside;
         }
@@ -251,6 +268,42 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     return SwapResult::Done;
 }
 
+FolderBuild::FolderBuild(const QString& parent, const QString& name) : m_parent(parent), m_name(name)
+{
+    cleanLeftovers(parent, CleanScope::GamesFolder);
+    m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
+    m_work = makeWorkFolder(parent, name);
+    if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
+        Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+        m_work.clear();
+    }
+}
+
+FolderBuild::~FolderBuild()
+{
+    if (!m_work.isEmpty())
+        Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+}
+
+QString FolderBuild::path() const
+{
+    return m_work.isEmpty() ? QString() : QDir(m_work).filePath(kWorkCopy);
+}
+
+FolderBuild::Placed FolderBuild::place()
+{
+    if (m_work.isEmpty())
+        return Placed::Failed;
+    const QString destination = QDir(m_parent).filePath(m_name);
+    if (entryExists(destination))
+        return Placed::NameTaken;
+    if (!renameEntry(path(), destination))
+        return entryExists(destination) ? Placed::NameTaken : Placed::Failed;
+    Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+    m_work.clear();
+    return Placed::Done;
+}
+
 bool isOneEntryName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
@@ -266,7 +319,7 @@ bool isStagingName(const QString& name)
 
 bool isLeftoverName(const QString& name)
 {
-    return isStagingName(name) || isSwapWorkName(name) || isSoundCopyName(name);
+    return isStagingName(name) || isCommitRecordName(name) || isSwapWorkName(name) || isSoundCopyName(name);
 }
 
 QString freeStagingPath(const QString& folder)
@@ -307,20 +360,24 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
 {
 }
 
-void cleanLeftovers(const QString& folder)
+void cleanLeftovers(const QString& folder, CleanScope scope)
 {
     const FolderLock lock(folder, FolderLock::Kind::ExclusiveIfFree);
     if (!lock.held())
         return;
+    // Unfinished commits first: what one could not finish or undo is kept.
+    const QStringList needed = recoverUnfinishedCommits(folder);
     const std::optional<QStringList> names = plainListFolder(folder);
     if (!names)
         return;
     const QDir dir(folder);
     for (const QString& name : *names) {
+        if (needed.contains(name))
+            continue;
         const QString path = dir.filePath(name);
         if (isStagingName(name) && !isFolderEntry(path))
             QFile::remove(path);
-        else if (isSwapWorkName(name) && isFolderEntry(path))
+        else if (scope == CleanScope::GamesFolder && isSwapWorkName(name) && isFolderEntry(path))
             undoSwap(folder, path);
     }
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace common {
@@ -72,8 +73,8 @@ enum class SwapResult {
 };
 
 // Makes parent/name a complete copy of the folder source. The work happens in
-// a hidden work folder of parent (".bdx-swap-N"): the copy is built there as
-// "copy"; only once it is complete is the name recorded in "name", an old
+// a hidden work folder of parent (".bdx-swap-N"): the name is recorded in
+// "name" first, the copy is built there as "copy"; once it is complete an old
 // entry of that name moved aside to "old" (with replace; without, it fails
 // the swap), the copy renamed to the name and the work folder removed. A
 // failure anywhere leaves the old entry (if any) as it was. The leftovers of
@@ -86,6 +87,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 
 // What a killed write of ours may leave in a folder, by name: a staged file
 // (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically),
+// a FileSwap's commit record (isCommitRecordName),
 // a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
 // sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
 // six letters or digits, removed by that save's next run). The patterns are
@@ -119,12 +121,50 @@ private:
     int m_fd = -1;
 };
 
+// A new folder parent/name built in full under a hidden work folder of parent
+// (".bdx-swap-N", its "name" record written first, the folder built as its
+// "copy") and moved in under its name only when complete, never over an
+// existing entry: a kill leaves no entry of that name, and the next cleaning
+// of parent removes the work. parent is cleaned first, and locked (shared)
+// while the build lasts. The work is removed unless placed.
+class FolderBuild
+{
+public:
+    enum class Placed { Done, NameTaken, Failed };
+
+    FolderBuild(const QString& parent, const QString& name);
+    ~FolderBuild();
+    FolderBuild(const FolderBuild&) = delete;
+    FolderBuild& operator=(const FolderBuild&) = delete;
+
+    // Whether the work folder and its empty "copy" were made.
+    bool isValid() const { return !m_work.isEmpty(); }
+    // The folder to build in; empty when not valid.
+    QString path() const;
+    // Moves the built folder in as parent/name, never replacing an entry.
+    Placed place();
+
+private:
+    std::unique_ptr<FolderLock> m_lock;
+    QString m_parent;
+    QString m_name;
+    QString m_work;
+};
+
+// What a cleaning looks for; each takes in the ones before it.
+enum class CleanScope {
+    SavedFiles,  // staged files and unfinished FileSwap commits: any folder files are saved in
+    CardGame,    // and the sound copies of the editor's card save: a card game's folder
+    GamesFolder, // and copy-then-swap work folders: the games root, an export's target
+};
+
 // Undoes what killed writes of ours left in folder, unless a running write
-// holds it: removes staged files, and for each work folder puts a moved-aside
-// entry back under its recorded name when that name is free (the copy is
-// never put in place), then removes the work folder. An entry whose name
-// cannot be read, or that cannot be put back, is kept. Reports nothing.
-void cleanLeftovers(const QString& folder);
+// holds it: finishes or undoes unfinished FileSwap commits, removes staged
+// files that none of them needs, and for each work folder puts a
+// moved-aside entry back under its recorded name when that name is free (the
+// copy is never put in place), then removes the work folder. Only what the
+// scope names is looked at. Reports nothing.
+void cleanLeftovers(const QString& folder, CleanScope scope);
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,

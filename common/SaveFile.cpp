@@ -70,7 +70,7 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
     if (info.isSymLink() && info.isFile())
         target = info.canonicalFilePath();
     const QString folder = QFileInfo(target).absolutePath();
-    cleanLeftovers(folder);
+    cleanLeftovers(folder, CleanScope::SavedFiles);
     const FolderLock lock(folder, FolderLock::Kind::Shared);
     const QString temp = freeStagingPath(folder);
     // Unbuffered and synced before the rename (writeNewFile): a short write
@@ -92,6 +92,19 @@ const SwapOps& defaultSwapOps()
 {
     static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile};
     return ops;
+}
+
+bool isCommitRecordName(const QString& name)
+{
+    Q_UNUSED(name); // TODO(commit record)
+    return false;
+}
+
+QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops)
+{
+    Q_UNUSED(folder); // TODO(commit record)
+    Q_UNUSED(ops);
+    return {};
 }
 
 bool entryExists(const QString& path)
@@ -142,7 +155,7 @@ void FileSwap::holdFolderOf(const QString& target)
     const QString folder = QFileInfo(target).absolutePath();
     if (m_lockedFolders.contains(folder))
         return;
-    cleanLeftovers(folder);
+    cleanLeftovers(folder, CleanScope::SavedFiles);
     m_locks.emplace_back(folder, FolderLock::Kind::Shared);
     m_lockedFolders << folder;
 }

@@ -35,6 +35,15 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
+// Whether name is that of a FileSwap's commit record (see FileSwap::commit).
+bool isCommitRecordName(const QString& name);
+
+// Finishes or undoes every unfinished FileSwap commit recorded in folder (one
+// that a kill or a failed undo left), the caller holding the folder's
+// exclusive lock. Returns the names of folder that a commit which could not
+// be finished or undone still needs: a cleaning never removes them.
+QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
+
 // Whether path names an entry, a link counting as itself (a dangling link
 // takes its name).
 bool entryExists(const QString& path);

@@ -33,7 +33,7 @@ std::vector<ListedItem> listGamesRoot(const QString& gamesRoot)
         return entries;
     // What a killed write left is undone first, so that a card game moved
     // aside is listed again under its name.
-    common::cleanLeftovers(gamesRoot);
+    common::cleanLeftovers(gamesRoot, common::CleanScope::GamesFolder);
     const QFileInfoList items = QDir(gamesRoot).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     entries.reserve(static_cast<std::size_t>(items.size()));

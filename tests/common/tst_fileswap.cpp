@@ -255,8 +255,9 @@ private slots:
         QCOMPARE(allNames(f.dir.path()), (QStringList { "Lion-1.jpg", "Lion-1.png", "Lion-2.txt", "prefs.txt" }));
     }
 
-    // A whole-file write leaves no temporary of its own and removes those a
-    // killed write left; a failed one leaves the old file.
+    // A whole-file write leaves no temporary of its own and removes the staged
+    // files a killed write left, never a work folder (this folder may be one
+    // that every program shares); a failed one leaves the old file.
     void saveAtomically_cleansLeftoversAndLeavesNone()
     {
         QTemporaryDir dir;
@@ -266,9 +267,9 @@ private slots:
         QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral(".bdx-swap-1/copy/x")), "killed"));
         QVERIFY(common::saveFileAtomically(path, "new"));
         QCOMPARE(testsupport::fileBytes(path), QByteArray("new"));
-        QCOMPARE(allNames(dir.path()), QStringList { "BdxCreator Prefs.txt" });
+        QCOMPARE(allNames(dir.path()), (QStringList { ".bdx-swap-1", "BdxCreator Prefs.txt" }));
         QVERIFY(!common::saveFileAtomically(dir.filePath(QStringLiteral("absent/x.txt")), "new"));
-        QCOMPARE(allNames(dir.path()), QStringList { "BdxCreator Prefs.txt" });
+        QCOMPARE(allNames(dir.path()), (QStringList { ".bdx-swap-1", "BdxCreator Prefs.txt" }));
     }
 
     void linkAtTheTarget_isReplacedAndItsTargetUntouched()

@@ -199,7 +199,7 @@ private slots:
         QVERIFY(makeTree(root.path(), layout));
         if (!record.isEmpty())
             QVERIFY(testsupport::writeFile(root.filePath(".bdx-swap-1/name"), record.toUtf8()));
-        cleanLeftovers(root.path());
+        cleanLeftovers(root.path(), CleanScope::GamesFolder);
         QCOMPARE(treeOf(root.path()), after);
     }
 
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
         const CopyFile copyAndClean = [&](const QString& from, const QString& to) {
-            cleanLeftovers(root.filePath("games"));
+            cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
             return QFile::copy(from, to);
         };
