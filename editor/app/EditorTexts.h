@@ -86,6 +86,7 @@
     X(Txt_CarteDoitVide, "La carte doit être vide, vous devez d'abord effacer la carte actuelle.") \
     X(Txt_CarteNonSauvees, "Certaines modifications n'ont pas été sauvegardées, souhaitez-vous continuer et annuler les modifications ou revenir en arrière ?") \
     X(Txt_CartesFormantPaire, "Deux cartes formant une paire (ayant le même nom) doivent se terminer par “-1” et “-2” ou “-A” et “-B” (voir le fichier “Lisez-moi !”).") \
+    X(Txt_CheminDossNonEnreg, "Le chemin de ce dossier ne peut pas être enregistré dans les préférences.") \
     X(Txt_CodeCoul, "Code couleur : ") \
     X(Txt_CopFdDosCartes, " ¿% copyright, ¿% fond, ¿% dos, ¿% cartes - ¿% paires") \
     X(Txt_Copyright, "Copyright jeu") \

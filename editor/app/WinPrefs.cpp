@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/EditorTexts.h"
 #include "app/PrefsWindow.h"
+#include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -164,10 +165,19 @@ void WinPrefs::PushButt_ChoiDossJeux_Action()
     }
     const QFileInfo choisi = Fncts::MyDialogFolder(TampDossJ, Localisation::Txt_SelectDossCG(), nullptr);
     const QFileInfo dossier = Fncts::MemeItem(choisi);
-    // A choice that gives no folder item keeps the previous one and its label.
-    const QString chemin = Fncts::IsNone(dossier) ? QString() : texteChemin(dossier);
-    if (chemin.isEmpty())
+    // A cancelled dialog keeps the previous folder and its label.
+    if (Fncts::IsNone(dossier))
         return;
+    // So does a folder that the preferences file cannot store, and the user
+    // is told which one.
+    const QString chemin = texteChemin(dossier);
+    if (chemin.isEmpty()) {
+        platform::beeper().beep();
+        Fncts::MyDialogBox(Localisation::Txt_CheminDossNonEnreg() + u'\n'
+                               + QDir::toNativeSeparators(dossier.absoluteFilePath()),
+                           QString(), Localisation::Btn_Ok(), QString(), QString(), 1, this);
+        return;
+    }
     TampDossJ = dossier;
     m_stTextDossJeuxPath->setText(chemin);
 }

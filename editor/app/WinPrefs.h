@@ -40,7 +40,8 @@ public:
     // settings; runs once, when the dialog is first shown.
     void Event_Open();
     // With Alt: shows the working root in the file manager (a beep without
-    // one); else lets the user choose a folder.
+    // one); else lets the user choose a folder, refusing with a beep and a
+    // box one whose path the preferences file cannot store.
     void PushButt_ChoiDossJeux_Action();
     void PushButtAnnuler_Action();
     // Applies the dialog's values, then closes it.

@@ -58,7 +58,7 @@ private slots:
     {
         namespace Ed = bdxcreator::Localisation;
         const auto& entries = Ed::allEntries();
-        QCOMPARE(entries.size(), size_t(135));
+        QCOMPARE(entries.size(), size_t(136));
 
         QHash<QString, QString (*)()> common;
         for (const auto& entry : ::Localisation::allEntries())

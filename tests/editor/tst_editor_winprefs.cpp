@@ -264,6 +264,56 @@ private slots:
         QVERIFY(m_app->ThrPt1.isEmpty());
     }
 
+    // A folder that the preferences file cannot store is refused with a beep
+    // and a box naming it; a cancelled dialog says nothing. The working root
+    // and its label stay as they were.
+    void choosing_aFolderThatCannotBeKept_saysSo_data()
+    {
+        QTest::addColumn<QString>("nom"); // made in the temporary folder; "/" the root; empty: cancelled
+        QTest::newRow("the root") << "/";
+        QTest::newRow("backslash in the name") << "Jeux\\Anciens";
+        QTest::newRow("control character in the name") << "Jeux\tAnciens";
+        QTest::newRow("cancelled") << "";
+    }
+
+    void choosing_aFolderThatCannotBeKept_saysSo()
+    {
+        QFETCH(QString, nom);
+        const QString avant = m_app->DossJeux.absoluteFilePath();
+        QString choisi;
+        if (nom == QLatin1String("/"))
+            choisi = QStringLiteral("/");
+        else if (!nom.isEmpty())
+            choisi = dossier(nom);
+        QVERIFY(choisi.isEmpty() || QFileInfo(choisi).isDir());
+        m_dialogs->files = { choisi.isEmpty() ? std::nullopt : std::optional<QString>(choisi) };
+        WinPrefs* d = ouvrir();
+        const QString etiquette = d->StTextDossJeuxPath()->text();
+
+        d->PushButt_ChoiDossJeux()->click();
+        QCOMPARE(m_dialogs->fileDialogs.size(), std::size_t { 1 });
+        QCOMPARE(d->TampDossJ.absoluteFilePath(), avant);
+        QCOMPARE(d->StTextDossJeuxPath()->text(), etiquette);
+        if (choisi.isEmpty()) {
+            QVERIFY(m_dialogs->boxes.empty());
+            QCOMPARE(m_beeper->count.load(), 0);
+        } else {
+            QCOMPARE(m_beeper->count.load(), 1);
+            QCOMPARE(m_dialogs->boxes.size(), std::size_t { 1 });
+            const platform::MessageBoxRequest& boite = m_dialogs->boxes.front().request;
+            QCOMPARE(boite.message,
+                     QStringLiteral("Le chemin de ce dossier ne peut pas être enregistré dans les préférences.\n")
+                         + choisi);
+            QCOMPARE(boite.icon, qint16(1));
+            QCOMPARE(boite.actionCaption, QStringLiteral("Ok"));
+            QVERIFY(boite.cancelCaption.isEmpty() && boite.alternateCaption.isEmpty());
+        }
+
+        d->PushButtOk()->click();
+        QCOMPARE(m_app->DossJeux.absoluteFilePath(), avant);
+        QVERIFY(m_app->ThrPt1.isEmpty());
+    }
+
     void altClick_revealsOrBeeps()
     {
         m_touches->setModifiers(Qt::AltModifier);
