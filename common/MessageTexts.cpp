@@ -119,7 +119,7 @@ QString aboutGameMenuText(const QString& gameName)
 QString statusFilesAccepted(const QString& gameName, int folderItems, int recognisedCards,
                             int dealtCards)
 {
-    return Localisation::Txt_JeuDeCarte() + Fncts::MenuLabEt(gameName, true) + lineEnd
+    return Localisation::Txt_JeuDeCarte() + gameName + lineEnd
         + fillMarks(Localisation::Txt_FichReconnus(),
                     {QString::number(folderItems), QString::number(recognisedCards),
                      QString::number(dealtCards)});
@@ -127,7 +127,7 @@ QString statusFilesAccepted(const QString& gameName, int folderItems, int recogn
 
 QString statusLoadFailed(const QString& gameName)
 {
-    return Fncts::MenuLabEt(gameName, true) + lineEnd + Localisation::Txt_ErrorOnLoad();
+    return gameName + lineEnd + Localisation::Txt_ErrorOnLoad();
 }
 
 QString endOfGameTitle(int nbCartes, double seconds)

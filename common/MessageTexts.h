@@ -51,7 +51,8 @@ QString mainTitleChoosing();
 QString aboutGameMenuText(const QString& gameName);
 
 // Caption of the card list's status label once the card files are accepted,
-// and after a failed load. The name's "&" are doubled for the label.
+// and after a failed load. The label shows its text as it stands, so the
+// name's "&" stay single.
 QString statusFilesAccepted(const QString& gameName, int folderItems, int recognisedCards,
                             int dealtCards);
 QString statusLoadFailed(const QString& gameName);

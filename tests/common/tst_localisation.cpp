@@ -365,14 +365,14 @@ void TestLocalisation::titlesAndStatus_composeThePieces()
              QStringLiteral("Brindlex  - Jeu de cartes : Classic (ordonné)"));
     QCOMPARE(common::mainTitleChoosing(), QStringLiteral("Brindlex  - …"));
 
-    // A name with "&" shows once in the title and doubled in the label.
+    // A name with "&" shows once in the title and in the label.
     const QString amp = QStringLiteral("Pile & Face");
     QVERIFY(common::mainTitleReady(amp, false).contains(QStringLiteral("Pile & Face (")));
     QCOMPARE(common::statusFilesAccepted(amp, 33, 32, 24),
-             QStringLiteral("Jeu de cartes : Pile && Face\n"
+             QStringLiteral("Jeu de cartes : Pile & Face\n"
                             "33 fichiers dont 32 sont reconnus\r24 cartes distribuées"));
     QCOMPARE(common::statusLoadFailed(amp),
-             QStringLiteral("Pile && Face\nErreur pendant le chargement."));
+             QStringLiteral("Pile & Face\nErreur pendant le chargement."));
 
     QCOMPARE(common::endOfGameTitle(24, 83.456),
              QStringLiteral("Classement 24 cartes. Temps : 00:01:23'45"));

@@ -312,10 +312,10 @@ private slots:
         QVERIFY(kinds.AvecImage && kinds.AvecTexte && kinds.AvecSon);
     }
 
-    void statusText_doublesAmpersandsAndGivesTheCounts()
+    void statusText_keepsTheNameAndGivesTheCounts()
     {
         const QString text = common::statusFilesAccepted(QStringLiteral("Chats & Chiens"), 35, 32, 24);
-        QVERIFY(text.startsWith(Localisation::Txt_JeuDeCarte() + QStringLiteral("Chats && Chiens\n")));
+        QVERIFY(text.startsWith(Localisation::Txt_JeuDeCarte() + QStringLiteral("Chats & Chiens\n")));
         QVERIFY(text.contains(QStringLiteral("35")));
         QVERIFY(text.contains(QStringLiteral("32")));
         QVERIFY(text.contains(QStringLiteral("24")));

@@ -435,7 +435,7 @@ private slots:
 
     // A card game whose name holds "&", chosen through the File menu: the
     // Edit menu's "À propos du jeu …" shows the name as it stands, with no
-    // access key made of it.
+    // access key made of it, and so does the card list's label.
     void aboutGameMenu_showsAnAmpersandInTheNameAsItStands()
     {
         const QString nom = QStringLiteral("Planètes & Cie");
@@ -458,6 +458,8 @@ private slots:
         QCOMPARE(aPropos->text(), QStringLiteral("À propos du jeu Planètes && Cie"));
         // What the menu draws: the text less its access-key marks.
         QCOMPARE(aPropos->iconText(), QStringLiteral("À propos du jeu Planètes & Cie"));
+        QCOMPARE(winControle()->StaticTextInfos()->text().section(u'\n', 0, 0),
+                 QStringLiteral("Jeu de cartes : Planètes & Cie"));
     }
 
     // Quitting in the middle of a game: no ranking, the preferences written.

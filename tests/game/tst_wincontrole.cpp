@@ -1,10 +1,15 @@
 // The card list window: filled by the deal, emptied as pairs are found, a
 // double-click that turns a card and marks the run, its column widths, its
-// button, its keys and its close rule.
+// button, its keys and its close rule; the loader's summary in its label.
 
+#include "LoadingTestHost.h"
 #include "SideTestHost.h"
+#include "board/BoardPicture.h"
+#include "board/LoadingWorker.h"
+#include "board/ThreadRequests.h"
 #include "windows/WinControle.h"
 
+#include "FolderFixtures.h"
 #include "GameRef.h"
 #include "PlatformDoubles.h"
 #include "platform/Ticks.h"
@@ -82,6 +87,22 @@ QPoint rowCentre(const brindlex::WinControle& window, int row)
     QTreeWidget* list = window.ListeCartes();
     return list->visualItemRect(list->topLevelItem(row)).center();
 }
+
+// The loader's requests as the main window takes them: the summary goes to
+// the card list's label, the rows to its list.
+class ListHost final : public testsupport::LoadingTestHost
+{
+public:
+    explicit ListHost(brindlex::WinControle& window)
+        : m_window(window)
+    {
+    }
+
+    void setCardListStatus(const QString& text) override { m_window.setInfos(text); }
+
+private:
+    brindlex::WinControle& m_window;
+};
 
 } // namespace
 
@@ -180,6 +201,52 @@ private slots:
         deal(window, kDeal);
         window.viderListe();
         QCOMPARE(window.nbRangs(), 0);
+    }
+
+    // A card game whose name holds "&": the label shows the name as it
+    // stands, once the card files are accepted and after a failed load.
+    void infos_showTheCardGameNameAsItStands_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("files accepted") << 16
+                                        << QStringLiteral("Jeu de cartes : Planètes & Cie\n"
+                                                          "32 fichiers dont 32 sont reconnus\n12 cartes distribuées");
+        QTest::newRow("load failed") << 15 << QStringLiteral("Planètes & Cie\nErreur pendant le chargement.");
+    }
+
+    void infos_showTheCardGameNameAsItStands()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QString, expected);
+        const QString name = QStringLiteral("Planètes & Cie");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(name);
+        for (int i = 0; i < pairs; ++i) {
+            for (const char* suffix : {"-1", "-2"})
+                QVERIFY(testsupport::writeFile(
+                    folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)), "carte"));
+        }
+        testsupport::SideTestHost side;
+        brindlex::WinControle window(side);
+        testsupport::ScriptedDialogs dialogs; // the wrong count's box
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeKeys keys;
+        ListHost host(window);
+        brindlex::BoardPicture board;
+        brindlex::ThreadRequests requests(host);
+        brindlex::LoadingWorker loader(requests, board, host);
+        host.loader = &loader;
+        requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
+
+        brindlex::LoadInputs inputs = brindlex::shippedLoadInputs();
+        inputs.DossJeuCourant = QFileInfo(folder);
+        inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + name;
+        inputs.NbCartes = 12;
+        QVERIFY(loader.start(inputs));
+        QVERIFY(QTest::qWaitFor([&] { return host.ended; }, 60000));
+        QCOMPARE(host.loaded, pairs == 16);
+        QCOMPARE(window.StaticTextInfos()->text(), expected);
     }
 
     void doubleClick_turnsTheCardAndMarksTheRun_data()
