@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControlEnabling.h"
+#include "app/WinNomDossJeu_Rules.h"
 
 #include "FolderOps.h"
 #include "Fncts/Flags.h"
@@ -177,10 +178,12 @@ public:
         std::function<void(bool)> FairePopJeux;
         std::function<void()> SupprimJeuCcour;
         common::CopyFile copyFile; // the copy of one file; empty: the plain copy
+        common::SwapOps swapOps;   // the card writes of the text import; empty members: the real ones
     };
     GameFolderHooks gameFolderHooks;
-    // Shows WinNomDossJeu modally over the request in ThrPt1.
-    virtual void ShowWinNomDossJeu();
+    // Shows WinNomDossJeu modally over the request in ThrPt1; use: what its
+    // OK does with a free name in mode "+".
+    virtual void ShowWinNomDossJeu(NamingUse use = NamingUse::MakeFolder);
 
     // The text card shown in card 1, as the text import reads it.
     struct ShownTextCard

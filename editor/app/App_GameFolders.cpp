@@ -78,10 +78,10 @@ private:
 
 } // namespace
 
-void App::ShowWinNomDossJeu()
+void App::ShowWinNomDossJeu(NamingUse use)
 {
     AppFolderHost host(*this);
-    showWinNomDossJeu(host);
+    showWinNomDossJeu(host, use);
 }
 
 bool App::_FichierNouvJeuC_Action()

@@ -1,14 +1,17 @@
 // The import of a tab-separated text file as new card games of text cards:
 // one pair per line, 16 lines per card game, each card game named through
-// WinNomDossJeu and its cards written with the text-card writer.
+// WinNomDossJeu, built under a hidden name with the text-card writer, and
+// given its name once complete.
 
 #include "app/App.h"
 
 #include "app/EditorTexts.h"
 #include "app/FileTypes.h"
 #include "app/TextImport.h"
+#include "app/WinNomDossJeu_Rules.h"
 #include "window/CardFileWriter.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/FracTexte.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace bdxcreator {
 
@@ -110,19 +114,31 @@ void App::ImpFichText()
         if (finINbre > -3) {
             const QString before = currentGame();
             ThrPt1 = QStringLiteral("+\t") + importedGameName(baseName, qint16(counter));
-            ShowWinNomDossJeu();
+            // The dialog checks the name; the card game is built here.
+            ShowWinNomDossJeu(NamingUse::NameOnly);
             const QString game = currentGame();
             if (game == before) {
                 if (finINbre >= 0)
                     finINbre = -1;
                 continue;
             }
-            const QString cards = QDir(QDir(DossJeux.absoluteFilePath()).filePath(game)).filePath(QStringLiteral("Cartes"));
-            if (!QFileInfo(cards).isDir()) {
+            // Built whole under a hidden name, then given its name: a kill
+            // leaves no card game of that name half-written.
+            std::optional<common::FolderBuild> build(std::in_place, DossJeux.absoluteFilePath(), game);
+            const QString cards =
+                build->isValid() ? QDir(build->path()).filePath(QString(common::kCartesFolderName)) : QString();
+            // A card game that is not made is dropped whole (its work removed
+            // before any message), and the import ends as a cancel does.
+            const auto dropGame = [&] {
+                build.reset();
+                if (gameFolderHooks.setNomJeuCour)
+                    gameFolderHooks.setNomJeuCour(before);
+                finINbre = -1;
+            };
+            if (cards.isEmpty() || !QDir().mkdir(cards)) {
+                dropGame();
                 showOpenError(parent);
-                if (finINbre >= 0)
-                    finINbre = -1;
-                continue;
+                break;
             }
             ++counter;
             const SaveDialogContext context { game, parent };
@@ -135,7 +151,8 @@ void App::ImpFichText()
                     withHeader = card.pairRow;
                 }
                 return !SauvTxt(common::textCardFileText(text, header, withHeader, true),
-                                CardTarget { cards, pairName, suffix }, QStringLiteral("Text"), context)
+                                CardTarget { cards, pairName, suffix }, QStringLiteral("Text"), context, {},
+                                gameFolderHooks.swapOps)
                             .isEmpty();
             };
             bool written = true;
@@ -148,10 +165,21 @@ void App::ImpFichText()
                 written = writeCard(text1, pairName, suffix1) && writeCard(text2, pairName, suffix2);
             }
             // A card that could not be written (a full or read-only disk):
-            // the rest would fail alike, one message each. What was written
-            // stays, and the import ends as a cancel does.
+            // the rest would fail alike, one message each. Those made
+            // before stay.
             if (!written) {
-                finINbre = -1;
+                dropGame();
+                break;
+            }
+            const common::FolderBuild::Placed placed = build->place();
+            if (placed != common::FolderBuild::Placed::Done) {
+                dropGame();
+                // Taken since the dialog checked it (another editor, the
+                // user's file manager): the naming dialog's refusal.
+                if (placed == common::FolderBuild::Placed::NameTaken)
+                    showNameTaken(game);
+                else
+                    showOpenError(parent);
                 break;
             }
             const qint32 count = qint32(remaining.size());

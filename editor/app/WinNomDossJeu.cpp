@@ -19,9 +19,10 @@
 
 namespace bdxcreator {
 
-WinNomDossJeu::WinNomDossJeu(GameFolderHost& host, QWidget* parent)
+WinNomDossJeu::WinNomDossJeu(GameFolderHost& host, QWidget* parent, NamingUse use)
     : common::ModalWindow(parent)
     , m_host(host)
+    , m_use(use)
 {
     setObjectName(QStringLiteral("WinNomDossJeu"));
     setWindowTitle(QString());
@@ -112,7 +113,7 @@ void WinNomDossJeu::PushButtonOk_Action()
     if (m_busy)
         return;
     NamingOk press { m_host.ThrPt1(), m_host.DossJeux(), m_host.NomJeuCour(), m_field->text(), m_host.copyFile(),
-                     [this](const std::function<bool()>& work) { return runHeld(work); } };
+                     [this](const std::function<bool()>& work) { return runHeld(work); }, m_use };
     const bool done = bdxcreator::PushButtonOk_Action(press);
     if (press.fieldText != m_field->text())
         m_field->setText(press.fieldText);
@@ -129,9 +130,9 @@ void WinNomDossJeu::PushButtonAnnul_Action()
     closeAnswered(QDialog::Rejected);
 }
 
-void showWinNomDossJeu(GameFolderHost& host)
+void showWinNomDossJeu(GameFolderHost& host, NamingUse use)
 {
-    WinNomDossJeu dialog(host, host.dialogParent());
+    WinNomDossJeu dialog(host, host.dialogParent(), use);
     dialog.Event_Open();
     dialog.showModal();
 }

@@ -5,6 +5,8 @@
 // (mode letter, Tab, proposed name) into App.ThrPt1, then shows the dialog;
 // the dialog answers only through WinMain.NomJeuCour, changed on success.
 
+#include "app/WinNomDossJeu_Rules.h"
+
 #include "ui/ModalWindow.h"
 
 #include <functional>
@@ -21,7 +23,8 @@ class WinNomDossJeu : public common::ModalWindow
 {
     Q_OBJECT
 public:
-    WinNomDossJeu(GameFolderHost& host, QWidget* parent);
+    // use: what OK does with a free name in mode "+".
+    WinNomDossJeu(GameFolderHost& host, QWidget* parent, NamingUse use = NamingUse::MakeFolder);
 
     QPushButton* PushButtonOk() const { return m_ok; }
     QPushButton* PushButtonAnnul() const { return m_annul; }
@@ -41,6 +44,7 @@ private:
     bool runHeld(const std::function<bool()>& work);
 
     GameFolderHost& m_host;
+    NamingUse m_use;
     QPushButton* m_ok = nullptr;
     QPushButton* m_annul = nullptr;
     QLabel* m_label = nullptr;
@@ -50,6 +54,6 @@ private:
 
 // Shows a new naming dialog modally over the request in App.ThrPt1; returns
 // once it has closed.
-void showWinNomDossJeu(GameFolderHost& host);
+void showWinNomDossJeu(GameFolderHost& host, NamingUse use = NamingUse::MakeFolder);
 
 } // namespace bdxcreator

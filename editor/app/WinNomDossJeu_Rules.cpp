@@ -140,7 +140,9 @@ bool PushButtonOk_Action(NamingOk& press)
 
     // 6. The operation; 7. each removes only what it made itself.
     if (ok) {
-        if (mode == u"+") {
+        if (mode == u"+" && press.use == NamingUse::NameOnly) {
+            // The name is free: the caller makes the card game.
+        } else if (mode == u"+") {
             const bool made = makeFolder(newItem);
             const QString cards = QDir(newItem).filePath(QString(common::kCartesFolderName));
             ok = made && makeFolder(cards) && QFileInfo(cards).isDir();
@@ -170,6 +172,11 @@ bool PushButtonOk_Action(NamingOk& press)
     if (!ok)
         failed(why);
     return ok;
+}
+
+void showNameTaken(const QString& name)
+{
+    failed(reason(Localisation::Txt_JeuExistDeja(), name));
 }
 
 } // namespace bdxcreator

@@ -41,6 +41,11 @@ QString okButtonCaption(const QString& mode);
 // with its buttons and the menus held; a direct call by default.
 using FolderWorkRunner = std::function<bool(const std::function<bool()>& work)>;
 
+// What the OK button of mode "+" does with a free name: create the card
+// game's folder with its empty "Cartes", or nothing (the text import builds
+// its card game itself and gives it the name once complete).
+enum class NamingUse { MakeFolder, NameOnly };
+
 // One press of the OK button.
 struct NamingOk
 {
@@ -50,6 +55,7 @@ struct NamingOk
     QString fieldText;     // the name field; corrected by the re-check
     common::CopyFile copyFile = common::plainCopyFile;
     FolderWorkRunner runWork;
+    NamingUse use = NamingUse::MakeFolder;
 };
 
 // The folder operation of the OK button: re-checks the typed name, refuses a
@@ -58,5 +64,9 @@ struct NamingOk
 // current card game and closes the dialog. On failure it has beeped and
 // shown its message; nothing of the press is left on disk.
 bool PushButtonOk_Action(NamingOk& press);
+
+// The OK button's refusal of a name that a card game already bears: one
+// beep and its message box.
+void showNameTaken(const QString& name);
 
 } // namespace bdxcreator

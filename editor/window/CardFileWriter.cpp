@@ -4,7 +4,6 @@
 
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
-#include "Fncts/Remove.h"
 #include "ReadFile.h"
 #include "platform/DialogService.h"
 
@@ -278,7 +277,14 @@ QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& 
 SoundCopy::SoundCopy() = default;
 SoundCopy::~SoundCopy() = default;
 SoundCopy::SoundCopy(SoundCopy&&) noexcept = default;
-SoundCopy& SoundCopy::operator=(SoundCopy&&) noexcept = default;
+
+SoundCopy& SoundCopy::operator=(SoundCopy&& other) noexcept
+{
+    folder = std::move(other.folder);
+    lock = std::move(other.lock);
+    path = std::move(other.path);
+    return *this;
+}
 
 SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, const QString& prefix,
                       const QString& kind, bool modified, const common::SwapOps& ops)
@@ -288,12 +294,9 @@ SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, co
         return copy;
     const QString hiddenPrefix = QStringLiteral(".") + prefix + u'-';
     const QDir parent(parentFolder);
-    // Left by a save that was killed: never in the way of this one.
-    for (const QFileInfo& leftover :
-         parent.entryInfoList({hiddenPrefix + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System
-                                                         | QDir::NoDotAndDotDot)) {
-        Fncts::RemoveFileOrFolder(leftover, false);
-    }
+    // Held before the folder exists: a cleaning of parentFolder meanwhile
+    // leaves it alone.
+    auto lock = std::make_unique<common::FolderLock>(parentFolder, common::FolderLock::Kind::Shared);
     auto folder = std::make_unique<QTemporaryDir>(parent.filePath(hiddenPrefix + QStringLiteral("XXXXXX")));
     if (!folder->isValid()) {
         platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\n"
@@ -310,6 +313,7 @@ SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, co
     const auto& writeNew = ops.writeNew ? ops.writeNew : common::defaultSwapOps().writeNew;
     if (!writeNew(path, *bytes))
         return copy;
+    copy.lock = std::move(lock);
     copy.folder = std::move(folder);
     copy.path = path;
     return copy;

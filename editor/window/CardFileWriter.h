@@ -96,22 +96,25 @@ QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& 
 
 // The private copy of a sound card's file made before a save writes anything,
 // in a fresh hidden folder "." + prefix + "-XXXXXX" of parentFolder, removed
-// with the object.
+// with the object. parentFolder is locked (shared) from before the folder is
+// made until it is removed, so that no cleaning takes the copy for a leftover.
 struct SoundCopy
 {
     SoundCopy();
     ~SoundCopy();
     SoundCopy(SoundCopy&&) noexcept;
+    // The folder held is removed before its lock is let go.
     SoundCopy& operator=(SoundCopy&&) noexcept;
 
+    std::unique_ptr<common::FolderLock> lock; // declared first: outlives the folder
     std::unique_ptr<QTemporaryDir> folder;
     QString path; // empty: no copy
 };
 
 // Copies the card's sound file when the card is a modified sound card
 // (kind "CarteTypeSon") whose file is usable: a regular file (a link is
-// followed) within the game's sound cap. Folders of that prefix left by an
-// earlier save are removed first.
+// followed) within the game's sound cap. It removes nothing: what a killed
+// save left goes at the cleaning of parentFolder.
 SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, const QString& prefix,
                       const QString& kind, bool modified, const common::SwapOps& ops = common::defaultSwapOps());
 

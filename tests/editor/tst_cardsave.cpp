@@ -3,6 +3,7 @@
 #include "window/CardSave.h"
 
 #include "FolderFixtures.h"
+#include "FolderOps.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
@@ -303,7 +304,8 @@ private slots:
             path = f.root.filePath(QStringLiteral("lien.wav"));
             QVERIFY(QFile::link(wav, path));
         }
-        // A folder left by a killed save never blocks this one.
+        // A folder of the copies' prefix that is not this copy's: never in
+        // its way, and never removed by it (the cleaning's job).
         QVERIFY(QDir().mkpath(f.game + QStringLiteral("/.TampSon1-old/x")));
 
         {
@@ -312,13 +314,31 @@ private slots:
             if (copied) {
                 QCOMPARE(testsupport::fileBytes(copy.path), testsupport::fileBytes(wav));
                 QVERIFY(QFileInfo(copy.path).absolutePath().startsWith(f.game + QStringLiteral("/.TampSon1-")));
-                QVERIFY(!QFileInfo::exists(f.game + QStringLiteral("/.TampSon1-old")));
             }
         }
         QVERIFY(f.dialogs.plainMessages.isEmpty());
         // Nothing of the copy is left once it goes.
-        if (copied)
-            QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
+        QCOMPARE(names(f.game), (QStringList{QStringLiteral(".TampSon1-old"), QStringLiteral("Cartes")}));
+        QCOMPARE(testsupport::treeOf(f.game + QStringLiteral("/.TampSon1-old")), QStringList{QStringLiteral("x/")});
+    }
+
+    // While a copy lives, its folder is held: a cleaning of that folder (in
+    // this process or another) cannot take it, and the copy survives it.
+    void soundCopy_holdsItsFolderUntilItGoes()
+    {
+        Fixture f;
+        const QString wav = f.root.filePath(QStringLiteral("son.wav"));
+        QVERIFY(testsupport::writeWav(wav, 100));
+        {
+            const SoundCopy copy =
+                PrepSauvSon(QFileInfo(wav), f.game, QStringLiteral("TampSon2"), QStringLiteral("CarteTypeSon"), true);
+            QVERIFY(!copy.path.isEmpty());
+            QVERIFY(!common::FolderLock(f.game, common::FolderLock::Kind::ExclusiveIfFree).held());
+            common::cleanLeftovers(f.game, common::CleanScope::CardGame);
+            QCOMPARE(testsupport::fileBytes(copy.path), testsupport::fileBytes(wav));
+        }
+        QVERIFY(common::FolderLock(f.game, common::FolderLock::Kind::ExclusiveIfFree).held());
+        QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
     }
 
     // Replacing and removing.
@@ -731,6 +751,48 @@ private slots:
         QCOMPARE(testsupport::fileBytes(own), wav);
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
         QCOMPARE(names(f.cartes), (QStringList{QStringLiteral("Lion-1.wav"), QStringLiteral("Lion-2.txt")}));
+    }
+
+    // A sound save removes no sound-copy folder but its own: neither the
+    // user's ".TampSon2-old" nor another editor's live copy. Its own copies'
+    // folder is held until the cards are in place.
+    void save_soundCards_leaveOtherCopiesAndHoldTheirFolder()
+    {
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.game + QStringLiteral("/.TampSon2-old/notes.txt"), "mine"));
+        QVERIFY(testsupport::writeFile(f.game + QStringLiteral("/.TampSon1-abcdef/Ours-1.wav"), "live"));
+        const QString source1 = f.root.filePath(QStringLiteral("un.wav"));
+        const QString source2 = f.root.filePath(QStringLiteral("deux.wav"));
+        QVERIFY(testsupport::writeWav(source1, 100));
+        QVERIFY(testsupport::writeWav(source2, 140));
+        SaveState state = f.pairState(QStringLiteral("Lion"));
+        for (size_t n = 0; n < 2; ++n) {
+            state.cards[n].modified = true;
+            state.cards[n].kind = QStringLiteral("CarteTypeSon");
+            state.cards[n].elt = QFileInfo(n == 0 ? source1 : source2);
+            state.cards[n].typeName = QStringLiteral("WAVE");
+        }
+        bool heldAtCommit = true;
+        QStringList copiesAtCommit;
+        common::SwapOps ops;
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            heldAtCommit = heldAtCommit && !common::FolderLock(f.game, common::FolderLock::Kind::ExclusiveIfFree).held();
+            common::cleanLeftovers(f.game, common::CleanScope::CardGame);
+            copiesAtCommit = names(f.game);
+            return common::defaultSwapOps().renameOver(from, to);
+        };
+
+        const SaveOutcome outcome = ActSauvF(state, nullptr, ops);
+
+        QVERIFY(outcome.reread);
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-1.wav"))), testsupport::fileBytes(source1));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.wav"))), testsupport::fileBytes(source2));
+        QVERIFY(heldAtCommit);
+        QCOMPARE(copiesAtCommit.filter(QStringLiteral(".TampSon")).size(), 4);
+        QCOMPARE(names(f.game), (QStringList{QStringLiteral(".TampSon1-abcdef"), QStringLiteral(".TampSon2-old"),
+                                             QStringLiteral("Cartes")}));
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/.TampSon2-old/notes.txt")), QByteArray("mine"));
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/.TampSon1-abcdef/Ours-1.wav")), QByteArray("live"));
     }
 
     void save_neitherCardModified_readsAgainAndWritesNothing()

@@ -1,23 +1,32 @@
 // The import of a tab-separated text file on the application object: the
 // questions answered by the scripted dialogs, the naming dialog by a stand-in
-// that creates the card-game folder under the proposed name (or cancels).
+// that confirms the proposed name (or cancels), or shown for real.
 
 #include "app/App.h"
 #include "app/EditorTexts.h"
 #include "app/FileTypes.h"
+#include "app/WinNomDossJeu.h"
 
 #include "CardGameFormat.h"
 #include "FakeWindowHost.h"
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "FolderOps.h"
+#include "MessageTexts.h"
 #include "TextCardAutoSize.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <filesystem>
 
 using namespace bdxcreator;
 
@@ -29,24 +38,40 @@ public:
     FakeWindow() { game = QStringLiteral("Zoo"); }
 };
 
-// The naming dialog: records each request; confirms the proposed name
-// (creating its folder with "Cartes") until cancelAt requests were seen.
+// The naming dialog: records each request and what its OK is to do with a
+// free name; confirms the proposed name (making nothing, as the real dialog
+// does for the import) until cancelAt requests were seen. With realDialog
+// the naming dialog itself is shown, and its OK or Annuler pressed.
 class TestApp final : public App
 {
 public:
     using App::App;
     FakeWindow* window = nullptr;
     QStringList requests;
+    QList<NamingUse> uses;
     int cancelAt = -1; // index of the request that is cancelled
+    bool realDialog = false;
 
-    void ShowWinNomDossJeu() override
+    void ShowWinNomDossJeu(NamingUse use) override
     {
         requests << ThrPt1;
-        if (requests.size() - 1 == cancelAt)
+        uses << use;
+        const bool cancel = requests.size() - 1 == cancelAt;
+        if (realDialog) {
+            QTimer::singleShot(0, [cancel] {
+                auto* dialog = qobject_cast<WinNomDossJeu*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                if (!cancel)
+                    dialog->PushButtonOk()->click();
+                // A refused name (or a cancel) must not leave the test waiting.
+                if (dialog->isVisible())
+                    dialog->PushButtonAnnul()->click();
+            });
+            App::ShowWinNomDossJeu(use);
             return;
-        const QString name = QString(ThrPt1).section(u'\t', 1);
-        QDir(DossJeux.absoluteFilePath()).mkpath(name + QStringLiteral("/Cartes"));
-        window->game = name;
+        }
+        if (!cancel)
+            window->game = QString(ThrPt1).section(u'\t', 1);
     }
 };
 
@@ -64,6 +89,28 @@ QByteArray linesOf(int count, bool finalLineEnd)
             content += "\n";
     }
     return content;
+}
+
+// Every entry of folder, hidden ones included, sorted.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The names folder would hold after a kill now and the next cleaning: a copy
+// of it, cleaned as the next listing of a games root cleans it.
+QStringList killedThenCleaned(const QString& folder)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath("root");
+    std::error_code error;
+    std::filesystem::copy(folder.toStdString(), copy.toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    if (error)
+        return { QString::fromStdString(error.message()) };
+    common::cleanLeftovers(copy, common::CleanScope::GamesFolder);
+    return namesIn(copy);
 }
 
 } // namespace
@@ -99,7 +146,9 @@ private slots:
         m_window = FakeWindow();
         testApp()->window = &m_window;
         testApp()->requests.clear();
+        testApp()->uses.clear();
         testApp()->cancelAt = -1;
+        testApp()->realDialog = false;
         app()->setWindowHost(&m_window);
         app()->DossJeux = QFileInfo(root());
         app()->DossFichImpTxt = QFileInfo(m_dir->path());
@@ -332,23 +381,24 @@ private slots:
     }
 
     // A card that cannot be written (a full disk): SauvTxt's one message, no
-    // further question; what was written stays and the last game is opened.
+    // further question; the card game being written is dropped whole, those
+    // made before stay, and the import ends as a cancel does.
     void writeFailureEndsTheImport_data()
     {
         QTest::addColumn<int>("longLine"); // 1-based, its text too long to be written
         QTest::addColumn<int>("longCell");
         QTest::addColumn<QStringList>("requests");
-        QTest::addColumn<QList<int>>("files");
-        QTest::newRow("card 1 of the second pair") << 2 << 1 << QStringList { "+\tmots-01" } << QList<int> { 2 };
+        QTest::addColumn<QString>("opened"); // the current game before the failed one
+        QTest::newRow("card 1 of the second pair") << 2 << 1 << QStringList { "+\tmots-01" } << "Zoo";
         QTest::newRow("card 2 in the second game")
-            << 19 << 2 << QStringList { "+\tmots-01", "+\tmots-02" } << QList<int> { 32, 5 };
+            << 19 << 2 << QStringList { "+\tmots-01", "+\tmots-02" } << "mots-01";
     }
     void writeFailureEndsTheImport()
     {
         QFETCH(int, longLine);
         QFETCH(int, longCell);
         QFETCH(QStringList, requests);
-        QFETCH(QList<int>, files);
+        QFETCH(QString, opened);
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         dialogs.answers = { 1, 1, 1 };
@@ -367,16 +417,91 @@ private slots:
         QCOMPARE(dialogs.plainMessages,
                  QStringList { "Error ! Please contact the authors, SauvTxt\nProblem while writing file!" });
         QCOMPARE(beeper.count.load(), 3);
-        for (int g = 0; g < files.size(); ++g) {
-            const QString game = requests[g].section(u'\t', 1);
-            QCOMPARE(cardFiles(game).size(), files[g]);
-        }
-        // The pair of the long line keeps its card 1 only when card 2 failed.
-        const QString last = requests.last().section(u'\t', 1);
-        const QString pair = bdxcreator::Localisation::Txt_Paire() + QString::asprintf("%02d", (longLine - 1) % 16 + 1);
-        QCOMPARE(cardFiles(last).contains(pair + "-1.txt"), longCell == 2);
-        QVERIFY(!cardFiles(last).contains(pair + "-2.txt"));
-        QCOMPARE(m_window.calls, (QStringList { "VrifCartesSauvees", "NomJeuCour \\" + last, "FairePopJeux 1" }));
+        const QStringList kept = opened == "Zoo" ? QStringList { "Zoo" } : QStringList { "Zoo", opened };
+        QCOMPARE(namesIn(root()), kept);
+        if (opened != "Zoo")
+            QCOMPARE(cardFiles(opened).size(), 32);
+        QCOMPARE(m_window.calls,
+                 (QStringList { "VrifCartesSauvees", "NomJeuCour " + opened, "NomJeuCour \\" + opened, "FairePopJeux 1" }));
+    }
+
+    // Each card game is built under a hidden name, the naming dialog making
+    // nothing: while its cards are written no entry bears its name, and a
+    // kill at any write leaves only what the next cleaning keeps, the games
+    // already made.
+    void gamesBuiltUnderAHiddenName()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1, 1 };
+        dialogs.files = { writeInput("mots.txt", linesOf(16, true)) };
+        testApp()->realDialog = true;
+        int writes = 0;
+        QStringList faults;
+        app()->gameFolderHooks.swapOps.writeNew = [&](const QString& path, const QByteArray& content) {
+            ++writes;
+            const QStringList names = namesIn(root());
+            if (names.contains(m_window.game) || names.filter(QRegularExpression("^\\.bdx-swap-\\d+$")).size() != 1)
+                faults << QStringLiteral("write %1: %2").arg(writes).arg(names.join(u' '));
+            const QStringList games = names.filter(QRegularExpression("^[^.]"));
+            if (killedThenCleaned(root()) != games)
+                faults << QStringLiteral("kill at write %1").arg(writes);
+            return common::defaultSwapOps().writeNew(path, content);
+        };
+
+        app()->ImpFichText();
+
+        QCOMPARE(faults, QStringList {});
+        QCOMPARE(writes, 34);
+        QCOMPARE(testApp()->requests, (QStringList { "+\tmots-01", "+\tmots-02" }));
+        QCOMPARE(testApp()->uses, (QList<NamingUse> { NamingUse::NameOnly, NamingUse::NameOnly }));
+        QCOMPARE(namesIn(root()), (QStringList { "Zoo", "mots-01", "mots-02" }));
+        QCOMPARE(cardFiles("mots-01").size(), 32);
+        QCOMPARE(cardFiles("mots-02").size(), 2);
+        QCOMPARE(m_window.calls.mid(m_window.calls.size() - 2), (QStringList { "NomJeuCour \\mots-02", "FairePopJeux 1" }));
+        QCOMPARE(dialogs.boxes.size(), size_t(2));
+    }
+
+    // The name taken by someone else while the cards were written: the
+    // naming dialog's refusal, the work removed, the entry of that name left
+    // as it is, the games made before kept, and the import ended as a cancel.
+    void nameTakenMeanwhile_endsTheImport_data()
+    {
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("first game") << "mots-01" << "Zoo";
+        QTest::newRow("second game") << "mots-02" << "mots-01";
+    }
+    void nameTakenMeanwhile_endsTheImport()
+    {
+        QFETCH(QString, taken);
+        QFETCH(QString, opened);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = { 1, 1, 1 };
+        dialogs.files = { writeInput("mots.txt", linesOf(40, false)) };
+        const QString theirs = root() + "/" + taken + "/notes.txt";
+        app()->gameFolderHooks.swapOps.writeNew = [&](const QString& path, const QByteArray& content) {
+            if (m_window.game == taken && !QFile::exists(theirs))
+                testsupport::writeFile(theirs, "theirs");
+            return common::defaultSwapOps().writeNew(path, content);
+        };
+
+        app()->ImpFichText();
+
+        const int games = taken == "mots-01" ? 1 : 2;
+        QCOMPARE(testApp()->requests.size(), games);
+        QCOMPARE(int(dialogs.boxes.size()), games + 1);
+        QCOMPARE(dialogs.boxes.back().request.message,
+                 bdxcreator::Localisation::Txt_ErrOpeSurDossJeu() + "\n \n"
+                     + common::fillMarks(bdxcreator::Localisation::Txt_JeuExistDeja(), { taken }));
+        QCOMPARE(beeper.count.load(), 1);
+        QCOMPARE(namesIn(root()), games == 1 ? (QStringList { "Zoo", "mots-01" })
+                                             : (QStringList { "Zoo", "mots-01", "mots-02" }));
+        QCOMPARE(testsupport::treeOf(root() + "/" + taken), QStringList { "notes.txt" });
+        if (games == 2)
+            QCOMPARE(cardFiles("mots-01").size(), 32);
+        QCOMPARE(m_window.calls,
+                 (QStringList { "VrifCartesSauvees", "NomJeuCour " + opened, "NomJeuCour \\" + opened, "FairePopJeux 1" }));
     }
 
     // The keys are read at the opening question only; the ordering is asked

@@ -7,6 +7,7 @@
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
 #include "GameFolderTestHost.h"
+#include "MessageTexts.h"
 #include "PlatformDoubles.h"
 
 #include <QApplication>
@@ -32,10 +33,10 @@ private:
     GameFolderTestHost m_host;
 
     // A dialog opened (not modal: the test drives it) over request.
-    std::unique_ptr<WinNomDossJeu> opened(const QString& request)
+    std::unique_ptr<WinNomDossJeu> opened(const QString& request, NamingUse use = NamingUse::MakeFolder)
     {
         m_host.thrPt1 = request;
-        auto dialog = std::make_unique<WinNomDossJeu>(m_host, m_host.mainWindow);
+        auto dialog = std::make_unique<WinNomDossJeu>(m_host, m_host.mainWindow, use);
         dialog->Event_Open();
         dialog->show();
         return dialog;
@@ -217,6 +218,45 @@ private slots:
         QVERIFY(Fncts::DrapMenu);
         m_host.nomJeuCour = "Zoo";
         QVERIFY(QDir().rename(m_dir.filePath("Supp/DurazEdezi/Ménagerie"), m_dir.filePath("Supp/DurazEdezi/Zoo")));
+    }
+
+    // A new card game's name: OK makes its folder, or for the text import
+    // (which builds the card game itself) checks the name and makes nothing.
+    // A taken name is refused either way.
+    void ok_newGame_makesTheFolderOrOnlyChecksTheName_data()
+    {
+        QTest::addColumn<bool>("nameOnly");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("made");
+        QTest::newRow("folder made") << false << "Ferme" << true << QStringList { "Ferme/", "Ferme/Cartes/" };
+        QTest::newRow("name only") << true << "Ferme" << true << QStringList {};
+        QTest::newRow("name only, name taken") << true << "Zoo" << false << QStringList {};
+    }
+    void ok_newGame_makesTheFolderOrOnlyChecksTheName()
+    {
+        QFETCH(bool, nameOnly);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, made);
+        const QString root = m_dir.filePath("Supp/DurazEdezi");
+        const QStringList before = testsupport::treeOf(root);
+        auto dialog = opened("+\t" + typed, nameOnly ? NamingUse::NameOnly : NamingUse::MakeFolder);
+        dialog->PushButtonOk()->click();
+        QCOMPARE(!dialog->isVisible(), accepted);
+        QCOMPARE(m_host.nomJeuCour, accepted ? typed : QStringLiteral("Zoo"));
+        QCOMPARE(m_dialogs.boxes.size(), std::size_t(accepted ? 0 : 1));
+        if (!accepted) {
+            QCOMPARE(m_dialogs.boxes[0].request.message,
+                     L::Txt_ErrOpeSurDossJeu() + "\n \n" + common::fillMarks(L::Txt_JeuExistDeja(), { typed }));
+            dialog->PushButtonAnnul()->click();
+        }
+        QStringList now = testsupport::treeOf(root);
+        for (const QString& entry : before)
+            now.removeOne(entry);
+        QCOMPARE(now, made);
+        if (!made.isEmpty())
+            QVERIFY(QDir(root + "/" + typed).removeRecursively());
     }
 
     void ok_duplicateRunsOffTheMainThreadWithButtonsHeld()
