@@ -1,7 +1,7 @@
 // The shown pair saved through the main window, as the user combines its
 // commands (swap, clear, rename, reordering, file type), checked against the
 // card game's folder afterwards; and a pair whose card files could not be
-// read, which no save may lose.
+// read or decoded, which no save may lose.
 
 #include "EditorWindowFixture.h"
 
@@ -250,6 +250,12 @@ private slots:
                               << QStringList{"tux-1.png", "tux-2.txt"};
         QTest::newRow("both read") << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("Tux\r")
                                    << QStringList();
+        // Text cards are UTF-8: other bytes would be changed by a rewrite.
+        QTest::newRow("text card in Latin-1")
+            << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("caf\xE9 cr\xE8me\r")
+            << QStringList{"tux-2.txt"};
+        QTest::newRow("text card ending inside a character")
+            << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("Tux \xC3") << QStringList{"tux-2.txt"};
         // A damaged sound is still a sound card: it is not read when shown.
         QTest::newRow("sound card") << "tux-1.png" << QByteArray("red") << "tux-2.wav" << garbage << QStringList();
     }
@@ -280,6 +286,7 @@ private slots:
     // or opening another file into it replaces it on purpose.
     void save_withAnUnreadFile_data()
     {
+        QTest::addColumn<QByteArray>("unreadBytes"); // what the text card's file holds
         QTest::addColumn<bool>("unreadCard1");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QList<qint16>>("answers");
@@ -288,39 +295,50 @@ private slots:
         using Answers = QList<qint16>;
         const QStringList kept{"tux-1.png red", "tux-2.txt text"};
         const QStringList keptText1{"tux-1.txt text", "tux-2.png blue"};
+        const QByteArray large(int(common::kMaxTextCardBytes) + 1, 'a');
+        const QByteArray latin1("caf\xE9 cr\xE8me\r");
 
-        QTest::newRow("unchanged") << false << "" << Answers{} << "saved" << kept;
-        QTest::newRow("renamed") << false << "rename tuy" << Answers{} << "refused" << kept;
-        QTest::newRow("renamed in other letter case") << false << "rename Tux" << Answers{} << "refused" << kept;
-        QTest::newRow("ordered") << false << "order" << Answers{} << "refused" << kept;
-        QTest::newRow("swapped") << false << "swap" << Answers{} << "refused" << kept;
-        QTest::newRow("swapped twice") << false << "swap, swap" << Answers{} << "refused" << kept;
-        QTest::newRow("card 1 unread, renamed") << true << "rename tuy" << Answers{} << "refused" << keptText1;
-        QTest::newRow("card 1 unread, swapped") << true << "swap" << Answers{} << "refused" << keptText1;
+        QTest::newRow("unchanged") << large << false << "" << Answers{} << "saved" << kept;
+        QTest::newRow("renamed") << large << false << "rename tuy" << Answers{} << "refused" << kept;
+        QTest::newRow("renamed in other letter case")
+            << large << false << "rename Tux" << Answers{} << "refused" << kept;
+        QTest::newRow("ordered") << large << false << "order" << Answers{} << "refused" << kept;
+        QTest::newRow("swapped") << large << false << "swap" << Answers{} << "refused" << kept;
+        QTest::newRow("swapped twice") << large << false << "swap, swap" << Answers{} << "refused" << kept;
+        QTest::newRow("card 1 unread, renamed")
+            << large << true << "rename tuy" << Answers{} << "refused" << keptText1;
+        QTest::newRow("card 1 unread, swapped") << large << true << "swap" << Answers{} << "refused" << keptText1;
         QTest::newRow("card 1 unread, cleared and deleted")
-            << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
+            << large << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
         QTest::newRow("card 1 unread, cleared, file kept")
-            << true << "clear" << Answers{1} << "declined" << keptText1;
+            << large << true << "clear" << Answers{1} << "declined" << keptText1;
         // The opened picture takes the first file type of its list.
         QTest::newRow("card 1 unread, another file opened and replacing it")
-            << true << "open chat.png" << Answers{1} << "saved" << QStringList{"tux-1.bmp red", "tux-2.png blue"};
+            << large << true << "open chat.png" << Answers{1} << "saved"
+            << QStringList{"tux-1.bmp red", "tux-2.png blue"};
         QTest::newRow("card 1 unread, another file opened, not replacing it")
-            << true << "open chat.png" << Answers{2} << "declined" << keptText1;
+            << large << true << "open chat.png" << Answers{2} << "declined" << keptText1;
         QTest::newRow("card 2 unread, swapped, cleared and deleted")
-            << false << "swap, clear" << Answers{2, 1, 2} << "saved" << QStringList{"tux-2.png red"};
+            << large << false << "swap, clear" << Answers{2, 1, 2} << "saved" << QStringList{"tux-2.png red"};
+        QTest::newRow("not UTF-8, unchanged") << latin1 << false << "" << Answers{} << "saved" << kept;
+        QTest::newRow("not UTF-8, renamed") << latin1 << false << "rename tuy" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, ordered") << latin1 << false << "order" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, swapped") << latin1 << false << "swap" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, card 1 cleared and deleted")
+            << latin1 << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
     }
     void save_withAnUnreadFile()
     {
+        QFETCH(QByteArray, unreadBytes);
         QFETCH(bool, unreadCard1);
         QFETCH(QString, steps);
         QFETCH(QList<qint16>, answers);
         QFETCH(QString, outcome);
         QFETCH(QStringList, files);
-        const QByteArray large(int(common::kMaxTextCardBytes) + 1, 'a');
         const QString unreadName = unreadCard1 ? QStringLiteral("tux-1.txt") : QStringLiteral("tux-2.txt");
         const QList<std::pair<QString, QByteArray>> pair = unreadCard1
-            ? QList<std::pair<QString, QByteArray>>{{"tux-1.txt", large}, {"tux-2.png", "blue"}}
-            : QList<std::pair<QString, QByteArray>>{{"tux-1.png", "red"}, {"tux-2.txt", large}};
+            ? QList<std::pair<QString, QByteArray>>{{"tux-1.txt", unreadBytes}, {"tux-2.png", "blue"}}
+            : QList<std::pair<QString, QByteArray>>{{"tux-1.png", "red"}, {"tux-2.txt", unreadBytes}};
         PairWindow p(QStringLiteral("tux"), pair);
         writePicture(p.f.dir.filePath(QStringLiteral("chat.png")), Qt::red);
         QCOMPARE(int(p.dialogs.boxes.size()), 1);
@@ -335,7 +353,7 @@ private slots:
         QCOMPARE(p.pairFiles(), files);
         const bool unreadKept = files.contains(unreadName + QStringLiteral(" text"));
         if (unreadKept)
-            QCOMPARE(testsupport::fileBytes(p.card(unreadName)), large);
+            QCOMPARE(testsupport::fileBytes(p.card(unreadName)), unreadBytes);
         // The refusal, or the pair shown again with its unread file, is the
         // one box that names it.
         const QString report = unreadName + u'\n' + Loc::Txt_FichNonConform();
