@@ -121,10 +121,10 @@ QString decodeTextCard(const QByteArray& content)
     return toCrLineEnds(text);
 }
 
-std::optional<QString> readTextCardFile(const QString& path)
+std::optional<QString> readTextCardFile(const QString& path, InvalidUtf8 invalid)
 {
     const std::optional<QByteArray> data = readRegularFile(path, kMaxTextCardBytes);
-    if (!data)
+    if (!data || (invalid == InvalidUtf8::Refused && !data->isValidUtf8()))
         return std::nullopt;
     return decodeTextCard(*data);
 }

@@ -38,8 +38,13 @@ QImage readPictureFile(const QString& path);
 // every line end (CR LF, LF, CR) turned into CR.
 QString decodeTextCard(const QByteArray& content);
 
+// What a text card's bytes that are not valid UTF-8 give: replacement
+// characters, or nothing, as a file that cannot be decoded.
+enum class InvalidUtf8 { Replaced, Refused };
+
 // A text card's file read as above with the text-card cap and decoded by
-// decodeTextCard; nothing when it cannot be read.
-std::optional<QString> readTextCardFile(const QString& path);
+// decodeTextCard; nothing when it cannot be read, or, when invalid is
+// Refused, when its bytes are not valid UTF-8.
+std::optional<QString> readTextCardFile(const QString& path, InvalidUtf8 invalid = InvalidUtf8::Replaced);
 
 } // namespace common

@@ -65,7 +65,9 @@ void reformatTextCards(const QString& cardsFolder, const ReformatFormat& format,
             continue;
         const std::optional<QByteArray> content =
             io.read ? io.read(path) : common::readRegularFile(path, common::kMaxTextCardBytes);
-        if (!content)
+        // A card that is not UTF-8 stays as it is: rewritten from its
+        // decoded text, its other bytes would be lost.
+        if (!content || !content->isValidUtf8())
             continue;
         ReSauvTxt(reformattedCardText(*content, format), CardTarget{cardsFolder, parts->stem, parts->suffix},
                   QStringLiteral("Text"), context, path, io.ops);

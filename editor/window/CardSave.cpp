@@ -178,26 +178,27 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
         } else if (card.kind == QLatin1String("CarteTypeSon")) {
             prepared.staged = stageSon(swap, copies[n].path, cardTarget, card.typeName, context);
             prepared.result = prepared.staged.extension;
-        } else if (!Fncts::PasNil_Existe_Alias(card.elt, true) || !liesIn(card.elt, target)
-                   || (!otherFileName.isEmpty() && card.elt.fileName() == otherFileName)) {
+        } else if (!Fncts::PasNil_Existe_Alias(card.former, true) || !liesIn(card.former, target)
+                   || (!otherFileName.isEmpty() && card.former.fileName() == otherFileName)) {
             // A cleared card whose file is gone, lies elsewhere, or is the
-            // other card's new file.
+            // other card's new file. A file opened into the card since (and
+            // left empty) is never its file.
             prepared.result = QStringLiteral(".");
         } else {
             Fncts::BeepNbT(1);
             const qint16 answer = Fncts::MyDialogBox(
-                common::fillMarks(Localisation::Txt_SurEffFich(), {card.elt.fileName()}), QString(),
+                common::fillMarks(Localisation::Txt_SurEffFich(), {card.former.fileName()}), QString(),
                 Localisation::Btn_NePasSupp(), Localisation::Btn_Supp(), QString(), 0, parent);
             if (answer != 2)
                 return prepared;
-            if (common::isFolderEntry(card.elt.filePath())) {
+            if (common::isFolderEntry(card.former.filePath())) {
                 Fncts::BeepNbT(1);
                 Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(),
                                    QString(), 1, parent);
                 return prepared;
             }
             prepared.removal = swap.add();
-            swap.removeAfter(prepared.removal, card.elt.filePath());
+            swap.removeAfter(prepared.removal, card.former.filePath());
             prepared.result = QStringLiteral(".");
         }
         return prepared;
@@ -209,7 +210,7 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
         if (card1.result.isEmpty())
             return outcome;
     } else {
-        card1.result = keptExtension(state.cards[0].elt);
+        card1.result = keptExtension(state.cards[0].former);
         if (card1.result.isEmpty())
             return outcome;
     }
@@ -221,7 +222,7 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
             return outcome;
         }
     } else {
-        card2.result = keptExtension(state.cards[1].elt);
+        card2.result = keptExtension(state.cards[1].former);
         if (card2.result.isEmpty())
             card2.result = card1.result.left(1);
     }
@@ -243,10 +244,10 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
     outcome.result2 = card2.result;
 
     if (state.cards[0].modified && !card1.result.isEmpty()) {
-        VrifEffAncElt(state.cards[0].elt, target, name, suffix1, suffix2, card1.result, card2.result, context);
+        VrifEffAncElt(state.cards[0].former, target, name, suffix1, suffix2, card1.result, card2.result, context);
     }
     if (state.cards[1].modified && !card2.result.isEmpty()) {
-        VrifEffAncElt(state.cards[1].elt, target, name, suffix2, suffix1, card2.result, card1.result, context);
+        VrifEffAncElt(state.cards[1].former, target, name, suffix2, suffix1, card2.result, card1.result, context);
     }
     // A card whose swap failed keeps its edits: the flags stay and the views
     // are not read again, so that the user can save again.

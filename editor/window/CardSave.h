@@ -27,6 +27,8 @@ struct SaveCardState
     bool modified = false;  // DrapSauverCart1 / DrapSauverCart2
     QString kind;           // TypCart1 / TypCart2: "CarteTypeImg", "CarteTypeTxt", "CarteTypeSon" or empty
     QFileInfo elt;          // C1_Elt / C2_Elt: the file the card was loaded from, or none
+    QFileInfo former;       // the card's file in the card game before the save: the one it showed
+                            // when its row was loaded (it follows swaps), not a file opened into it
     QImage picture;         // ImgCarte1 / ImgCarte2
     QPoint centre;          // Canv1X, Canv1Y / Canv2X, Canv2Y
     QString typeName;       // text of PopMenuTypFichC1 / PopMenuTypFichC2

@@ -363,6 +363,15 @@ private:
     // It follows its card through a swap.
     QString m_fichNonLu1;
     QString m_fichNonLu2;
+    // The card game's file that each card showed when its row was loaded
+    // (none when the row gave it none), and whether the user has cleared the
+    // card since. Both follow their card through a swap and are forgotten
+    // only when a row is loaded again: a save offers that file for deletion,
+    // never a file opened into the card, and a cleared card stays modified.
+    QFileInfo m_fichAncien1;
+    QFileInfo m_fichAncien2;
+    bool m_carteEffacee1 = false;
+    bool m_carteEffacee2 = false;
     QStringList SonTyp;
     qint16 MemPopJInd = 0;
     qint16 MemPopCInd = 0; // the row of the cards popup on show

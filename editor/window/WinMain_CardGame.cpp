@@ -171,6 +171,10 @@ void WinMain::PopupCartes_Change()
     }
     C2_Elt = path2.isEmpty() ? QFileInfo() : QFileInfo(path2);
     DrapSauverCart2 = card2Misfits(row, CreerCarte(false, C2_Elt, extensionOf(path2)));
+    m_fichAncien1 = C1_Elt;
+    m_fichAncien2 = C2_Elt;
+    m_carteEffacee1 = false;
+    m_carteEffacee2 = false;
 
     {
         const ControlEventsOff off;

@@ -73,6 +73,7 @@ void WinMain::PushButtEffCarte_Action()
     TypCart1.clear();
     // Cleared on purpose: a file that could not be read is no longer at stake.
     m_fichNonLu1.clear();
+    m_carteEffacee1 = true;
     DrapSauverCart1 = true;
     FairePopTypeFichC(true, QString());
     m_CanvC1->update();

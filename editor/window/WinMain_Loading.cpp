@@ -54,14 +54,15 @@ PictureCopies readPictureCopies(const QString& path)
 }
 
 // A text card's file read off the main thread: nothing when it cannot be
-// read, the empty text for no file.
+// read or is not UTF-8 (a rewrite from its decoded text would change it), the
+// empty text for no file.
 std::optional<QString> readTextCard(const QString& path)
 {
     std::optional<QString> text = QString();
     if (path.isEmpty())
         return text;
     common::runOffMainThread([&] {
-        text = common::readTextCardFile(path);
+        text = common::readTextCardFile(path, common::InvalidUtf8::Refused);
         return true;
     });
     return text;

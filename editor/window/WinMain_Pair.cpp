@@ -149,6 +149,8 @@ void WinMain::InverserCartes()
     const QString extNouveauC1 = extensionDe(C1_Elt, TypCart1, "2");
     C2_Elt = ancienC1;
     std::swap(m_fichNonLu1, m_fichNonLu2);
+    std::swap(m_fichAncien1, m_fichAncien2);
+    std::swap(m_carteEffacee1, m_carteEffacee2);
     FairePopTypeFichC(true, extNouveauC1);
     {
         const ControlEventsOff off;
@@ -253,8 +255,9 @@ void WinMain::PopMenuTypFichC1_Change()
 
 void WinMain::marquerSelonContenu()
 {
-    DrapSauverCart1 = !TypCart1.isEmpty();
-    DrapSauverCart2 = !TypCart2.isEmpty();
+    // A card the user cleared stays modified: its file is still to go.
+    DrapSauverCart1 = !TypCart1.isEmpty() || m_carteEffacee1;
+    DrapSauverCart2 = !TypCart2.isEmpty() || m_carteEffacee2;
     appEnableMenuBoutons();
 }
 

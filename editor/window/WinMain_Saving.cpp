@@ -112,6 +112,7 @@ SaveState WinMain::etatSauvegarde() const
     card1.modified = DrapSauverCart1;
     card1.kind = TypCart1;
     card1.elt = C1_Elt;
+    card1.former = m_fichAncien1;
     card1.picture = ImgCarte1;
     card1.centre = QPoint(Canv1X, Canv1Y);
     card1.typeName = m_PopMenuTypFichC1->Text();
@@ -125,6 +126,7 @@ SaveState WinMain::etatSauvegarde() const
     card2.modified = DrapSauverCart2;
     card2.kind = TypCart2;
     card2.elt = C2_Elt;
+    card2.former = m_fichAncien2;
     card2.picture = ImgCarte2;
     card2.centre = QPoint(Canv2X, Canv2Y);
     card2.typeName = m_PopMenuTypFichC2->Text();

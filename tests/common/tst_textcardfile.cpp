@@ -37,6 +37,36 @@ private slots:
         const std::optional<QString> read = common::readTextCardFile(file.fileName());
         QVERIFY(read);
         QCOMPARE(*read, text);
+        QCOMPARE(common::readTextCardFile(file.fileName(), common::InvalidUtf8::Refused), read);
+    }
+
+    // Text cards are UTF-8. The editor refuses other bytes as a card it
+    // cannot decode, since a rewrite from the decoded text would change them;
+    // the game's dealing shows them with replacement characters.
+    void invalidUtf8IsRefusedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("Latin-1") << QByteArray("caf\xE9\r") << QStringLiteral("caf\uFFFD\r");
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("cut at the end") << QByteArray("Tux \xC3") << QStringLiteral("Tux \uFFFD");
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+    }
+    void invalidUtf8IsRefusedOnlyWhenAsked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, replaced);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Chat-1.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(!common::readTextCardFile(path, common::InvalidUtf8::Refused));
+        const std::optional<QString> read = common::readTextCardFile(path);
+        QVERIFY(read);
+        QCOMPARE(*read, replaced);
     }
 
     void refusesWhatIsNoBoundedFile_data()

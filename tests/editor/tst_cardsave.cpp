@@ -79,6 +79,14 @@ struct Fixture
     }
 };
 
+// A card shown from file: its file both as the window holds it and as the
+// former file that the save offers for deletion.
+void shownFrom(SaveCardState& card, const QString& file)
+{
+    card.elt = QFileInfo(file);
+    card.former = card.elt;
+}
+
 SaveCardState pictureCard(const QColor& colour, const QString& typeName = QStringLiteral("Png"),
                           const QString& elt = QString())
 {
@@ -89,7 +97,7 @@ SaveCardState pictureCard(const QColor& colour, const QString& typeName = QStrin
     card.centre = QPoint(50, 71);
     card.typeName = typeName;
     if (!elt.isEmpty())
-        card.elt = QFileInfo(elt);
+        shownFrom(card, elt);
     return card;
 }
 
@@ -101,7 +109,7 @@ SaveCardState textCard(const QString& text, const QString& elt = QString())
     card.typeName = QStringLiteral("Text");
     card.textContent = text;
     if (!elt.isEmpty())
-        card.elt = QFileInfo(elt);
+        shownFrom(card, elt);
     return card;
 }
 
@@ -601,8 +609,8 @@ private slots:
         state.cards[1] = textCard(QStringLiteral("Lion"));
         if (scenario == QLatin1String("rename") || scenario == QLatin1String("ordered")
             || scenario == QLatin1String("jpeg") || scenario == QLatin1String("again")) {
-            state.cards[0].elt = QFileInfo(old(QStringLiteral("Lion-1.png")));
-            state.cards[1].elt = QFileInfo(old(QStringLiteral("Lion-2.txt")));
+            shownFrom(state.cards[0], old(QStringLiteral("Lion-1.png")));
+            shownFrom(state.cards[1], old(QStringLiteral("Lion-2.txt")));
         }
         if (scenario == QLatin1String("rename"))
             state.pairName = QStringLiteral("Tigre");
@@ -623,7 +631,7 @@ private slots:
             testsupport::writeFile(file, "photo");
             state.cards[0] = SaveCardState{};
             state.cards[0].modified = true;
-            state.cards[0].elt = QFileInfo(file);
+            shownFrom(state.cards[0], file);
         }
         if (scenario == QLatin1String("clearedOther")) {
             // After the swap button: card 1 shows the text of Lion-2.txt and
@@ -631,7 +639,7 @@ private slots:
             state.cards[0] = textCard(QStringLiteral("Lion"));
             state.cards[1] = SaveCardState{};
             state.cards[1].modified = true;
-            state.cards[1].elt = QFileInfo(old(QStringLiteral("Lion-1.txt")));
+            shownFrom(state.cards[1], old(QStringLiteral("Lion-1.txt")));
         }
         const QStringList before = names(f.cartes);
         QMap<QString, QByteArray> beforeBytes;
@@ -740,7 +748,7 @@ private slots:
         SaveState state = f.pairState(QStringLiteral("Lion"));
         state.cards[0].modified = true;
         state.cards[0].kind = QStringLiteral("CarteTypeSon");
-        state.cards[0].elt = QFileInfo(own);
+        shownFrom(state.cards[0], own);
         state.cards[0].typeName = QStringLiteral("WAVE");
         state.cards[1] = textCard(QStringLiteral("Lion"));
         f.dialogs.answers = {1};
@@ -800,7 +808,7 @@ private slots:
         Fixture f;
         testsupport::writeFile(f.card(QStringLiteral("Lion-1.png")), "old");
         SaveState state = f.pairState(QStringLiteral("Lion"));
-        state.cards[0].elt = QFileInfo(f.card(QStringLiteral("Lion-1.png")));
+        shownFrom(state.cards[0], f.card(QStringLiteral("Lion-1.png")));
         const SaveOutcome outcome = ActSauvF(state, nullptr);
         QVERIFY(outcome.reread && outcome.clearFlags);
         QCOMPARE(outcome.result1, QStringLiteral(".png"));

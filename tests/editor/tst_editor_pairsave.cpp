@@ -1,7 +1,7 @@
 // The shown pair saved through the main window, as the user combines its
-// commands (swap, clear, rename, reordering, file type), checked against the
-// card game's folder afterwards; and a pair whose card files could not be
-// read, which no save may lose.
+// commands (swap, clear, open or drop, rename, reordering, file type),
+// checked against the card game's folder afterwards; and a pair whose card
+// files could not be read or decoded, which no save may lose.
 
 #include "EditorWindowFixture.h"
 
@@ -13,6 +13,8 @@
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -56,7 +58,8 @@ QString contentOf(const QString& path)
 }
 
 // The window opened on the card game "Jeu" (the small game, its first pair
-// replaced by files of the test's own), showing the pair pairName.
+// replaced by files of the test's own, the first card of its second pair
+// "P01" a red picture), showing the pair pairName.
 struct PairWindow
 {
     platform::ScopedSpeed speed{0.0};
@@ -73,6 +76,8 @@ struct PairWindow
         cartes = f.jeux + QStringLiteral("/Jeu/Cartes");
         QFile::remove(card(QStringLiteral("P00-1.txt")));
         QFile::remove(card(QStringLiteral("P00-2.txt")));
+        QFile::remove(card(QStringLiteral("P01-1.txt")));
+        writePicture(card(QStringLiteral("P01-1.png")), Qt::red);
         for (const auto& [name, content] : files) {
             if (content == "red" || content == "blue")
                 writePicture(card(name), content == "red" ? Qt::red : Qt::blue);
@@ -103,7 +108,8 @@ struct PairWindow
 
     // The user's steps, comma-separated: "swap", "clear", "rename NAME",
     // "order" (the ordered pair), "type NAME" (card 1's file type), "open
-    // PATH" (a file opened into card 1).
+    // PATH" (a file opened into card 1), "drop PATH" (a file dropped onto
+    // card 1); a PATH is relative to the fixture's folder.
     void run(const QString& steps)
     {
         for (const QString& raw : steps.split(u',', Qt::SkipEmptyParts)) {
@@ -128,6 +134,16 @@ struct PairWindow
                 popup->setListIndex(row);
             } else if (step.startsWith(QLatin1String("open "))) {
                 w.ActOuvrF(QFileInfo(f.dir.filePath(argument)));
+            } else if (step.startsWith(QLatin1String("drop "))) {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(f.dir.filePath(argument))});
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.CanvC1(), &enter);
+                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.CanvC1(), &drop);
+                QVERIFY(drop.isAccepted());
+                // The file is opened once the drop event is over.
+                QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
@@ -146,6 +162,13 @@ struct PairWindow
                 out << name + u' ' + contentOf(card(name));
         }
         return out;
+    }
+
+    // How many entries of "Cartes" belong to the small game's other pairs.
+    int otherPairFiles() const
+    {
+        const QDir folder(cartes);
+        return int(folder.entryList({QStringLiteral("P*")}, QDir::AllEntries | QDir::Hidden | QDir::System).size());
     }
 
     QString boxesText() const
@@ -167,55 +190,86 @@ class TestEditorPairSave : public QObject
     testsupport::FakeKeys m_keys;
 
 private slots:
-    // The pair "Bateau" of a red card 1 and a blue card 2, both PNG. The
-    // answers, in order: the delete question of a cleared card (2 deletes),
-    // the replace question of a file of the card's name (1 replaces), the
-    // question on a file left under a former name (1 keeps, 2 deletes).
+    // The pair "Bateau" of a card 1 (a red PNG picture unless the row says
+    // otherwise) and a blue PNG card 2. The answers, in order: the delete
+    // question of a cleared card (2 deletes), the replace question of a file
+    // of the card's name (1 replaces), the question on a file left under a
+    // former name (1 keeps, 2 deletes). No file of another pair is ever
+    // offered or touched.
     void save_combinationsLeaveTheCardsTheyShow_data()
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QList<qint16>>("answers");
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("card1"); // card 1's file and content, as files lists them
         using Answers = QList<qint16>;
+        const QString png = QStringLiteral("Bateau-1.png red");
 
         QTest::newRow("swap") << "swap" << Answers{1, 1}
-                              << QStringList{"Bateau-1.png blue", "Bateau-2.png red"};
-        QTest::newRow("clear card 1") << "clear" << Answers{2} << QStringList{"Bateau-2.png blue"};
+                              << QStringList{"Bateau-1.png blue", "Bateau-2.png red"} << png;
+        QTest::newRow("clear card 1") << "clear" << Answers{2} << QStringList{"Bateau-2.png blue"} << png;
         QTest::newRow("swap, clear: the new card 2 stays")
-            << "swap, clear" << Answers{2, 1, 1} << QStringList{"Bateau-1.png red", "Bateau-2.png red"};
+            << "swap, clear" << Answers{2, 1, 1} << QStringList{"Bateau-1.png red", "Bateau-2.png red"} << png;
         QTest::newRow("swap, clear, former file deleted")
-            << "swap, clear" << Answers{2, 1, 2} << QStringList{"Bateau-2.png red"};
+            << "swap, clear" << Answers{2, 1, 2} << QStringList{"Bateau-2.png red"} << png;
         QTest::newRow("swap, clear, swap: card 2 cleared")
-            << "swap, clear, swap" << Answers{1, 2} << QStringList{"Bateau-1.png red"};
+            << "swap, clear, swap" << Answers{1, 2} << QStringList{"Bateau-1.png red"} << png;
         QTest::newRow("rename") << "rename Navire" << Answers{2, 2}
-                                << QStringList{"Navire-1.png red", "Navire-2.png blue"};
+                                << QStringList{"Navire-1.png red", "Navire-2.png blue"} << png;
         QTest::newRow("rename in other letter case")
-            << "rename bateau" << Answers{1, 1} << QStringList{"bateau-1.png red", "bateau-2.png blue"};
+            << "rename bateau" << Answers{1, 1} << QStringList{"bateau-1.png red", "bateau-2.png blue"} << png;
         QTest::newRow("rename, swap, clear")
-            << "rename Navire, swap, clear" << Answers{2, 2} << QStringList{"Navire-2.png red"};
+            << "rename Navire, swap, clear" << Answers{2, 2} << QStringList{"Navire-2.png red"} << png;
         QTest::newRow("rename in other letter case, swap, clear")
-            << "rename bateau, swap, clear" << Answers{2, 1, 2} << QStringList{"bateau-2.png red"};
+            << "rename bateau, swap, clear" << Answers{2, 1, 2} << QStringList{"bateau-2.png red"} << png;
         QTest::newRow("rename, swap, clear, swap")
-            << "rename Navire, swap, clear, swap" << Answers{2, 2} << QStringList{"Navire-1.png red"};
+            << "rename Navire, swap, clear, swap" << Answers{2, 2} << QStringList{"Navire-1.png red"} << png;
         QTest::newRow("ordered") << "order" << Answers{2, 2}
-                                 << QStringList{"Bateau-A.png red", "Bateau-B.png blue"};
+                                 << QStringList{"Bateau-A.png red", "Bateau-B.png blue"} << png;
         QTest::newRow("swap, clear, ordered")
-            << "swap, clear, order" << Answers{2, 2} << QStringList{"Bateau-B.png red"};
+            << "swap, clear, order" << Answers{2, 2} << QStringList{"Bateau-B.png red"} << png;
         QTest::newRow("swap, type") << "swap, type Jpeg" << Answers{1, 1}
-                                    << QStringList{"Bateau-1.jpg blue", "Bateau-2.png red"};
+                                    << QStringList{"Bateau-1.jpg blue", "Bateau-2.png red"} << png;
         QTest::newRow("swap, clear, swap, type")
-            << "swap, clear, swap, type Jpeg" << Answers{1, 2} << QStringList{"Bateau-1.jpg red"};
+            << "swap, clear, swap, type Jpeg" << Answers{1, 2} << QStringList{"Bateau-1.jpg red"} << png;
         QTest::newRow("swap, type, rename")
             << "swap, type Bmp, rename Navire" << Answers{2, 2}
-            << QStringList{"Navire-1.bmp blue", "Navire-2.png red"};
+            << QStringList{"Navire-1.bmp blue", "Navire-2.png red"} << png;
+
+        // A card the user cleared stays cleared whatever follows, and the file
+        // it showed is offered for deletion, never another pair's file.
+        QTest::newRow("clear, rename")
+            << "clear, rename Navire" << Answers{2, 2} << QStringList{"Navire-2.png blue"} << png;
+        QTest::newRow("clear, ordered") << "clear, order" << Answers{2, 2} << QStringList{"Bateau-B.png blue"} << png;
+        QTest::newRow("clear, swap, rename")
+            << "clear, swap, rename Navire" << Answers{2, 2} << QStringList{"Navire-1.png blue"} << png;
+        QTest::newRow("clear, open, rename")
+            << "clear, open chat.png, rename Navire" << Answers{2, 2}
+            << QStringList{"Navire-1.bmp red", "Navire-2.png blue"} << png;
+        QTest::newRow("clear, open, ordered")
+            << "clear, open chat.png, order" << Answers{2, 2}
+            << QStringList{"Bateau-A.bmp red", "Bateau-B.png blue"} << png;
+        // The text card's file is replaced by the picture of the same name;
+        // the opened file is another pair's card.
+        QTest::newRow("clear, open a picture of another pair over a text card")
+            << "clear, open Jeux/Jeu/Cartes/P01-1.png" << Answers{1}
+            << QStringList{"Bateau-1.bmp red", "Bateau-2.png blue"} << "Bateau-1.txt text";
+        QTest::newRow("clear, drop, rename")
+            << "clear, drop chat.png, rename Navire" << Answers{2, 2}
+            << QStringList{"Navire-1.bmp red", "Navire-2.png blue"} << png;
     }
     void save_combinationsLeaveTheCardsTheyShow()
     {
         QFETCH(QString, steps);
         QFETCH(QList<qint16>, answers);
         QFETCH(QStringList, files);
-        PairWindow p(QStringLiteral("Bateau"), {{"Bateau-1.png", "red"}, {"Bateau-2.png", "blue"}});
-        QCOMPARE(p.pairFiles(), (QStringList{"Bateau-1.png red", "Bateau-2.png blue"}));
+        QFETCH(QString, card1);
+        const QString card1Name = card1.section(u' ', 0, 0);
+        const QByteArray card1Content = card1.endsWith(QLatin1String(" text")) ? QByteArray("Bateau\r")
+                                                                                : QByteArray("red");
+        PairWindow p(QStringLiteral("Bateau"), {{card1Name, card1Content}, {"Bateau-2.png", "blue"}});
+        writePicture(p.f.dir.filePath(QStringLiteral("chat.png")), Qt::red);
+        QCOMPARE(p.pairFiles(), (QStringList{card1, "Bateau-2.png blue"}));
         QVERIFY2(p.dialogs.boxes.empty(), qPrintable(p.boxesText()));
 
         p.run(steps);
@@ -227,6 +281,7 @@ private slots:
         QCOMPARE(int(p.dialogs.boxes.size()), int(answers.size()));
         QVERIFY(p.dialogs.plainMessages.isEmpty());
         QCOMPARE(p.pairFiles(), files);
+        QCOMPARE(p.otherPairFiles(), 30);
         // The save succeeded and the pair was read again.
         QVERIFY(!p.w.DrapSauverCart1 && !p.w.DrapSauverCart2);
     }
@@ -250,6 +305,12 @@ private slots:
                               << QStringList{"tux-1.png", "tux-2.txt"};
         QTest::newRow("both read") << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("Tux\r")
                                    << QStringList();
+        // Text cards are UTF-8: other bytes would be changed by a rewrite.
+        QTest::newRow("text card in Latin-1")
+            << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("caf\xE9 cr\xE8me\r")
+            << QStringList{"tux-2.txt"};
+        QTest::newRow("text card ending inside a character")
+            << "tux-1.png" << QByteArray("red") << "tux-2.txt" << QByteArray("Tux \xC3") << QStringList{"tux-2.txt"};
         // A damaged sound is still a sound card: it is not read when shown.
         QTest::newRow("sound card") << "tux-1.png" << QByteArray("red") << "tux-2.wav" << garbage << QStringList();
     }
@@ -280,6 +341,7 @@ private slots:
     // or opening another file into it replaces it on purpose.
     void save_withAnUnreadFile_data()
     {
+        QTest::addColumn<QByteArray>("unreadBytes"); // what the text card's file holds
         QTest::addColumn<bool>("unreadCard1");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QList<qint16>>("answers");
@@ -288,39 +350,50 @@ private slots:
         using Answers = QList<qint16>;
         const QStringList kept{"tux-1.png red", "tux-2.txt text"};
         const QStringList keptText1{"tux-1.txt text", "tux-2.png blue"};
+        const QByteArray large(int(common::kMaxTextCardBytes) + 1, 'a');
+        const QByteArray latin1("caf\xE9 cr\xE8me\r");
 
-        QTest::newRow("unchanged") << false << "" << Answers{} << "saved" << kept;
-        QTest::newRow("renamed") << false << "rename tuy" << Answers{} << "refused" << kept;
-        QTest::newRow("renamed in other letter case") << false << "rename Tux" << Answers{} << "refused" << kept;
-        QTest::newRow("ordered") << false << "order" << Answers{} << "refused" << kept;
-        QTest::newRow("swapped") << false << "swap" << Answers{} << "refused" << kept;
-        QTest::newRow("swapped twice") << false << "swap, swap" << Answers{} << "refused" << kept;
-        QTest::newRow("card 1 unread, renamed") << true << "rename tuy" << Answers{} << "refused" << keptText1;
-        QTest::newRow("card 1 unread, swapped") << true << "swap" << Answers{} << "refused" << keptText1;
+        QTest::newRow("unchanged") << large << false << "" << Answers{} << "saved" << kept;
+        QTest::newRow("renamed") << large << false << "rename tuy" << Answers{} << "refused" << kept;
+        QTest::newRow("renamed in other letter case")
+            << large << false << "rename Tux" << Answers{} << "refused" << kept;
+        QTest::newRow("ordered") << large << false << "order" << Answers{} << "refused" << kept;
+        QTest::newRow("swapped") << large << false << "swap" << Answers{} << "refused" << kept;
+        QTest::newRow("swapped twice") << large << false << "swap, swap" << Answers{} << "refused" << kept;
+        QTest::newRow("card 1 unread, renamed")
+            << large << true << "rename tuy" << Answers{} << "refused" << keptText1;
+        QTest::newRow("card 1 unread, swapped") << large << true << "swap" << Answers{} << "refused" << keptText1;
         QTest::newRow("card 1 unread, cleared and deleted")
-            << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
+            << large << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
         QTest::newRow("card 1 unread, cleared, file kept")
-            << true << "clear" << Answers{1} << "declined" << keptText1;
+            << large << true << "clear" << Answers{1} << "declined" << keptText1;
         // The opened picture takes the first file type of its list.
         QTest::newRow("card 1 unread, another file opened and replacing it")
-            << true << "open chat.png" << Answers{1} << "saved" << QStringList{"tux-1.bmp red", "tux-2.png blue"};
+            << large << true << "open chat.png" << Answers{1} << "saved"
+            << QStringList{"tux-1.bmp red", "tux-2.png blue"};
         QTest::newRow("card 1 unread, another file opened, not replacing it")
-            << true << "open chat.png" << Answers{2} << "declined" << keptText1;
+            << large << true << "open chat.png" << Answers{2} << "declined" << keptText1;
         QTest::newRow("card 2 unread, swapped, cleared and deleted")
-            << false << "swap, clear" << Answers{2, 1, 2} << "saved" << QStringList{"tux-2.png red"};
+            << large << false << "swap, clear" << Answers{2, 1, 2} << "saved" << QStringList{"tux-2.png red"};
+        QTest::newRow("not UTF-8, unchanged") << latin1 << false << "" << Answers{} << "saved" << kept;
+        QTest::newRow("not UTF-8, renamed") << latin1 << false << "rename tuy" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, ordered") << latin1 << false << "order" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, swapped") << latin1 << false << "swap" << Answers{} << "refused" << kept;
+        QTest::newRow("not UTF-8, card 1 cleared and deleted")
+            << latin1 << true << "clear" << Answers{2} << "saved" << QStringList{"tux-2.png blue"};
     }
     void save_withAnUnreadFile()
     {
+        QFETCH(QByteArray, unreadBytes);
         QFETCH(bool, unreadCard1);
         QFETCH(QString, steps);
         QFETCH(QList<qint16>, answers);
         QFETCH(QString, outcome);
         QFETCH(QStringList, files);
-        const QByteArray large(int(common::kMaxTextCardBytes) + 1, 'a');
         const QString unreadName = unreadCard1 ? QStringLiteral("tux-1.txt") : QStringLiteral("tux-2.txt");
         const QList<std::pair<QString, QByteArray>> pair = unreadCard1
-            ? QList<std::pair<QString, QByteArray>>{{"tux-1.txt", large}, {"tux-2.png", "blue"}}
-            : QList<std::pair<QString, QByteArray>>{{"tux-1.png", "red"}, {"tux-2.txt", large}};
+            ? QList<std::pair<QString, QByteArray>>{{"tux-1.txt", unreadBytes}, {"tux-2.png", "blue"}}
+            : QList<std::pair<QString, QByteArray>>{{"tux-1.png", "red"}, {"tux-2.txt", unreadBytes}};
         PairWindow p(QStringLiteral("tux"), pair);
         writePicture(p.f.dir.filePath(QStringLiteral("chat.png")), Qt::red);
         QCOMPARE(int(p.dialogs.boxes.size()), 1);
@@ -335,7 +408,7 @@ private slots:
         QCOMPARE(p.pairFiles(), files);
         const bool unreadKept = files.contains(unreadName + QStringLiteral(" text"));
         if (unreadKept)
-            QCOMPARE(testsupport::fileBytes(p.card(unreadName)), large);
+            QCOMPARE(testsupport::fileBytes(p.card(unreadName)), unreadBytes);
         // The refusal, or the pair shown again with its unread file, is the
         // one box that names it.
         const QString report = unreadName + u'\n' + Loc::Txt_FichNonConform();

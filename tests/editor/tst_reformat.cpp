@@ -196,7 +196,8 @@ private slots:
     }
 
     // A "Cartes" folder with every kind of item: only the text cards change;
-    // "X-1.TXT" becomes "X-1.txt"; nothing is asked or reported.
+    // "X-1.TXT" becomes "X-1.txt"; a card that is not UTF-8, which a rewrite
+    // would change, stays as it is; nothing is asked or reported.
     void onlyTextCardsChange()
     {
         QVERIFY(testsupport::makeTree(cards(), {"x-3.txt", "x_1.txt", "x-1.rtf", ".x-1.txt", "Thumbs.db",
@@ -205,10 +206,11 @@ private slots:
         QVERIFY(testsupport::writeFile(card("X-1.TXT"), "Un\nDeux\n"));
         QVERIFY(testsupport::writeFile(card("y-A.txt"), "#\xC2\xA7n"));
         QVERIFY(testsupport::writeFile(card("big-1.txt"), QByteArray(common::kMaxTextCardBytes + 1, 'a')));
+        QVERIFY(testsupport::writeFile(card("caf-1.txt"), "#ch\rcaf\xE9 cr\xE8me\r"));
         QVERIFY(QFile::link("x-2.txt", card("l-1.txt")));
         QCOMPARE(mkfifo(QFile::encodeName(card("f-2.txt")).constData(), 0600), 0);
         QVERIFY(QFile::setPermissions(card("u-1.txt"), QFileDevice::WriteOwner));
-        const QStringList untouched{"x-3.txt", "x_1.txt", "x-1.rtf", ".x-1.txt", "Thumbs.db", "big-1.txt"};
+        const QStringList untouched{"x-3.txt", "x_1.txt", "x-1.rtf", ".x-1.txt", "Thumbs.db", "big-1.txt", "caf-1.txt"};
         QHash<QString, QByteArray> before;
         for (const QString& name : untouched)
             before[name] = testsupport::fileBytes(card(name));
@@ -218,8 +220,8 @@ private slots:
         reformatTextCards(cards(), sharedHeader(), SaveDialogContext{"Zoo", nullptr}, permissionBitsIo());
 
         QCOMPARE(testsupport::treeOf(cards()),
-                 (QStringList{".x-1.txt", "Thumbs.db", "X-1.txt", "big-1.txt", "d-1.txt/", "f-2.txt", "l-1.txt",
-                              "u-1.txt", "x-1.rtf", "x-2.txt", "x-3.txt", "x_1.txt", "y-A.txt"}));
+                 (QStringList{".x-1.txt", "Thumbs.db", "X-1.txt", "big-1.txt", "caf-1.txt", "d-1.txt/", "f-2.txt",
+                              "l-1.txt", "u-1.txt", "x-1.rtf", "x-2.txt", "x-3.txt", "x_1.txt", "y-A.txt"}));
         QCOMPARE(testsupport::fileBytes(card("x-2.txt")), header() + "Le chat\rgris\r");
         QCOMPARE(testsupport::fileBytes(card("X-1.txt")), header() + "Un\rDeux\r");
         QCOMPARE(testsupport::fileBytes(card("y-A.txt")), header());
