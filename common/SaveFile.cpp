@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +57,25 @@ bool sameEntry(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool linkEntry(const QString& existing, const QString& newName)
+{
+    // Without AT_SYMLINK_FOLLOW: a link gets a second name itself.
+    return ::linkat(AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD,
+                    QFile::encodeName(newName).constData(), 0)
+        == 0;
+}
+
+bool syncFolderEntries(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync a folder (EINVAL) keeps no more to sync.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 bool removeOneFile(const QString& path)
 {
     if (isFolderEntry(path))
@@ -90,21 +114,307 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
 
 const SwapOps& defaultSwapOps()
 {
-    static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile};
+    static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile, linkEntry, syncFolderEntries};
     return ops;
 }
 
-bool isCommitRecordName(const QString& name)
+namespace {
+
+// The commit record: ".bdx-commit-" + letters and digits + ".tmp", holding
+// UTF-8 lines (LF) of names of entries of its own folder:
+//   bdx-commit 1
+//   move <Tab> staged name <Tab> target name <Tab> kept name, or nothing when the target had no file
+//   remove <Tab> name <Tab> kept name
+//   end
+// Staged and kept names are staging names (isStagingName).
+const QLatin1String kRecordPrefix(".bdx-commit-");
+const QLatin1String kRecordSuffix(".tmp");
+const QLatin1String kRecordHeader("bdx-commit 1");
+const QLatin1String kRecordEnd("end");
+const QLatin1String kRecordMove("move");
+const QLatin1String kRecordRemove("remove");
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+// One commit, as its record names it.
+struct CommitPlan
 {
-    Q_UNUSED(name); // TODO(commit record)
-    return false;
+    struct Move
+    {
+        QString staged;
+        QString target;
+        QString kept; // empty: the target had no file
+    };
+    struct Removal
+    {
+        QString name;
+        QString kept;
+    };
+    std::vector<Move> moves;
+    std::vector<Removal> removals;
+};
+
+// A name a record can hold for a target or a file to remove: one entry, no
+// field or line separator, and nothing a cleaning takes for a leftover.
+bool isRecordableName(const QString& name)
+{
+    return isOneEntryName(name) && !name.contains(u'\t') && !name.contains(u'\n') && !name.contains(u'\r')
+        && !isLeftoverName(name);
 }
 
-QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops)
+QByteArray recordText(const CommitPlan& plan)
 {
-    Q_UNUSED(folder); // TODO(commit record)
-    Q_UNUSED(ops);
-    return {};
+    const QChar tab = u'\t';
+    QString text = kRecordHeader + u'\n';
+    for (const CommitPlan::Move& move : plan.moves)
+        text += kRecordMove + tab + move.staged + tab + move.target + tab + move.kept + u'\n';
+    for (const CommitPlan::Removal& removal : plan.removals)
+        text += kRecordRemove + tab + removal.name + tab + removal.kept + u'\n';
+    text += kRecordEnd + u'\n';
+    return text.toUtf8();
+}
+
+enum class RecordState {
+    NotOurs,    // left alone
+    Unfinished, // written in part: no step of its commit was made
+    Complete,
+};
+
+// Reads a record: only what our own writes make is taken for one.
+RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return RecordState::NotOurs;
+    QStringList lines = text.split(u'\n');
+    // What follows the last line end: a write cut short.
+    const QString partial = lines.takeLast();
+    if (lines.isEmpty())
+        return QString(kRecordHeader).startsWith(partial) ? RecordState::Unfinished : RecordState::NotOurs;
+    if (lines.first() != kRecordHeader)
+        return RecordState::NotOurs;
+    QStringList staging;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(u'\t');
+        if (lines.at(i) == kRecordEnd) {
+            // Every staged and kept name once: no step may take another's file.
+            staging.removeAll(QString());
+            const bool distinct = staging.removeDuplicates() == 0;
+            return i == lines.size() - 1 && partial.isEmpty() && distinct ? RecordState::Complete
+                                                                          : RecordState::NotOurs;
+        }
+        if (fields.size() == 4 && fields.at(0) == kRecordMove && isStagingName(fields.at(1))
+            && isRecordableName(fields.at(2)) && (fields.at(3).isEmpty() || isStagingName(fields.at(3)))) {
+            plan.moves.push_back({fields.at(1), fields.at(2), fields.at(3)});
+            staging << fields.at(1) << fields.at(3);
+        } else if (fields.size() == 3 && fields.at(0) == kRecordRemove && isRecordableName(fields.at(1))
+                   && isStagingName(fields.at(2))) {
+            plan.removals.push_back({fields.at(1), fields.at(2)});
+            staging << fields.at(2);
+        } else {
+            return RecordState::NotOurs;
+        }
+    }
+    return RecordState::Unfinished;
+}
+
+// The bytes of a regular file of at most kMaxRecordBytes, a link never
+// followed; nothing for anything else.
+std::optional<QByteArray> readRecord(const QString& path)
+{
+    struct Descriptor
+    {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const Descriptor file{::open(QFile::encodeName(path).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxRecordBytes)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(kMaxRecordBytes + 1), Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > kMaxRecordBytes)
+        return std::nullopt;
+    bytes.truncate(total);
+    return bytes;
+}
+
+QString freeRecordPath(const QString& folder)
+{
+    const QDir dir(folder);
+    for (;;) {
+        const QString path = dir.filePath(kRecordPrefix + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                          + kRecordSuffix);
+        if (!entryExists(path))
+            return path;
+    }
+}
+
+// Whether a rename of the plan writes path (the same entry as the file
+// system compares names): such a name is never removed.
+bool writtenByMove(const QDir& dir, const CommitPlan& plan, const QString& path)
+{
+    return std::any_of(plan.moves.cbegin(), plan.moves.cend(), [&](const CommitPlan::Move& move) {
+        const QString target = dir.filePath(move.target);
+        return target == path || sameEntry(path, target);
+    });
+}
+
+// Puts the old state back: every new file goes back to its staged name (so
+// that a kill meanwhile still reads as a commit to undo), every kept file back
+// under its own name; then the record goes, and with it the staged files.
+// False at the first step that fails: the record then stays for the next
+// cleaning.
+bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
+{
+    const QDir dir(folder);
+    for (auto move = plan.moves.crbegin(); move != plan.moves.crend(); ++move) {
+        const QString staged = dir.filePath(move->staged);
+        const QString target = dir.filePath(move->target);
+        if (!entryExists(staged) && entryExists(target) && !ops.renameOver(target, staged))
+            return false;
+    }
+    const auto putBack = [&](const QString& keptName, const QString& name) {
+        const QString kept = dir.filePath(keptName);
+        const QString path = dir.filePath(name);
+        if (keptName.isEmpty() || !entryExists(kept))
+            return true;
+        // Still a second name of the file in place: renaming one name of a
+        // file over another does nothing, so the kept name is removed.
+        if (entryExists(path) && sameEntry(kept, path))
+            return ops.removeFile(kept);
+        return ops.renameOver(kept, path);
+    };
+    for (const CommitPlan::Move& move : plan.moves) {
+        if (!putBack(move.kept, move.target))
+            return false;
+    }
+    for (const CommitPlan::Removal& removal : plan.removals) {
+        if (!putBack(removal.kept, removal.name))
+            return false;
+    }
+    if (!ops.syncFolder(folder) || !ops.removeFile(record))
+        return false;
+    // Plain leftovers now: what cannot be removed here goes at the next cleaning.
+    for (const CommitPlan::Move& move : plan.moves) {
+        const QString staged = dir.filePath(move.staged);
+        if (entryExists(staged) && !isFolderEntry(staged))
+            ops.removeFile(staged);
+    }
+    return true;
+}
+
+// Ends a commit whose files are all in place: the removals it still owes
+// (never a name a rename wrote), then the kept files, the record last.
+bool finishCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
+{
+    const QDir dir(folder);
+    for (const CommitPlan::Removal& removal : plan.removals) {
+        const QString path = dir.filePath(removal.name);
+        if (!entryExists(path) || writtenByMove(dir, plan, path))
+            continue;
+        if (isFolderEntry(path) || !ops.removeFile(path) || entryExists(path))
+            return false;
+    }
+    QStringList kept;
+    for (const CommitPlan::Move& move : plan.moves)
+        kept << move.kept;
+    for (const CommitPlan::Removal& removal : plan.removals)
+        kept << removal.kept;
+    for (const QString& name : std::as_const(kept)) {
+        const QString path = dir.filePath(name);
+        if (!name.isEmpty() && entryExists(path) && (isFolderEntry(path) || !ops.removeFile(path)))
+            return false;
+    }
+    return ops.syncFolder(folder) && ops.removeFile(record);
+}
+
+// The real operation for each member that ops leaves empty.
+SwapOps completed(SwapOps ops)
+{
+    const SwapOps& real = defaultSwapOps();
+    if (!ops.writeNew)
+        ops.writeNew = real.writeNew;
+    if (!ops.renameOver)
+        ops.renameOver = real.renameOver;
+    if (!ops.removeFile)
+        ops.removeFile = real.removeFile;
+    if (!ops.link)
+        ops.link = real.link;
+    if (!ops.syncFolder)
+        ops.syncFolder = real.syncFolder;
+    return ops;
+}
+
+} // namespace
+
+bool isCommitRecordName(const QString& name)
+{
+    if (!name.startsWith(kRecordPrefix) || !name.endsWith(kRecordSuffix)
+        || name.size() <= kRecordPrefix.size() + kRecordSuffix.size())
+        return false;
+    const QStringView middle = QStringView(name).sliced(kRecordPrefix.size(),
+                                                        name.size() - kRecordPrefix.size() - kRecordSuffix.size());
+    return std::all_of(middle.begin(), middle.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
+}
+
+QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given)
+{
+    const std::optional<QStringList> names = plainListFolder(folder);
+    if (!names)
+        return {};
+    const SwapOps ops = completed(given);
+    const QDir dir(folder);
+    QStringList needed;
+    for (const QString& name : *names) {
+        if (!isCommitRecordName(name))
+            continue;
+        const QString path = dir.filePath(name);
+        CommitPlan plan;
+        const std::optional<QByteArray> bytes = readRecord(path);
+        const RecordState state = bytes ? parseRecord(*bytes, plan) : RecordState::NotOurs;
+        if (state == RecordState::NotOurs) {
+            needed << name;
+            continue;
+        }
+        if (state == RecordState::Unfinished) {
+            if (!ops.removeFile(path))
+                needed << name;
+            continue;
+        }
+        // Every staged file renamed: the commit went past its last rename.
+        const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(), [&dir](const CommitPlan::Move& move) {
+            return entryExists(dir.filePath(move.staged));
+        });
+        if (renamed ? finishCommit(folder, plan, path, ops) : undoCommit(folder, plan, path, ops))
+            continue;
+        needed << name;
+        for (const CommitPlan::Move& move : plan.moves)
+            needed << move.staged << move.kept;
+        for (const CommitPlan::Removal& removal : plan.removals)
+            needed << removal.kept;
+    }
+    needed.removeAll(QString());
+    return needed;
 }
 
 bool entryExists(const QString& path)
@@ -121,15 +431,8 @@ bool isFolderEntry(const QString& path)
     return fs::is_directory(fs::symlink_status(toFs(path), ec)) && !ec;
 }
 
-FileSwap::FileSwap(SwapOps ops) : m_ops(std::move(ops))
+FileSwap::FileSwap(SwapOps ops) : m_ops(completed(std::move(ops)))
 {
-    const SwapOps& fallback = defaultSwapOps();
-    if (!m_ops.writeNew)
-        m_ops.writeNew = fallback.writeNew;
-    if (!m_ops.renameOver)
-        m_ops.renameOver = fallback.renameOver;
-    if (!m_ops.removeFile)
-        m_ops.removeFile = fallback.removeFile;
 }
 
 FileSwap::~FileSwap()
@@ -150,21 +453,29 @@ QString FileSwap::temporaryNameFor(const QString& target)
     return freeStagingPath(QFileInfo(target).absolutePath());
 }
 
-void FileSwap::holdFolderOf(const QString& target)
+bool FileSwap::takeFolderOf(const QString& path)
 {
-    const QString folder = QFileInfo(target).absolutePath();
-    if (m_lockedFolders.contains(folder))
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    if (m_folder.isEmpty())
+        m_folder = folder;
+    return folder == m_folder;
+}
+
+void FileSwap::holdFolder()
+{
+    if (m_lock || m_folder.isEmpty())
         return;
-    cleanLeftovers(folder, CleanScope::SavedFiles);
-    m_locks.emplace_back(folder, FolderLock::Kind::Shared);
-    m_lockedFolders << folder;
+    cleanLeftovers(m_folder, CleanScope::SavedFiles);
+    m_lock = std::make_unique<FolderLock>(m_folder, FolderLock::Kind::Shared);
 }
 
 bool FileSwap::stageContent(int entry, const QString& target, const QByteArray& content)
 {
     Entry& e = m_entries.at(size_t(entry));
     dropTemp(e);
-    holdFolderOf(target);
+    if (!takeFolderOf(target))
+        return false;
+    holdFolder();
     const QString temp = temporaryNameFor(target);
     if (!m_ops.writeNew(temp, content)) {
         if (entryExists(temp) && !isFolderEntry(temp))
@@ -180,7 +491,9 @@ bool FileSwap::stageFile(int entry, const QString& target, const QString& source
 {
     Entry& e = m_entries.at(size_t(entry));
     dropTemp(e);
-    holdFolderOf(target);
+    if (!takeFolderOf(target))
+        return false;
+    holdFolder();
     const QString temp = temporaryNameFor(target);
     if (!m_ops.renameOver(source, temp))
         return false;
@@ -191,7 +504,10 @@ bool FileSwap::stageFile(int entry, const QString& target, const QString& source
 
 void FileSwap::removeAfter(int entry, const QString& path)
 {
-    m_entries.at(size_t(entry)).removals << path;
+    Entry& e = m_entries.at(size_t(entry));
+    if (!takeFolderOf(path) && m_elsewhere < 0)
+        m_elsewhere = entry;
+    e.removals << path;
 }
 
 QString FileSwap::stagedPath(int entry) const
@@ -202,41 +518,142 @@ QString FileSwap::stagedPath(int entry) const
 std::vector<FileSwap::Status> FileSwap::commit()
 {
     std::vector<Status> status(m_entries.size(), Status::Done);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry& e = m_entries[i];
-        if (e.temp.isEmpty())
-            continue;
-        if (m_ops.renameOver(e.temp, e.target))
-            e.temp.clear();
-        else
-            status[i] = Status::RenameFailed;
+    // A step of the whole commit that fails counts against the first entry
+    // with a file to put in place, else the first with files to remove.
+    const auto firstEntry = [this](bool (*has)(const Entry&)) {
+        const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(), has);
+        return found == m_entries.cend() ? std::optional<size_t>() : size_t(found - m_entries.cbegin());
+    };
+    const size_t first = firstEntry([](const Entry& e) { return !e.temp.isEmpty(); })
+                             .value_or(firstEntry([](const Entry& e) { return !e.removals.isEmpty(); }).value_or(0));
+    const auto failed = [&](size_t entry, Status failure) {
+        std::fill(status.begin(), status.end(), Status::Undone);
+        status.at(entry) = failure;
+        for (Entry& e : m_entries)
+            e.removals.clear();
+        return status;
+    };
+    const auto dropAll = [this] {
+        for (Entry& e : m_entries)
+            dropTemp(e);
+    };
+    if (m_elsewhere >= 0) {
+        dropAll();
+        return failed(size_t(m_elsewhere), Status::RemovalFailed);
     }
-    // The names the renames have just written: no removal of this
-    // transaction may take one of them, whichever entry asked for it (a
-    // cleared card's old name may be the other card's new one).
-    QStringList written;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (status[i] != Status::RenameFailed && !m_entries[i].target.isEmpty())
-            written << m_entries[i].target;
-    }
-    const auto writtenHere = [&written](const QString& path) {
-        return std::any_of(written.cbegin(), written.cend(),
-                           [&path](const QString& target) { return sameEntry(path, target); });
+    // Held until the end: no cleaning may take this commit for a killed one.
+    holdFolder();
+
+    // The plan: each staged file over its target, the old file of a target
+    // and each file to remove kept under a fresh staging name meanwhile.
+    const QDir dir(m_folder);
+    CommitPlan plan;
+    std::vector<size_t> moveEntry;
+    std::vector<size_t> removalEntry;
+    QStringList chosen;
+    const auto keptName = [&] {
+        QString name;
+        do
+            name = QFileInfo(freeStagingPath(m_folder)).fileName();
+        while (chosen.contains(name));
+        chosen << name;
+        return name;
     };
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry& e = m_entries[i];
-        if (status[i] == Status::RenameFailed) {
-            dropTemp(e);
+        const Entry& e = m_entries[i];
+        if (e.temp.isEmpty())
             continue;
+        const QString name = QFileInfo(e.target).fileName();
+        if (!isRecordableName(name) || isFolderEntry(e.target)) {
+            dropAll();
+            return failed(i, Status::RenameFailed);
         }
-        for (const QString& path : std::as_const(e.removals)) {
-            if (!entryExists(path) || writtenHere(path))
+        plan.moves.push_back({QFileInfo(e.temp).fileName(), name, entryExists(e.target) ? keptName() : QString()});
+        moveEntry.push_back(i);
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        for (const QString& path : std::as_const(m_entries[i].removals)) {
+            const QString name = QFileInfo(path).fileName();
+            // A name a rename writes is replaced, not removed (a cleared
+            // card's old name may be the other card's new one).
+            const bool planned = std::any_of(plan.removals.cbegin(), plan.removals.cend(),
+                                             [&name](const CommitPlan::Removal& r) { return r.name == name; });
+            if (planned || !entryExists(path) || writtenByMove(dir, plan, dir.filePath(name)))
                 continue;
-            if (!m_ops.removeFile(path) || entryExists(path))
-                status[i] = Status::RemovalFailed;
+            if (!isRecordableName(name) || isFolderEntry(path)) {
+                dropAll();
+                return failed(i, Status::RemovalFailed);
+            }
+            plan.removals.push_back({name, keptName()});
+            removalEntry.push_back(i);
         }
+    }
+    if (plan.moves.empty() && plan.removals.empty()) {
+        for (Entry& e : m_entries)
+            e.removals.clear();
+        return status;
+    }
+
+    const QString record = freeRecordPath(m_folder);
+    const auto undone = [&](size_t entry, Status failure) {
+        if (undoCommit(m_folder, plan, record, m_ops)) {
+            dropAll();
+        } else {
+            // The record stays, and what it names with it, for the next cleaning.
+            for (Entry& e : m_entries)
+                e.temp.clear();
+        }
+        return failed(entry, failure);
+    };
+    if (!m_ops.writeNew(record, recordText(plan))) {
+        if (entryExists(record) && !isFolderEntry(record))
+            m_ops.removeFile(record);
+        dropAll();
+        return failed(first, Status::RenameFailed);
+    }
+    if (!m_ops.syncFolder(m_folder))
+        return undone(first, Status::RenameFailed);
+    // A second name costs nothing; where the file system has none, the file
+    // is moved aside.
+    for (size_t m = 0; m < plan.moves.size(); ++m) {
+        const CommitPlan::Move& move = plan.moves[m];
+        const QString target = dir.filePath(move.target);
+        const QString kept = dir.filePath(move.kept);
+        if (!move.kept.isEmpty() && !m_ops.link(target, kept) && !m_ops.renameOver(target, kept))
+            return undone(moveEntry[m], Status::RenameFailed);
+    }
+    for (size_t r = 0; r < plan.removals.size(); ++r) {
+        const QString path = dir.filePath(plan.removals[r].name);
+        const QString kept = dir.filePath(plan.removals[r].kept);
+        if (!m_ops.link(path, kept) && !m_ops.renameOver(path, kept))
+            return undone(removalEntry[r], Status::RemovalFailed);
+    }
+    for (size_t m = 0; m < plan.moves.size(); ++m) {
+        if (!m_ops.renameOver(dir.filePath(plan.moves[m].staged), dir.filePath(plan.moves[m].target)))
+            return undone(moveEntry[m], Status::RenameFailed);
+    }
+    for (size_t r = 0; r < plan.removals.size(); ++r) {
+        const QString path = dir.filePath(plan.removals[r].name);
+        if (!entryExists(path) || writtenByMove(dir, plan, path))
+            continue;
+        if (!m_ops.removeFile(path) || entryExists(path))
+            return undone(removalEntry[r], Status::RemovalFailed);
+    }
+    if (!m_ops.syncFolder(m_folder))
+        return undone(first, Status::RenameFailed);
+
+    // Every file in place: what is left only tidies up, and what it cannot
+    // remove is a leftover for the next cleaning.
+    for (Entry& e : m_entries) {
+        e.temp.clear();
         e.removals.clear();
     }
+    for (const QString& name : std::as_const(chosen)) {
+        const QString kept = dir.filePath(name);
+        if (entryExists(kept) && !isFolderEntry(kept))
+            m_ops.removeFile(kept);
+    }
+    m_ops.removeFile(record);
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace common {
@@ -21,27 +22,37 @@ class FolderLock; // FolderOps.h, which includes this header
 bool saveFileAtomically(const QString& path, const QByteArray& content);
 
 // The file operations of a FileSwap. Tests replace some of them to make a
-// write, a rename or a removal fail (or to look at the folder between steps).
+// step fail or to look at the folder between steps; a member left empty is
+// the real one.
 struct SwapOps
 {
-    // Writes content whole into a file that does not exist yet; false on any
-    // failure, a short write (full disk) included. May leave a partial file.
+    // Writes content whole into a file that does not exist yet, synced to
+    // disk; false on any failure, a short write (full disk) included. May
+    // leave a partial file.
     std::function<bool(const QString& path, const QByteArray& content)> writeNew;
     // Renames from to to in one step, replacing a file or a link (never its
     // target) that bears the name to.
     std::function<bool(const QString& from, const QString& to)> renameOver;
     // Deletes one file or link (never a link's target, never a folder).
     std::function<bool(const QString& path)> removeFile;
+    // Gives the file or link existing (never followed) the second name
+    // newName, which does not exist yet; false where the file system has no
+    // such links.
+    std::function<bool(const QString& existing, const QString& newName)> link;
+    // Puts the folder's names (new, renamed, removed) on disk.
+    std::function<bool(const QString& folder)> syncFolder;
 };
 const SwapOps& defaultSwapOps();
 
-// Whether name is that of a FileSwap's commit record (see FileSwap::commit).
+// Whether name is that of a FileSwap's commit record (".bdx-commit-" letters
+// and digits ".tmp"; see FileSwap::commit).
 bool isCommitRecordName(const QString& name);
 
 // Finishes or undoes every unfinished FileSwap commit recorded in folder (one
 // that a kill or a failed undo left), the caller holding the folder's
-// exclusive lock. Returns the names of folder that a commit which could not
-// be finished or undone still needs: a cleaning never removes them.
+// exclusive lock. A record that is not one of ours is left alone. Returns the
+// names of folder that a record not ours, or a commit which could not be
+// finished or undone, still needs: a cleaning never removes them.
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
 
 // Whether path names an entry, a link counting as itself (a dangling link
@@ -50,7 +61,7 @@ bool entryExists(const QString& path);
 // Whether path names a folder itself (a link to a folder is not one).
 bool isFolderEntry(const QString& path);
 
-// Replaces several files at once without ever leaving one of them torn:
+// Replaces several files of one folder at once, all or nothing:
 //
 //   FileSwap swap;
 //   const int card = swap.add();
@@ -61,16 +72,23 @@ bool isFolderEntry(const QString& path);
 // Each new file is written whole under a fresh temporary name beside its
 // target, beginning with "." (a hidden name that neither program takes for a
 // card; see isStagingName). The first staging in a folder cleans its leftovers,
-// then locks it (shared) for the swap's lifetime. commit() renames every staged file over its target, then deletes the
-// files of other names that each entry was given, for the entries whose rename
-// worked. Whatever fails, or wherever the process is killed, each target name
-// holds its old file or its new one whole; what may be left over bears a "."
-// name. Temporaries that were not swapped in are deleted by commit() and by
-// the destructor.
+// then locks it (shared) for the swap's lifetime. commit() puts every staged
+// file in place and deletes the files to remove as one unit: whatever fails,
+// or wherever the process is killed, the folder then holds every old file or
+// every new one (after a kill, once the next cleaning of the folder has
+// finished or undone the commit from its record). What may be left over
+// bears a "." name. Temporaries that were not swapped in are deleted by
+// commit() and by the destructor.
 class FileSwap
 {
 public:
-    enum class Status { Done, RenameFailed, RemovalFailed };
+    // Done: the entry's file is in place and its removals made. The others
+    // tell a failed commit, after which the folder is as it was: the entry
+    // whose step failed holds RenameFailed (its file could not be put in
+    // place, or a step of the whole commit failed) or RemovalFailed (a file
+    // to remove could not be removed, or is a folder); every other entry
+    // holds Undone.
+    enum class Status { Done, RenameFailed, RemovalFailed, Undone };
 
     explicit FileSwap(SwapOps ops = defaultSwapOps());
     ~FileSwap();
@@ -80,24 +98,28 @@ public:
     // A new entry (one card); its number is the index of its status.
     int add();
     // Writes content beside target for entry. False when it could not be
-    // written whole; nothing is then left beside target.
+    // written whole, or when target lies in another folder than what the
+    // swap already holds; nothing is then left beside target.
     bool stageContent(int entry, const QString& target, const QByteArray& content);
     // Moves the file source (a private copy, in the same file system) beside
-    // target for entry. False when it could not be moved.
+    // target for entry. False when it could not be moved, or when target lies
+    // in another folder than what the swap already holds.
     bool stageFile(int entry, const QString& target, const QString& source);
-    // A file of another name that entry's new file replaces: deleted once
-    // every staged file is in place.
+    // A file of another name that entry's new file replaces, in the swap's
+    // folder (elsewhere, the commit fails whole): deleted by the commit.
     void removeAfter(int entry, const QString& path);
 
     // The temporary name of entry's staged file, empty when none.
     QString stagedPath(int entry) const;
 
-    // Swaps every staged file in, then deletes the files to remove, except a
-    // name that one of these renames has written (the same file as the file
-    // system compares names, letter case ignored where it ignores it). One status
-    // per entry: Done, RenameFailed (the old file stays and none of the
-    // entry's removals are made) or RemovalFailed (the new file is in place
-    // but a file to remove is still there).
+    // Swaps every staged file in and deletes the files to remove, except a
+    // name that one of these renames writes (the same file as the file
+    // system compares names, letter case ignored where it ignores it); all
+    // or nothing. Before the first rename a record in the folder names every
+    // step, and each file that is replaced or removed is kept under a hidden
+    // name until the last step, so that a failed step is undone here and a
+    // kill by the next cleaning (recoverUnfinishedCommits). One status per
+    // entry (see Status).
     std::vector<Status> commit();
 
     // A fresh temporary name beside target (not yet taken).
@@ -111,11 +133,16 @@ private:
         QStringList removals;
     };
     void dropTemp(Entry& entry);
-    void holdFolderOf(const QString& target);
+    // Takes path's folder as the swap's own when it has none yet: false when
+    // path lies in another one.
+    bool takeFolderOf(const QString& path);
+    // Cleans the swap's folder once, then locks it (shared).
+    void holdFolder();
 
     SwapOps m_ops;
-    std::vector<FolderLock> m_locks;
-    QStringList m_lockedFolders;
+    QString m_folder;
+    std::unique_ptr<FolderLock> m_lock;
+    int m_elsewhere = -1; // the first entry given a removal outside the swap's folder
     std::vector<Entry> m_entries;
 };
 

@@ -236,6 +236,9 @@ QString finishStaged(const StagedCard& card, common::FileSwap::Status status, co
         Fncts::MyDialogBox(Localisation::Txt_Rempl_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                            context.parent);
         return {};
+    case common::FileSwap::Status::Undone:
+        // Another card's step failed, and that card reports it.
+        return {};
     }
     return {};
 }

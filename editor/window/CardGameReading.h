@@ -42,8 +42,9 @@ struct CardGameListing
     std::vector<ListedItem> cardItems;
 };
 
-// The games root's child named gameName and its "Cartes". A name that is not
-// one checked path component gives a missing game. Runs on any thread.
+// The games root's child named gameName and its "Cartes", each cleaned of
+// what killed writes left (cleanLeftovers) before it is listed. A name that
+// is not one checked path component gives a missing game. Runs on any thread.
 CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName);
 
 // The game folder (empty when gameName is refused) and its "Cartes".

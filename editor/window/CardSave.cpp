@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace bdxcreator {
 
 namespace {
@@ -227,17 +229,24 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
             card2.result = card1.result.left(1);
     }
 
-    // Every question answered and every new file written: swap them in.
+    // Every question answered and every new file written: swap them in, all
+    // or nothing. A failed commit leaves the folder as it was and is one
+    // failed save: one message (for the step that failed), the flags stay set
+    // and the folder is not read again.
     const std::vector<common::FileSwap::Status> status = swap.commit();
-    for (PreparedCard* card : {&card1, &card2}) {
-        if (card->staged.entry >= 0) {
-            card->result = finishStaged(card->staged, status.at(size_t(card->staged.entry)), context);
-        } else if (card->removal >= 0 && status.at(size_t(card->removal)) != common::FileSwap::Status::Done) {
-            Fncts::BeepNbT(1);
-            Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(), QString(),
-                               1, parent);
-            card->result.clear();
+    const bool committed = std::all_of(status.cbegin(), status.cend(),
+                                       [](common::FileSwap::Status s) { return s == common::FileSwap::Status::Done; });
+    if (!committed) {
+        for (const PreparedCard* card : {&card1, &card2}) {
+            if (card->staged.entry >= 0) {
+                finishStaged(card->staged, status.at(size_t(card->staged.entry)), context);
+            } else if (card->removal >= 0 && status.at(size_t(card->removal)) != common::FileSwap::Status::Undone) {
+                Fncts::BeepNbT(1);
+                Fncts::MyDialogBox(Localisation::Txt_Supress_Imposs(), QString(), Localisation::Btn_Ok(), QString(),
+                                   QString(), 1, parent);
+            }
         }
+        return outcome;
     }
     copies = {};
     outcome.result1 = card1.result;
@@ -249,10 +258,6 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
     if (state.cards[1].modified && !card2.result.isEmpty()) {
         VrifEffAncElt(state.cards[1].former, target, name, suffix2, suffix1, card2.result, card1.result, context);
     }
-    // A card whose swap failed keeps its edits: the flags stay and the views
-    // are not read again, so that the user can save again.
-    if (card1.result.isEmpty() || card2.result.isEmpty())
-        return outcome;
     outcome.clearFlags = true;
     outcome.reread = true;
     outcome.rowToSelect = state.row > 2 ? name : state.rowText;

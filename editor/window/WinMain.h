@@ -2,6 +2,8 @@
 
 #include "window/Controls.h"
 
+#include "SaveFile.h"
+
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
@@ -249,6 +251,7 @@ public:
         std::function<void()> EnableMenuBoutons;  // App.EnableMenuBoutons
         std::function<void()> WinPrefs;           // the preferences dialog, modal
         std::function<void(int code)> quitter;    // the application's exit
+        common::SwapOps saveOps;                  // the file operations of a save (empty: the real ones)
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 

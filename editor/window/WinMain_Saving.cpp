@@ -80,7 +80,7 @@ void WinMain::ActSauvF()
         m_BevButtEditTxt->setChecked(false);
         finEditionTexte();
     }
-    const SaveOutcome outcome = bdxcreator::ActSauvF(etatSauvegarde(), this);
+    const SaveOutcome outcome = bdxcreator::ActSauvF(etatSauvegarde(), this, m_hooks.saveOps);
     if (outcome.clearFlags) {
         DrapSauverCart1 = false;
         DrapSauverCart2 = false;

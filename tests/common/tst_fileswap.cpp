@@ -6,24 +6,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 #include <unistd.h>
 
 using common::FileSwap;
 
 namespace {
 
-// Names of the folder that do not begin with ".".
-QStringList visibleNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QStringList allNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Two cards, each replacing its own file, the first also a file of another name.
+bool entryExistsIn(const QString& folder, const QString& name)
+{
+    return allNames(folder).contains(name);
+}
+
+// Two cards' files and a file of another name of the first.
 struct TwoCards
 {
     QTemporaryDir dir;
@@ -40,22 +42,145 @@ struct TwoCards
         testsupport::writeFile(b, "old b");
         testsupport::writeFile(other, "old other");
     }
+};
 
-    // The check that a kill at this moment would pass: each card name holds
-    // its old or its new file whole, and anything else bears a "." name.
-    void verifyWhole() const
-    {
-        const QByteArray nowA = testsupport::fileBytes(a);
-        const QByteArray nowB = testsupport::fileBytes(b);
-        QVERIFY2(nowA == "old a" || nowA == newA, nowA.left(20).constData());
-        QVERIFY2(nowB == "old b" || nowB == newB, nowB.left(20).constData());
-        for (const QString& name : visibleNames(dir.path())) {
-            QVERIFY2(name == QLatin1String("Lion-1.png") || name == QLatin1String("Lion-2.txt")
-                         || name == QLatin1String("Lion-1.jpg"),
-                     qPrintable(name));
+// Each entry of folder as "name=content", hidden ones included, by name.
+QStringList stateOf(const QString& folder)
+{
+    QStringList state;
+    for (const QString& name : allNames(folder))
+        state << name + u'=' + QString::fromUtf8(testsupport::fileBytes(QDir(folder).filePath(name)));
+    return state;
+}
+
+void writeState(const QString& folder, const QStringList& files)
+{
+    for (const QString& file : files)
+        QVERIFY(testsupport::writeFile(QDir(folder).filePath(file.section(u'=', 0, 0)),
+                                       file.section(u'=', 1).toUtf8()));
+}
+
+// Stages changes into swap: "N name=content" writes entry N's new file,
+// "N -name" gives entry N a file to remove.
+void stageChanges(FileSwap& swap, const QString& folder, const QStringList& changes)
+{
+    int entries = 0;
+    for (const QString& change : changes) {
+        const int entry = change.section(u' ', 0, 0).toInt();
+        while (entries <= entry) {
+            swap.add();
+            ++entries;
+        }
+        const QString what = change.section(u' ', 1);
+        if (what.startsWith(u'-')) {
+            swap.removeAfter(entry, QDir(folder).filePath(what.mid(1)));
+        } else {
+            QVERIFY(swap.stageContent(entry, QDir(folder).filePath(what.section(u'=', 0, 0)),
+                                      what.section(u'=', 1).toUtf8()));
         }
     }
+}
+
+// The file operations of a swap, each one counted as a step once on is
+// set: before runs before the step (a kill there would leave the folder as
+// it then is), the step failAt fails without doing anything, and without
+// links the file system has no hard links.
+struct CountedOps
+{
+    bool on = false;
+    bool links = true;
+    int failAt = 0;
+    QStringList kinds; // of each step: write, sync, link, rename, remove
+    QString writtenPath;
+    QByteArray writtenContent;
+    std::function<void(int step, const QString& kind)> before;
+
+    bool step(const QString& kind, const std::function<bool()>& run)
+    {
+        if (!on)
+            return run();
+        kinds << kind;
+        if (before)
+            before(int(kinds.size()), kind);
+        if (int(kinds.size()) == failAt || (kind == QLatin1String("link") && !links))
+            return false;
+        return run();
+    }
+
+    common::SwapOps ops()
+    {
+        const common::SwapOps& real = common::defaultSwapOps();
+        common::SwapOps ops;
+        ops.writeNew = [this, &real](const QString& path, const QByteArray& content) {
+            writtenPath = path;
+            writtenContent = content;
+            return step(QStringLiteral("write"), [&] { return real.writeNew(path, content); });
+        };
+        ops.renameOver = [this, &real](const QString& from, const QString& to) {
+            return step(QStringLiteral("rename"), [&] { return real.renameOver(from, to); });
+        };
+        ops.removeFile = [this, &real](const QString& path) {
+            return step(QStringLiteral("remove"), [&] { return real.removeFile(path); });
+        };
+        ops.link = [this, &real](const QString& existing, const QString& name) {
+            return step(QStringLiteral("link"), [&] { return real.link(existing, name); });
+        };
+        ops.syncFolder = [this, &real](const QString& folder) {
+            return step(QStringLiteral("sync"), [&] { return real.syncFolder(folder); });
+        };
+        return ops;
+    }
 };
+
+// The commits of the editor's saves, as the old and new "Cartes" and what
+// the save stages; each with and without hard links.
+void addCommitRows()
+{
+    QTest::addColumn<QStringList>("oldFiles");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("newFiles");
+    QTest::addColumn<bool>("links");
+    struct Row
+    {
+        const char* name;
+        QStringList oldFiles;
+        QStringList changes;
+        QStringList newFiles;
+    };
+    const Row rows[] = {
+        {"swap", {"Lion-1.png=one", "Lion-2.png=two"}, {"0 Lion-1.png=two", "1 Lion-2.png=one"},
+         {"Lion-1.png=two", "Lion-2.png=one"}},
+        {"swap with a rename", {"Lion-1.png=one", "Lion-2.png=two"}, {"0 Tigre-1.png=two", "1 Tigre-2.png=one"},
+         {"Lion-1.png=one", "Lion-2.png=two", "Tigre-1.png=two", "Tigre-2.png=one"}},
+        {"swap across kinds", {"Lion-1.png=one", "Lion-2.txt=two"},
+         {"0 Lion-1.txt=two", "0 -Lion-1.png", "1 Lion-2.png=one", "1 -Lion-2.txt"},
+         {"Lion-1.txt=two", "Lion-2.png=one"}},
+        {"clear", {"Lion-1.png=one", "Lion-2.png=two"}, {"0 Lion-1.png=new", "1 -Lion-2.png"}, {"Lion-1.png=new"}},
+        {"type change", {"Lion-1.png=one", "Lion-2.txt=two"}, {"0 Lion-1.txt=text", "0 -Lion-1.png"},
+         {"Lion-1.txt=text", "Lion-2.txt=two"}},
+    };
+    for (const bool links : {true, false}) {
+        for (const Row& row : rows) {
+            const QByteArray name = QByteArray(row.name) + (links ? "" : ", no hard links");
+            QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
+        }
+    }
+}
+
+bool allDone(const std::vector<FileSwap::Status>& status)
+{
+    return std::all_of(status.cbegin(), status.cend(), [](FileSwap::Status s) { return s == FileSwap::Status::Done; });
+}
+
+// A failed commit: one entry names the failed step, the others were undone.
+bool oneFailure(const std::vector<FileSwap::Status>& status)
+{
+    const auto failures = std::count_if(status.cbegin(), status.cend(), [](FileSwap::Status s) {
+        return s == FileSwap::Status::RenameFailed || s == FileSwap::Status::RemovalFailed;
+    });
+    const auto undone = std::count(status.cbegin(), status.cend(), FileSwap::Status::Undone);
+    return failures == 1 && failures + undone == qsizetype(status.size());
+}
 
 } // namespace
 
@@ -99,119 +224,257 @@ private slots:
         QCOMPARE(allNames(f.dir.path()).size(), 3);
     }
 
-    void failures_leaveEachNameWithItsOldOrNewFile_data()
+    // A staging that fails (a full disk) changes nothing and leaves nothing.
+    void staging_failureLeavesTheFolderAsItWas_data()
     {
-        QTest::addColumn<QString>("failure");
-        QTest::addColumn<bool>("staged");
-        QTest::addColumn<QByteArray>("expectA");
-        QTest::addColumn<QByteArray>("expectB");
-        QTest::addColumn<bool>("otherRemoved");
-        QTest::addColumn<int>("statusB");
-
-        QTest::newRow("second temporary write fails") << "write" << false << QByteArray() << QByteArray() << false << 0;
-        QTest::newRow("disk full in the second write") << "full" << false << QByteArray() << QByteArray() << false << 0;
-        QTest::newRow("second rename fails") << "rename" << true << QByteArray("new") << QByteArray("old") << true
-                                             << int(FileSwap::Status::RenameFailed);
-        QTest::newRow("first card's rename fails") << "rename1" << true << QByteArray("old") << QByteArray("new")
-                                                   << false << int(FileSwap::Status::Done);
-        QTest::newRow("removal refused") << "remove" << true << QByteArray("new") << QByteArray("new") << false
-                                         << int(FileSwap::Status::Done);
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("write refused") << false;
+        QTest::newRow("disk full half-way") << true;
     }
-
-    void failures_leaveEachNameWithItsOldOrNewFile()
+    void staging_failureLeavesTheFolderAsItWas()
     {
-        QFETCH(QString, failure);
-        QFETCH(bool, staged);
-        QFETCH(QByteArray, expectA);
-        QFETCH(QByteArray, expectB);
-        QFETCH(bool, otherRemoved);
-        QFETCH(int, statusB);
-
+        QFETCH(bool, partial);
         TwoCards f;
         int writes = 0;
-        int renames = 0;
         common::SwapOps ops;
         ops.writeNew = [&](const QString& path, const QByteArray& content) {
-            ++writes;
-            if (writes == 2 && failure == QLatin1String("write"))
-                return false;
-            if (writes == 2 && failure == QLatin1String("full")) {
-                // What a full disk leaves: part of the file, then a failure.
+            if (++writes < 2)
+                return common::defaultSwapOps().writeNew(path, content);
+            if (partial) {
                 QFile file(path);
                 file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
                 file.write(content.left(content.size() / 2));
-                return false;
             }
-            return common::defaultSwapOps().writeNew(path, content);
+            return false;
         };
-        ops.renameOver = [&](const QString& from, const QString& to) {
-            ++renames;
-            if ((renames == 2 && failure == QLatin1String("rename"))
-                || (renames == 1 && failure == QLatin1String("rename1")))
-                return false;
-            return common::defaultSwapOps().renameOver(from, to);
-        };
-        ops.removeFile = [&](const QString& path) {
-            return failure == QLatin1String("remove") ? false : common::defaultSwapOps().removeFile(path);
-        };
-
-        std::vector<FileSwap::Status> status;
         {
             FileSwap swap(ops);
             const int a = swap.add();
             const int b = swap.add();
             QVERIFY(swap.stageContent(a, f.a, f.newA));
             swap.removeAfter(a, f.other);
-            QCOMPARE(swap.stageContent(b, f.b, f.newB), staged);
-            if (staged)
-                status = swap.commit();
+            QVERIFY(!swap.stageContent(b, f.b, f.newB));
+            QVERIFY(swap.stagedPath(b).isEmpty());
         }
-        const auto expected = [&](const QByteArray& which, const QByteArray& newContent, const char* old) {
-            return which == "new" ? newContent : QByteArray(old);
-        };
-        if (!staged) {
-            // A failed staging: the folder is as it was, no temporary left.
-            QCOMPARE(allNames(f.dir.path()).size(), 3);
-            QCOMPARE(testsupport::fileBytes(f.a), QByteArray("old a"));
-            return;
-        }
-        QCOMPARE(testsupport::fileBytes(f.a), expected(expectA, f.newA, "old a"));
-        QCOMPARE(testsupport::fileBytes(f.b), expected(expectB, f.newB, "old b"));
-        QCOMPARE(QFile::exists(f.other), !otherRemoved);
-        QCOMPARE(int(status.at(1)), statusB);
-        if (failure == QLatin1String("remove"))
-            QCOMPARE(status.at(0), FileSwap::Status::RemovalFailed);
-        // No temporary is left once the swap is over.
-        QCOMPARE(allNames(f.dir.path()), visibleNames(f.dir.path()));
+        QCOMPARE(stateOf(f.dir.path()), (QStringList{"Lion-1.jpg=old other", "Lion-1.png=old a", "Lion-2.txt=old b"}));
     }
 
-    void killBetweenAnyTwoSteps_leavesEachNameWhole()
+    // A kill before any file operation of a commit, as the test copies the
+    // folder there: the next cleaning of the copy finishes or undoes the
+    // commit, and the copy holds every old file or every new one, nothing
+    // else. The record's write cut half-way is one more kill.
+    void commit_killAtAnyStepLeavesAllOldOrAllNew_data() { addCommitRows(); }
+    void commit_killAtAnyStepLeavesAllOldOrAllNew()
     {
-        // Each rename and removal first checks what a kill just before it
-        // would leave on disk.
-        TwoCards f;
-        int steps = 0;
-        common::SwapOps ops;
-        ops.renameOver = [&](const QString& from, const QString& to) {
-            ++steps;
-            f.verifyWhole();
-            return common::defaultSwapOps().renameOver(from, to);
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(bool, links);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        writeState(folder, oldFiles);
+        QStringList kills;
+        CountedOps counted;
+        counted.links = links;
+        counted.before = [&](int step, const QString& kind) {
+            const QString copy = dir.filePath(QStringLiteral("kill-%1-before-%2").arg(step).arg(kind));
+            QVERIFY(testsupport::snapshotFolder(folder, copy));
+            kills << copy;
+            if (kind == QLatin1String("write")) {
+                const QString torn = copy + QStringLiteral("-torn");
+                QVERIFY(testsupport::snapshotFolder(folder, torn));
+                QVERIFY(testsupport::writeFile(QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName()),
+                                               counted.writtenContent.left(counted.writtenContent.size() / 2)));
+                kills << torn;
+            }
         };
-        ops.removeFile = [&](const QString& path) {
-            ++steps;
-            f.verifyWhole();
-            return common::defaultSwapOps().removeFile(path);
+        FileSwap swap(counted.ops());
+        stageChanges(swap, folder, changes);
+        counted.on = true;
+        QVERIFY(allDone(swap.commit()));
+        counted.on = false;
+        QCOMPARE(stateOf(folder), newFiles);
+        for (const QString& copy : std::as_const(kills)) {
+            // What a commit leaves is never copied, and fits any file system.
+            for (const QString& name : allNames(copy)) {
+                if (name.startsWith(u'.'))
+                    QVERIFY2(common::isLeftoverName(name) && QFile::encodeName(name).size() <= 255, qPrintable(name));
+            }
+            common::cleanLeftovers(copy, common::CleanScope::SavedFiles);
+            const QStringList after = stateOf(copy);
+            QVERIFY2(after == oldFiles || after == newFiles,
+                     qPrintable(QFileInfo(copy).fileName() + QStringLiteral(": ") + after.join(u' ')));
+        }
+        // The record's write and its sync, each rename and each removal.
+        for (const char* kind : {"write", "sync", "rename", "remove"})
+            QVERIFY2(counted.kinds.contains(QLatin1String(kind)), kind);
+    }
+
+    // A step of the commit that fails puts every old file back at once, and
+    // the commit fails as a whole; a refused hard link is replaced by a move
+    // aside, and once every file is in place a failure only leaves something
+    // for the next cleaning.
+    void commit_aFailedStepLeavesEveryOldFile_data() { addCommitRows(); }
+    void commit_aFailedStepLeavesEveryOldFile()
+    {
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(bool, links);
+        QStringList kinds;
+        for (int failAt = 0; failAt == 0 || failAt <= kinds.size(); ++failAt) {
+            QTemporaryDir dir;
+            writeState(dir.path(), oldFiles);
+            CountedOps counted;
+            counted.links = links;
+            counted.failAt = failAt;
+            std::vector<FileSwap::Status> status;
+            {
+                FileSwap swap(counted.ops());
+                stageChanges(swap, dir.path(), changes);
+                counted.on = true;
+                status = swap.commit();
+                counted.on = false;
+            }
+            if (failAt == 0) {
+                // The steps of a commit that goes through.
+                kinds = counted.kinds;
+                QVERIFY(allDone(status));
+                QCOMPARE(stateOf(dir.path()), newFiles);
+                continue;
+            }
+            const QString kind = kinds.at(failAt - 1);
+            const QString where = QStringLiteral("step %1 (%2): ").arg(failAt).arg(kind);
+            const qsizetype lastSync = kinds.lastIndexOf(QStringLiteral("sync"));
+            const bool inPlace = lastSync >= 0 && failAt - 1 > lastSync;
+            if (kind == QLatin1String("link") || inPlace) {
+                QVERIFY2(allDone(status), qPrintable(where));
+                common::cleanLeftovers(dir.path(), common::CleanScope::SavedFiles);
+                QVERIFY2(stateOf(dir.path()) == newFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
+            } else {
+                QVERIFY2(stateOf(dir.path()) == oldFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
+                QVERIFY2(oneFailure(status), qPrintable(where));
+            }
+        }
+    }
+
+    // A commit works in one folder: a file staged there is refused, and a
+    // file to remove there fails the whole commit.
+    void commit_worksInOneFolder_data()
+    {
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("staged in another folder") << true;
+        QTest::newRow("removed from another folder") << false;
+    }
+    void commit_worksInOneFolder()
+    {
+        QFETCH(bool, staged);
+        QTemporaryDir dir;
+        const QString cartes = dir.filePath(QStringLiteral("Cartes"));
+        writeState(cartes, {"Lion-1.png=one"});
+        const QString fond = dir.filePath(QStringLiteral("Fond.png"));
+        QVERIFY(testsupport::writeFile(fond, "fond"));
+        FileSwap swap;
+        const int card = swap.add();
+        QVERIFY(swap.stageContent(card, QDir(cartes).filePath(QStringLiteral("Lion-1.png")), "new"));
+        const int other = swap.add();
+        if (staged)
+            QVERIFY(!swap.stageContent(other, fond, "new fond"));
+        else
+            swap.removeAfter(other, fond);
+
+        const auto status = swap.commit();
+        QCOMPARE(status.at(size_t(card)), staged ? FileSwap::Status::Done : FileSwap::Status::Undone);
+        QCOMPARE(status.at(size_t(other)), staged ? FileSwap::Status::Done : FileSwap::Status::RemovalFailed);
+        QCOMPARE(stateOf(cartes), QStringList{staged ? "Lion-1.png=new" : "Lion-1.png=one"});
+        QCOMPARE(stateOf(dir.path()), (QStringList{"Cartes=<missing>", "Fond.png=fond"}));
+    }
+
+    // A cleaning that cannot undo a commit (a rename refused) keeps every
+    // name its record needs, for the next cleaning to go on with.
+    void recovery_thatFailsKeepsWhatTheRecordNeeds()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        const QStringList oldFiles{"Lion-1.png=one", "Lion-2.png=two"};
+        writeState(folder, oldFiles);
+        const QString killed = dir.filePath(QStringLiteral("killed"));
+        CountedOps counted;
+        counted.before = [&](int, const QString& kind) {
+            if (kind == QLatin1String("rename") && counted.kinds.count(kind) == 2)
+                QVERIFY(testsupport::snapshotFolder(folder, killed));
         };
-        FileSwap swap(ops);
-        const int a = swap.add();
-        const int b = swap.add();
-        QVERIFY(swap.stageContent(a, f.a, f.newA));
-        f.verifyWhole();
-        QVERIFY(swap.stageContent(b, f.b, f.newB));
-        swap.removeAfter(a, f.other);
-        swap.commit();
-        f.verifyWhole();
-        QCOMPARE(steps, 3);
+        FileSwap swap(counted.ops());
+        stageChanges(swap, folder, {"0 Lion-1.png=two", "1 Lion-2.png=one"});
+        counted.on = true;
+        QVERIFY(allDone(swap.commit()));
+
+        common::SwapOps refusing;
+        refusing.renameOver = [](const QString&, const QString&) { return false; };
+        const QStringList needed = common::recoverUnfinishedCommits(killed, refusing);
+        QStringList hidden;
+        for (const QString& name : allNames(killed)) {
+            if (name.startsWith(u'.'))
+                hidden << name;
+        }
+        QCOMPARE(hidden.size(), 4); // the record, card 2's staged file and the two kept files
+        for (const QString& name : hidden)
+            QVERIFY2(needed.contains(name), qPrintable(name));
+        common::cleanLeftovers(killed, common::CleanScope::SavedFiles);
+        QCOMPARE(stateOf(killed), oldFiles);
+    }
+
+    // A record that our commits do not write as it is, is left alone with
+    // everything it names; one written in part (no end) only goes itself.
+    void recovery_trustsOnlyItsOwnRecords_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("acted"); // Lion-2.png removed
+        QTest::addColumn<bool>("kept");  // the record stays
+        const QByteArray body = "remove\tLion-2.png\t.bdx-save-k1.tmp\n";
+        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << false << true << false;
+        QTest::newRow("written in part") << "bdx-commit 1\n" + body << false << false << false;
+        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << true << false << true;
+        QTest::newRow("no header") << body + "end\n" << false << false << true;
+        QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << false
+                                   << false << true;
+        QTest::newRow("kept under a card's name")
+            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << false << false << true;
+        QTest::newRow("a name out of the folder")
+            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << false << false
+            << true;
+        QByteArray large = "bdx-commit 1\n" + body;
+        for (int i = 0; large.size() <= 64 * 1024; ++i)
+            large += "remove\tx" + QByteArray::number(i) + ".png\t.bdx-save-p" + QByteArray::number(i) + ".tmp\n";
+        QTest::newRow("too large") << large + "end\n" << false << false << true;
+    }
+    void recovery_trustsOnlyItsOwnRecords()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, link);
+        QFETCH(bool, acted);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        writeState(folder, {"Lion-1.png=one", "Lion-2.png=two"});
+        const QString name = QStringLiteral(".bdx-commit-x1.tmp");
+        const QString path = QDir(folder).filePath(name);
+        if (link) {
+            QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("outside")), record));
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), path));
+        } else {
+            QVERIFY(testsupport::writeFile(path, record));
+        }
+        QVERIFY(common::isCommitRecordName(name) && common::isLeftoverName(name));
+
+        const QStringList needed = common::recoverUnfinishedCommits(folder);
+        QCOMPARE(needed.contains(name), kept);
+        QCOMPARE(entryExistsIn(folder, name), kept);
+        QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))), !acted);
+        QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral("Lion-1.png"))), QByteArray("one"));
+        if (link)
+            QCOMPARE(testsupport::fileBytes(dir.filePath(QStringLiteral("outside"))), record);
     }
 
     // The staged name is short and fixed: a card named to the file system's
@@ -290,25 +553,37 @@ private slots:
         QCOMPARE(testsupport::fileBytes(outside), QByteArray("outside"));
     }
 
+    // A link to remove goes itself, never its target; a folder to remove
+    // fails the whole commit.
+    void removals_deleteALinkNeverItsTargetNorAFolder_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("link") << false;
+        QTest::newRow("link and folder") << true;
+    }
     void removals_deleteALinkNeverItsTargetNorAFolder()
     {
+        QFETCH(bool, folder);
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("outside.wav"));
         testsupport::writeFile(outside, "outside");
         const QString link = dir.filePath(QStringLiteral("Lion-1.wav"));
         QVERIFY(QFile::link(outside, link));
-        const QString folder = dir.filePath(QStringLiteral("Lion-1.gif"));
-        QVERIFY(QDir().mkpath(folder));
+        const QString sub = dir.filePath(QStringLiteral("Lion-1.gif"));
+        if (folder)
+            QVERIFY(QDir().mkpath(sub));
 
         FileSwap swap;
         const int a = swap.add();
         QVERIFY(swap.stageContent(a, dir.filePath(QStringLiteral("Lion-1.png")), "new"));
         swap.removeAfter(a, link);
-        swap.removeAfter(a, folder);
-        QCOMPARE(swap.commit().at(0), FileSwap::Status::RemovalFailed);
-        QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+        swap.removeAfter(a, sub);
+        QCOMPARE(swap.commit().at(0), folder ? FileSwap::Status::RemovalFailed : FileSwap::Status::Done);
+        QCOMPARE(QFileInfo(link).isSymLink(), folder);
         QCOMPARE(testsupport::fileBytes(outside), QByteArray("outside"));
-        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QFileInfo(sub).isDir(), folder);
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("Lion-1.png"))), !folder);
+        QCOMPARE(allNames(dir.path()).filter(QStringLiteral(".bdx")), QStringList());
     }
 
     // On a folder that ignores letter case, the old name of a card renamed
@@ -344,7 +619,7 @@ private slots:
 
     // One entry's removal never takes the name another entry's rename has
     // just written (a cleared card's old name is the other card's new one);
-    // a removal of a name no rename wrote, or whose rename failed, is made.
+    // a failed rename fails the removals too.
     void commit_neverRemovesANameARenameWrote_data()
     {
         QTest::addColumn<bool>("renameFails");
@@ -357,7 +632,7 @@ private slots:
         TwoCards f;
         common::SwapOps ops;
         ops.renameOver = [&](const QString& from, const QString& to) {
-            return !renameFails && common::defaultSwapOps().renameOver(from, to);
+            return !(renameFails && to == f.b) && common::defaultSwapOps().renameOver(from, to);
         };
         FileSwap swap(ops);
         const int cleared = swap.add();
@@ -368,13 +643,11 @@ private slots:
 
         const auto status = swap.commit();
 
-        QCOMPARE(status.at(size_t(cleared)), FileSwap::Status::Done);
+        QCOMPARE(status.at(size_t(cleared)), renameFails ? FileSwap::Status::Undone : FileSwap::Status::Done);
         QCOMPARE(status.at(size_t(written)), renameFails ? FileSwap::Status::RenameFailed : FileSwap::Status::Done);
-        if (!renameFails)
-            QCOMPARE(testsupport::fileBytes(f.b), f.newB);
-        QVERIFY(!QFile::exists(f.other));
-        QCOMPARE(allNames(f.dir.path()),
-                 renameFails ? QStringList{"Lion-1.png"} : (QStringList{"Lion-1.png", "Lion-2.txt"}));
+        QCOMPARE(stateOf(f.dir.path()),
+                 renameFails ? (QStringList{"Lion-1.jpg=old other", "Lion-1.png=old a", "Lion-2.txt=old b"})
+                             : (QStringList{"Lion-1.png=old a", "Lion-2.txt=" + QString(f.newB)}));
     }
 };
 

@@ -59,6 +59,8 @@ struct EditorWindowFixture
     // The application object reads and writes the preferences file itself,
     // in config, instead of the hooks below.
     bool realPrefs = false;
+    // The file operations of the window's saves (empty: the real ones).
+    common::SwapOps saveOps;
 
     EditorWindowFixture()
     {
@@ -122,6 +124,7 @@ struct EditorWindowFixture
             initProgAtPairsChange = bdxcreator::app()->initProg;
         };
         hooks.quitter = [this](int code) { exits << code; };
+        hooks.saveOps = saveOps;
         if (realPrefs) {
             hooks.PrefsCharger = nullptr;
             hooks.PrefsSauver = nullptr;

@@ -831,8 +831,9 @@ private slots:
         // text).
         QTest::newRow("temporary write of card 2 fails") << "write2" << txt << QByteArray("old") << QByteArray("old") << 2 + 3;
         QTest::newRow("disk full while writing card 1") << "full1" << img << QByteArray("old") << QByteArray("old") << 1 + 1;
-        QTest::newRow("rename of card 2 fails") << "rename2" << txt << QByteArray("new") << QByteArray("old") << 2 + 3;
-        QTest::newRow("rename of card 1 fails") << "rename1" << img << QByteArray("old") << QByteArray("new") << 2 + 1;
+        // A failed rename undoes the save whole, and is told by the card that failed.
+        QTest::newRow("rename of card 2 fails") << "rename2" << txt << QByteArray("old") << QByteArray("old") << 2 + 3;
+        QTest::newRow("rename of card 1 fails") << "rename1" << img << QByteArray("old") << QByteArray("old") << 2 + 1;
     }
 
     void save_failuresLeaveEachCardWhole()

@@ -40,13 +40,9 @@ void writePicture(const QString& path, const QColor& colour)
     QVERIFY(picture.save(path));
 }
 
-// "red", "blue" or "?" for a card picture, from its middle; "text" for a
-// text card.
-QString contentOf(const QString& path)
+// "red", "blue" or "?" for a card picture, from its middle.
+QString colourOf(const QImage& picture)
 {
-    if (path.endsWith(QStringLiteral(".txt")))
-        return QStringLiteral("text");
-    const QImage picture(path);
     if (picture.isNull())
         return QStringLiteral("?");
     const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
@@ -55,6 +51,14 @@ QString contentOf(const QString& path)
     if (c.blue() > 200 && c.red() < 60)
         return QStringLiteral("blue");
     return QStringLiteral("?");
+}
+
+// The colour of a card picture's file; "text" for a text card.
+QString contentOf(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".txt")))
+        return QStringLiteral("text");
+    return colourOf(QImage(path));
 }
 
 // The window opened on the card game "Jeu" (the small game, its first pair
@@ -69,9 +73,12 @@ struct PairWindow
     WinMain w;
     QString cartes;
 
-    // files: name and content of each file of the shown pair.
-    PairWindow(const QString& pairName, const QList<std::pair<QString, QByteArray>>& files)
+    // files: name and content of each file of the shown pair; saveOps: the
+    // file operations of the window's saves.
+    PairWindow(const QString& pairName, const QList<std::pair<QString, QByteArray>>& files,
+               common::SwapOps saveOps = {})
     {
+        f.saveOps = std::move(saveOps);
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Jeu"));
         cartes = f.jeux + QStringLiteral("/Jeu/Cartes");
         QFile::remove(card(QStringLiteral("P00-1.txt")));
@@ -284,6 +291,30 @@ private slots:
         QCOMPARE(p.otherPairFiles(), 30);
         // The save succeeded and the pair was read again.
         QVERIFY(!p.w.DrapSauverCart1 && !p.w.DrapSauverCart2);
+    }
+
+    // A save of a swapped pair whose second rename fails is one failed save:
+    // card 1's file is put back, one message, and the window keeps the
+    // swapped cards, not read again, to be saved again.
+    void save_aFailedCommitChangesNoCard()
+    {
+        int renames = 0;
+        common::SwapOps ops;
+        ops.renameOver = [&renames](const QString& from, const QString& to) {
+            return ++renames != 2 && common::defaultSwapOps().renameOver(from, to);
+        };
+        PairWindow p(QStringLiteral("Bateau"), {{"Bateau-1.png", "red"}, {"Bateau-2.png", "blue"}}, ops);
+        p.run(QStringLiteral("swap"));
+        p.dialogs.answers = {1, 1};
+        p.w.ActSauvF();
+
+        QCOMPARE(p.pairFiles(), (QStringList{"Bateau-1.png red", "Bateau-2.png blue"}));
+        QVERIFY2(p.dialogs.answers.empty(), qPrintable(p.boxesText()));
+        QCOMPARE(int(p.dialogs.boxes.size()), 2); // the two replace questions
+        QCOMPARE(p.dialogs.plainMessages.size(), 1);
+        QVERIFY(p.w.DrapSauverCart1 && p.w.DrapSauverCart2);
+        QCOMPARE(colourOf(p.w.ImgCarte1), QStringLiteral("blue"));
+        QCOMPARE(colourOf(p.w.ImgCarte2), QStringLiteral("red"));
     }
 
     // A card whose file cannot be read or decoded is shown empty, with one

@@ -11,6 +11,8 @@
 #include "FolderFixtures.h"
 #include "FolderOps.h"
 #include "PlatformDoubles.h"
+#include "SaveFile.h"
+#include "SmallCardGame.h"
 
 #include <QtTest>
 
@@ -69,8 +71,67 @@ private slots:
         QCOMPARE(namesIn(f.jeux), (QStringList { "Classic", "Zoo" }));
         QCOMPARE(treeOf(f.jeux + "/Zoo"), (QStringList { "Cartes/", "Cartes/Chat-1.txt" }));
         QCOMPARE(testsupport::fileBytes(f.jeux + "/Zoo/Cartes/Chat-1.txt"), zooCard.toUtf8());
-        // Only the games root is cleaned at the listing.
-        QVERIFY(QFileInfo::exists(f.jeux + "/Classic/.bdx-save-k2.tmp"));
+        // The current game is cleaned too, when it is read.
+        QVERIFY(!QFileInfo::exists(f.jeux + "/Classic/.bdx-save-k2.tmp"));
+    }
+
+    // A save of a swapped pair killed between the two renames of its commit,
+    // as it lies on disk; then that card game is read, as the current game
+    // at the opening or chosen afterwards: before its pairs are shown, the
+    // commit is finished or undone, both cards holding their old files or
+    // both their new ones, and nothing of the commit is left.
+    void reading_recoversACommitKilledBetweenItsRenames_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("current game at the opening") << false;
+        QTest::newRow("chosen in the games list") << true;
+    }
+    void reading_recoversACommitKilledBetweenItsRenames()
+    {
+        QFETCH(bool, chosen);
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        if (chosen)
+            testsupport::writeSmallCardGame(f.jeux, "Autre");
+        const QString cartes = f.jeux + "/Jeu/Cartes";
+        const QString killed = f.dir.filePath("killed");
+        {
+            int renames = 0;
+            bool snapped = false;
+            common::SwapOps ops;
+            ops.renameOver = [&](const QString& from, const QString& to) {
+                if (++renames == 2)
+                    snapped = testsupport::snapshotFolder(cartes, killed);
+                return common::defaultSwapOps().renameOver(from, to);
+            };
+            common::FileSwap swap(ops);
+            QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-1.txt", "Deux\r"));
+            QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-2.txt", "Un\r"));
+            swap.commit();
+            QVERIFY(snapped);
+        }
+        QVERIFY(QDir(cartes).removeRecursively() && QDir().rename(killed, cartes));
+        QCOMPARE(testsupport::fileBytes(cartes + "/P00-1.txt"), QByteArray("Deux\r"));
+        QCOMPARE(testsupport::fileBytes(cartes + "/P00-2.txt"), QByteArray("Deux\r"));
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        if (chosen) {
+            QCOMPARE(w.NomJeuCour, QStringLiteral("Autre"));
+            QVERIFY(namesIn(cartes).first().startsWith(u'.'));
+            w.PopupJeux()->setListIndex(int(rowsOf(w.PopupJeux()).indexOf("Jeu")));
+        }
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+        QCOMPARE(int(dialogs.boxes.size()), 0);
+        const QStringList names = namesIn(cartes);
+        QCOMPARE(names.size(), 32);
+        QVERIFY2(!names.first().startsWith(u'.'), qPrintable(names.first()));
+        const QByteArray one = testsupport::fileBytes(cartes + "/P00-1.txt");
+        const QByteArray two = testsupport::fileBytes(cartes + "/P00-2.txt");
+        QVERIFY2((one == "Un\r" && two == "Deux\r") || (one == "Deux\r" && two == "Un\r"), (one + two).constData());
     }
 
     // The game's import (or another editor) copying into the games root holds

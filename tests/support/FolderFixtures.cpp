@@ -6,6 +6,11 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -55,6 +60,43 @@ QStringList treeOf(const QString& folder)
     }
     entries.sort();
     return entries;
+}
+
+bool snapshotFolder(const QString& from, const QString& to)
+{
+    if (!QDir().mkdir(to))
+        return false;
+    const QDir source(from);
+    const QDir target(to);
+    std::map<std::pair<dev_t, ino_t>, QString> copied;
+    for (const QString& name : source.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray path = QFile::encodeName(source.filePath(name));
+        const QByteArray copy = QFile::encodeName(target.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode)) {
+            std::error_code error;
+            const std::filesystem::path link = std::filesystem::read_symlink(path.toStdString(), error);
+            if (!error)
+                std::filesystem::create_symlink(link, copy.toStdString(), error);
+            if (error)
+                return false;
+            continue;
+        }
+        if (!S_ISREG(info.st_mode))
+            continue;
+        const auto key = std::make_pair(info.st_dev, info.st_ino);
+        if (const auto first = copied.find(key); first != copied.end()) {
+            if (::link(QFile::encodeName(first->second).constData(), copy.constData()) != 0)
+                return false;
+            continue;
+        }
+        if (!QFile::copy(source.filePath(name), target.filePath(name)))
+            return false;
+        copied[key] = target.filePath(name);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -25,4 +25,10 @@ QByteArray fileBytes(const QString& path);
 // followed), relative to folder, sorted; folders end with "/".
 QStringList treeOf(const QString& folder);
 
+// Copies the entries of folder from (not its sub-folders) into the new
+// folder to as they are: files with their bytes, links as links, and the
+// names of one file (hard links) as names of one copy. What a process killed
+// at this moment would leave in from. False on any failure.
+bool snapshotFolder(const QString& from, const QString& to);
+
 } // namespace testsupport
