@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -75,23 +76,146 @@ bool isSoundCopyName(const QString& name)
         && allOf(QStringView(name).sliced(10), isLetterOrDigit);
 }
 
-// Puts the entry moved aside in work back under its recorded name when that
-// name is free; then removes work. Keeps everything when the entry has no
-// readable name or cannot be put back.
-void undoSwap(const QString& folder, const QString& work)
+// What an entry is, the entry itself (a link is a link). An entry that
+// cannot be looked at is Other, which no rule takes for ours.
+enum class EntryKind { Missing, File, Link, Folder, Other };
+
+EntryKind entryKind(const QString& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(toFs(path), error);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return EntryKind::Missing;
+    case fs::file_type::regular:
+        return EntryKind::File;
+    case fs::file_type::symlink:
+        return EntryKind::Link;
+    case fs::file_type::directory:
+        return EntryKind::Folder;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+// The largest "name" record of a work folder.
+constexpr qint64 kMaxWorkRecordBytes = 4096;
+
+// The name a work folder's record holds: a regular file itself (a link is
+// never read through), of at most 4096 bytes, valid UTF-8 as it stands
+// (nothing replaced, no mark dropped) and naming one entry. Nothing otherwise.
+std::optional<QString> readWorkRecord(const QString& path)
+{
+    QByteArray bytes;
+    if (readRegularFile(path, kMaxWorkRecordBytes, bytes, FileLinks::Refuse) != ReadStatus::Ok)
+        return std::nullopt;
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString name = decoder.decode(bytes);
+    if (decoder.hasError() || name.toUtf8() != bytes || !isOneEntryName(name))
+        return std::nullopt;
+    return name;
+}
+
+// A work folder as the cleaning finds it.
+struct SwapWork
+{
+    enum class State { NotOurs, Empty, Recorded };
+    State state = State::NotOurs;
+    QString name; // the recorded name
+    bool copy = false;
+    bool old = false;
+};
+
+// A work folder is ours when it is empty (killed right after it was made) or
+// holds a valid "name" record and, besides it, only "copy" (a folder itself)
+// and "old" (any entry): the one shape our writes give it. Anything else is
+// a user's, and is left whole.
+SwapWork readSwapWork(const QString& work)
+{
+    const std::optional<QStringList> names = plainListFolder(work);
+    if (!names)
+        return {};
+    SwapWork found;
+    if (names->isEmpty()) {
+        found.state = SwapWork::State::Empty;
+        return found;
+    }
+    const QDir dir(work);
+    bool recorded = false;
+    for (const QString& name : *names) {
+        if (name == kWorkName)
+            recorded = true;
+        else if (name == kWorkCopy && entryKind(dir.filePath(name)) == EntryKind::Folder)
+            found.copy = true;
+        else if (name == kWorkOld)
+            found.old = true;
+        else
+            return {};
+    }
+    if (!recorded)
+        return {};
+    const std::optional<QString> name = readWorkRecord(dir.filePath(kWorkName));
+    if (!name)
+        return {};
+    found.name = *name;
+    found.state = SwapWork::State::Recorded;
+    return found;
+}
+
+// Removes a work folder of ours: its copy and moved-aside entry first (links
+// removed, never followed), the record last, so that a removal cut short
+// leaves a work folder the next cleaning still knows for ours.
+void removeWork(const QString& work)
 {
     const QDir dir(work);
-    const QString old = dir.filePath(kWorkOld);
-    if (entryExists(old)) {
-        const std::optional<QByteArray> record = readRegularFile(dir.filePath(kWorkName), 4096);
-        const QString name = record ? QFile::decodeName(*record) : QString();
-        if (!isOneEntryName(name))
-            return;
-        const QString target = QDir(folder).filePath(name);
-        if (!entryExists(target) && !renameEntry(old, target))
+    for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
+        const QString path = dir.filePath(entry);
+        if (entryExists(path) && Fncts::RemoveFileOrFolder(QFileInfo(path), false))
             return;
     }
-    Fncts::RemoveFileOrFolder(QFileInfo(work), false);
+    const QString record = dir.filePath(kWorkName);
+    if (entryExists(record) && !QFile::remove(record))
+        return;
+    ::rmdir(QFile::encodeName(work).constData());
+}
+
+// Undoes what a killed copy-then-swap or folder build left in work, a work
+// folder of folder, when the work folder is ours. A moved-aside entry goes
+// back under its recorded name when that name is free; it is removed only
+// once the swap is known to have finished (the copy gone, the name taken).
+// When the name is taken and the copy is still there, nothing is removed.
+void undoSwap(const QString& folder, const QString& work)
+{
+    const SwapWork found = readSwapWork(work);
+    switch (found.state) {
+    case SwapWork::State::NotOurs:
+        return;
+    case SwapWork::State::Empty:
+        ::rmdir(QFile::encodeName(work).constData());
+        return;
+    case SwapWork::State::Recorded:
+        break;
+    }
+    const QString target = QDir(folder).filePath(found.name);
+    const bool taken = entryExists(target);
+    if (taken && found.copy)
+        return;
+    if (found.old && !taken && !renameEntry(QDir(work).filePath(kWorkOld), target))
+        return;
+    removeWork(work);
+}
+
+// A folder of sound copies that a killed card save left: one isSoundCopyName
+// names, a folder itself, holding at most one regular file and nothing else.
+bool isSoundCopyLeftover(const QString& path)
+{
+    if (entryKind(path) != EntryKind::Folder)
+        return false;
+    const std::optional<QStringList> names = plainListFolder(path);
+    if (!names || names->size() > 1)
+        return false;
+    return names->isEmpty() || entryKind(QDir(path).filePath(names->first())) == EntryKind::File;
 }
 
 } // namespace
@@ -222,7 +346,7 @@ QString makeWorkFolder(const QString& parent, const QString& name)
     if (work.isEmpty())
         return {};
     if (!defaultSwapOps().writeNew(QDir(work).filePath(kWorkName), QFile::encodeName(name))) {
-        Fncts::RemoveFileOrFolder(QFileInfo(work), false);
+        removeWork(work);
         return {};
     }
     return work;
@@ -243,7 +367,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString copy = dir.filePath(kWorkCopy);
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&work] { Fncts::RemoveFileOrFolder(QFileInfo(work), false); };
+    const auto dropWork = [&work] { removeWork(work); };
     if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder)) {
         dropWork();
         return SwapResult::CopyFailed;
@@ -274,7 +398,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name) : m_parent(
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
     m_work = makeWorkFolder(parent, name);
     if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
-        Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+        removeWork(m_work);
         m_work.clear();
     }
 }
@@ -282,7 +406,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name) : m_parent(
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+        removeWork(m_work);
 }
 
 QString FolderBuild::path() const
@@ -299,7 +423,7 @@ FolderBuild::Placed FolderBuild::place()
         return Placed::NameTaken;
     if (!renameEntry(path(), destination))
         return entryExists(destination) ? Placed::NameTaken : Placed::Failed;
-    Fncts::RemoveFileOrFolder(QFileInfo(m_work), false);
+    removeWork(m_work);
     m_work.clear();
     return Placed::Done;
 }
@@ -375,10 +499,18 @@ void cleanLeftovers(const QString& folder, CleanScope scope)
         if (needed.contains(name))
             continue;
         const QString path = dir.filePath(name);
-        if (isStagingName(name) && !isFolderEntry(path))
-            QFile::remove(path);
-        else if (scope == CleanScope::GamesFolder && isSwapWorkName(name) && isFolderEntry(path))
-            undoSwap(folder, path);
+        if (isStagingName(name)) {
+            // A file or a link (removed itself); a folder, FIFO or device is not ours.
+            const EntryKind kind = entryKind(path);
+            if (kind == EntryKind::File || kind == EntryKind::Link)
+                QFile::remove(path);
+        } else if (scope == CleanScope::GamesFolder && isSwapWorkName(name)) {
+            if (entryKind(path) == EntryKind::Folder)
+                undoSwap(folder, path);
+        } else if (scope != CleanScope::SavedFiles && isSoundCopyName(name)) {
+            if (isSoundCopyLeftover(path))
+                Fncts::RemoveFileOrFolder(QFileInfo(path), false);
+        }
     }
 }
 

@@ -90,8 +90,9 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 // a FileSwap's commit record (isCommitRecordName),
 // a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
 // sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
-// six letters or digits, removed by that save's next run). The patterns are
-// short and fixed, whatever the length of the name written.
+// six letters or digits). The patterns are short and fixed, whatever the
+// length of the name written. A name alone does not make an entry ours: see
+// cleanLeftovers for what the cleaning removes.
 bool isLeftoverName(const QString& name);
 // Whether name is that of a staged file.
 bool isStagingName(const QString& name);
@@ -159,11 +160,23 @@ enum class CleanScope {
 };
 
 // Undoes what killed writes of ours left in folder, unless a running write
-// holds it: finishes or undoes unfinished FileSwap commits, removes staged
-// files that none of them needs, and for each work folder puts a
-// moved-aside entry back under its recorded name when that name is free (the
-// copy is never put in place), then removes the work folder. Only what the
-// scope names is looked at. Reports nothing.
+// holds it (the cleaning takes the folder's lock exclusively, or does
+// nothing). Only what the scope names is looked at, and only an entry of the
+// very shape our writes leave is touched; anything else is the user's and is
+// left whole. Links are removed themselves, never followed.
+// - Unfinished FileSwap commits are finished or undone first.
+// - A staged file is removed when it is a regular file or a link and no
+//   unfinished commit needs it.
+// - A sound-copy folder (CardGame, GamesFolder) is removed when it is a
+//   folder itself holding at most one regular file and nothing else.
+// - A work folder (GamesFolder) is ours when it is empty, or holds a valid
+//   "name" record (a regular file itself, at most 4096 bytes, valid UTF-8,
+//   one entry name) and besides it only "copy" (a folder itself) and "old".
+//   When the recorded name is taken and "copy" is there, nothing is removed.
+//   Otherwise "old" goes back under the recorded name when that name is free
+//   (the copy is never put in place), or is removed when the name is taken
+//   (the swap finished); then the rest of the work folder is removed.
+// Reports nothing.
 void cleanLeftovers(const QString& folder, CleanScope scope);
 
 // Runs work on a worker thread while the main thread keeps handling events

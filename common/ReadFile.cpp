@@ -40,7 +40,7 @@ private:
 
 } // namespace
 
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
 {
     bytes.clear();
     if (path.isEmpty())
@@ -48,16 +48,22 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     const QByteArray native = QFile::encodeName(path);
 
     // Look before opening: opening some devices already does something.
+    const bool follow = links == FileLinks::Follow;
     struct stat before {};
-    if (::stat(native.constData(), &before) != 0)
+    if ((follow ? ::stat(native.constData(), &before) : ::lstat(native.constData(), &before)) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
     if (!S_ISREG(before.st_mode))
         return ReadStatus::NotRegular;
 
-    // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang.
-    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
+    // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang;
+    // a file swapped for a link meanwhile fails to open when links are refused.
+    const FileDescriptor fd(::open(native.constData(),
+                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW)));
+    if (fd.get() < 0) {
+        if (errno == ELOOP && !follow)
+            return ReadStatus::NotRegular;
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+    }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0)
         return ReadStatus::Unreadable;
@@ -92,10 +98,10 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     return ReadStatus::Ok;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links)
 {
     QByteArray bytes;
-    if (readRegularFile(path, maxBytes, bytes) != ReadStatus::Ok)
+    if (readRegularFile(path, maxBytes, bytes, links) != ReadStatus::Ok)
         return std::nullopt;
     return bytes;
 }

@@ -22,13 +22,19 @@ inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
 
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
 
+// Whether a link at the path itself is followed. A record of ours must be a
+// file itself: a link there is NotRegular, its target never opened.
+enum class FileLinks { Follow, Refuse };
+
 // Reads a whole regular file of at most maxBytes into bytes. A link is
-// followed; anything but a regular file (a FIFO, a device, a folder) is
-// refused without waiting on it.
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+// followed unless refused; anything but a regular file (a FIFO, a device, a
+// folder) is refused without waiting on it.
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
+                           FileLinks links = FileLinks::Follow);
 
 // The same, as a value: nothing for whatever is not Ok.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
+                                          FileLinks links = FileLinks::Follow);
 
 // A picture decoded by its content from a file read as above with the
 // picture cap; a null image when it cannot be read.

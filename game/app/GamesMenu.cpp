@@ -4,6 +4,7 @@
 #include "app/PrefsStartup.h"
 
 #include "CardGameFormat.h"
+#include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
@@ -111,6 +112,9 @@ QList<QAction*> gamesMenuItems(LibraryHost& host)
 GamesListing listGamesFolder(const QString& dossierJeux, const QString& nomJeuDef)
 {
     GamesListing listing;
+    // What a killed write of ours left is undone first, so that a card game
+    // that a killed import moved aside is listed again under its name.
+    common::cleanLeftovers(dossierJeux, common::CleanScope::GamesFolder);
     const QFileInfoList entries = QDir(dossierJeux).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {

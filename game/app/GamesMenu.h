@@ -78,7 +78,8 @@ QAction* gamesMenuItem(const QMenu* menu, qint64 index);
 QList<QAction*> gamesMenuItems(LibraryHost& host);
 
 // The card-game folders of a games folder, by the menu's rules: visible
-// folders (or links to one), whose names can be stored in a reference.
+// folders (or links to one), whose names can be stored in a reference. What
+// a killed write of ours left there is undone first (common::cleanLeftovers).
 struct GamesListing
 {
     QStringList sansGroupe; // sorted

@@ -2,6 +2,7 @@
 // overlap, hidden names, renaming without replacing and the copy-then-swap.
 
 #include "FolderOps.h"
+#include "SaveFile.h"
 
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
@@ -39,6 +40,9 @@ ListFolder failingListing(const QString& unreadable)
         return plainListFolder(folder);
     };
 }
+
+// The folder as it was, in the tables of the cleaning.
+const QStringList kUnchanged { QStringLiteral("<unchanged>") };
 
 QString readAll(const QString& path)
 {
@@ -164,43 +168,161 @@ private slots:
     }
 
     // What a kill between two steps of a copy-then-swap leaves, and what the
-    // next cleaning makes of it: the old entry back under its name when the
-    // name is missing, never the copy; everything else removed.
+    // next cleaning makes of it. Only a work folder of the shape our writes
+    // give it is touched: the old entry goes back under its name when the
+    // name is free (never the copy), and is removed only once the swap is
+    // known to have finished. Everything else is the user's and stays whole,
+    // and no link is followed out of the folder.
     void clean_undoesAKilledSwap_data()
     {
-        QTest::addColumn<QStringList>("layout");
-        QTest::addColumn<QString>("record"); // the name recorded, "" for none
-        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("layout");  // under the cleaned folder
+        QTest::addColumn<QStringList>("links");   // "link>target", the target under "outside"
+        QTest::addColumn<QByteArray>("record");   // ".bdx-swap-1/name" or ".bdx-swap-7/name", none when empty
+        QTest::addColumn<QStringList>("after");   // kUnchanged: the folder as it was
         const QStringList zooOld { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" };
-        QTest::newRow("killed while copying")
-            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "" << zooOld;
-        QTest::newRow("killed once the name was recorded")
-            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "Zoo" << zooOld;
+        QTest::newRow("a work folder without its record is not ours")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << QStringList {}
+            << QByteArray() << kUnchanged;
+        QTest::newRow("killed while copying over a game: name taken, copy there")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << QStringList {}
+            << QByteArray("Zoo") << kUnchanged;
         QTest::newRow("killed after moving the old game aside")
-            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << "Zoo"
-            << zooOld;
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" }
+            << QStringList {} << QByteArray("Zoo") << zooOld;
         QTest::newRow("killed after the swap")
-            << QStringList { "Zoo/Cartes/neuf-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt" } << "Zoo"
-            << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" };
-        QTest::newRow("two kills, staged files")
-            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/", ".bdx-swap-2/", ".bdx-save-a1.tmp" } << ""
-            << zooOld;
+            << QStringList { "Zoo/Cartes/neuf-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {}
+            << QByteArray("Zoo") << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" };
+        QTest::newRow("killed copies to a free name, an empty work folder, staged files")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-2/",
+                             ".bdx-save-a1.tmp" }
+            << QStringList {} << QByteArray("Neuf") << zooOld;
         QTest::newRow("a moved-aside entry without its name is kept")
-            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << ""
-            << QStringList { ".bdx-swap-1/", ".bdx-swap-1/old/", ".bdx-swap-1/old/Cartes/",
-                             ".bdx-swap-1/old/Cartes/ancien-1.txt" };
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {} << QByteArray() << kUnchanged;
+        QTest::newRow("a new game took the name: old and complete copy kept")
+            << QStringList { "Zoo/Cartes/nouveau-1.txt", ".bdx-swap-7/old/Cartes/ancien-1.txt",
+                             ".bdx-swap-7/copy/Cartes/neuf-1.txt" }
+            << QStringList {} << QByteArray("Zoo") << kUnchanged;
+        QTest::newRow("the user's photos and notes")
+            << QStringList { ".bdx-swap-1/mesphotos/p.txt", ".bdx-swap-1/notes.txt" } << QStringList {}
+            << QByteArray() << kUnchanged;
+        QTest::newRow("a record beside an entry of the user's")
+            << QStringList { ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/photos/p.txt" } << QStringList {}
+            << QByteArray("Neuf") << kUnchanged;
+        QTest::newRow("the record a link to a file outside")
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList { ".bdx-swap-1/name>hostname" }
+            << QByteArray() << kUnchanged;
+        QTest::newRow("a Latin-1 record")
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {} << QByteArray("caf\xE9")
+            << kUnchanged;
+        QTest::newRow("the copy a link to a folder outside")
+            << QStringList {} << QStringList { ".bdx-swap-1/copy>dossier" } << QByteArray("Neuf") << kUnchanged;
     }
     void clean_undoesAKilledSwap()
     {
         QFETCH(QStringList, layout);
-        QFETCH(QString, record);
+        QFETCH(QStringList, links);
+        QFETCH(QByteArray, record);
         QFETCH(QStringList, after);
         QTemporaryDir root;
-        QVERIFY(makeTree(root.path(), layout));
-        if (!record.isEmpty())
-            QVERIFY(testsupport::writeFile(root.filePath(".bdx-swap-1/name"), record.toUtf8()));
-        cleanLeftovers(root.path(), CleanScope::GamesFolder);
-        QCOMPARE(treeOf(root.path()), after);
+        const QString games = root.filePath("games");
+        const QString outside = root.filePath("outside");
+        QVERIFY(makeTree(root.path(), { "games/", "outside/dossier/f.txt" }));
+        QVERIFY(testsupport::writeFile(outside + "/hostname", "vm\n"));
+        QVERIFY(makeTree(games, layout));
+        for (const QString& link : links) {
+            QVERIFY(QDir(games).mkpath(QFileInfo(QDir(games).filePath(link.section(u'>', 0, 0))).path()));
+            QVERIFY(QFile::link(outside + "/" + link.section(u'>', 1), QDir(games).filePath(link.section(u'>', 0, 0))));
+        }
+        if (!record.isEmpty()) {
+            const QString work = layout.join(u' ').contains(".bdx-swap-7") ? ".bdx-swap-7" : ".bdx-swap-1";
+            QVERIFY(testsupport::writeFile(QDir(games).filePath(work + "/name"), record));
+        }
+        const QStringList before = treeOf(games);
+        const QStringList outsideBefore = treeOf(outside);
+
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QCOMPARE(treeOf(games), after == kUnchanged ? before : after);
+        QCOMPARE(treeOf(outside), outsideBefore);
+        QCOMPARE(testsupport::fileBytes(outside + "/hostname"), QByteArray("vm\n"));
+    }
+
+    // A user's own entry with a work folder's name survives every write
+    // that cleans the folder: a preferences save there (which looks at
+    // staged files only), a games-folder cleaning and an export into it.
+    void clean_sparesAUsersEntryOnEachWrite_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("preferences save, then a games-folder cleaning")
+            << QStringList { ".bdx-swap-3/projets/reglages.conf" } << "save";
+        QTest::newRow("export into the folder") << QStringList { ".bdx-swap-1/photos/p.txt" } << "export";
+    }
+    void clean_sparesAUsersEntryOnEachWrite()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, write);
+        QTemporaryDir root;
+        const QString folder = root.filePath("dossier");
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "dossier/" }));
+        QVERIFY(makeTree(folder, layout));
+        QStringList expected = treeOf(folder);
+        if (write == u"save") {
+            QVERIFY(saveFileAtomically(folder + "/Brindlex Prefs", "Pref"));
+            cleanLeftovers(folder, CleanScope::GamesFolder);
+            expected << "Brindlex Prefs";
+        } else {
+            QCOMPARE(copyThenSwap(root.filePath("src"), folder, "Zoo", plainCopyFile), SwapResult::Done);
+            expected << "Zoo/" << "Zoo/Cartes/" << "Zoo/Cartes/a-1.txt";
+        }
+        // The user's entries whole, the write's own work gone.
+        expected.sort();
+        QCOMPARE(treeOf(folder), expected);
+        for (const QString& entry : std::as_const(layout))
+            QCOMPARE(readAll(QDir(folder).filePath(entry)), entry);
+    }
+
+    // A staged file is removed only when it is a file or a link (the link
+    // itself); a staged name on a folder or a FIFO is not ours.
+    void clean_removesOnlyStagedFilesAndLinks()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "d/.bdx-save-a1.tmp", "d/.bdx-save-b2.tmp/x.txt", "cible.txt" }));
+        QVERIFY(QFile::link(root.filePath("cible.txt"), root.filePath("d/.bdx-save-c3.tmp")));
+        QVERIFY(::mkfifo(QFile::encodeName(root.filePath("d/.bdx-save-d4.tmp")).constData(), 0600) == 0);
+        cleanLeftovers(root.filePath("d"), CleanScope::SavedFiles);
+        QCOMPARE(treeOf(root.filePath("d")),
+                 (QStringList { ".bdx-save-b2.tmp/", ".bdx-save-b2.tmp/x.txt", ".bdx-save-d4.tmp" }));
+        QCOMPARE(readAll(root.filePath("cible.txt")), QStringLiteral("cible.txt"));
+    }
+
+    // The sound copies of a killed card save are removed by the cleaning of
+    // a card game's folder or of the games folder (where those of the first
+    // rows live): a folder of the copies' name holding at most one file.
+    void clean_removesKilledSoundCopies_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::newRow("card game") << int(CleanScope::CardGame);
+        QTest::newRow("games folder") << int(CleanScope::GamesFolder);
+    }
+    void clean_removesKilledSoundCopies()
+    {
+        QFETCH(int, scope);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "d/.TampSon2-abc123/Lion-2.wav", "d/.TampSon1-Zz9000/", "d/.TampSon2-old/x.wav",
+                                        "d/.TampSon1-abc123/a.wav", "d/.TampSon1-abc123/b.wav",
+                                        "d/.TampSon2-def456/sous/", "d/.TampSon1-ghi789/", "cible/s.wav" }));
+        QVERIFY(QFile::link(root.filePath("cible"), root.filePath("d/.TampSon2-lien01")));
+        QVERIFY(QFile::link(root.filePath("cible/s.wav"), root.filePath("d/.TampSon1-ghi789/s.wav")));
+        const QString folder = root.filePath("d");
+        const QStringList before = treeOf(folder);
+        cleanLeftovers(folder, CleanScope::SavedFiles);
+        QCOMPARE(treeOf(folder), before);
+
+        cleanLeftovers(folder, CleanScope(scope));
+        QStringList kept = before;
+        kept.removeIf([](const QString& entry) { return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000"); });
+        QCOMPARE(treeOf(folder), kept);
+        QCOMPARE(treeOf(root.filePath("cible")), QStringList { "s.wav" });
     }
 
     // A write in progress holds its folder: the cleaning leaves its work

@@ -682,6 +682,8 @@ private slots:
             extra << sourceDir + name;
         Fixture f(extra);
         QVERIFY(f.ok);
+        // A killed copy to a name still free: its work folder names it first.
+        QVERIFY(testsupport::writeFile(f.path(targetDir + ".bdx-swap-1/name"), "Neuf"));
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";

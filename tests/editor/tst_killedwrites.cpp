@@ -43,26 +43,27 @@ private slots:
     void opening_undoesAKilledSwap_data()
     {
         QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("record"); // the name the work folder records
         QTest::addColumn<QString>("zooCard"); // the file Zoo's card then holds
-        QTest::newRow("killed while copying")
-            << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Zoo/Cartes/Chat-1.txt";
+        QTest::newRow("killed while copying to a new name")
+            << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Lion"
+            << "Zoo/Cartes/Chat-1.txt";
         QTest::newRow("killed after moving the old game aside")
-            << QStringList { ".bdx-swap-1/name", ".bdx-swap-1/old/Cartes/Chat-1.txt",
-                             ".bdx-swap-1/copy/Cartes/Chat-1.txt" }
+            << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Chat-1.txt" } << "Zoo"
             << ".bdx-swap-1/old/Cartes/Chat-1.txt";
         QTest::newRow("killed before removing the old game")
-            << QStringList { ".bdx-swap-1/name", ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" }
+            << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" } << "Zoo"
             << "Zoo/Cartes/Chat-1.txt";
     }
     void opening_undoesAKilledSwap()
     {
         QFETCH(QStringList, layout);
+        QFETCH(QString, record);
         QFETCH(QString, zooCard);
         testsupport::ScriptedDialogs dialogs;
         EditorWindowFixture f;
         QVERIFY(makeTree(f.jeux, layout + QStringList { "Classic/Cartes/Bateau-1.txt", "Classic/.bdx-save-k2.tmp" }));
-        if (layout.contains(".bdx-swap-1/name"))
-            QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", "Zoo"));
+        QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", record.toUtf8()));
         WinMain w;
         f.attach(w, true);
         w.Event_Open();

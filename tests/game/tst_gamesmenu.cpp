@@ -98,6 +98,24 @@ private slots:
         QVERIFY(host.log.isEmpty());
     }
 
+    // A card game that a killed import moved aside comes back under its name
+    // when the games menu lists the games folder, so that a user who only
+    // plays gets it back.
+    void listing_putsBackAGameAKilledImportMovedAside()
+    {
+        QTemporaryDir root;
+        const QString jeux = root.filePath("DurazEdezi");
+        QVERIFY(testsupport::makeTree(root.path(), { "DurazEdezi/Classic/", "DurazEdezi/.bdx-swap-1/old/Cartes/a-1.txt",
+                                                     "DurazEdezi/.bdx-swap-1/copy/Cartes/" }));
+        QVERIFY(testsupport::writeFile(jeux + "/.bdx-swap-1/name", "Zoo"));
+        testsupport::ScriptedDialogs dialogs;
+        LibraryTestHost host(root.path());
+
+        QVERIFY(ChargerMenuJeu(host, false));
+        QCOMPARE(host.captions(), (QStringList { "Classic", "Zoo" }));
+        QCOMPARE(testsupport::treeOf(jeux), (QStringList { "Classic/", "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/a-1.txt" }));
+    }
+
     void menu_currentGameGoneMovesTheMarkToTheFirstItem_data()
     {
         QTest::addColumn<QStringList>("shown");
