@@ -451,7 +451,8 @@ private slots:
         app()->ImpFichText();
 
         QCOMPARE(faults, QStringList {});
-        QCOMPARE(writes, 34);
+        // Each card: its staged file, then its commit's record.
+        QCOMPARE(writes, 2 * 34);
         QCOMPARE(testApp()->requests, (QStringList { "+\tmots-01", "+\tmots-02" }));
         QCOMPARE(testApp()->uses, (QList<NamingUse> { NamingUse::NameOnly, NamingUse::NameOnly }));
         QCOMPARE(namesIn(root()), (QStringList { "Zoo", "mots-01", "mots-02" }));
