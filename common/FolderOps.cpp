@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -109,10 +108,10 @@ std::optional<QString> readWorkRecord(const QString& path)
     QByteArray bytes;
     if (readRegularFile(path, kMaxWorkRecordBytes, bytes, FileLinks::Refuse) != ReadStatus::Ok)
         return std::nullopt;
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString name = decoder.decode(bytes);
-    if (decoder.hasError() || name.toUtf8() != bytes || !isOneEntryName(name))
+    if (!bytes.isValidUtf8())
+        return std::nullopt;
+    const QString name = QString::fromUtf8(bytes);
+    if (name.toUtf8() != bytes || !isOneEntryName(name))
         return std::nullopt;
     return name;
 }

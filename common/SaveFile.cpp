@@ -1,10 +1,11 @@
 #include "SaveFile.h"
 
+#include "ReadFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -182,10 +183,9 @@ enum class RecordState {
 // Reads a record: only what our own writes make is taken for one.
 RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (!bytes.isValidUtf8())
         return RecordState::NotOurs;
+    const QString text = QString::fromUtf8(bytes);
     QStringList lines = text.split(u'\n');
     // What follows the last line end: a write cut short.
     const QString partial = lines.takeLast();
@@ -216,45 +216,6 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
         }
     }
     return RecordState::Unfinished;
-}
-
-// The bytes of a regular file of at most kMaxRecordBytes, a link never
-// followed; nothing for anything else.
-std::optional<QByteArray> readRecord(const QString& path)
-{
-    struct Descriptor
-    {
-        int fd;
-        ~Descriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
-    const Descriptor file{::open(QFile::encodeName(path).constData(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    const int fd = file.fd;
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxRecordBytes)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(kMaxRecordBytes + 1), Qt::Uninitialized);
-    qsizetype total = 0;
-    while (total < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        total += got;
-    }
-    if (total > kMaxRecordBytes)
-        return std::nullopt;
-    bytes.truncate(total);
-    return bytes;
 }
 
 QString freeRecordPath(const QString& folder)
@@ -390,7 +351,7 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
             continue;
         const QString path = dir.filePath(name);
         CommitPlan plan;
-        const std::optional<QByteArray> bytes = readRecord(path);
+        const std::optional<QByteArray> bytes = readRegularFile(path, kMaxRecordBytes, FileLinks::Refuse);
         const RecordState state = bytes ? parseRecord(*bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
             needed << name;
