@@ -447,10 +447,14 @@ bool isLeftoverName(const QString& name)
 
 QString freeStagingPath(const QString& folder)
 {
+    return freeRandomPath(folder, kStagingPrefix, kStagingSuffix);
+}
+
+QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix)
+{
     const QDir dir(folder);
     for (;;) {
-        const QString path = dir.filePath(kStagingPrefix + QString::number(QRandomGenerator::global()->generate64(), 36)
-                                          + kStagingSuffix);
+        const QString path = dir.filePath(prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix);
         if (!entryExists(path))
             return path;
     }

@@ -100,6 +100,10 @@ bool isStagingName(const QString& name);
 // A staging name in folder that holds nothing yet.
 QString freeStagingPath(const QString& folder);
 
+// A path in folder named prefix, a random base-36 number and suffix, that
+// holds nothing yet: short and fixed in length, whatever is written.
+QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix);
+
 // A lock on a folder, held from construction to destruction (flock on the
 // folder itself: nothing is written, and the system drops it when the
 // process dies). Each write holds a shared one on the folder it writes in

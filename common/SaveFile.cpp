@@ -220,13 +220,7 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
 
 QString freeRecordPath(const QString& folder)
 {
-    const QDir dir(folder);
-    for (;;) {
-        const QString path = dir.filePath(kRecordPrefix + QString::number(QRandomGenerator::global()->generate64(), 36)
-                                          + kRecordSuffix);
-        if (!entryExists(path))
-            return path;
-    }
+    return freeRandomPath(folder, kRecordPrefix, kRecordSuffix);
 }
 
 // Whether a rename of the plan writes path (the same entry as the file
