@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace bdxcreator {
 
@@ -181,7 +182,36 @@ void Canvas::dropEvent(QDropEvent* event)
 PopupMenu::PopupMenu(QWidget* parent)
     : QComboBox(parent)
 {
-    connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
+    connect(this, &QComboBox::activated, this, &PopupMenu::activatedRow);
+}
+
+void PopupMenu::activatedRow(int row)
+{
+    // Qt has already selected the row that a key or the wheel reached.
+    if (m_stepping && m_commandRows > 0 && row >= count() - m_commandRows) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(m_rowBeforeStep);
+        return;
+    }
+    emit Change();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows, page keys, Home, End and a typed letter select a row at
+    // once; the keys that open the list only open it.
+    m_rowBeforeStep = currentIndex();
+    m_stepping = true;
+    QComboBox::keyPressEvent(event);
+    m_stepping = false;
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* event)
+{
+    m_rowBeforeStep = currentIndex();
+    m_stepping = true;
+    QComboBox::wheelEvent(event);
+    m_stepping = false;
 }
 
 void PopupMenu::AddRow(const QString& text)
@@ -284,6 +314,24 @@ RdButtOrdo::RdButtOrdo(QWidget* parent, int index)
 {
     setObjectName(QStringLiteral("RdButtOrdo"));
     setProperty("Index", index);
+    setAutoExclusive(false);
+    // Connected before any handler of the window: the handler of the member
+    // selected sees the other one cleared, as with auto-exclusive buttons.
+    connect(this, &QAbstractButton::toggled, this, [this](bool selected) {
+        if (!selected || !parentWidget())
+            return;
+        const auto members = parentWidget()->findChildren<RdButtOrdo*>(Qt::FindDirectChildrenOnly);
+        for (RdButtOrdo* other : members) {
+            if (other != this)
+                other->setChecked(false);
+        }
+    });
+}
+
+void RdButtOrdo::nextCheckState()
+{
+    if (!isChecked())
+        setChecked(true);
 }
 
 } // namespace bdxcreator

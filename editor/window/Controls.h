@@ -81,6 +81,11 @@ class PopupMenu : public QComboBox
 public:
     explicit PopupMenu(QWidget* parent);
 
+    // The last count rows are commands: only a choice in the open list runs
+    // one. A key or the wheel that would select one of them leaves the row
+    // as it was.
+    void setCommandRows(int count) { m_commandRows = count; }
+
     void AddRow(const QString& text);
     void RemoveRow(int row);
     void DeleteAllRows();
@@ -95,6 +100,18 @@ public:
 
 signals:
     void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void activatedRow(int row);
+
+    int m_commandRows = 0;
+    // While a key or the wheel steps through the rows: the row before it.
+    int m_rowBeforeStep = -1;
+    bool m_stepping = false;
 };
 
 // A bevel button: a push button that is a toggle when made so.
@@ -145,13 +162,20 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-// A member of the pair-order radio buttons; Index tells which.
+// A member of the pair-order radio buttons; Index tells which. Each member
+// is a Tab stop, selected or not: Qt keeps one Tab stop for auto-exclusive
+// buttons, so the members of one parent keep themselves exclusive instead.
+// A click or Space selects the member; on the selected one it changes
+// nothing.
 class RdButtOrdo : public QRadioButton
 {
     Q_OBJECT
 public:
     RdButtOrdo(QWidget* parent, int index);
     int Index() const { return m_index; }
+
+protected:
+    void nextCheckState() override;
 
 private:
     const int m_index;

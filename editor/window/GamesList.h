@@ -14,6 +14,9 @@
 
 namespace bdxcreator {
 
+// The closing rows that end every games list after its card games.
+inline constexpr int kLignesCommandesJeux = 7;
+
 // The entries of the games root, taken themselves, once what killed writes
 // of ours left there is undone (common::cleanLeftovers). Runs on any thread.
 std::vector<ListedItem> listGamesRoot(const QString& gamesRoot);

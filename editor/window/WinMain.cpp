@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -192,6 +193,12 @@ WinMain::WinMain(QWidget* parent)
 
 WinMain::~WinMain()
 {
+    // A shown window hides as it goes, and its control with the focus loses
+    // it then: no handler may run on a window being destroyed.
+    if (m_EdFieldTaillTxtC1)
+        disconnect(m_EdFieldTaillTxtC1, &TextField::LostFocus, this, nullptr);
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        disconnect(application, &QApplication::focusChanged, this, nullptr);
     if (m_ThreadPivotImg) {
         Fncts::ArretUrg = true; // a running turn stops at its next row
         m_ThreadPivotImg->requestStop();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/EditorTexts.h"
 #include "window/ControlEventsOff.h"
+#include "window/GamesList.h"
 
 #include "Fncts/Colours.h"
 #include "Fncts/DialogBox.h"
@@ -26,13 +27,6 @@
 // navigation of the focus canvas.
 
 namespace bdxcreator {
-
-namespace {
-
-// The rows that end every games list after its card games.
-constexpr int kLignesCommandesJeux = 7;
-
-} // namespace
 
 void WinMain::PushButtEffCarte_Action()
 {

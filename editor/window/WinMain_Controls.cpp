@@ -1,6 +1,7 @@
 #include "window/WinMain.h"
 
 #include "app/EditorTexts.h"
+#include "window/GamesList.h"
 
 #include "UpdateCheck.h"
 #include "platform/WorkerThread.h"
@@ -90,9 +91,10 @@ void arrowCaption(QPushButton* button)
     button->setFont(font);
 }
 
-// The mirror and turn buttons take no focus from a click (Tab still reaches
-// them): card 1 keeps it for its arrow keys, and the keys that cancel a turn
-// reach the window.
+// The picture tools (centre, fits, mirrors, turns) take no focus from a
+// click, Tab still reaches them: after a click on card 1 its arrow keys keep
+// moving the picture (the end of a command leaves the focus on card 1), and
+// the keys that cancel a turn reach the window.
 void pictureTool(QPushButton* button)
 {
     button->setFocusPolicy(Qt::TabFocus);
@@ -151,6 +153,7 @@ void WinMain::_CreateControls0()
 
     m_PopupJeux = new PopupMenu(w);
     place(m_PopupJeux, "PopupJeux", 94, 20, 290, 20, L | T, 4);
+    m_PopupJeux->setCommandRows(kLignesCommandesJeux);
     connect(m_PopupJeux, &PopupMenu::Change, this, [this] {
         noter("PopupJeux_Change");
         PopupJeux_Change();
@@ -280,6 +283,7 @@ void WinMain::_CreateControls0()
     m_PushButtCentrImgC1 = new QPushButton(w);
     m_PushButtCentrImgC1->setToolTip(Loc::Btn_CentrImg_HT());
     place(m_PushButtCentrImgC1, "PushButtCentrImgC1", 238, 494, 26, 20, L | T, 17);
+    pictureTool(m_PushButtCentrImgC1);
     m_PushButtCentrImgC1->setText(QStringLiteral("\u2680"));
     connect(m_PushButtCentrImgC1, &QPushButton::clicked, this, [this] {
         noter("PushButtCentrImgC1_Action");
@@ -301,6 +305,7 @@ void WinMain::_CreateControls0()
     m_PushButtAdjWImgC1 = new QPushButton(w);
     m_PushButtAdjWImgC1->setToolTip(Loc::Btn_AdjustImg_HT());
     place(m_PushButtAdjWImgC1, "PushButtAdjWImgC1", 388, 458, 26, 20, L | T, 19);
+    pictureTool(m_PushButtAdjWImgC1);
     m_PushButtAdjWImgC1->setText(QStringLiteral("\u2194\uFE0E"));
     connect(m_PushButtAdjWImgC1, &QPushButton::clicked, this, [this] {
         noter("PushButtAdjWImgC1_Action");
@@ -310,6 +315,7 @@ void WinMain::_CreateControls0()
     m_PushButtAdjHImgC1 = new QPushButton(w);
     m_PushButtAdjHImgC1->setToolTip(Loc::Btn_AdjustImg_HT());
     place(m_PushButtAdjHImgC1, "PushButtAdjHImgC1", 376, 430, 26, 20, L | T, 20);
+    pictureTool(m_PushButtAdjHImgC1);
     m_PushButtAdjHImgC1->setText(QStringLiteral("\u2195\uFE0E"));
     connect(m_PushButtAdjHImgC1, &QPushButton::clicked, this, [this] {
         noter("PushButtAdjHImgC1_Action");

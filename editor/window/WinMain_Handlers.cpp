@@ -5,7 +5,10 @@
 #include "ui/MenuKit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,36 +32,54 @@ void WinMain::lierFinsDeCommandes()
     const auto buttons = contenu()->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons)
         connect(button, &QAbstractButton::clicked, this, &WinMain::finCommande);
+    // A pop-up menu's choice by the user, not a row that code selects (a
+    // swap sets the file-type lists while the focus is on a button).
     const auto popups = contenu()->findChildren<PopupMenu*>();
     for (PopupMenu* popup : popups)
-        connect(popup, &PopupMenu::Change, this, &WinMain::finCommande);
+        connect(popup, &QComboBox::activated, this, &WinMain::finCommande);
     // The menu commands, shortcuts included, as the application binds them.
     common::forEachMenuItem(menuBar1(), [this](QAction* item) {
         if (QMenu* menu = item->menu())
             connect(menu, &QMenu::triggered, this, &WinMain::finCommande);
     });
+    // A control disabled or hidden while it holds the focus (Clear, once card
+    // 1 is empty; Open, once a swap filled it) hands it to the window's
+    // keyboard commands, not to whatever control Qt finds next.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(application, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old == nullptr || now == nullptr || now == m_CanvFocus || (old->isEnabled() && old->isVisible()))
+                return;
+            if (contenu()->isAncestorOf(old) && contenu()->isAncestorOf(now))
+                m_CanvFocus->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void WinMain::finCommande()
 {
-    // A text field keeps the focus: the command gave it there (text editing)
-    // or the user is typing in it. Anything else gives it back to the
-    // window's keyboard commands, so that an arrow never acts on a button.
+    // The focus stays on a control that the user works in with keys of its
+    // own: card 1 (its arrows move its picture until the focus comes back),
+    // a text field or the text area, a pop-up menu, a slider. It leaves a
+    // button (Space would press it again, and its arrows are the window's
+    // anyway) for the window's keyboard commands; so does a focus that is
+    // gone, hidden or disabled. A command whose own rule moves the focus has
+    // already done so.
     const QWidget* focus = focusWidget();
-    const bool field = focus != nullptr && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus))
-        && focus->isVisible() && focus->isEnabled();
-    if (!field)
+    const bool garde = focus != nullptr && focus->isVisible() && focus->isEnabled()
+        && (focus == m_CanvC1 || qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus)
+            || qobject_cast<const QComboBox*>(focus) || qobject_cast<const QAbstractSlider*>(focus));
+    if (!garde)
         m_CanvFocus->setFocus(Qt::OtherFocusReason);
 }
 
 bool WinMain::flecheSurBouton(const QObject* watched, const QKeyEvent* event)
 {
     // Qt moves the focus between buttons with the arrows, and selects the
-    // order button it reaches: on a push button or an order button they are
-    // the window's navigation keys instead. The order changes by a click or
-    // by Space only.
-    const bool bouton = qobject_cast<const QPushButton*>(watched) || qobject_cast<const bdxcreator::RdButtOrdo*>(watched);
-    if (!bouton || (event->modifiers() & Qt::ControlModifier))
+    // order button it reaches: on a push button, a bevel button, a check box
+    // or an order button they are the focus canvas's navigation keys
+    // instead, modifiers included; the focus stays, nothing is pressed. The
+    // order changes by a click or by Space only.
+    if (!qobject_cast<const QAbstractButton*>(watched))
         return false;
     const QString key = keyText(event);
     if (key.size() != 1)

@@ -116,6 +116,19 @@ struct Shown
     {
         return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
     }
+
+    // Presses Tab (Shift+Tab backwards) until control has the focus, at most
+    // a round of the window.
+    bool tabTo(const QWidget* control, bool backwards = false)
+    {
+        for (int i = 0; i < 80 && w.focusWidget() != control; ++i) {
+            if (backwards)
+                QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        }
+        return w.focusWidget() == control;
+    }
 };
 
 } // namespace
@@ -607,26 +620,30 @@ private slots:
         const int row = s.rowOf(QStringLiteral("P00"));
         w.PopupCartes()->setListIndex(row);
 
-        w.RdButtOrdo(0)->setFocus(Qt::TabFocusReason);
+        QVERIFY(s.tabTo(w.RdButtOrdo(0)));
         QTest::keyClick(w.windowHandle(), Qt::Key_Down);
         QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
         QVERIFY(w.RdButtOrdo(0)->isChecked());
-        w.RdButtOrdo(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(s.tabTo(w.RdButtOrdo(1)));
         QTest::keyClick(w.windowHandle(), Qt::Key_Up);
         QCOMPARE(w.PopupCartes()->ListIndex(), row);
         QVERIFY(w.RdButtOrdo(0)->isChecked());
-        w.PushButtEffCarte()->setFocus(Qt::TabFocusReason);
+        // Backwards, so as not to pass the text-size field, whose leaving
+        // marks card 1 modified.
+        QVERIFY(s.tabTo(w.PushButtEffCarte(), true));
         QTest::keyClick(w.windowHandle(), Qt::Key_Down);
         QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
-        // Left and right swap the cards, as on the focus canvas.
+        // Left and right swap the cards, as on the focus canvas; the focus
+        // stays on the button.
         const QString file1 = TestAccess::elt(w, true).fileName();
-        w.PushButtEffCarte()->setFocus(Qt::TabFocusReason);
+        QVERIFY(s.tabTo(w.PushButtEffCarte(), true));
         QTest::keyClick(w.windowHandle(), Qt::Key_Right);
         QCOMPARE(TestAccess::elt(w, false).fileName(), file1);
+        QCOMPARE(w.focusWidget(), w.PushButtEffCarte());
         QVERIFY(w.RdButtOrdo(0)->isChecked());
         QVERIFY(s.dialogs.boxes.empty());
 
-        w.RdButtOrdo(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(s.tabTo(w.RdButtOrdo(1)));
         QTest::keyClick(w.windowHandle(), Qt::Key_Space);
         QVERIFY(w.RdButtOrdo(1)->isChecked());
         QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
