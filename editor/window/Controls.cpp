@@ -1,5 +1,6 @@
 #include "window/Controls.h"
 
+#include <QAccessibleWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -308,10 +309,64 @@ void TextField::focusOutEvent(QFocusEvent* event)
 
 // RdButtOrdo
 
+namespace {
+
+// What assistive tools are told of an order button. Qt describes a radio
+// button that is not auto-exclusive as a check box; these two still make one
+// exclusive choice.
+class RdButtOrdoAccessible : public QAccessibleWidget
+{
+public:
+    explicit RdButtOrdoAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return button()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* orderButtonAccessible(const QString& className, QObject* object)
+{
+    // Qt owns the interfaces its factories make.
+    if (className == QLatin1String(RdButtOrdo::staticMetaObject.className()) && object && object->isWidgetType())
+        return new RdButtOrdoAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 RdButtOrdo::RdButtOrdo(QWidget* parent, int index)
     : QRadioButton(parent)
     , m_index(index)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(orderButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QStringLiteral("RdButtOrdo"));
     setProperty("Index", index);
     setAutoExclusive(false);

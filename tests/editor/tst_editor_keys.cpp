@@ -6,6 +6,7 @@
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -321,6 +322,14 @@ private slots:
         s.key(Qt::Key_Space);
         QVERIFY(w.RdButtOrdo(target)->isChecked());
         QVERIFY(!w.RdButtOrdo(1 - target)->isChecked());
+        // Assistive tools still hear two radio buttons, the selected one checked.
+        for (int n : { target, 1 - target }) {
+            QAccessibleInterface* const button = QAccessible::queryAccessibleInterface(w.RdButtOrdo(n));
+            QVERIFY(button);
+            QCOMPARE(button->role(), QAccessible::RadioButton);
+            QCOMPARE(button->text(QAccessible::Name), w.RdButtOrdo(n)->text());
+            QCOMPARE(bool(button->state().checked), n == target);
+        }
         const bool changed = saved != before;
         QCOMPARE(w.DrapSauverCart1, changed || modified1);
         QCOMPARE(w.DrapSauverCart2, changed);
