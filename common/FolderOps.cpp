@@ -434,10 +434,7 @@ bool isOneEntryName(const QString& name)
 
 bool isStagingName(const QString& name)
 {
-    if (!name.startsWith(kStagingPrefix) || !name.endsWith(kStagingSuffix))
-        return false;
-    return allOf(QStringView(name).sliced(kStagingPrefix.size(), name.size() - kStagingPrefix.size() - kStagingSuffix.size()),
-                 isDigitOrLowerLetter);
+    return isRandomName(name, kStagingPrefix, kStagingSuffix);
 }
 
 bool isLeftoverName(const QString& name)
@@ -448,6 +445,14 @@ bool isLeftoverName(const QString& name)
 QString freeStagingPath(const QString& folder)
 {
     return freeRandomPath(folder, kStagingPrefix, kStagingSuffix);
+}
+
+bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix)
+{
+    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    return allOf(QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size()),
+                 isDigitOrLowerLetter);
 }
 
 QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix)

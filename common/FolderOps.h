@@ -103,6 +103,9 @@ QString freeStagingPath(const QString& folder);
 // A path in folder named prefix, a random base-36 number and suffix, that
 // holds nothing yet: short and fixed in length, whatever is written.
 QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix);
+// Whether name is one freeRandomPath gives: prefix, lower-case letters and
+// digits (at least one), suffix.
+bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix);
 
 // A lock on a folder, held from construction to destruction (flock on the
 // folder itself: nothing is written, and the system drops it when the

@@ -323,13 +323,7 @@ SwapOps completed(SwapOps ops)
 
 bool isCommitRecordName(const QString& name)
 {
-    if (!name.startsWith(kRecordPrefix) || !name.endsWith(kRecordSuffix)
-        || name.size() <= kRecordPrefix.size() + kRecordSuffix.size())
-        return false;
-    const QStringView middle = QStringView(name).sliced(kRecordPrefix.size(),
-                                                        name.size() - kRecordPrefix.size() - kRecordSuffix.size());
-    return std::all_of(middle.begin(), middle.end(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
+    return isRandomName(name, kRecordPrefix, kRecordSuffix);
 }
 
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given)
