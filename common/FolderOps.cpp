@@ -1,5 +1,6 @@
 #include "FolderOps.h"
 
+#include "Cleaning.h"
 #include "SaveFile.h"
 
 #include "Fncts/Flags.h"
@@ -10,20 +11,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
 
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace common {
@@ -37,65 +35,10 @@ fs::path toFs(const QString& path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-const QLatin1String kStagingPrefix(".bdx-save-");
-const QLatin1String kStagingSuffix(".tmp");
-const QLatin1String kSwapTag("bdx-swap");
 // The entries of a copy-then-swap work folder.
 const QLatin1String kWorkCopy("copy");
 const QLatin1String kWorkName("name");
 const QLatin1String kWorkOld("old");
-
-bool allOf(QStringView text, bool (*accept)(QChar))
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), accept);
-}
-
-bool isDigitOrLowerLetter(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// A copy-then-swap work folder.
-bool isSwapWorkName(const QString& name)
-{
-    const QString prefix = QStringLiteral(".%1-").arg(kSwapTag);
-    return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
-}
-
-// The sound copies of the editor's card save (CardSave).
-bool isSoundCopyName(const QString& name)
-{
-    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
-    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
-        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
-}
-
-// What an entry is, the entry itself (a link is a link). An entry that
-// cannot be looked at is Other, which no rule takes for ours.
-enum class EntryKind { Missing, File, Link, Folder, Other };
-
-EntryKind entryKind(const QString& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(toFs(path), error);
-    switch (status.type()) {
-    case fs::file_type::not_found:
-        return EntryKind::Missing;
-    case fs::file_type::regular:
-        return EntryKind::File;
-    case fs::file_type::symlink:
-        return EntryKind::Link;
-    case fs::file_type::directory:
-        return EntryKind::Folder;
-    default:
-        return EntryKind::Other;
-    }
-}
 
 // The largest "name" record of a work folder.
 constexpr qint64 kMaxWorkRecordBytes = 4096;
@@ -179,12 +122,13 @@ void removeWork(const QString& work)
     ::rmdir(QFile::encodeName(work).constData());
 }
 
-// Undoes what a killed copy-then-swap or folder build left in work, a work
-// folder of folder, when the work folder is ours. A moved-aside entry goes
-// back under its recorded name when that name is free; it is removed only
-// once the swap is known to have finished (the copy gone, the name taken).
-// When the name is taken and the copy is still there, nothing is removed.
-void undoSwap(const QString& folder, const QString& work)
+} // namespace
+
+// A moved-aside entry goes back under its recorded name when that name is
+// free; it is removed only once the swap is known to have finished (the copy
+// gone, the name taken). When the name is taken and the copy is still there,
+// nothing is removed.
+void undoKilledSwap(const QString& folder, const QString& work)
 {
     const SwapWork found = readSwapWork(work);
     switch (found.state) {
@@ -205,43 +149,9 @@ void undoSwap(const QString& folder, const QString& work)
     removeWork(work);
 }
 
-// A folder of sound copies that a killed card save left: one isSoundCopyName
-// names, a folder itself, holding at most one regular file and nothing else.
-bool isSoundCopyLeftover(const QString& path)
-{
-    if (entryKind(path) != EntryKind::Folder)
-        return false;
-    const std::optional<QStringList> names = plainListFolder(path);
-    if (!names || names->size() > 1)
-        return false;
-    return names->isEmpty() || entryKind(QDir(path).filePath(names->first())) == EntryKind::File;
-}
-
-} // namespace
-
 bool plainCopyFile(const QString& from, const QString& to)
 {
     return QFile::copy(from, to);
-}
-
-std::optional<QStringList> plainListFolder(const QString& folder)
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-    if (!dir)
-        return std::nullopt;
-    QStringList names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                return std::nullopt;
-            return names;
-        }
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names << QFile::decodeName(name);
-    }
 }
 
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
@@ -295,21 +205,6 @@ QString canonicalFolder(const QString& path)
     return info.isDir() ? info.canonicalFilePath() : QString();
 }
 
-bool isHiddenName(const QString& name)
-{
-    return name.startsWith(u'.');
-}
-
-QString freeHiddenPath(const QString& folder, const QString& tag)
-{
-    const QDir dir(folder);
-    for (int n = 1;; ++n) {
-        const QString path = dir.filePath(QStringLiteral(".%1-%2").arg(tag).arg(n));
-        if (!entryExists(path))
-            return path;
-    }
-}
-
 bool renameEntry(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -336,7 +231,7 @@ QString makeWorkFolder(const QString& parent, const QString& name)
     QString work;
     // A name another writer takes meanwhile fails mkdir: take the next one.
     for (int attempt = 0; attempt < 100 && work.isEmpty(); ++attempt) {
-        const QString path = freeHiddenPath(parent, kSwapTag);
+        const QString path = freeHiddenPath(parent, kSwapWorkTag);
         if (QDir().mkdir(path))
             work = path;
         else if (!entryExists(path))
@@ -425,101 +320,6 @@ FolderBuild::Placed FolderBuild::place()
     removeWork(m_work);
     m_work.clear();
     return Placed::Done;
-}
-
-bool isOneEntryName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
-}
-
-bool isStagingName(const QString& name)
-{
-    return isRandomName(name, kStagingPrefix, kStagingSuffix);
-}
-
-bool isLeftoverName(const QString& name)
-{
-    return isStagingName(name) || isCommitRecordName(name) || isSwapWorkName(name) || isSoundCopyName(name);
-}
-
-QString freeStagingPath(const QString& folder)
-{
-    return freeRandomPath(folder, kStagingPrefix, kStagingSuffix);
-}
-
-bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix)
-{
-    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
-        return false;
-    return allOf(QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size()),
-                 isDigitOrLowerLetter);
-}
-
-QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix)
-{
-    const QDir dir(folder);
-    for (;;) {
-        const QString path = dir.filePath(prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix);
-        if (!entryExists(path))
-            return path;
-    }
-}
-
-FolderLock::FolderLock(const QString& folder, Kind kind)
-    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-    if (m_fd < 0)
-        return;
-    const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
-    int result = 0;
-    do
-        result = ::flock(m_fd, operation);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
-
-FolderLock::~FolderLock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-{
-}
-
-void cleanLeftovers(const QString& folder, CleanScope scope)
-{
-    const FolderLock lock(folder, FolderLock::Kind::ExclusiveIfFree);
-    if (!lock.held())
-        return;
-    // Unfinished commits first: what one could not finish or undo is kept.
-    const QStringList needed = recoverUnfinishedCommits(folder);
-    const std::optional<QStringList> names = plainListFolder(folder);
-    if (!names)
-        return;
-    const QDir dir(folder);
-    for (const QString& name : *names) {
-        if (needed.contains(name))
-            continue;
-        const QString path = dir.filePath(name);
-        if (isStagingName(name)) {
-            // A file or a link (removed itself); a folder, FIFO or device is not ours.
-            const EntryKind kind = entryKind(path);
-            if (kind == EntryKind::File || kind == EntryKind::Link)
-                QFile::remove(path);
-        } else if (scope == CleanScope::GamesFolder && isSwapWorkName(name)) {
-            if (entryKind(path) == EntryKind::Folder)
-                undoSwap(folder, path);
-        } else if (scope != CleanScope::SavedFiles && isSoundCopyName(name)) {
-            if (isSoundCopyLeftover(path))
-                Fncts::RemoveFileOrFolder(QFileInfo(path), false);
-        }
-    }
 }
 
 bool runOffMainThread(const std::function<bool()>& work)

@@ -1,13 +1,13 @@
 #pragma once
 
-// Folder operations that both programs build on: listing and copying a
-// folder's content (links as links), telling whether two folders overlap,
-// hidden temporary names, renaming without replacing, putting a complete copy
-// in place of a folder entry (copy, then swap), and undoing what a killed
-// write of ours left in a folder. Paths are absolute; nothing here shows a
-// message. Every routine may run on a worker thread except runOffMainThread.
+// Folder operations that both programs build on: copying a folder's content
+// (links as links), telling whether two folders overlap, renaming without
+// replacing, putting a complete copy in place of a folder entry (copy, then
+// swap) or building a new folder aside, and undoing what a killed one of
+// these left. Paths are absolute; nothing here shows a message. Every
+// routine may run on a worker thread except runOffMainThread.
 
-#include "SaveFile.h" // entryExists: whether a name is taken
+#include "FolderEntries.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,14 +24,6 @@ using CopyFile = std::function<bool(const QString& from, const QString& to)>;
 // QFile::copy: the copy of every program; tests pass one that fails.
 bool plainCopyFile(const QString& from, const QString& to);
 
-
-// The names a folder holds ("." and ".." left out), in no order; nothing when
-// the folder cannot be opened or read to its end. Tests pass one that fails.
-using ListFolder = std::function<std::optional<QStringList>(const QString& folder)>;
-
-// The system's listing, which reports a read error (QDir gives an empty list).
-std::optional<QStringList> plainListFolder(const QString& folder);
-
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn.
 // What a killed write of ours left (isLeftoverName) is not copied. A folder
@@ -47,17 +39,6 @@ bool sameOrNested(const QString& a, const QString& b);
 // The canonical path of an existing folder (links resolved); empty when the
 // path is none, gone or not a folder.
 QString canonicalFolder(const QString& path);
-
-// A name that stands for one entry of its folder: not empty, not "." or
-// "..", no "/" nor NUL. Looser than a checked component: a name read from the
-// folder's own listing may hold "\" or another control character.
-bool isOneEntryName(const QString& name);
-
-// A name the card-game lists pass over: one that begins with ".".
-bool isHiddenName(const QString& name);
-
-// A path in folder with a hidden name (".tag-N") that holds nothing yet.
-QString freeHiddenPath(const QString& folder, const QString& tag);
 
 // Renames the entry from to the path to, in one step and never over an
 // existing entry (the system call would silently replace an empty folder).
@@ -84,50 +65,6 @@ enum class SwapResult {
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
                         const ListFolder& listFolder = plainListFolder);
-
-// What a killed write of ours may leave in a folder, by name: a staged file
-// (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically),
-// a FileSwap's commit record (isCommitRecordName),
-// a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
-// sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
-// six letters or digits). The patterns are short and fixed, whatever the
-// length of the name written. A name alone does not make an entry ours: see
-// cleanLeftovers for what the cleaning removes.
-bool isLeftoverName(const QString& name);
-// Whether name is that of a staged file.
-bool isStagingName(const QString& name);
-
-// A staging name in folder that holds nothing yet.
-QString freeStagingPath(const QString& folder);
-
-// A path in folder named prefix, a random base-36 number and suffix, that
-// holds nothing yet: short and fixed in length, whatever is written.
-QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix);
-// Whether name is one freeRandomPath gives: prefix, lower-case letters and
-// digits (at least one), suffix.
-bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix);
-
-// A lock on a folder, held from construction to destruction (flock on the
-// folder itself: nothing is written, and the system drops it when the
-// process dies). Each write holds a shared one on the folder it writes in
-// while its temporaries exist; the cleaning takes an exclusive one if no
-// write holds the folder, and otherwise leaves it alone. A shared lock that
-// the file system cannot give is not held, and the write goes on without it.
-class FolderLock
-{
-public:
-    enum class Kind { Shared, ExclusiveIfFree };
-    FolderLock(const QString& folder, Kind kind);
-    ~FolderLock();
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    FolderLock& operator=(FolderLock&&) = delete;
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its
@@ -159,32 +96,10 @@ private:
     QString m_work;
 };
 
-// What a cleaning looks for; each takes in the ones before it.
-enum class CleanScope {
-    SavedFiles,  // staged files and unfinished FileSwap commits: any folder files are saved in
-    CardGame,    // and the sound copies of the editor's card save: a card game's folder
-    GamesFolder, // and copy-then-swap work folders: the games root, an export's target
-};
-
-// Undoes what killed writes of ours left in folder, unless a running write
-// holds it (the cleaning takes the folder's lock exclusively, or does
-// nothing). Only what the scope names is looked at, and only an entry of the
-// very shape our writes leave is touched; anything else is the user's and is
-// left whole. Links are removed themselves, never followed.
-// - Unfinished FileSwap commits are finished or undone first.
-// - A staged file is removed when it is a regular file or a link and no
-//   unfinished commit needs it.
-// - A sound-copy folder (CardGame, GamesFolder) is removed when it is a
-//   folder itself holding at most one regular file and nothing else.
-// - A work folder (GamesFolder) is ours when it is empty, or holds a valid
-//   "name" record (a regular file itself, at most 4096 bytes, valid UTF-8,
-//   one entry name) and besides it only "copy" (a folder itself) and "old".
-//   When the recorded name is taken and "copy" is there, nothing is removed.
-//   Otherwise "old" goes back under the recorded name when that name is free
-//   (the copy is never put in place), or is removed when the name is taken
-//   (the swap finished); then the rest of the work folder is removed.
-// Reports nothing.
-void cleanLeftovers(const QString& folder, CleanScope scope);
+// Undoes what a killed copy-then-swap or folder build left in work, a work
+// folder (isSwapWorkName) of folder, when the work folder is ours, the caller
+// holding folder's exclusive lock. The rule: cleanLeftovers (Cleaning.h).
+void undoKilledSwap(const QString& folder, const QString& work);
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,

@@ -1,11 +1,11 @@
 #include "SaveFile.h"
 
+#include "Cleaning.h"
 #include "ReadFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -128,8 +128,6 @@ namespace {
 //   remove <Tab> name <Tab> kept name
 //   end
 // Staged and kept names are staging names (isStagingName).
-const QLatin1String kRecordPrefix(".bdx-commit-");
-const QLatin1String kRecordSuffix(".tmp");
 const QLatin1String kRecordHeader("bdx-commit 1");
 const QLatin1String kRecordEnd("end");
 const QLatin1String kRecordMove("move");
@@ -216,11 +214,6 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
         }
     }
     return RecordState::Unfinished;
-}
-
-QString freeRecordPath(const QString& folder)
-{
-    return freeRandomPath(folder, kRecordPrefix, kRecordSuffix);
 }
 
 // Whether a rename of the plan writes path (the same entry as the file
@@ -321,11 +314,6 @@ SwapOps completed(SwapOps ops)
 
 } // namespace
 
-bool isCommitRecordName(const QString& name)
-{
-    return isRandomName(name, kRecordPrefix, kRecordSuffix);
-}
-
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given)
 {
     const std::optional<QStringList> names = plainListFolder(folder);
@@ -364,20 +352,6 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
     }
     needed.removeAll(QString());
     return needed;
-}
-
-bool entryExists(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(toFs(path), ec));
-}
-
-bool isFolderEntry(const QString& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(toFs(path), ec)) && !ec;
 }
 
 FileSwap::FileSwap(SwapOps ops) : m_ops(completed(std::move(ops)))
@@ -543,7 +517,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
         return status;
     }
 
-    const QString record = freeRecordPath(m_folder);
+    const QString record = freeCommitRecordPath(m_folder);
     const auto undone = [&](size_t entry, Status failure) {
         if (undoCommit(m_folder, plan, record, m_ops)) {
             dropAll();

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "FolderOps.h"
+// Writing files whole: one file (saveFileAtomically) or several files of one
+// folder as one unit (FileSwap), and the recovery of a FileSwap commit that
+// a kill cut short.
+
+#include "FolderEntries.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +15,6 @@
 #include <vector>
 
 namespace common {
-
-class FolderLock; // FolderOps.h, which includes this header
 
 // Writes content to path in one go through a staged file beside it (a name
 // isStagingName knows), synced, then renamed over the old one: a failed write
@@ -44,22 +46,12 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
-// Whether name is that of a FileSwap's commit record (".bdx-commit-" letters
-// and digits ".tmp"; see FileSwap::commit).
-bool isCommitRecordName(const QString& name);
-
 // Finishes or undoes every unfinished FileSwap commit recorded in folder (one
 // that a kill or a failed undo left), the caller holding the folder's
 // exclusive lock. A record that is not one of ours is left alone. Returns the
 // names of folder that a record not ours, or a commit which could not be
 // finished or undone, still needs: a cleaning never removes them.
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
-
-// Whether path names an entry, a link counting as itself (a dangling link
-// takes its name).
-bool entryExists(const QString& path);
-// Whether path names a folder itself (a link to a folder is not one).
-bool isFolderEntry(const QString& path);
 
 // Replaces several files of one folder at once, all or nothing:
 //

@@ -27,6 +27,7 @@
 //                       sentinel itself, or a missing name)
 //   p path              a FIFO
 
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "SaveFile.h"
 

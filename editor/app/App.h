@@ -4,6 +4,7 @@
 #include "app/WinNomDossJeu_Rules.h"
 
 #include "FolderOps.h"
+#include "SaveFile.h"
 #include "Fncts/Flags.h"
 #include "TextCardWriter.h"
 #include "ui/AppShell.h"

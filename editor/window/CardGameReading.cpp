@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"

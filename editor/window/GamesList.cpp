@@ -3,6 +3,7 @@
 #include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "GameRef.h"
 

@@ -4,6 +4,7 @@
 #include "app/PrefsStartup.h"
 
 #include "CardGameFormat.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"

@@ -1,4 +1,5 @@
 #include "FolderFixtures.h"
+#include "Cleaning.h"
 #include "SaveFile.h"
 
 #include <QDir>

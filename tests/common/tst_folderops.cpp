@@ -1,6 +1,7 @@
 // Folder operations shared by both programs: the copy of a folder's content,
 // overlap, hidden names, renaming without replacing and the copy-then-swap.
 
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "SaveFile.h"
 

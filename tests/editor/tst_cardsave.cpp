@@ -3,6 +3,7 @@
 #include "window/CardSave.h"
 
 #include "FolderFixtures.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"

@@ -11,6 +11,7 @@
 #include "FakeWindowHost.h"
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "MessageTexts.h"
 #include "TextCardAutoSize.h"

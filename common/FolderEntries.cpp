@@ -1,0 +1,207 @@
+#include "FolderEntries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace common {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+const QLatin1String kStagingPrefix(".bdx-save-");
+const QLatin1String kStagingSuffix(".tmp");
+const QLatin1String kRecordPrefix(".bdx-commit-");
+const QLatin1String kRecordSuffix(".tmp");
+
+bool allOf(QStringView text, bool (*accept)(QChar))
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), accept);
+}
+
+bool isDigitOrLowerLetter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+bool entryExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(toFs(path), ec));
+}
+
+bool isFolderEntry(const QString& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(toFs(path), ec)) && !ec;
+}
+
+EntryKind entryKind(const QString& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(toFs(path), error);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return EntryKind::Missing;
+    case fs::file_type::regular:
+        return EntryKind::File;
+    case fs::file_type::symlink:
+        return EntryKind::Link;
+    case fs::file_type::directory:
+        return EntryKind::Folder;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+std::optional<QStringList> plainListFolder(const QString& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    if (!dir)
+        return std::nullopt;
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                return std::nullopt;
+            return names;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << QFile::decodeName(name);
+    }
+}
+
+bool isOneEntryName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(u'.');
+}
+
+QString freeHiddenPath(const QString& folder, const QString& tag)
+{
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString path = dir.filePath(QStringLiteral(".%1-%2").arg(tag).arg(n));
+        if (!entryExists(path))
+            return path;
+    }
+}
+
+bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix)
+{
+    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    return allOf(QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size()),
+                 isDigitOrLowerLetter);
+}
+
+QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix)
+{
+    const QDir dir(folder);
+    for (;;) {
+        const QString path = dir.filePath(prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix);
+        if (!entryExists(path))
+            return path;
+    }
+}
+
+bool isStagingName(const QString& name)
+{
+    return isRandomName(name, kStagingPrefix, kStagingSuffix);
+}
+
+bool isCommitRecordName(const QString& name)
+{
+    return isRandomName(name, kRecordPrefix, kRecordSuffix);
+}
+
+bool isSwapWorkName(const QString& name)
+{
+    const QString prefix = QStringLiteral(".%1-").arg(kSwapWorkTag);
+    return name.startsWith(prefix) && allOf(QStringView(name).sliced(prefix.size()), isDigit);
+}
+
+bool isSoundCopyName(const QString& name)
+{
+    const auto isLetterOrDigit = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; };
+    return name.size() == 16 && (name.startsWith(u".TampSon1-") || name.startsWith(u".TampSon2-"))
+        && allOf(QStringView(name).sliced(10), isLetterOrDigit);
+}
+
+bool isLeftoverName(const QString& name)
+{
+    return isStagingName(name) || isCommitRecordName(name) || isSwapWorkName(name) || isSoundCopyName(name);
+}
+
+QString freeStagingPath(const QString& folder)
+{
+    return freeRandomPath(folder, kStagingPrefix, kStagingSuffix);
+}
+
+QString freeCommitRecordPath(const QString& folder)
+{
+    return freeRandomPath(folder, kRecordPrefix, kRecordSuffix);
+}
+
+FolderLock::FolderLock(const QString& folder, Kind kind)
+    : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
+    int result = 0;
+    do
+        result = ::flock(m_fd, operation);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+} // namespace common

@@ -1,0 +1,111 @@
+#pragma once
+
+// What every write of a file or a folder builds on, and the cleaning of what
+// a killed one left: entries looked at themselves (a link is never
+// followed), a folder's listing, the hidden names our writes give what they
+// leave for a while, the lock a write holds on its folder, and the kinds of
+// folder our writes write in. Paths are absolute; nothing here shows a
+// message. Every routine may run on a worker thread.
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace common {
+
+// Whether path names an entry, a link counting as itself (a dangling link
+// takes its name).
+bool entryExists(const QString& path);
+// Whether path names a folder itself (a link to a folder is not one).
+bool isFolderEntry(const QString& path);
+
+// What an entry is, the entry itself (a link is a link). An entry that
+// cannot be looked at is Other, which no rule takes for ours.
+enum class EntryKind { Missing, File, Link, Folder, Other };
+EntryKind entryKind(const QString& path);
+
+// The names a folder holds ("." and ".." left out), in no order; nothing when
+// the folder cannot be opened or read to its end. Tests pass one that fails.
+using ListFolder = std::function<std::optional<QStringList>(const QString& folder)>;
+
+// The system's listing, which reports a read error (QDir gives an empty list).
+std::optional<QStringList> plainListFolder(const QString& folder);
+
+// A name that stands for one entry of its folder: not empty, not "." or
+// "..", no "/" nor NUL. Looser than a checked component: a name read from the
+// folder's own listing may hold "\" or another control character.
+bool isOneEntryName(const QString& name);
+
+// A name the card-game lists pass over: one that begins with ".".
+bool isHiddenName(const QString& name);
+
+// A path in folder with a hidden name (".tag-N") that holds nothing yet.
+QString freeHiddenPath(const QString& folder, const QString& tag);
+
+// A path in folder named prefix, a random base-36 number and suffix, that
+// holds nothing yet: short and fixed in length, whatever is written.
+QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix);
+// Whether name is one freeRandomPath gives: prefix, lower-case letters and
+// digits (at least one), suffix.
+bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix);
+
+// What a killed write of ours may leave in a folder, by name: a staged file
+// (".bdx-save-<letters and digits>.tmp", FileSwap and saveFileAtomically),
+// a FileSwap's commit record (isCommitRecordName),
+// a copy-then-swap work folder (".bdx-swap-<digits>"), or the folder of the
+// sound copies of the editor's card save (".TampSon1-" or ".TampSon2-" and
+// six letters or digits). The patterns are short and fixed, whatever the
+// length of the name written. A name alone does not make an entry ours: see
+// cleanLeftovers (Cleaning.h) for what the cleaning removes.
+bool isLeftoverName(const QString& name);
+// Whether name is that of a staged file.
+bool isStagingName(const QString& name);
+// Whether name is that of a FileSwap's commit record (".bdx-commit-" letters
+// and digits ".tmp"; see FileSwap::commit).
+bool isCommitRecordName(const QString& name);
+// Whether name is that of a copy-then-swap work folder.
+bool isSwapWorkName(const QString& name);
+// Whether name is that of a folder of sound copies of the editor's card save.
+bool isSoundCopyName(const QString& name);
+
+// A staging name in folder that holds nothing yet.
+QString freeStagingPath(const QString& folder);
+// A commit record's name in folder that holds nothing yet.
+QString freeCommitRecordPath(const QString& folder);
+// The hidden tag of the work folders (".bdx-swap-N", freeHiddenPath).
+inline constexpr QLatin1String kSwapWorkTag("bdx-swap");
+
+// A lock on a folder, held from construction to destruction (flock on the
+// folder itself: nothing is written, and the system drops it when the
+// process dies). Each write holds a shared one on the folder it writes in
+// while its temporaries exist; the cleaning takes an exclusive one if no
+// write holds the folder, and otherwise leaves it alone. A shared lock that
+// the file system cannot give is not held, and the write goes on without it.
+class FolderLock
+{
+public:
+    enum class Kind { Shared, ExclusiveIfFree };
+    FolderLock(const QString& folder, Kind kind);
+    ~FolderLock();
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    FolderLock& operator=(FolderLock&&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// The kinds of folder our writes write in, which tell a cleaning what to
+// look for (cleanLeftovers, Cleaning.h); each takes in the ones before it.
+enum class CleanScope {
+    SavedFiles,  // staged files and unfinished FileSwap commits: any folder files are saved in
+    CardGame,    // and the sound copies of the editor's card save: a card game's folder
+    GamesFolder, // and copy-then-swap work folders: the games root, an export's target
+};
+
+} // namespace common
