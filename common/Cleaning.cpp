@@ -15,6 +15,31 @@ namespace common {
 
 namespace {
 
+// What our writes may leave in a kind of folder: a set, each kind holding
+// only what the writes made there leave.
+struct Leftovers
+{
+    bool stagedFiles = false;
+    bool commitRecords = false;
+    bool soundCopies = false;
+    bool workFolders = false;
+};
+
+constexpr Leftovers leftoversIn(CleanScope kind)
+{
+    switch (kind) {
+    case CleanScope::SavedFiles:
+        return {.stagedFiles = true};
+    case CleanScope::CardGame:
+        return {.stagedFiles = true, .commitRecords = true, .soundCopies = true};
+    case CleanScope::CardFiles:
+        return {.stagedFiles = true, .commitRecords = true};
+    case CleanScope::GamesFolder:
+        return {.workFolders = true};
+    }
+    return {};
+}
+
 // A folder of sound copies that a killed card save left: one isSoundCopyName
 // names, a folder itself, holding at most one regular file and nothing else.
 bool isSoundCopyLeftover(const QString& path)
@@ -29,13 +54,14 @@ bool isSoundCopyLeftover(const QString& path)
 
 } // namespace
 
-void cleanLeftovers(const QString& folder, CleanScope scope)
+void cleanLeftovers(const QString& folder, CleanScope kind)
 {
+    const Leftovers look = leftoversIn(kind);
     const FolderLock lock(folder, FolderLock::Kind::ExclusiveIfFree);
     if (!lock.held())
         return;
     // Unfinished commits first: what one could not finish or undo is kept.
-    const QStringList needed = recoverUnfinishedCommits(folder);
+    const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(folder) : QStringList();
     const std::optional<QStringList> names = plainListFolder(folder);
     if (!names)
         return;
@@ -44,15 +70,15 @@ void cleanLeftovers(const QString& folder, CleanScope scope)
         if (needed.contains(name))
             continue;
         const QString path = dir.filePath(name);
-        if (isStagingName(name)) {
+        if (look.stagedFiles && isStagingName(name)) {
             // A file or a link (removed itself); a folder, FIFO or device is not ours.
-            const EntryKind kind = entryKind(path);
-            if (kind == EntryKind::File || kind == EntryKind::Link)
+            const EntryKind entry = entryKind(path);
+            if (entry == EntryKind::File || entry == EntryKind::Link)
                 QFile::remove(path);
-        } else if (scope == CleanScope::GamesFolder && isSwapWorkName(name)) {
+        } else if (look.workFolders && isSwapWorkName(name)) {
             if (entryKind(path) == EntryKind::Folder)
                 undoKilledSwap(folder, path);
-        } else if (scope != CleanScope::SavedFiles && isSoundCopyName(name)) {
+        } else if (look.soundCopies && isSoundCopyName(name)) {
             if (isSoundCopyLeftover(path))
                 Fncts::RemoveFileOrFolder(QFileInfo(path), false);
         }

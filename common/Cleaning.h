@@ -12,24 +12,35 @@
 
 namespace common {
 
-// Undoes what killed writes of ours left in folder, unless a running write
-// holds it (the cleaning takes the folder's lock exclusively, or does
-// nothing). Only what the scope names is looked at, and only an entry of the
-// very shape our writes leave is touched; anything else is the user's and is
-// left whole. Links are removed themselves, never followed.
-// - Unfinished FileSwap commits are finished or undone first.
+// Undoes what killed writes of ours left in folder, a folder of the given
+// kind, unless a running write holds it (the cleaning takes the folder's lock
+// exclusively, or does nothing). Each kind of folder is looked at only for
+// what our writes there leave:
+//   SavedFiles   staged files;
+//   CardGame     staged files, commit records, sound copies;
+//   CardFiles    staged files, commit records;
+//   GamesFolder  work folders (whose record is staged inside them).
+// Only an entry of the very shape our writes leave is touched; anything else
+// is the user's and is left whole. Links are removed themselves, never
+// followed.
+// - Unfinished FileSwap commits are finished or undone first
+//   (recoverUnfinishedCommits). A record that names a folder is not ours:
+//   a commit never records one.
 // - A staged file is removed when it is a regular file or a link and no
 //   unfinished commit needs it.
-// - A sound-copy folder (CardGame, GamesFolder) is removed when it is a
-//   folder itself holding at most one regular file and nothing else.
-// - A work folder (GamesFolder) is ours when it is empty, or holds a valid
-//   "name" record (a regular file itself, at most 4096 bytes, valid UTF-8,
-//   one entry name) and besides it only "copy" (a folder itself) and "old".
-//   When the recorded name is taken and "copy" is there, nothing is removed.
-//   Otherwise "old" goes back under the recorded name when that name is free
-//   (the copy is never put in place), or is removed when the name is taken
-//   (the swap finished); then the rest of the work folder is removed.
+// - A sound-copy folder is removed when it is a folder itself holding at
+//   most one regular file and nothing else.
+// - A work folder is ours when it is empty, holds only a staged file (its
+//   record being written), or holds a valid "name" record (a regular file
+//   itself, at most 4096 bytes, valid UTF-8, one entry name) and besides it
+//   only "copy" (a folder itself) and "old". When the recorded name is free,
+//   "old" goes back under it (the copy is never put in place). When the
+//   name is taken and both "copy" and "old" are there, a swap failed after
+//   another entry took the name: everything is kept for the user. When the
+//   name is taken otherwise, the name holds what a complete swap put there
+//   (no "copy") or what was there before (no "old"), and "copy" can be made
+//   again: the work folder is removed, "old" with it.
 // Reports nothing.
-void cleanLeftovers(const QString& folder, CleanScope scope);
+void cleanLeftovers(const QString& folder, CleanScope kind);
 
 } // namespace common

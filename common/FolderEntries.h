@@ -100,12 +100,13 @@ private:
     int m_fd = -1;
 };
 
-// The kinds of folder our writes write in, which tell a cleaning what to
-// look for (cleanLeftovers, Cleaning.h); each takes in the ones before it.
+// The kinds of folder our writes write in. Each is cleaned only of what
+// those writes leave there (cleanLeftovers, Cleaning.h).
 enum class CleanScope {
-    SavedFiles,  // staged files and unfinished FileSwap commits: any folder files are saved in
-    CardGame,    // and the sound copies of the editor's card save: a card game's folder
-    GamesFolder, // and copy-then-swap work folders: the games root, an export's target
+    SavedFiles,  // the preferences and scores folders: saveFileAtomically
+    CardGame,    // a card game's folder: FileSwap, the sound copies of the card save
+    CardFiles,   // a card game's "Cartes": FileSwap
+    GamesFolder, // the games root, a folder a card game is exported into: copyThenSwap, FolderBuild
 };
 
 } // namespace common

@@ -62,28 +62,35 @@ std::optional<QString> readWorkRecord(const QString& path)
 // A work folder as the cleaning finds it.
 struct SwapWork
 {
-    enum class State { NotOurs, Empty, Recorded };
+    // Unrecorded: empty, or holding only its record being written (a staged
+    // file), as a kill while the work folder was made leaves it.
+    enum class State { NotOurs, Unrecorded, Recorded };
     State state = State::NotOurs;
     QString name; // the recorded name
+    QString staged; // Unrecorded: the staged record, if any
     bool copy = false;
     bool old = false;
 };
 
-// A work folder is ours when it is empty (killed right after it was made) or
-// holds a valid "name" record and, besides it, only "copy" (a folder itself)
-// and "old" (any entry): the one shape our writes give it. Anything else is
-// a user's, and is left whole.
+// A work folder is ours when it is empty or holds only a staged file (killed
+// while it was made), or holds a valid "name" record and, besides it, only
+// "copy" (a folder itself) and "old" (any entry): the shapes our writes give
+// it. Anything else is a user's, and is left whole.
 SwapWork readSwapWork(const QString& work)
 {
     const std::optional<QStringList> names = plainListFolder(work);
     if (!names)
         return {};
     SwapWork found;
-    if (names->isEmpty()) {
-        found.state = SwapWork::State::Empty;
+    const QDir dir(work);
+    if (names->isEmpty()
+        || (names->size() == 1 && isStagingName(names->first())
+            && entryKind(dir.filePath(names->first())) == EntryKind::File)) {
+        found.state = SwapWork::State::Unrecorded;
+        if (!names->isEmpty())
+            found.staged = dir.filePath(names->first());
         return found;
     }
-    const QDir dir(work);
     bool recorded = false;
     for (const QString& name : *names) {
         if (name == kWorkName)
@@ -124,25 +131,26 @@ void removeWork(const QString& work)
 
 } // namespace
 
-// A moved-aside entry goes back under its recorded name when that name is
-// free; it is removed only once the swap is known to have finished (the copy
-// gone, the name taken). When the name is taken and the copy is still there,
-// nothing is removed.
+// The copy never takes the name, and "old" is removed only where the name
+// holds what the swap put there or what was there before it: see
+// cleanLeftovers for the rule.
 void undoKilledSwap(const QString& folder, const QString& work)
 {
     const SwapWork found = readSwapWork(work);
     switch (found.state) {
     case SwapWork::State::NotOurs:
         return;
-    case SwapWork::State::Empty:
-        ::rmdir(QFile::encodeName(work).constData());
+    case SwapWork::State::Unrecorded:
+        if (found.staged.isEmpty() || QFile::remove(found.staged))
+            ::rmdir(QFile::encodeName(work).constData());
         return;
     case SwapWork::State::Recorded:
         break;
     }
     const QString target = QDir(folder).filePath(found.name);
     const bool taken = entryExists(target);
-    if (taken && found.copy)
+    // A swap that failed after another entry took the name: left to the user.
+    if (taken && found.copy && found.old)
         return;
     if (found.old && !taken && !renameEntry(QDir(work).filePath(kWorkOld), target))
         return;
@@ -225,7 +233,10 @@ namespace {
 
 // Makes a fresh work folder in parent and records name in it before anything
 // else, so that every work folder of ours names what it is for; empty on
-// failure (nothing is then left).
+// failure (nothing is then left). The record is written whole under a staged
+// name inside, synced, then renamed: a kill at any point leaves a work
+// folder that is empty, holds only the staged record, or holds the whole
+// record, each of which the cleaning knows for ours.
 QString makeWorkFolder(const QString& parent, const QString& name)
 {
     QString work;
@@ -239,7 +250,12 @@ QString makeWorkFolder(const QString& parent, const QString& name)
     }
     if (work.isEmpty())
         return {};
-    if (!defaultSwapOps().writeNew(QDir(work).filePath(kWorkName), QFile::encodeName(name))) {
+    const SwapOps& ops = defaultSwapOps();
+    const QString staged = freeStagingPath(work);
+    if (!ops.writeNew(staged, QFile::encodeName(name)) || !renameEntry(staged, QDir(work).filePath(kWorkName))
+        || !ops.syncFolder(work)) {
+        if (entryKind(staged) == EntryKind::File)
+            QFile::remove(staged);
         removeWork(work);
         return {};
     }
@@ -249,7 +265,8 @@ QString makeWorkFolder(const QString& parent, const QString& name)
 } // namespace
 
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
-                        const CopyFile& copyFile, bool replace, const ListFolder& listFolder)
+                        const CopyFile& copyFile, bool replace, const ListFolder& listFolder,
+                        const RenameEntry& rename)
 {
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
@@ -268,18 +285,19 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     }
     bool replacing = false;
     if (replace && entryExists(destination)) {
-        if (!renameEntry(destination, old)) {
+        if (!rename(destination, old)) {
             dropWork();
             return SwapResult::CannotMoveAside;
         }
         replacing = true;
     }
-    if (!renameEntry(copy, destination)) {
-        // Kept when the old entry cannot be put back: the next cleaning tries again.
-        if (!replacing || renameEntry(old, destination))
+    if (!rename(copy, destination)) {
+        // When the old entry cannot be put back, the work folder is kept
+        // whole, the copy with it, so that it never reads as a finished
+        // swap: the next cleaning puts the old entry back under a free name,
+        // or leaves everything to the user when the name was taken.
+        if (!replacing || rename(old, destination))
             dropWork();
-        else
-            Fncts::RemoveFileOrFolder(QFileInfo(copy), false);
         return SwapResult::SwapFailed;
     }
     dropWork();

@@ -50,21 +50,26 @@ enum class SwapResult {
     Done,
     CopyFailed,       // nothing changed; the partial copy is removed
     CannotMoveAside,  // the old entry stays whole; the copy is removed
-    SwapFailed,       // the copy could not take the name; the old entry is put back
+    SwapFailed,       // the copy could not take the name; the old entry is put back, or,
+                      // when it cannot be, kept aside with the copy for the next cleaning
 };
+
+// Renames an entry without replacing one (renameEntry); tests pass one that fails.
+using RenameEntry = std::function<bool(const QString& from, const QString& to)>;
 
 // Makes parent/name a complete copy of the folder source. The work happens in
 // a hidden work folder of parent (".bdx-swap-N"): the name is recorded in
 // "name" first, the copy is built there as "copy"; once it is complete an old
 // entry of that name moved aside to "old" (with replace; without, it fails
 // the swap), the copy renamed to the name and the work folder removed. A
-// failure anywhere leaves the old entry (if any) as it was. The leftovers of
-// parent are cleaned first, and parent is locked (shared) while the work
-// lasts. The caller has checked that source and parent do not overlap and
-// that name is a checked path component.
+// failure anywhere leaves the old entry (if any) as it was, or, when it
+// cannot be put back, the work folder whole for the next cleaning. The
+// leftovers of parent are cleaned first (a GamesFolder), and parent is locked
+// (shared) while the work lasts. The caller has checked that source and
+// parent do not overlap and that name is a checked path component.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
-                        const ListFolder& listFolder = plainListFolder);
+                        const ListFolder& listFolder = plainListFolder, const RenameEntry& rename = renameEntry);
 
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its

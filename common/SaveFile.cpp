@@ -216,6 +216,20 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
     return RecordState::Unfinished;
 }
 
+// Whether the plan names a folder (a folder itself, not a link to one):
+// commit() never records one, so such a record is not ours.
+bool namesAFolder(const QDir& dir, const CommitPlan& plan)
+{
+    const auto isFolder = [&dir](const QString& name) { return !name.isEmpty() && isFolderEntry(dir.filePath(name)); };
+    return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
+                       [&](const CommitPlan::Move& move) {
+                           return isFolder(move.staged) || isFolder(move.target) || isFolder(move.kept);
+                       })
+        || std::any_of(plan.removals.cbegin(), plan.removals.cend(), [&](const CommitPlan::Removal& removal) {
+               return isFolder(removal.name) || isFolder(removal.kept);
+           });
+}
+
 // Whether a rename of the plan writes path (the same entry as the file
 // system compares names): such a name is never removed.
 bool writtenByMove(const QDir& dir, const CommitPlan& plan, const QString& path)
@@ -338,6 +352,10 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
                 needed << name;
             continue;
         }
+        if (namesAFolder(dir, plan)) {
+            needed << name;
+            continue;
+        }
         // Every staged file renamed: the commit went past its last rename.
         const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(), [&dir](const CommitPlan::Move& move) {
             return entryExists(dir.filePath(move.staged));
@@ -354,7 +372,7 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
     return needed;
 }
 
-FileSwap::FileSwap(SwapOps ops) : m_ops(completed(std::move(ops)))
+FileSwap::FileSwap(CleanScope folderKind, SwapOps ops) : m_folderKind(folderKind), m_ops(completed(std::move(ops)))
 {
 }
 
@@ -388,7 +406,7 @@ void FileSwap::holdFolder()
 {
     if (m_lock || m_folder.isEmpty())
         return;
-    cleanLeftovers(m_folder, CleanScope::SavedFiles);
+    cleanLeftovers(m_folder, m_folderKind);
     m_lock = std::make_unique<FolderLock>(m_folder, FolderLock::Kind::Shared);
 }
 

@@ -48,14 +48,16 @@ const SwapOps& defaultSwapOps();
 
 // Finishes or undoes every unfinished FileSwap commit recorded in folder (one
 // that a kill or a failed undo left), the caller holding the folder's
-// exclusive lock. A record that is not one of ours is left alone. Returns the
+// exclusive lock. A record that is not one of ours is left alone: one that
+// does not read as a record commit() writes, or that names a folder (a
+// commit never records one). Returns the
 // names of folder that a record not ours, or a commit which could not be
 // finished or undone, still needs: a cleaning never removes them.
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
 
 // Replaces several files of one folder at once, all or nothing:
 //
-//   FileSwap swap;
+//   FileSwap swap(CleanScope::CardFiles);
 //   const int card = swap.add();
 //   if (!swap.stageContent(card, folder + "/Lion-1.png", bytes)) ...   // nothing changed
 //   swap.removeAfter(card, folder + "/Lion-1.jpg");                     // consented
@@ -63,8 +65,9 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops =
 //
 // Each new file is written whole under a fresh temporary name beside its
 // target, beginning with "." (a hidden name that neither program takes for a
-// card; see isStagingName). The first staging in a folder cleans its leftovers,
-// then locks it (shared) for the swap's lifetime. commit() puts every staged
+// card; see isStagingName). The first staging in a folder cleans its leftovers
+// as the kind of folder the caller names (a card game's folder or its
+// "Cartes"), then locks it (shared) for the swap's lifetime. commit() puts every staged
 // file in place and deletes the files to remove as one unit: whatever fails,
 // or wherever the process is killed, the folder then holds every old file or
 // every new one (after a kill, once the next cleaning of the folder has
@@ -82,7 +85,9 @@ public:
     // holds Undone.
     enum class Status { Done, RenameFailed, RemovalFailed, Undone };
 
-    explicit FileSwap(SwapOps ops = defaultSwapOps());
+    // folderKind: the kind of folder the swap writes in, which its cleaning
+    // looks at for what our writes there leave.
+    explicit FileSwap(CleanScope folderKind, SwapOps ops = defaultSwapOps());
     ~FileSwap();
     FileSwap(const FileSwap&) = delete;
     FileSwap& operator=(const FileSwap&) = delete;
@@ -131,6 +136,7 @@ private:
     // Cleans the swap's folder once, then locks it (shared).
     void holdFolder();
 
+    CleanScope m_folderKind;
     SwapOps m_ops;
     QString m_folder;
     std::unique_ptr<FolderLock> m_lock;

@@ -246,28 +246,28 @@ QString finishStaged(const StagedCard& card, common::FileSwap::Status status, co
 QString SauvImg(const QImage& picture, const CardTarget& target, const QString& typeName,
                 const SaveDialogContext& context, const common::SwapOps& ops)
 {
-    common::FileSwap swap(ops);
+    common::FileSwap swap(common::CleanScope::CardFiles, ops);
     return commitOne(swap, stageImg(swap, picture, target, typeName, context), context);
 }
 
 QString SauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
                 const SaveDialogContext& context, const QStringList& consented, const common::SwapOps& ops)
 {
-    common::FileSwap swap(ops);
+    common::FileSwap swap(common::CleanScope::CardFiles, ops);
     return commitOne(swap, stageTxt(swap, text, target, typeName, context, consented), context);
 }
 
 QString SauvSon(const QString& source, const CardTarget& target, const QString& typeName,
                 const SaveDialogContext& context, const common::SwapOps& ops)
 {
-    common::FileSwap swap(ops);
+    common::FileSwap swap(common::CleanScope::CardFiles, ops);
     return commitOne(swap, stageSon(swap, source, target, typeName, context), context);
 }
 
 QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& typeName,
                   const SaveDialogContext& context, const QString& rewritten, const common::SwapOps& ops)
 {
-    common::FileSwap swap(ops);
+    common::FileSwap swap(common::CleanScope::CardFiles, ops);
     const StagedCard card = stageTxt(swap, text, target, typeName, context, {rewritten});
     if (card.extension.isEmpty())
         return {};

@@ -8,7 +8,8 @@
 // beside its target (nothing of the folder changes yet), the FileSwap's
 // commit() puts every staged file in place, and finishStaged() reports a
 // card whose swap failed. SauvImg, SauvTxt and SauvSon do the three for one
-// card. Each gives the extension written, or the empty text when the user
+// card of a card game's "Cartes" (the kind of folder their swap cleans).
+// Each gives the extension written, or the empty text when the user
 // declined or the writing failed (reported in the writer's own words).
 
 #include "window/CardFileReplace.h"

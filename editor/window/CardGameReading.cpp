@@ -338,7 +338,7 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
         return listing;
     listing.cardFolder = true;
     if (clean)
-        common::cleanLeftovers(cards.filePath(), common::CleanScope::SavedFiles);
+        common::cleanLeftovers(cards.filePath(), common::CleanScope::CardFiles);
     const QFileInfoList items = QDir(cards.filePath())
                                     .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                    QDir::Name | QDir::IgnoreCase);

@@ -157,14 +157,15 @@ SaveOutcome ActSauvF(const SaveState& state, QWidget* parent, const common::Swap
 
     // Copies of the modified sounds first: a card's own file may be replaced
     // before its sound is written, or the two cards may have exchanged files.
-    const QString copiesParent = state.row > 2 ? gameFolder : dossJeux.filePath();
+    // They go in the game's folder, which the cleaning of a card game looks
+    // at for them (the notice, background and back rows hold no sound).
     std::array<SoundCopy, 2> copies{
-        PrepSauvSon(state.cards[0].elt, copiesParent, QStringLiteral("TampSon1"), state.cards[0].kind,
+        PrepSauvSon(state.cards[0].elt, gameFolder, QStringLiteral("TampSon1"), state.cards[0].kind,
                     state.cards[0].modified, ops),
-        PrepSauvSon(state.cards[1].elt, copiesParent, QStringLiteral("TampSon2"), state.cards[1].kind,
+        PrepSauvSon(state.cards[1].elt, gameFolder, QStringLiteral("TampSon2"), state.cards[1].kind,
                     state.cards[1].modified, ops)};
 
-    common::FileSwap swap(ops);
+    common::FileSwap swap(state.row > 2 ? common::CleanScope::CardFiles : common::CleanScope::CardGame, ops);
     const auto prepare = [&](size_t n, const QString& suffix, const QString& otherFileName) {
         const SaveCardState& card = state.cards[n];
         const CardTarget cardTarget{target, name, suffix};

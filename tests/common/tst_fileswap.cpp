@@ -16,6 +16,9 @@ using common::FileSwap;
 
 namespace {
 
+// The swaps of these tests write in a card game's "Cartes".
+constexpr common::CleanScope kCardFiles = common::CleanScope::CardFiles;
+
 QStringList allNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -193,7 +196,7 @@ private slots:
     void commit_swapsEveryFileThenRemovesTheConsentedOnes()
     {
         TwoCards f;
-        FileSwap swap;
+        FileSwap swap(kCardFiles);
         const int a = swap.add();
         const int b = swap.add();
         QVERIFY(swap.stageContent(a, f.a, f.newA));
@@ -216,7 +219,7 @@ private slots:
     {
         TwoCards f;
         {
-            FileSwap swap;
+            FileSwap swap(kCardFiles);
             const int a = swap.add();
             QVERIFY(swap.stageContent(a, f.a, f.newA));
             swap.removeAfter(a, f.other);
@@ -249,7 +252,7 @@ private slots:
             return false;
         };
         {
-            FileSwap swap(ops);
+            FileSwap swap(kCardFiles, ops);
             const int a = swap.add();
             const int b = swap.add();
             QVERIFY(swap.stageContent(a, f.a, f.newA));
@@ -289,7 +292,7 @@ private slots:
                 kills << torn;
             }
         };
-        FileSwap swap(counted.ops());
+        FileSwap swap(kCardFiles, counted.ops());
         stageChanges(swap, folder, changes);
         counted.on = true;
         QVERIFY(allDone(swap.commit()));
@@ -301,7 +304,7 @@ private slots:
                 if (name.startsWith(u'.'))
                     QVERIFY2(common::isLeftoverName(name) && QFile::encodeName(name).size() <= 255, qPrintable(name));
             }
-            common::cleanLeftovers(copy, common::CleanScope::SavedFiles);
+            common::cleanLeftovers(copy, kCardFiles);
             const QStringList after = stateOf(copy);
             QVERIFY2(after == oldFiles || after == newFiles,
                      qPrintable(QFileInfo(copy).fileName() + QStringLiteral(": ") + after.join(u' ')));
@@ -331,7 +334,7 @@ private slots:
             counted.failAt = failAt;
             std::vector<FileSwap::Status> status;
             {
-                FileSwap swap(counted.ops());
+                FileSwap swap(kCardFiles, counted.ops());
                 stageChanges(swap, dir.path(), changes);
                 counted.on = true;
                 status = swap.commit();
@@ -350,7 +353,7 @@ private slots:
             const bool inPlace = lastSync >= 0 && failAt - 1 > lastSync;
             if (kind == QLatin1String("link") || inPlace) {
                 QVERIFY2(allDone(status), qPrintable(where));
-                common::cleanLeftovers(dir.path(), common::CleanScope::SavedFiles);
+                common::cleanLeftovers(dir.path(), kCardFiles);
                 QVERIFY2(stateOf(dir.path()) == newFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
             } else {
                 QVERIFY2(stateOf(dir.path()) == oldFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
@@ -375,7 +378,7 @@ private slots:
         writeState(cartes, {"Lion-1.png=one"});
         const QString fond = dir.filePath(QStringLiteral("Fond.png"));
         QVERIFY(testsupport::writeFile(fond, "fond"));
-        FileSwap swap;
+        FileSwap swap(kCardFiles);
         const int card = swap.add();
         QVERIFY(swap.stageContent(card, QDir(cartes).filePath(QStringLiteral("Lion-1.png")), "new"));
         const int other = swap.add();
@@ -405,7 +408,7 @@ private slots:
             if (kind == QLatin1String("rename") && counted.kinds.count(kind) == 2)
                 QVERIFY(testsupport::snapshotFolder(folder, killed));
         };
-        FileSwap swap(counted.ops());
+        FileSwap swap(kCardFiles, counted.ops());
         stageChanges(swap, folder, {"0 Lion-1.png=two", "1 Lion-2.png=one"});
         counted.on = true;
         QVERIFY(allDone(swap.commit()));
@@ -421,7 +424,7 @@ private slots:
         QCOMPARE(hidden.size(), 4); // the record, card 2's staged file and the two kept files
         for (const QString& name : hidden)
             QVERIFY2(needed.contains(name), qPrintable(name));
-        common::cleanLeftovers(killed, common::CleanScope::SavedFiles);
+        common::cleanLeftovers(killed, kCardFiles);
         QCOMPARE(stateOf(killed), oldFiles);
     }
 
@@ -478,6 +481,43 @@ private slots:
             QCOMPARE(testsupport::fileBytes(dir.filePath(QStringLiteral("outside"))), record);
     }
 
+    // commit() never records a folder: a record that names one (a target, a
+    // file to remove, a kept name) is not ours, and the cleaning of a card
+    // game's folder leaves it and every folder as they are. Only the plain
+    // staged file goes.
+    void recovery_leavesARecordThatNamesAFolder_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("folderName"); // a folder holding "f.txt"
+        QTest::newRow("a move onto a folder")
+            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-1.png\t\n"
+                          "move\t.bdx-save-s2.tmp\tMesDocs\t\nend\n")
+            << "MesDocs";
+        QTest::newRow("a removal of a folder")
+            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-1.png\t\n"
+                          "remove\tMesDocs\t.bdx-save-k2.tmp\nend\n")
+            << "MesDocs";
+        QTest::newRow("a kept name on a folder")
+            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-3.png\t.bdx-save-k1.tmp\nend\n")
+            << ".bdx-save-k1.tmp";
+    }
+    void recovery_leavesARecordThatNamesAFolder()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, folderName);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", ".bdx-save-s1.tmp=new", folderName + "/f.txt=mine"});
+        QVERIFY(testsupport::writeFile(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp")), record));
+        QStringList expected = testsupport::treeOf(folder);
+        expected.removeAll(QStringLiteral(".bdx-save-s1.tmp"));
+
+        common::cleanLeftovers(folder, kCardFiles);
+        QCOMPARE(testsupport::treeOf(folder), expected);
+        QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(folderName + "/f.txt")), QByteArray("mine"));
+        QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp"))), record);
+    }
+
     // The staged name is short and fixed: a card named to the file system's
     // limit is saved.
     void stage_aCardOfTheLongestNameIsSaved()
@@ -486,7 +526,7 @@ private slots:
         const QString name = QString(249, u'L') + QStringLiteral("-1.png");
         QCOMPARE(QFile::encodeName(name).size(), 255);
         const QString card = dir.filePath(name);
-        FileSwap swap;
+        FileSwap swap(kCardFiles);
         const int a = swap.add();
         QVERIFY(swap.stageContent(a, card, "new"));
         QVERIFY(common::isStagingName(QFileInfo(swap.stagedPath(a)).fileName()));
@@ -501,12 +541,12 @@ private slots:
     {
         TwoCards f;
         QVERIFY(testsupport::writeFile(f.dir.filePath(QStringLiteral(".bdx-save-k1.tmp")), "killed"));
-        FileSwap running;
+        FileSwap running(kCardFiles);
         const int a = running.add();
         QVERIFY(running.stageContent(a, f.a, f.newA));
         QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral(".bdx-save-k1.tmp"))));
 
-        FileSwap next;
+        FileSwap next(kCardFiles);
         const int b = next.add();
         QVERIFY(next.stageContent(b, f.b, f.newB));
         QVERIFY(QFileInfo::exists(running.stagedPath(a)));
@@ -545,7 +585,7 @@ private slots:
         const QString card = dir.filePath(QStringLiteral("Cartes/Lion-1.png"));
         QVERIFY(QFile::link(outside, card));
 
-        FileSwap swap;
+        FileSwap swap(kCardFiles);
         const int a = swap.add();
         QVERIFY(swap.stageContent(a, card, "new"));
         QCOMPARE(swap.commit().at(0), FileSwap::Status::Done);
@@ -574,7 +614,7 @@ private slots:
         if (folder)
             QVERIFY(QDir().mkpath(sub));
 
-        FileSwap swap;
+        FileSwap swap(kCardFiles);
         const int a = swap.add();
         QVERIFY(swap.stageContent(a, dir.filePath(QStringLiteral("Lion-1.png")), "new"));
         swap.removeAfter(a, link);
@@ -610,7 +650,7 @@ private slots:
                 QFile::remove(card);
             return removed;
         };
-        FileSwap swap(ops);
+        FileSwap swap(kCardFiles, ops);
         const int a = swap.add();
         QVERIFY(swap.stageContent(a, card, "new"));
         swap.removeAfter(a, oldName);
@@ -635,7 +675,7 @@ private slots:
         ops.renameOver = [&](const QString& from, const QString& to) {
             return !(renameFails && to == f.b) && common::defaultSwapOps().renameOver(from, to);
         };
-        FileSwap swap(ops);
+        FileSwap swap(kCardFiles, ops);
         const int cleared = swap.add();
         swap.removeAfter(cleared, f.b);
         swap.removeAfter(cleared, f.other);

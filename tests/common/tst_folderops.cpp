@@ -171,9 +171,10 @@ private slots:
     // What a kill between two steps of a copy-then-swap leaves, and what the
     // next cleaning makes of it. Only a work folder of the shape our writes
     // give it is touched: the old entry goes back under its name when the
-    // name is free (never the copy), and is removed only once the swap is
-    // known to have finished. Everything else is the user's and stays whole,
-    // and no link is followed out of the folder.
+    // name is free (never the copy); with the name taken, the work folder
+    // goes unless it holds both the copy and the old entry. Everything else
+    // is the user's and stays whole, and no link is followed out of the
+    // folder.
     void clean_undoesAKilledSwap_data()
     {
         QTest::addColumn<QStringList>("layout");  // under the cleaned folder
@@ -186,17 +187,23 @@ private slots:
             << QByteArray() << kUnchanged;
         QTest::newRow("killed while copying over a game: name taken, copy there")
             << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << QStringList {}
-            << QByteArray("Zoo") << kUnchanged;
+            << QByteArray("Zoo") << zooOld;
+        QTest::newRow("killed while the record was written: a staged record only")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/.bdx-save-q7.tmp" } << QStringList {}
+            << QByteArray() << zooOld;
+        QTest::newRow("a staged record beside an entry of the user's")
+            << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp", ".bdx-swap-1/photos/p.txt" } << QStringList {}
+            << QByteArray() << kUnchanged;
         QTest::newRow("killed after moving the old game aside")
             << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" }
             << QStringList {} << QByteArray("Zoo") << zooOld;
         QTest::newRow("killed after the swap")
             << QStringList { "Zoo/Cartes/neuf-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {}
             << QByteArray("Zoo") << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" };
-        QTest::newRow("killed copies to a free name, an empty work folder, staged files")
+        QTest::newRow("killed copies to a free name, an empty work folder; no staged file is ours here")
             << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-2/",
                              ".bdx-save-a1.tmp" }
-            << QStringList {} << QByteArray("Neuf") << zooOld;
+            << QStringList {} << QByteArray("Neuf") << QStringList { ".bdx-save-a1.tmp" } + zooOld;
         QTest::newRow("a moved-aside entry without its name is kept")
             << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {} << QByteArray() << kUnchanged;
         QTest::newRow("a new game took the name: old and complete copy kept")
@@ -297,17 +304,21 @@ private slots:
     }
 
     // The sound copies of a killed card save are removed by the cleaning of
-    // a card game's folder or of the games folder (where those of the first
-    // rows live): a folder of the copies' name holding at most one file.
+    // a card game's folder, the one folder they are made in: a folder of the
+    // copies' name holding at most one file. Other kinds of folder keep them.
     void clean_removesKilledSoundCopies_data()
     {
         QTest::addColumn<int>("scope");
-        QTest::newRow("card game") << int(CleanScope::CardGame);
-        QTest::newRow("games folder") << int(CleanScope::GamesFolder);
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("card game") << int(CleanScope::CardGame) << true;
+        QTest::newRow("its cards") << int(CleanScope::CardFiles) << false;
+        QTest::newRow("games folder") << int(CleanScope::GamesFolder) << false;
+        QTest::newRow("preferences") << int(CleanScope::SavedFiles) << false;
     }
     void clean_removesKilledSoundCopies()
     {
         QFETCH(int, scope);
+        QFETCH(bool, removed);
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "d/.TampSon2-abc123/Lion-2.wav", "d/.TampSon1-Zz9000/", "d/.TampSon2-old/x.wav",
                                         "d/.TampSon1-abc123/a.wav", "d/.TampSon1-abc123/b.wav",
@@ -316,14 +327,51 @@ private slots:
         QVERIFY(QFile::link(root.filePath("cible/s.wav"), root.filePath("d/.TampSon1-ghi789/s.wav")));
         const QString folder = root.filePath("d");
         const QStringList before = treeOf(folder);
-        cleanLeftovers(folder, CleanScope::SavedFiles);
-        QCOMPARE(treeOf(folder), before);
 
         cleanLeftovers(folder, CleanScope(scope));
         QStringList kept = before;
-        kept.removeIf([](const QString& entry) { return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000"); });
+        if (removed)
+            kept.removeIf([](const QString& entry) { return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000"); });
         QCOMPARE(treeOf(folder), kept);
         QCOMPARE(treeOf(root.filePath("cible")), QStringList { "s.wav" });
+    }
+
+    // Each kind of folder is cleaned only of what our writes there leave: a
+    // staged file, a commit record (here one that removes a user's file), a
+    // folder of sound copies and a work folder, each of our shape, side by
+    // side. What a kind's writes never leave there is the user's.
+    void clean_looksOnlyForWhatItsWritesLeave_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("gone");
+        const QString staged = ".bdx-save-a1.tmp";
+        const QString record = ".bdx-commit-a1.tmp";
+        const QString notes = "user-notes.txt";
+        const QString sounds = ".TampSon1-photos";
+        const QString work = ".bdx-swap-1";
+        QTest::newRow("preferences or scores: staged files") << int(CleanScope::SavedFiles) << QStringList { staged };
+        QTest::newRow("a card game's folder: staged files, commits, sound copies")
+            << int(CleanScope::CardGame) << QStringList { staged, record, notes, sounds };
+        QTest::newRow("its cards: staged files, commits")
+            << int(CleanScope::CardFiles) << QStringList { staged, record, notes };
+        QTest::newRow("the games root, an export target: work folders")
+            << int(CleanScope::GamesFolder) << QStringList { work };
+    }
+    void clean_looksOnlyForWhatItsWritesLeave()
+    {
+        QFETCH(int, scope);
+        QFETCH(QStringList, gone);
+        QTemporaryDir root;
+        const QString folder = root.filePath("d");
+        QVERIFY(makeTree(folder, { ".bdx-save-a1.tmp", "user-notes.txt", ".TampSon1-photos/vacances.jpg",
+                                   ".bdx-swap-1/", "Zoo/Cartes/a-1.txt" }));
+        QVERIFY(testsupport::writeFile(folder + "/.bdx-commit-a1.tmp",
+                                       "bdx-commit 1\nremove\tuser-notes.txt\t.bdx-save-k1.tmp\nend\n"));
+        QStringList expected = treeOf(folder);
+        expected.removeIf([&gone](const QString& entry) { return gone.contains(entry.section(u'/', 0, 0)); });
+
+        cleanLeftovers(folder, CleanScope(scope));
+        QCOMPARE(treeOf(folder), expected);
     }
 
     // A write in progress holds its folder: the cleaning leaves its work
@@ -435,6 +483,43 @@ private slots:
         if (result == int(SwapResult::Done))
             QCOMPARE(QDir(root.filePath("games")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList { "Zoo" });
+    }
+
+    // A swap whose copy cannot take the name, and whose old entry cannot go
+    // back either, never looks finished: the work folder keeps the copy and
+    // the old entry. The next cleaning puts the old entry back under its
+    // name, or keeps everything when another entry took the name meanwhile.
+    void swap_keepsTheWorkWhenTheOldEntryCannotGoBack_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("the name still free") << false;
+        QTest::newRow("another game took the name") << true;
+    }
+    void swap_keepsTheWorkWhenTheOldEntryCannotGoBack()
+    {
+        QFETCH(bool, nameTaken);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString games = root.filePath("games");
+        const QString zoo = root.filePath("games/Zoo");
+        const RenameEntry neverIntoZoo = [&zoo](const QString& from, const QString& to) {
+            return to != zoo && renameEntry(from, to);
+        };
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListFolder, neverIntoZoo),
+                 SwapResult::SwapFailed);
+        const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Cartes/",
+                                 ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/name", ".bdx-swap-1/old/",
+                                 ".bdx-swap-1/old/Cartes/", ".bdx-swap-1/old/Cartes/ancien-1.txt" };
+        QCOMPARE(treeOf(games), work);
+
+        if (nameTaken)
+            QVERIFY(makeTree(games, { "Zoo/Cartes/autre-1.txt" }));
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        if (nameTaken) {
+            QCOMPARE(treeOf(games), (work + QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/autre-1.txt" }));
+        } else {
+            QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" }));
+        }
     }
 
     void offMainThread_holdsTheMenusAndGivesTheResult()

@@ -51,6 +51,9 @@ private slots:
         QTest::newRow("killed after moving the old game aside")
             << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Chat-1.txt" } << "Zoo"
             << ".bdx-swap-1/old/Cartes/Chat-1.txt";
+        QTest::newRow("killed while copying over a game")
+            << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Zoo"
+            << "Zoo/Cartes/Chat-1.txt";
         QTest::newRow("killed before removing the old game")
             << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" } << "Zoo"
             << "Zoo/Cartes/Chat-1.txt";
@@ -106,7 +109,7 @@ private slots:
                     snapped = testsupport::snapshotFolder(cartes, killed);
                 return common::defaultSwapOps().renameOver(from, to);
             };
-            common::FileSwap swap(ops);
+            common::FileSwap swap(common::CleanScope::CardFiles, ops);
             QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-1.txt", "Deux\r"));
             QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-2.txt", "Un\r"));
             swap.commit();
@@ -154,6 +157,38 @@ private slots:
         QVERIFY(during.contains(".bdx-swap-1/copy/Cartes/"));
         QCOMPARE(treeOf(root + "/Zoo"), treeOf(dir.filePath("Ailleurs/Zoo")));
         QCOMPARE(namesIn(root), QStringList { "Zoo" });
+    }
+
+    // A cleaning looks only for what its own writes leave: a commit record
+    // (here one that would remove the user's file), which only a card save
+    // writes, is left alone by the preferences save in the configuration
+    // folder and by the listing of the games root, and so is a folder shaped
+    // like a card save's sound copies in the games root.
+    void cleanings_spareWhatOnlyOtherWritesLeave_data()
+    {
+        QTest::addColumn<bool>("prefs"); // the preferences save, else the games listing
+        QTest::newRow("preferences save") << true;
+        QTest::newRow("games listing") << false;
+    }
+    void cleanings_spareWhatOnlyOtherWritesLeave()
+    {
+        QFETCH(bool, prefs);
+        QTemporaryDir dir;
+        QVERIFY(makeTree(dir.path(), { "user-notes.txt", ".TampSon1-photos/vacances.jpg", "Zoo/Cartes/Chat-1.txt" }));
+        QVERIFY(testsupport::writeFile(dir.filePath(".bdx-commit-u1.tmp"),
+                                       "bdx-commit 1\nremove\tuser-notes.txt\t.bdx-save-k1.tmp\nend\n"));
+        QStringList expected = treeOf(dir.path());
+        if (prefs) {
+            testsupport::ScriptedDialogs dialogs;
+            const bdxcreator::PrefsEditeur p =
+                bdxcreator::prefsEditeurParDefaut(QDateTime::currentDateTime(), QString());
+            QCOMPARE(bdxcreator::sauverPrefsEditeur(p, dir.path()), bdxcreator::EcriturePrefsEditeur::Ecrite);
+            expected << QString::fromLatin1(bdxcreator::kNomFichierPrefsEditeur);
+            expected.sort();
+        } else {
+            bdxcreator::listGamesRoot(dir.path());
+        }
+        QCOMPARE(treeOf(dir.path()), expected);
     }
 
     // The next preferences write removes what a killed one left beside the
