@@ -662,7 +662,8 @@ private slots:
 
     // What killed writes left is never copied, and the next export into a
     // folder, or the next duplicate or import into the games root, removes
-    // what they left there.
+    // what a killed copy left there (a work folder). A staged file there is
+    // none of these writes' own, and stays.
     void exportImportDuplicate_leaveOutAndCleanLeftovers_data()
     {
         QTest::addColumn<QString>("command");
@@ -708,7 +709,7 @@ private slots:
             expected.removeAll(name);
         QCOMPARE(treeOf(made), expected);
         const QStringList hidden = QDir(f.path(targetDir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
-        QCOMPARE(hidden, QStringList {});
+        QCOMPARE(hidden, QStringList { ".bdx-save-q1.tmp" });
     }
 
     void exportImport_cancelledFolderDialogSaysNothing()
