@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toFs(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 const QLatin1String kStagingPrefix(".bdx-save-");
 const QLatin1String kStagingSuffix(".tmp");
 const QLatin1String kRecordPrefix(".bdx-commit-");
@@ -49,24 +44,29 @@ bool isDigit(QChar c)
 
 } // namespace
 
+fs::path fsPath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
 bool entryExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
     std::error_code ec;
-    return fs::exists(fs::symlink_status(toFs(path), ec));
+    return fs::exists(fs::symlink_status(fsPath(path), ec));
 }
 
 bool isFolderEntry(const QString& path)
 {
     std::error_code ec;
-    return fs::is_directory(fs::symlink_status(toFs(path), ec)) && !ec;
+    return fs::is_directory(fs::symlink_status(fsPath(path), ec)) && !ec;
 }
 
 EntryKind entryKind(const QString& path)
 {
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(toFs(path), error);
+    const fs::file_status status = fs::symlink_status(fsPath(path), error);
     switch (status.type()) {
     case fs::file_type::not_found:
         return EntryKind::Missing;

@@ -11,10 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 namespace common {
+
+// A path as the file system names it (its bytes in the file-name encoding).
+std::filesystem::path fsPath(const QString& path);
 
 // Whether path names an entry, a link counting as itself (a dangling link
 // takes its name).

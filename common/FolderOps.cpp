@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toFs(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 // The entries of a copy-then-swap work folder.
 const QLatin1String kWorkCopy("copy");
 const QLatin1String kWorkName("name");
@@ -177,10 +172,10 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
         const QString destination = target.filePath(name);
         if (entry.isSymLink()) {
             std::error_code error;
-            const fs::path link = fs::read_symlink(toFs(entry.absoluteFilePath()), error);
+            const fs::path link = fs::read_symlink(fsPath(entry.absoluteFilePath()), error);
             if (error)
                 return false;
-            fs::create_symlink(link, toFs(destination), error);
+            fs::create_symlink(link, fsPath(destination), error);
             if (error)
                 return false;
         } else if (entry.isDir()) {
@@ -225,7 +220,7 @@ bool renameEntry(const QString& from, const QString& to)
     if (entryExists(to))
         return false;
     std::error_code error;
-    fs::rename(toFs(from), toFs(to), error);
+    fs::rename(fsPath(from), fsPath(to), error);
     return !error;
 }
 

@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toFs(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 bool writeNewFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -43,7 +38,7 @@ bool writeNewFile(const QString& path, const QByteArray& content)
 bool renameOverEntry(const QString& from, const QString& to)
 {
     std::error_code ec;
-    fs::rename(toFs(from), toFs(to), ec);
+    fs::rename(fsPath(from), fsPath(to), ec);
     return !ec;
 }
 
@@ -82,7 +77,7 @@ bool removeOneFile(const QString& path)
     if (isFolderEntry(path))
         return false;
     std::error_code ec;
-    return fs::remove(toFs(path), ec) && !ec;
+    return fs::remove(fsPath(path), ec) && !ec;
 }
 
 } // namespace

@@ -114,8 +114,9 @@ struct SoundCopy
 
 // Copies the card's sound file when the card is a modified sound card
 // (kind "CarteTypeSon") whose file is usable: a regular file (a link is
-// followed) within the game's sound cap. It removes nothing: what a killed
-// save left goes at the cleaning of parentFolder.
+// followed) within the game's sound cap. parentFolder is the card game's
+// folder. It removes nothing: what a killed save left goes at the cleaning
+// of that folder.
 SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, const QString& prefix,
                       const QString& kind, bool modified, const common::SwapOps& ops = common::defaultSwapOps());
 
