@@ -5,7 +5,6 @@
 
 #include "Fncts/Remove.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,7 +48,7 @@ bool isSoundCopyLeftover(const QString& path)
     const std::optional<QStringList> names = plainListFolder(path);
     if (!names || names->size() > 1)
         return false;
-    return names->isEmpty() || entryKind(QDir(path).filePath(names->first())) == EntryKind::File;
+    return names->isEmpty() || entryKind(EntryFolder(path).filePath(names->first())) == EntryKind::File;
 }
 
 } // namespace
@@ -65,7 +64,7 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
     const std::optional<QStringList> names = plainListFolder(folder);
     if (!names)
         return;
-    const QDir dir(folder);
+    const EntryFolder dir(folder);
     for (const QString& name : *names) {
         if (needed.contains(name))
             continue;

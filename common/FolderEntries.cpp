@@ -49,6 +49,15 @@ fs::path fsPath(const QString& path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+EntryFolder::EntryFolder(const QString& folder) : m_prefix(folder.endsWith(u'/') ? folder : folder + u'/')
+{
+}
+
+QString EntryFolder::filePath(const QString& name) const
+{
+    return m_prefix + name;
+}
+
 bool entryExists(const QString& path)
 {
     if (path.isEmpty())

@@ -20,6 +20,20 @@ namespace common {
 // A path as the file system names it (its bytes in the file-name encoding).
 std::filesystem::path fsPath(const QString& path);
 
+// A folder whose entries are named by their names as a listing or a record
+// gives them. Unlike QDir::filePath, a name that begins with ":" (a resource
+// path to Qt) still names an entry of the folder.
+class EntryFolder
+{
+public:
+    explicit EntryFolder(const QString& folder);
+    // The path of the entry name (one entry, isOneEntryName) of the folder.
+    QString filePath(const QString& name) const;
+
+private:
+    QString m_prefix; // the folder and one "/"
+};
+
 // Whether path names an entry, a link counting as itself (a dangling link
 // takes its name).
 bool entryExists(const QString& path);

@@ -77,7 +77,7 @@ SwapWork readSwapWork(const QString& work)
     if (!names)
         return {};
     SwapWork found;
-    const QDir dir(work);
+    const EntryFolder dir(work);
     if (names->isEmpty()
         || (names->size() == 1 && isStagingName(names->first())
             && entryKind(dir.filePath(names->first())) == EntryKind::File)) {
@@ -112,7 +112,7 @@ SwapWork readSwapWork(const QString& work)
 // leaves a work folder the next cleaning still knows for ours.
 void removeWork(const QString& work)
 {
-    const QDir dir(work);
+    const EntryFolder dir(work);
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const QString path = dir.filePath(entry);
         if (entryExists(path) && Fncts::RemoveFileOrFolder(QFileInfo(path), false))
@@ -142,7 +142,7 @@ void undoKilledSwap(const QString& folder, const QString& work)
     case SwapWork::State::Recorded:
         break;
     }
-    const QString target = QDir(folder).filePath(found.name);
+    const QString target = EntryFolder(folder).filePath(found.name);
     const bool taken = entryExists(target);
     // A swap that failed after another entry took the name: left to the user.
     if (taken && found.copy && found.old)
@@ -162,8 +162,8 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
     const std::optional<QStringList> names = listFolder(from);
     if (!names)
         return false;
-    const QDir source(from);
-    const QDir target(to);
+    const EntryFolder source(from);
+    const EntryFolder target(to);
     for (const QString& name : *names) {
         // Never carried into a copy: the next cleaning of the folder removes them.
         if (isLeftoverName(name))
@@ -179,7 +179,7 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
             if (error)
                 return false;
         } else if (entry.isDir()) {
-            if (!target.mkdir(name) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile, listFolder))
+            if (!QDir().mkdir(destination) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile, listFolder))
                 return false;
         } else if (entry.isFile()) {
             if (!copyFile(entry.absoluteFilePath(), destination))
@@ -265,7 +265,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 {
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
-    const QString destination = QDir(parent).filePath(name);
+    const QString destination = EntryFolder(parent).filePath(name);
     const QString work = makeWorkFolder(parent, name);
     if (work.isEmpty())
         return SwapResult::CopyFailed;
@@ -325,7 +325,7 @@ FolderBuild::Placed FolderBuild::place()
 {
     if (m_work.isEmpty())
         return Placed::Failed;
-    const QString destination = QDir(m_parent).filePath(m_name);
+    const QString destination = EntryFolder(m_parent).filePath(m_name);
     if (entryExists(destination))
         return Placed::NameTaken;
     if (!renameEntry(path(), destination))

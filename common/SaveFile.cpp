@@ -213,7 +213,7 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
 
 // Whether the plan names a folder (a folder itself, not a link to one):
 // commit() never records one, so such a record is not ours.
-bool namesAFolder(const QDir& dir, const CommitPlan& plan)
+bool namesAFolder(const EntryFolder& dir, const CommitPlan& plan)
 {
     const auto isFolder = [&dir](const QString& name) { return !name.isEmpty() && isFolderEntry(dir.filePath(name)); };
     return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
@@ -227,7 +227,7 @@ bool namesAFolder(const QDir& dir, const CommitPlan& plan)
 
 // Whether a rename of the plan writes path (the same entry as the file
 // system compares names): such a name is never removed.
-bool writtenByMove(const QDir& dir, const CommitPlan& plan, const QString& path)
+bool writtenByMove(const EntryFolder& dir, const CommitPlan& plan, const QString& path)
 {
     return std::any_of(plan.moves.cbegin(), plan.moves.cend(), [&](const CommitPlan::Move& move) {
         const QString target = dir.filePath(move.target);
@@ -242,7 +242,7 @@ bool writtenByMove(const QDir& dir, const CommitPlan& plan, const QString& path)
 // cleaning.
 bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
 {
-    const QDir dir(folder);
+    const EntryFolder dir(folder);
     for (auto move = plan.moves.crbegin(); move != plan.moves.crend(); ++move) {
         const QString staged = dir.filePath(move->staged);
         const QString target = dir.filePath(move->target);
@@ -283,7 +283,7 @@ bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& re
 // (never a name a rename wrote), then the kept files, the record last.
 bool finishCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
 {
-    const QDir dir(folder);
+    const EntryFolder dir(folder);
     for (const CommitPlan::Removal& removal : plan.removals) {
         const QString path = dir.filePath(removal.name);
         if (!entryExists(path) || writtenByMove(dir, plan, path))
@@ -329,7 +329,7 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
     if (!names)
         return {};
     const SwapOps ops = completed(given);
-    const QDir dir(folder);
+    const EntryFolder dir(folder);
     QStringList needed;
     for (const QString& name : *names) {
         if (!isCommitRecordName(name))
@@ -482,7 +482,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
 
     // The plan: each staged file over its target, the old file of a target
     // and each file to remove kept under a fresh staging name meanwhile.
-    const QDir dir(m_folder);
+    const EntryFolder dir(m_folder);
     CommitPlan plan;
     std::vector<size_t> moveEntry;
     std::vector<size_t> removalEntry;

@@ -40,7 +40,7 @@ QStringList sameCardEntries(const QString& folder, const QString& base)
         }
         std::stable_partition(matches.begin(), matches.end(), [&](const QString& n) { return n == wanted; });
         for (const QString& name : std::as_const(matches))
-            found << QDir(folder).filePath(name);
+            found << common::EntryFolder(folder).filePath(name);
     }
     return found;
 }

@@ -23,7 +23,7 @@ void plainError(const QString& text, const SaveDialogContext& context)
 
 QString targetPath(const CardTarget& target, const QString& extension)
 {
-    return QDir(target.folder).filePath(target.name + target.suffix + extension);
+    return common::EntryFolder(target.folder).filePath(target.name + target.suffix + extension);
 }
 
 // Consents to replacing what bears the card's base name: the new file's own
@@ -312,7 +312,7 @@ SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, co
     const std::optional<QByteArray> bytes = common::readRegularFile(cardFile.filePath(), common::kMaxSoundFileBytes);
     if (!bytes)
         return copy;
-    const QString path = QDir(folder->path()).filePath(cardFile.fileName());
+    const QString path = common::EntryFolder(folder->path()).filePath(cardFile.fileName());
     const auto& writeNew = ops.writeNew ? ops.writeNew : common::defaultSwapOps().writeNew;
     if (!writeNew(path, *bytes))
         return copy;

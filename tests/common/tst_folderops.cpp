@@ -321,6 +321,7 @@ private slots:
         QFETCH(bool, removed);
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "d/.TampSon2-abc123/Lion-2.wav", "d/.TampSon1-Zz9000/", "d/.TampSon2-old/x.wav",
+                                        "d/.TampSon1-colon1/:Lion-1.wav",
                                         "d/.TampSon1-abc123/a.wav", "d/.TampSon1-abc123/b.wav",
                                         "d/.TampSon2-def456/sous/", "d/.TampSon1-ghi789/", "cible/s.wav" }));
         QVERIFY(QFile::link(root.filePath("cible"), root.filePath("d/.TampSon2-lien01")));
@@ -331,7 +332,10 @@ private slots:
         cleanLeftovers(folder, CleanScope(scope));
         QStringList kept = before;
         if (removed)
-            kept.removeIf([](const QString& entry) { return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000"); });
+            kept.removeIf([](const QString& entry) {
+                return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000")
+                    || entry.startsWith(".TampSon1-colon1");
+            });
         QCOMPARE(treeOf(folder), kept);
         QCOMPARE(treeOf(root.filePath("cible")), QStringList { "s.wav" });
     }
@@ -520,6 +524,17 @@ private slots:
         } else {
             QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" }));
         }
+    }
+
+    // A card game whose name begins with ":" (a resource path to Qt) is
+    // copied in under its name, its own ":" files with it.
+    void swap_aNameBeginningWithAColon()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/:Lion-1.txt", "src/:Sous/a.txt", "games/" }));
+        QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), ":Zoo", plainCopyFile), SwapResult::Done);
+        QCOMPARE(treeOf(root.filePath("games/:Zoo")), treeOf(root.filePath("src")));
+        QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/:Zoo"));
     }
 
     void offMainThread_holdsTheMenusAndGivesTheResult()

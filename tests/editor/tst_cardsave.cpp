@@ -201,6 +201,28 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), bytes);
     }
 
+    // A pair name may begin with ":", which Qt reads as a resource path: the
+    // card file still goes in the game's cards, whether it is new or
+    // replaces one.
+    void textWriter_aNameBeginningWithAColon_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new") << false;
+        QTest::newRow("replacing") << true;
+    }
+    void textWriter_aNameBeginningWithAColon()
+    {
+        QFETCH(bool, replacing);
+        Fixture f;
+        if (replacing)
+            QVERIFY(testsupport::writeFile(f.card(QStringLiteral(":Lion-1.txt")), "old\r"));
+        QCOMPARE(SauvTxt(QStringLiteral("new"), {f.cartes, QStringLiteral(":Lion"), QStringLiteral("-1")},
+                         QStringLiteral("Text"), f.context, {f.card(QStringLiteral(":Lion-1.txt"))}),
+                 QStringLiteral(".txt"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral(":Lion-1.txt"))), QByteArray("new\r"));
+        QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/:Lion-1.txt")));
+    }
+
     void textWriter_noticeAndWrongType()
     {
         Fixture f;
