@@ -1,31 +1,59 @@
 // Feeds arbitrary folders to the cleaning of what killed writes left: the
 // bytes give a scratch folder of names, records, links and nested entries,
-// whose links all point into a sentinel folder beside it. After a cleaning of
-// the games-folder scope, the sentinel is unchanged byte for byte, and every
-// entry that the cleaning's rule does not call ours is still there as it was.
-// That rule is worked out here again, simply, from the layout as laid out:
-//   - a staged file: ".bdx-save-<digits or small letters>.tmp", a file or a link;
+// whose links all point into a sentinel folder beside it, and the kind of
+// folder it is cleaned as. The rule of what each kind of folder is cleaned
+// of is worked out here again, simply, from the layout as laid out:
+//   - a staged file: ".bdx-save-<digits or small letters>.tmp", a file or a
+//     link (preferences and scores folders, a card game's folder, its
+//     "Cartes");
+//   - a commit record: ".bdx-commit-<digits or small letters>.tmp", a file
+//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 1", then "move"
+//     (staged, target, kept or nothing) and "remove" (name, kept) lines
+//     separated by tabs, then "end"; staged and kept names are staging
+//     names, all distinct, the others one entry that is no name of ours, and
+//     no name it holds is a folder. A record cut short (no "end" yet) is
+//     removed (a card game's folder, its "Cartes");
 //   - sound copies: ".TampSon1-" or ".TampSon2-" and six ASCII letters or
-//     digits, a folder holding at most one file;
-//   - a work folder ".bdx-swap-<digits>", a folder: empty, or holding a
-//     "name" file of at most 4096 bytes of valid UTF-8 that names one entry,
-//     and besides it only "copy" (a folder) and "old".
-// For a work folder with "old", whose recorded name no other entry of ours
-// can free or take during the cleaning: with the name free, "old" is still
-// there or back under the name; with the name taken and "copy" there, the
-// work folder is unchanged.
+//     digits, a folder holding at most one file (a card game's folder);
+//   - a work folder ".bdx-swap-<digits>", a folder: empty, holding only a
+//     staged file (its record being written), or holding a "name" file of at
+//     most 4096 bytes of valid UTF-8 that names one entry and besides it
+//     only "copy" (a folder) and "old" (the games root, an export target).
+//     With the name free, "old" goes back under it; with the name taken,
+//     "copy" and "old" there, the work folder stays whole; otherwise the work
+//     folder is removed.
+// After the cleaning the sentinel is unchanged byte for byte, every entry
+// that the rule does not call ours is still there as it was, and what the
+// rule calls ours is gone or put back as it says (where a name of it is no
+// UTF-8, which the removal cannot name, or another entry of ours contends
+// for the same name, only the first holds).
+//
+// With commit lines in a card game's folder or its "Cartes", a real FileSwap
+// commit of those files is run first, killed at a given step (every file
+// operation from then on fails, as if the process had died there), and the
+// cleaning that follows must leave every file of the commit all old or all
+// new, nothing of the commit behind, and every other entry as it was.
 //
 // Lines, by their first byte (a path is relative to the scratch folder, its
 // parts split by "/"; a part "%w" stands for ".bdx-swap-1", "%x" for
-// ".bdx-swap-2", "%s" for ".bdx-save-a1.tmp", "%t" for ".TampSon2-abc123",
-// "%u" for ".TampSon1-Zz9000", "%n" for "name", "%c" for "copy", "%o" for
-// "old", "%z" for "Zoo"):
+// ".bdx-swap-2", "%s" for ".bdx-save-a1.tmp", "%k" for ".bdx-save-k1.tmp",
+// "%r" for ".bdx-commit-a1.tmp", "%q" for ".bdx-commit-b2.tmp", "%t" for
+// ".TampSon2-abc123", "%u" for ".TampSon1-Zz9000", "%n" for "name", "%c"
+// for "copy", "%o" for "old", "%z" for "Zoo"; in a value those codes stand
+// for the same, "%T" for a tab and "%N" for a line end):
+//   k kind              the kind of folder: "s" preferences or scores, "g" a
+//                       card game's folder, "c" its "Cartes", anything else
+//                       the games root (the first line of this kind counts)
 //   d path              a folder (its parents made as needed)
 //   f path[=bytes]      a file holding bytes (its path when none)
 //   b path              a file of 4097 bytes
 //   l path=target       a link to the sentinel's entry target ("" for the
 //                       sentinel itself, or a missing name)
 //   p path              a FIFO
+//   m name=bytes        the commit writes bytes over the entry name
+//   r name              the commit removes the entry name
+//   x step[/cut]        the commit is killed at its step-th file operation
+//                       (from 1; a write cut there leaves its first cut bytes)
 
 #include "Cleaning.h"
 #include "FolderOps.h"
@@ -37,13 +65,16 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -221,14 +252,138 @@ bool namesOneEntry(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
-QByteArray expandPart(const QByteArray& part)
+bool isRecordFileName(const QByteArray& name)
 {
-    static const std::map<QByteArray, QByteArray> codes {
-        {"%w", ".bdx-swap-1"}, {"%x", ".bdx-swap-2"}, {"%s", ".bdx-save-a1.tmp"}, {"%t", ".TampSon2-abc123"},
+    return name.startsWith(".bdx-commit-") && name.endsWith(".tmp")
+        && allOf(name.mid(12, name.size() - 16), [](char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'z'); });
+}
+
+bool isOursByName(const QByteArray& name)
+{
+    return isStagedName(name) || isRecordFileName(name) || isWorkName(name) || isSoundName(name);
+}
+
+// Whether every name under prefix (and its own) is valid UTF-8: what the
+// removal of a folder can name.
+bool namesAreUtf8(const Tree& tree, const QByteArray& prefix)
+{
+    if (!isValidUtf8(prefix))
+        return false;
+    for (const auto& [path, node] : subtree(tree, prefix)) {
+        if (!isValidUtf8(path))
+            return false;
+    }
+    return true;
+}
+
+enum class Kind { SavedFiles, CardGame, CardFiles, GamesFolder };
+
+common::CleanScope scopeOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::SavedFiles:
+        return common::CleanScope::SavedFiles;
+    case Kind::CardGame:
+        return common::CleanScope::CardGame;
+    case Kind::CardFiles:
+        return common::CleanScope::CardFiles;
+    case Kind::GamesFolder:
+        break;
+    }
+    return common::CleanScope::GamesFolder;
+}
+
+enum class RecordRule { NotOurs, Unfinished, Complete };
+
+// A commit record as the rule reads it; names: every name a complete one holds.
+RecordRule readRecord(const Node& node, const Tree& tree, std::set<QByteArray>& names)
+{
+    if (node.type != Type::File || node.bytes.size() > 64 * 1024 || !isValidUtf8(node.bytes))
+        return RecordRule::NotOurs;
+    QList<QByteArray> lines = node.bytes.split('\n');
+    const QByteArray partial = lines.takeLast();
+    const QByteArray header("bdx-commit 1");
+    if (lines.isEmpty())
+        return header.startsWith(partial) ? RecordRule::Unfinished : RecordRule::NotOurs;
+    if (lines.first() != header)
+        return RecordRule::NotOurs;
+    const auto recordable = [](const QByteArray& name) {
+        return namesOneEntry(name) && !name.contains('\t') && !name.contains('\r') && !isOursByName(name);
+    };
+    std::set<QByteArray> held;
+    std::set<QByteArray> staging;
+    bool distinct = true;
+    const auto stage = [&](const QByteArray& name) {
+        if (!name.isEmpty())
+            distinct = staging.insert(name).second && distinct;
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).split('\t');
+        if (lines.at(i) == "end") {
+            if (i != lines.size() - 1 || !partial.isEmpty() || !distinct)
+                return RecordRule::NotOurs;
+            for (const QByteArray& name : held) {
+                const auto found = tree.find(name);
+                if (found != tree.end() && found->second.type == Type::Folder)
+                    return RecordRule::NotOurs;
+            }
+            names.insert(held.begin(), held.end());
+            return RecordRule::Complete;
+        }
+        if (fields.size() == 4 && fields.at(0) == "move" && isStagedName(fields.at(1)) && recordable(fields.at(2))
+            && (fields.at(3).isEmpty() || isStagedName(fields.at(3)))) {
+            stage(fields.at(1));
+            stage(fields.at(3));
+        } else if (fields.size() == 3 && fields.at(0) == "remove" && recordable(fields.at(1))
+                   && isStagedName(fields.at(2))) {
+            stage(fields.at(2));
+        } else {
+            return RecordRule::NotOurs;
+        }
+        for (const QByteArray& field : fields.mid(1)) {
+            if (!field.isEmpty())
+                held.insert(field);
+        }
+    }
+    return RecordRule::Unfinished;
+}
+
+const std::map<QByteArray, QByteArray>& codes()
+{
+    static const std::map<QByteArray, QByteArray> all {
+        {"%w", ".bdx-swap-1"}, {"%x", ".bdx-swap-2"}, {"%s", ".bdx-save-a1.tmp"}, {"%k", ".bdx-save-k1.tmp"},
+        {"%r", ".bdx-commit-a1.tmp"}, {"%q", ".bdx-commit-b2.tmp"}, {"%t", ".TampSon2-abc123"},
         {"%u", ".TampSon1-Zz9000"}, {"%n", "name"}, {"%c", "copy"}, {"%o", "old"}, {"%z", "Zoo"},
     };
-    const auto found = codes.find(part);
-    return found == codes.end() ? part : found->second;
+    return all;
+}
+
+QByteArray expandPart(const QByteArray& part)
+{
+    const auto found = codes().find(part);
+    return found == codes().end() ? part : found->second;
+}
+
+QByteArray expandValue(const QByteArray& value)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QByteArray code = value.mid(i, 2);
+        const auto found = codes().find(code);
+        if (found != codes().end()) {
+            out += found->second;
+            ++i;
+        } else if (code == "%T") {
+            out += '\t';
+            ++i;
+        } else if (code == "%N") {
+            out += '\n';
+            ++i;
+        } else {
+            out += value.at(i);
+        }
+    }
+    return out;
 }
 
 // The path of a line's entry under root, its parents made as real folders;
@@ -242,9 +397,6 @@ QByteArray preparePath(const QByteArray& root, const QByteArray& spec)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QByteArray part = expandPart(parts.at(i));
         if (!namesOneEntry(part) || part.size() > 100)
-            return {};
-        // Never a commit record at the top: its recovery is not looked at here.
-        if (i == 0 && common::isCommitRecordName(QFile::decodeName(part)))
             return {};
         path += '/' + part;
         if (i + 1 == parts.size())
@@ -270,9 +422,26 @@ void writeNew(const QByteArray& path, const QByteArray& bytes)
     ::close(fd);
 }
 
-void layOut(const QByteArray& root, const QByteArray& sentinel, const QByteArray& input)
+// A commit that the input asks for, in the scratch folder.
+struct Commit
 {
-    const QList<QByteArray> lines = input.split('\n');
+    std::vector<std::pair<QByteArray, QByteArray>> moves; // name, new bytes
+    std::vector<QByteArray> removals;
+    int killAt = 0; // 0: never killed
+    int cut = 0;
+};
+
+struct Input
+{
+    Kind kind = Kind::GamesFolder;
+    bool kindSet = false;
+    Commit commit;
+};
+
+Input layOut(const QByteArray& root, const QByteArray& sentinel, const QByteArray& bytes)
+{
+    Input input;
+    const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size() && i < 64; ++i) {
         const QByteArray& line = lines.at(i);
         if (line.size() < 2)
@@ -283,8 +452,40 @@ void layOut(const QByteArray& root, const QByteArray& sentinel, const QByteArray
         const qsizetype equals = spec.indexOf('=');
         const bool hasValue = equals >= 0;
         if (hasValue) {
-            value = spec.mid(equals + 1);
+            value = expandValue(spec.mid(equals + 1));
             spec.truncate(equals);
+        }
+        if (kind == 'k') {
+            if (!input.kindSet) {
+                input.kindSet = true;
+                input.kind = spec == "s" ? Kind::SavedFiles
+                    : spec == "g"        ? Kind::CardGame
+                    : spec == "c"        ? Kind::CardFiles
+                                         : Kind::GamesFolder;
+            }
+            continue;
+        }
+        if (kind == 'x') {
+            const QList<QByteArray> numbers = spec.split('/');
+            input.commit.killAt = qBound(0, numbers.at(0).toInt(), 1000);
+            input.commit.cut = numbers.size() > 1 ? qBound(0, numbers.at(1).toInt(), 100000) : 0;
+            continue;
+        }
+        if (kind == 'm' || kind == 'r') {
+            // A commit's names come as text: valid UTF-8 only.
+            const QByteArray name = expandPart(spec);
+            if (!namesOneEntry(name) || name.size() > 100 || !isValidUtf8(name))
+                continue;
+            Commit& commit = input.commit;
+            const auto isMove = [&name](const auto& move) { return move.first == name; };
+            if (std::any_of(commit.moves.cbegin(), commit.moves.cend(), isMove)
+                || std::count(commit.removals.cbegin(), commit.removals.cend(), name) > 0)
+                continue;
+            if (kind == 'm')
+                commit.moves.emplace_back(name, value);
+            else
+                commit.removals.push_back(name);
+            continue;
         }
         const QByteArray path = preparePath(root, spec);
         if (path.isEmpty())
@@ -310,6 +511,7 @@ void layOut(const QByteArray& root, const QByteArray& sentinel, const QByteArray
             break;
         }
     }
+    return input;
 }
 
 void makeSentinel(const QByteArray& sentinel)
@@ -345,13 +547,246 @@ void removeScratch()
     std::filesystem::remove_all(scratchFolder().constData(), error);
 }
 
+QByteArray topName(const QByteArray& path)
+{
+    const qsizetype slash = path.indexOf('/');
+    return slash < 0 ? path : path.left(slash);
+}
+
+// Aborts, naming the line of the check, when it does not hold.
+void check(bool holds, int line = __builtin_LINE())
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz_cleaning: the check at line %d failed\n", line);
+    std::abort();
+}
+
+// Whether the entry name and everything under it is the same in both trees
+// (both without it counts as the same).
+bool sameEntry(const Tree& a, const Tree& b, const QByteArray& name)
+{
+    const auto inA = a.find(name);
+    const auto inB = b.find(name);
+    if ((inA == a.end()) != (inB == b.end()))
+        return false;
+    return inA == a.end() || (inA->second == inB->second && subtree(a, name) == subtree(b, name));
+}
+
 // A work folder of ours, as the rule sees it before the cleaning.
 struct Work
 {
-    QByteArray name; // recorded; empty for an empty work folder
+    bool recorded = false;
+    QByteArray name; // the recorded name
     bool copy = false;
     bool old = false;
 };
+
+// The cleaning of a folder as laid out: what is not ours stays whole, what
+// is ours goes or comes back as the rule says.
+void cleanLaidOut(const QByteArray& root, Kind kind)
+{
+    const bool staged = kind != Kind::GamesFolder;
+    const bool records = kind == Kind::CardGame || kind == Kind::CardFiles;
+    const bool sounds = kind == Kind::CardGame;
+    const bool works = kind == Kind::GamesFolder;
+    const Tree before = treeOf(root);
+
+    // What the rule calls ours, by top-level name; what complete records name.
+    std::set<QByteArray> ours;
+    std::set<QByteArray> unfinished;
+    std::set<QByteArray> named;
+    std::map<QByteArray, Work> workFolders;
+    for (const auto& [path, node] : before) {
+        if (path.contains('/'))
+            continue;
+        const Tree below = subtree(before, path);
+        if (staged && isStagedName(path) && (node.type == Type::File || node.type == Type::Link)) {
+            ours.insert(path);
+        } else if (records && isRecordFileName(path)) {
+            const RecordRule rule = readRecord(node, before, named);
+            if (rule != RecordRule::NotOurs)
+                ours.insert(path);
+            if (rule == RecordRule::Unfinished)
+                unfinished.insert(path);
+        } else if (sounds && isSoundName(path) && node.type == Type::Folder) {
+            if (below.empty() || (below.size() == 1 && below.begin()->second.type == Type::File))
+                ours.insert(path);
+        } else if (works && isWorkName(path) && node.type == Type::Folder) {
+            Work work;
+            bool valid = true;
+            for (const auto& [inner, entry] : below) {
+                if (inner.contains('/'))
+                    continue;
+                if (inner == "name" && entry.type == Type::File && entry.bytes.size() <= 4096
+                    && isValidUtf8(entry.bytes) && namesOneEntry(entry.bytes)) {
+                    work.recorded = true;
+                    work.name = entry.bytes;
+                } else if (inner == "copy" && entry.type == Type::Folder) {
+                    work.copy = true;
+                } else if (inner == "old") {
+                    work.old = true;
+                } else {
+                    valid = false;
+                }
+            }
+            const bool stagedRecord = below.size() == 1 && isStagedName(below.begin()->first)
+                && below.begin()->second.type == Type::File;
+            if (below.empty() || stagedRecord || (valid && work.recorded)) {
+                ours.insert(path);
+                workFolders[path] = work;
+            }
+        }
+    }
+    // A staged file that a complete record names may be needed by its commit.
+    for (const QByteArray& name : named) {
+        if (isStagedName(name))
+            ours.erase(name);
+    }
+
+    common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
+    const Tree after = treeOf(root);
+
+    // Every entry that is not ours, nor named by a complete record, is still there as it was.
+    for (const auto& [path, node] : before) {
+        const QByteArray top = topName(path);
+        if (ours.count(top) || named.count(top))
+            continue;
+        const auto found = after.find(path);
+        check(found != after.end() && found->second == node);
+    }
+    // Nothing new at the top but a name that a work folder recorded or a complete record holds.
+    for (const auto& [path, node] : after) {
+        if (path.contains('/') || before.count(path) || named.count(path))
+            continue;
+        bool recorded = false;
+        for (const auto& [workName, work] : workFolders)
+            recorded = recorded || (work.old && work.name == path);
+        check(recorded);
+    }
+    // What is ours and holds no contest goes: staged files, records cut short, sound copies.
+    for (const QByteArray& name : ours) {
+        if (named.count(name) || workFolders.count(name))
+            continue;
+        if (isRecordFileName(name) && !unfinished.count(name))
+            continue;
+        if (namesAreUtf8(before, name))
+            check(!after.count(name));
+    }
+    // A work folder goes, its moved-aside entry put back under a free name,
+    // except when the name is taken with "copy" and "old" still there.
+    for (const auto& [workName, work] : workFolders) {
+        if (!work.recorded) {
+            check(!after.count(workName));
+            continue;
+        }
+        bool contested = ours.count(work.name) > 0;
+        for (const auto& [otherName, other] : workFolders)
+            contested = contested || (otherName != workName && other.recorded && other.name == work.name);
+        if (contested)
+            continue;
+        const bool taken = before.count(work.name) > 0;
+        const QByteArray old = workName + "/old";
+        if (taken && work.copy && work.old) {
+            check(sameEntry(before, after, workName));
+            continue;
+        }
+        if (!taken && work.old) {
+            // Back under its name, or (when that rename failed) still moved aside.
+            const bool back = after.count(work.name) && after.at(work.name) == before.at(old)
+                && contains(after, work.name, subtree(before, old));
+            const bool aside = after.count(old) && after.at(old) == before.at(old)
+                && contains(after, old, subtree(before, old));
+            check(back || aside);
+            if (aside)
+                continue;
+        }
+        if (namesAreUtf8(before, workName))
+            check(!after.count(workName));
+    }
+}
+
+// A FileSwap commit of the input's files, killed at its step: every file
+// operation from there on fails and changes nothing (a write cut there
+// leaves its first bytes), as if the process had died.
+void runKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
+{
+    const common::SwapOps& real = common::defaultSwapOps();
+    int count = 0;
+    const auto alive = [&count, &commit] { return commit.killAt == 0 || ++count < commit.killAt; };
+    common::SwapOps ops;
+    ops.writeNew = [&](const QString& path, const QByteArray& content) {
+        const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
+        if (alive())
+            return real.writeNew(path, content);
+        if (cutHere && commit.cut > 0)
+            writeNew(QFile::encodeName(path), content.left(commit.cut));
+        return false;
+    };
+    ops.renameOver = [&](const QString& from, const QString& to) { return alive() && real.renameOver(from, to); };
+    ops.removeFile = [&](const QString& path) { return alive() && real.removeFile(path); };
+    ops.link = [&](const QString& existing, const QString& name) { return alive() && real.link(existing, name); };
+    ops.syncFolder = [&](const QString& folder) { return alive() && real.syncFolder(folder); };
+
+    const common::EntryFolder dir(QFile::decodeName(root));
+    common::FileSwap swap(scopeOf(kind), ops);
+    for (const auto& [name, bytes] : commit.moves) {
+        if (!swap.stageContent(swap.add(), dir.filePath(QFile::decodeName(name)), bytes))
+            return; // a save stops at a file it cannot write
+    }
+    for (const QByteArray& name : commit.removals)
+        swap.removeAfter(swap.add(), dir.filePath(QFile::decodeName(name)));
+    swap.commit();
+}
+
+// A commit killed at any step, then the cleaning: the commit's files all old
+// or all new, nothing of it left, every other entry as it was.
+void cleanKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
+{
+    // The folder as a save finds it: the cleaning every write makes first.
+    common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
+    const Tree old = treeOf(root);
+    // A record of the layout that the rule takes for ours but could not be
+    // recovered would contend with this commit's files.
+    for (const auto& [path, node] : old) {
+        std::set<QByteArray> named;
+        if (!path.contains('/') && isRecordFileName(path) && readRecord(node, old, named) != RecordRule::NotOurs)
+            return;
+    }
+    std::set<QByteArray> names;
+    for (const auto& [name, bytes] : commit.moves)
+        names.insert(name);
+    names.insert(commit.removals.cbegin(), commit.removals.cend());
+
+    runKilledCommit(root, kind, commit);
+    common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
+    const Tree after = treeOf(root);
+
+    // Every other entry as it was, and nothing of the commit left.
+    for (const auto& [path, node] : old) {
+        if (names.count(topName(path)))
+            continue;
+        const auto found = after.find(path);
+        check(found != after.end() && found->second == node);
+    }
+    for (const auto& [path, node] : after)
+        check(old.count(path) || names.count(topName(path)));
+    // All old, or all new.
+    bool allOld = true;
+    for (const QByteArray& name : names)
+        allOld = allOld && sameEntry(old, after, name);
+    bool allNew = true;
+    for (const auto& [name, bytes] : commit.moves) {
+        const auto found = after.find(name);
+        allNew = allNew && found != after.end() && found->second == Node {Type::File, bytes};
+    }
+    for (const QByteArray& name : commit.removals) {
+        const bool written = std::any_of(commit.moves.cbegin(), commit.moves.cend(),
+                                         [&name](const auto& move) { return move.first == name; });
+        allNew = allNew && (written || !after.count(name));
+    }
+    check(allOld || allNew);
+}
 
 } // namespace
 
@@ -371,98 +806,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (::mkdir(root.constData(), 0700) != 0)
         std::abort();
     makeSentinel(sentinel);
-    layOut(root, sentinel, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-
+    const Input input = layOut(root, sentinel, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const Tree sentinelBefore = treeOf(sentinel);
-    const Tree before = treeOf(root);
 
-    // What the rule calls ours, by top-level name.
-    std::set<QByteArray> ours;
-    std::map<QByteArray, Work> works;
-    for (const auto& [path, node] : before) {
-        if (path.contains('/'))
-            continue;
-        const Tree below = subtree(before, path);
-        if (isStagedName(path) && (node.type == Type::File || node.type == Type::Link)) {
-            ours.insert(path);
-        } else if (isSoundName(path) && node.type == Type::Folder) {
-            if (below.empty() || (below.size() == 1 && below.begin()->second.type == Type::File))
-                ours.insert(path);
-        } else if (isWorkName(path) && node.type == Type::Folder) {
-            Work work;
-            bool valid = true;
-            bool recorded = false;
-            for (const auto& [inner, entry] : below) {
-                if (inner.contains('/'))
-                    continue;
-                if (inner == "name" && entry.type == Type::File && entry.bytes.size() <= 4096
-                    && isValidUtf8(entry.bytes) && namesOneEntry(entry.bytes)) {
-                    recorded = true;
-                    work.name = entry.bytes;
-                } else if (inner == "copy" && entry.type == Type::Folder) {
-                    work.copy = true;
-                } else if (inner == "old") {
-                    work.old = true;
-                } else {
-                    valid = false;
-                }
-            }
-            if (below.empty() || (valid && recorded)) {
-                ours.insert(path);
-                works[path] = work;
-            }
-        }
-    }
+    const bool cardFolder = input.kind == Kind::CardGame || input.kind == Kind::CardFiles;
+    if (cardFolder && (!input.commit.moves.empty() || !input.commit.removals.empty()))
+        cleanKilledCommit(root, input.kind, input.commit);
+    else
+        cleanLaidOut(root, input.kind);
 
-    common::cleanLeftovers(QFile::decodeName(root), common::CleanScope::GamesFolder);
-
-    if (!(treeOf(sentinel) == sentinelBefore))
-        std::abort();
-    const Tree after = treeOf(root);
-    // Every entry that is not ours is still there, as it was.
-    for (const auto& [path, node] : before) {
-        if (ours.count(path.left(path.indexOf('/') < 0 ? path.size() : path.indexOf('/'))))
-            continue;
-        const auto found = after.find(path);
-        if (found == after.end() || !(found->second == node))
-            std::abort();
-    }
-    // Nothing new at the top but a name that a work folder of ours recorded.
-    for (const auto& [path, node] : after) {
-        if (path.contains('/') || before.count(path))
-            continue;
-        bool recorded = false;
-        for (const auto& [workName, work] : works)
-            recorded = recorded || (work.old && work.name == path);
-        if (!recorded)
-            std::abort();
-    }
-    // A moved-aside entry is removed only when its swap finished.
-    for (const auto& [workName, work] : works) {
-        if (!work.old)
-            continue;
-        bool contested = ours.count(work.name) > 0;
-        for (const auto& [otherName, other] : works)
-            contested = contested || (otherName != workName && other.old && other.name == work.name);
-        if (contested)
-            continue;
-        const bool taken = before.count(work.name) > 0;
-        const Tree old = subtree(before, workName + "/old");
-        const auto oldNode = before.find(workName + "/old");
-        if (!taken) {
-            // Still moved aside (it could not be put back), or back under its name.
-            const bool aside = contains(after, workName + "/old", old) && after.count(workName + "/old")
-                && after.at(workName + "/old") == oldNode->second;
-            const bool back = contains(after, work.name, old) && after.count(work.name)
-                && after.at(work.name) == oldNode->second;
-            if (!aside && !back)
-                std::abort();
-        } else if (work.copy) {
-            // A name taken while the copy is kept: nothing removed.
-            const Tree kept = subtree(before, workName);
-            if (!(subtree(after, workName) == kept))
-                std::abort();
-        }
-    }
+    check(treeOf(sentinel) == sentinelBefore);
     return 0;
 }
