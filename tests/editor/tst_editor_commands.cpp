@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "app/EditorTexts.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
@@ -441,6 +442,69 @@ private slots:
         QCOMPARE(w.PopupCartes()->ListIndex(), 3);
     }
 
+    // Tab passes through the text-size field between the focus canvas and
+    // the swap button: on a text card with a size of its own, leaving the
+    // field unchanged marks nothing, so Down shows the next pair without a
+    // question and the card file is not written; a size typed, or an arrow,
+    // marks card 1.
+    void textSize_marksCard1OnlyWhenTheSizeChanges()
+    {
+        Shown s;
+        WinMain& w = s.w;
+        // A text card as a text editor writes it: LF line ends.
+        const QByteArray card = "#ch22&c166534\nArbre\n";
+        const QString file = s.cartes() + QStringLiteral("/P05-1.txt");
+        testsupport::writeTestFile(file, card);
+        const int row = s.rowOf(QStringLiteral("P05"));
+        const auto showUnmarked = [&] {
+            w.PopupCartes()->setListIndex(row);
+            QCOMPARE(w.PopupCartes()->ListIndex(), row);
+            QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("22"));
+            QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
+            QVERIFY(!w.PushButtSauvFich()->isEnabled());
+        };
+        showUnmarked();
+
+        // Through the field and back, by Tab and Shift+Tab.
+        QVERIFY(s.tabTo(w.EdFieldTaillTxtC1()));
+        QVERIFY(s.tabTo(w.PushButtInvCart()));
+        QVERIFY(s.tabTo(w.CanvFocus(), true));
+        QCOMPARE(int(w.EdTailleTextCart1), 22);
+        QVERIFY(!w.DrapSauverCart1);
+        QVERIFY(!w.PushButtSauvFich()->isEnabled());
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+        QVERIFY(s.dialogs.boxes.empty());
+        QCOMPARE(testsupport::fileBytes(file), card);
+
+        // A size typed (Tab selects the field's text).
+        showUnmarked();
+        QVERIFY(s.tabTo(w.EdFieldTaillTxtC1()));
+        QTest::keyClicks(w.EdFieldTaillTxtC1(), QStringLiteral("30"));
+        QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("30"));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(w.focusWidget(), w.PushButtInvCart());
+        QCOMPARE(int(w.EdTailleTextCart1), 30);
+        QVERIFY(w.DrapSauverCart1);
+        QVERIFY(w.PushButtSauvFich()->isEnabled());
+        s.dialogs.answers = { 1, 2 }; // "Revenir", then "Continuer"
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(s.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(s.dialogs.boxes.back().request.message, Loc::Txt_CarteNonSauvees());
+        QCOMPARE(w.PopupCartes()->ListIndex(), row);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(s.dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+
+        // An arrow.
+        showUnmarked();
+        QTest::mouseClick(w.UpDownArrTaillTxtC()->upButton(), Qt::LeftButton);
+        QCOMPARE(int(w.EdTailleTextCart1), 23);
+        QVERIFY(w.DrapSauverCart1);
+        QVERIFY(w.PushButtSauvFich()->isEnabled());
+        QCOMPARE(testsupport::fileBytes(file), card);
+    }
+
     void navigation_withoutAnyGame_altDownDoesNothing()
     {
         Opened o(QStringList {});
@@ -628,8 +692,7 @@ private slots:
         QTest::keyClick(w.windowHandle(), Qt::Key_Up);
         QCOMPARE(w.PopupCartes()->ListIndex(), row);
         QVERIFY(w.RdButtOrdo(0)->isChecked());
-        // Backwards, so as not to pass the text-size field, whose leaving
-        // marks card 1 modified.
+        // Backwards, to the clear button.
         QVERIFY(s.tabTo(w.PushButtEffCarte(), true));
         QTest::keyClick(w.windowHandle(), Qt::Key_Down);
         QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);

@@ -612,6 +612,60 @@ private slots:
         QCOMPARE(result.width() % 2 + result.height() % 2, 0);
         QCOMPARE(saved, expected);
     }
+
+    // The proportions check box and the background colour take no focus
+    // from a click either, and Tab still reaches them: after a click on card
+    // 1 then on the control, Left moves card 1's picture instead of swapping
+    // the cards. With equal scales the check box changes no picture; the
+    // colour is the cards' background, not card 1.
+    void pictureSettings_leaveTheFocusOnCard1_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("ChBoxImgC1Prop") << "ChBoxImgC1Prop";
+        QTest::newRow("PushButtSelColFdImg") << "PushButtSelColFdImg";
+    }
+
+    void pictureSettings_leaveTheFocusOnCard1()
+    {
+        QFETCH(QString, control);
+        Shown s(true);
+        WinMain& w = s.w;
+        QCOMPARE(w.PopupCartes()->Text(), QStringLiteral("Abricot"));
+        auto* button = w.findChild<QAbstractButton*>(control);
+        QVERIFY(button != nullptr && button->isVisible() && button->isEnabled());
+        s.tabTo(button);
+        QCOMPARE(w.focusWidget(), button);
+
+        const QString file1 = TestAccess::elt(w, true).fileName();
+        const QString file2 = TestAccess::elt(w, false).fileName();
+        QTest::mouseClick(w.CanvC1(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 71));
+        QCOMPARE(w.focusWidget(), w.CanvC1());
+        const QImage picture = w.ImgCarte1;
+        const QPoint centre = TestAccess::centre1(w);
+        const QAbstractButton* proportions = w.findChild<QAbstractButton*>(QStringLiteral("ChBoxImgC1Prop"));
+        const bool checked = proportions->isChecked();
+        const std::pair marked { w.DrapSauverCart1, w.DrapSauverCart2 };
+        const QColor red(200, 30, 40);
+        s.dialogs.colours = { red };
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(Shown::idle());
+        QCOMPARE(nameOf(w.focusWidget()), nameOf(w.CanvC1()));
+        const bool colour = control == QLatin1String("PushButtSelColFdImg");
+        QCOMPARE(proportions->isChecked(), colour ? checked : !checked);
+        QCOMPARE(s.dialogs.colourDialogs.size(), std::size_t(colour ? 1 : 0));
+        QCOMPARE(w.CoulFondCanv, colour ? red : QColor(Qt::white));
+        QCOMPARE(w.ImgCarte1, picture);
+        QCOMPARE(TestAccess::centre1(w), centre);
+        QCOMPARE(std::pair(w.DrapSauverCart1, w.DrapSauverCart2), marked);
+
+        s.key(Qt::Key_Left);
+        QCOMPARE(TestAccess::centre1(w), centre - QPoint(1, 0));
+        QCOMPARE(TestAccess::elt(w, true).fileName(), file1);
+        QCOMPARE(TestAccess::elt(w, false).fileName(), file2);
+        QCOMPARE(nameOf(w.focusWidget()), nameOf(w.CanvC1()));
+        QCOMPARE(s.modalWindows, 0);
+    }
 };
 
 int main(int argc, char** argv)
