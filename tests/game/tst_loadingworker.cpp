@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -385,6 +386,52 @@ private slots:
             QVERIFY2((one == "Un" && two == "Deux") || (one == "Deux" && two == "Un"), (one + two).constData());
             QCOMPARE(namesIn(cartes).size(), 32);
         }
+    }
+
+    // A save that turned the card back from a JPEG into a PNG, killed
+    // before it removed the JPEG (which the game would take first): the
+    // cleaning that finishes the commit comes before the back is read.
+    void halfSavedCardBack_isReadOnceCleaned()
+    {
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        const auto picture = [](Qt::GlobalColor color, const char* format) {
+            QImage image(100, 142, QImage::Format_RGB32);
+            image.fill(color);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        // The save runs in a folder of its own, then what it left is laid
+        // into the card game.
+        const QString work = dir.filePath(QStringLiteral("work"));
+        const QString killed = dir.filePath(QStringLiteral("killed"));
+        QVERIFY(testsupport::writeFile(work + QStringLiteral("/Dos.jpg"), picture(Qt::red, "JPG")));
+        {
+            common::SwapOps ops;
+            ops.removeFile = [&](const QString& path) -> bool {
+                if (path.endsWith(QStringLiteral("/Dos.jpg")) && !QFileInfo::exists(killed))
+                    testsupport::snapshotFolder(work, killed);
+                return common::defaultSwapOps().removeFile(path);
+            };
+            common::FileSwap swap(ops);
+            const int back = swap.add();
+            QVERIFY(swap.stageContent(back, work + QStringLiteral("/Dos.png"), picture(Qt::blue, "PNG")));
+            swap.removeAfter(back, work + QStringLiteral("/Dos.jpg"));
+            swap.commit();
+        }
+        QVERIFY(QFileInfo::exists(killed + QStringLiteral("/Dos.jpg")));
+        for (const QString& name : namesIn(killed))
+            QVERIFY(QDir().rename(killed + u'/' + name, folder + u'/' + name));
+
+        Fixture f;
+        QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 16)));
+        QVERIFY(f.host.loaded);
+        const QRgb middle = f.loader.result().CarteVerso.pixel(50, 71);
+        QVERIFY2(qBlue(middle) > 200 && qRed(middle) < 50, qPrintable(QString::number(middle, 16)));
+        QCOMPARE(namesIn(folder), (QStringList { QStringLiteral("Cartes"), QStringLiteral("Dos.png") }));
     }
 
     void runningFlip_isStoppedBeforeTheBoardIsReset()
