@@ -332,15 +332,12 @@ namespace {
 // name of its folder, and is never followed.
 bool syncEntry(const QString& path)
 {
-    if (isFolderEntry(path))
+    const EntryKind kind = entryKind(path);
+    if (kind == EntryKind::Folder)
         return defaultSwapOps().syncFolder(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    QFile file(path);
     // A file system that cannot sync (EINVAL) keeps no more to sync.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
+    return kind == EntryKind::File && file.open(QIODevice::ReadOnly) && (::fsync(file.handle()) == 0 || errno == EINVAL);
 }
 
 // The real operation for each member that ops leaves empty.
