@@ -8,25 +8,19 @@
 
 #include <QAccessible>
 #include <QAbstractButton>
-#include <QAbstractSlider>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPainter>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <set>
-
-// The editor's keyboard as a keyboard-only user meets it: every control that
-// Tab reaches, what the arrows do on each, the pair order chosen by Tab and
-// Space, and card 1 keeping the focus through the picture tools.
+// The editor's keyboard as a keyboard-only user meets it: the pair order
+// chosen by Tab and Space, the games list's keys, and card 1 keeping the
+// focus through the picture tools. What the arrows do on every control:
+// tst_editor_arrows.
 
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
-namespace Loc = bdxcreator::Localisation;
 
 namespace bdxcreator {
 class TestAccess
@@ -166,113 +160,6 @@ QString nameOf(const QWidget* control)
     return control->objectName();
 }
 
-// The controls of the window that Tab can give the focus to now.
-QList<QWidget*> focusable(const WinMain& w)
-{
-    QList<QWidget*> controls;
-    for (QWidget* control : w.contenu()->findChildren<QWidget*>()) {
-        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled())
-            controls << control;
-    }
-    return controls;
-}
-
-// What the user sees of a control's own state.
-QVariant valueOf(const QWidget* control)
-{
-    if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        return button->isChecked();
-    if (auto* slider = qobject_cast<const QAbstractSlider*>(control))
-        return slider->value();
-    if (auto* list = qobject_cast<const QComboBox*>(control))
-        return list->currentIndex();
-    if (auto* field = qobject_cast<const QLineEdit*>(control))
-        return field->text();
-    if (auto* area = qobject_cast<const QTextEdit*>(control))
-        return area->toPlainText();
-    return {};
-}
-
-// Each control that Tab can reach, by what an arrow does on it.
-const QHash<QString, QString> kKinds = {
-    // Exactly the focus canvas's navigation.
-    { "CanvFocus", "navigation" },
-    { "PushButtOuvFich", "navigation" },
-    { "PushButtSauvFich", "navigation" },
-    { "RdButtOrdo0", "navigation" },
-    { "RdButtOrdo1", "navigation" },
-    { "BevButtEditTxt", "navigation" },
-    { "BevButtCentrTxt", "navigation" },
-    { "ChBoxImgC1Prop", "navigation" },
-    { "PushButtCentrImgC1", "navigation" },
-    { "PushButtAdjWImgC1", "navigation" },
-    { "PushButtAdjHImgC1", "navigation" },
-    { "PushButtSelColFdImg", "navigation" },
-    { "PushButtInvCart", "navigation" },
-    { "PushButtEffCarte", "navigation" },
-    { "PushButtSymAxeV", "navigation" },
-    { "PushButtSymAxeH", "navigation" },
-    { "PushButtJouerSon", "navigation" },
-    { "PushButtSelColText", "navigation" },
-    { "ChBoxCoulText", "navigation" },
-    { "PushButtRotD", "navigation" },
-    { "PushButtRotG", "navigation" },
-    { "PushButtRotC", "navigation" },
-    { "ChBoxPrLgTitr", "navigation" },
-    // The key acts on the control alone.
-    { "CanvC1", "card 1" },
-    { "SliderWc1", "slider" },
-    { "SliderHc1", "slider" },
-    { "PopMenuTypFichC1", "list" },
-    { "PopMenuTypFichC2", "list" },
-    { "PopupCartes", "rows" },
-    { "PopupJeux", "games" },
-    { "TxtFieldNomC", "field" },
-    { "EdFieldTaillTxtC1", "field" },
-    { "TxtFieldSlidWc1", "field" },
-    { "TxtFieldSlidHc1", "field" },
-    { "TxtAreaC1", "field" },
-};
-
-// The window's states in which the table presses the arrows; each brings
-// controls that no state before it lets Tab reach.
-const QStringList kStates = { "picture pair", "text pair", "sound pair", "text being written", "card 1 cleared" };
-
-void enterState(Shown& s, const QString& state)
-{
-    WinMain& w = s.w;
-    if (state == QLatin1String("picture pair")) {
-        s.show(QStringLiteral("Pomme"));
-    } else if (state == QLatin1String("sound pair")) {
-        s.show(QStringLiteral("Son"));
-    } else {
-        s.show(QStringLiteral("P05"));
-        if (state == QLatin1String("text being written")) {
-            QTest::mouseClick(w.BevButtEditTxt(), Qt::LeftButton);
-            QCOMPARE(w.focusWidget(), w.TxtAreaC1());
-        } else if (state == QLatin1String("card 1 cleared")) {
-            s.dialogs.answers = { 2 };
-            QTest::mouseClick(w.PushButtEffCarte(), Qt::LeftButton);
-            QVERIFY(w.TypCart1.isEmpty() && w.DrapSauverCart1);
-        }
-    }
-}
-
-// The controls that Tab reaches in each state of kStates.
-QList<QStringList> focusableByState()
-{
-    QList<QStringList> names;
-    for (const QString& state : kStates) {
-        Shown s;
-        enterState(s, state);
-        QStringList here;
-        for (const QWidget* control : focusable(s.w))
-            here << nameOf(control);
-        names << here;
-    }
-    return names;
-}
-
 } // namespace
 
 class TestEditorKeys : public QObject
@@ -343,165 +230,6 @@ private slots:
         QStringList expected { pair + u'-' + saved + QStringLiteral(".txt"), pair + u'-' + other + QStringLiteral(".txt") };
         expected.sort();
         QCOMPARE(QDir(s.cartes()).entryList({ pair + QStringLiteral("-*") }, QDir::Files, QDir::Name), expected);
-    }
-
-    // Every control that Tab reaches, in each state of the window, against
-    // each arrow: on a button, a check box or an order button the arrow does
-    // what it does on the focus canvas, and nothing else; elsewhere it acts
-    // on that control alone.
-    void arrows_onEveryControl_data()
-    {
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<int>("key");
-        const QList<QStringList> byState = focusableByState();
-        QStringList done;
-        for (qsizetype i = 0; i < kStates.size(); ++i) {
-            for (const QString& control : byState.at(i)) {
-                if (done.contains(control))
-                    continue;
-                done << control;
-                for (const auto& [key, name] : { std::pair { int(Qt::Key_Up), "Up" }, { int(Qt::Key_Down), "Down" },
-                                                 { int(Qt::Key_Left), "Left" }, { int(Qt::Key_Right), "Right" } })
-                    QTest::addRow("%s, %s, %s", qPrintable(kStates.at(i)), qPrintable(control), name)
-                        << kStates.at(i) << control << key;
-            }
-        }
-    }
-
-    void arrows_onEveryControl()
-    {
-        QFETCH(QString, state);
-        QFETCH(QString, control);
-        QFETCH(int, key);
-        const QString kind = kKinds.value(control);
-        QVERIFY2(!kind.isEmpty(), "a control that Tab reaches has no expected behaviour in the table");
-        Shown s;
-        WinMain& w = s.w;
-        enterState(s, state);
-        QWidget* target = nullptr;
-        for (QWidget* candidate : focusable(w)) {
-            if (nameOf(candidate) == control)
-                target = candidate;
-        }
-        QVERIFY(target != nullptr);
-        // Reached by the keyboard, as a user reaches it.
-        s.tabTo(target);
-        QCOMPARE(nameOf(w.focusWidget()), control);
-
-        const int row = w.PopupCartes()->ListIndex();
-        const QString file1 = TestAccess::elt(w, true).fileName();
-        const QString file2 = TestAccess::elt(w, false).fileName();
-        const bool modified1 = w.DrapSauverCart1;
-        const bool modified2 = w.DrapSauverCart2;
-        const QVariant value = valueOf(target);
-        const QPoint centre = TestAccess::centre1(w);
-        const QString game = w.NomJeuCour;
-        const int sliderW = w.SliderWc1()->value();
-        const int sliderH = w.SliderHc1()->value();
-        const bool up = key == Qt::Key_Up;
-        const bool down = key == Qt::Key_Down;
-        const bool leftRight = key == Qt::Key_Left || key == Qt::Key_Right;
-        const int lastRow = w.PopupCartes()->ListCount() - 1;
-
-        // What the key should do.
-        int expectedRow = row;
-        bool swapped = false;
-        QVariant expectedValue = value;
-        QPoint expectedCentre = centre;
-        QWidget* expectedFocus = target;
-        bool expected1 = modified1;
-        if (kind == QLatin1String("navigation") || kind == QLatin1String("rows")) {
-            if (up)
-                expectedRow = qMax(row - 1, 0);
-            if (down)
-                expectedRow = qMin(row + 1, lastRow);
-            swapped = kind == QLatin1String("navigation") && leftRight;
-            if (kind == QLatin1String("rows"))
-                expectedValue = expectedRow;
-        } else if (kind == QLatin1String("slider")) {
-            expectedValue = value.toInt() + (up || key == Qt::Key_Right ? 1 : -1);
-            expected1 = true; // the picture is drawn at the new scale
-        } else if (kind == QLatin1String("list")) {
-            const int count = static_cast<QComboBox*>(target)->count();
-            if (up)
-                expectedValue = qMax(value.toInt() - 1, 0);
-            if (down)
-                expectedValue = qMin(value.toInt() + 1, count - 1);
-        } else if (kind == QLatin1String("card 1")) {
-            const QPoint step = up ? QPoint(0, -1) : down ? QPoint(0, 1) : key == Qt::Key_Left ? QPoint(-1, 0)
-                                                                                                   : QPoint(1, 0);
-            expectedCentre = centre + step;
-            expected1 = true;
-        }
-        // Ending the text editing gives the focus to the focus canvas.
-        if (swapped && w.BevButtEditTxt()->isChecked())
-            expectedFocus = w.CanvFocus();
-        const bool rowChanges = expectedRow != row;
-        // Showing a row gives the focus to the focus canvas; the unsaved
-        // cards are asked about first.
-        if (rowChanges) {
-            expectedFocus = w.CanvFocus();
-            if (modified1 || modified2)
-                s.dialogs.answers = { 2 };
-        }
-        const std::size_t boxes = s.dialogs.boxes.size();
-
-        s.key(key);
-
-        // A control that the key disabled (Open, once a swap filled card 1)
-        // hands the focus to the focus canvas.
-        if (!target->isEnabled())
-            expectedFocus = w.CanvFocus();
-        QCOMPARE(s.modalWindows, 0);
-        QCOMPARE(w.NomJeuCour, game);
-        QCOMPARE(w.PopupCartes()->ListIndex(), expectedRow);
-        QCOMPARE(nameOf(w.focusWidget()), nameOf(expectedFocus));
-        QStringList questions;
-        for (std::size_t i = boxes; i < s.dialogs.boxes.size(); ++i) {
-            if (s.dialogs.boxes[i].request.message == Loc::Txt_CarteNonSauvees())
-                questions << s.dialogs.boxes[i].request.message;
-        }
-        QCOMPARE(questions.size(), rowChanges && (modified1 || modified2) ? 1 : 0);
-        if (rowChanges) {
-            QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
-            QVERIFY(TestAccess::elt(w, true).fileName() != file1);
-            return;
-        }
-        QCOMPARE(TestAccess::elt(w, true).fileName(), swapped ? file2 : file1);
-        QCOMPARE(TestAccess::elt(w, false).fileName(), swapped ? file1 : file2);
-        if (swapped) {
-            // Each card now holds the other's file.
-            QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
-        } else {
-            QCOMPARE(w.DrapSauverCart1, expected1);
-            QCOMPARE(w.DrapSauverCart2, modified2);
-            QCOMPARE(TestAccess::centre1(w), expectedCentre);
-            // No slider moved but the one that has the focus.
-            if (target != w.SliderWc1())
-                QCOMPARE(w.SliderWc1()->value(), sliderW);
-            if (target != w.SliderHc1())
-                QCOMPARE(w.SliderHc1()->value(), sliderH);
-        }
-        QCOMPARE(valueOf(target), expectedValue);
-    }
-
-    // The table above covers every control of the window that can take the
-    // focus from Tab.
-    void arrows_tableCoversEveryTabStop()
-    {
-        std::set<QString> covered;
-        for (const QStringList& names : focusableByState())
-            covered.insert(names.cbegin(), names.cend());
-        Shown s;
-        std::set<QString> all;
-        for (const QWidget* control : s.w.contenu()->findChildren<QWidget*>()) {
-            if (control->focusPolicy() & Qt::TabFocus)
-                all.insert(nameOf(control));
-        }
-        QCOMPARE(QStringList(covered.cbegin(), covered.cend()), QStringList(all.cbegin(), all.cend()));
-        for (const QString& name : all)
-            QVERIFY2(kKinds.contains(name), qPrintable(name));
     }
 
     // The games list's keys and wheel step through the card games and never
