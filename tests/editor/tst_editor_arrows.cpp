@@ -31,7 +31,6 @@
 #include <set>
 
 using bdxcreator::WinMain;
-using testsupport::EditorWindowFixture;
 namespace Loc = bdxcreator::Localisation;
 
 namespace {
@@ -61,55 +60,39 @@ class TestAccess
 public:
     static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
     static QPoint centre1(const WinMain& w) { return { w.Canv1X, w.Canv1Y }; }
-    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
-    static void enableForReal(WinMain& w) { w.m_hooks.EnableMenuBoutons = nullptr; }
 
     // What the window keeps of the pair on show beside its controls.
     static QStringList memory(const WinMain& w)
     {
         return {
-            QStringLiteral("card 1 at %1,%2, moved from %3,%4, file '%5', unread '%6', former '%7', cleared %8, "
-                           "original %9")
-                .arg(w.Canv1X).arg(w.Canv1Y).arg(w.MemX).arg(w.MemY)
-                .arg(w.C1_Elt.filePath(), w.m_fichNonLu1, w.m_fichAncien1.filePath())
-                .arg(w.m_carteEffacee1)
-                .arg(digest(w.ImgOrg1)),
-            QStringLiteral("card 2 at %1,%2, scale %3 x %4, file '%5', unread '%6', former '%7', cleared %8, "
-                           "original %9")
-                .arg(w.Canv2X).arg(w.Canv2Y).arg(w.SliderWc2).arg(w.SliderHc2)
-                .arg(w.C2_Elt.filePath(), w.m_fichNonLu2, w.m_fichAncien2.filePath())
-                .arg(w.m_carteEffacee2)
-                .arg(digest(w.ImgOrg2)),
+            card(1,
+                 QStringLiteral("at %1,%2, moved from %3,%4").arg(w.Canv1X).arg(w.Canv1Y).arg(w.MemX).arg(w.MemY),
+                 w.C1_Elt, w.m_fichNonLu1, w.m_fichAncien1, w.m_carteEffacee1, w.ImgOrg1),
+            card(2,
+                 QStringLiteral("at %1,%2, scale %3 x %4")
+                     .arg(w.Canv2X).arg(w.Canv2Y).arg(w.SliderWc2).arg(w.SliderHc2),
+                 w.C2_Elt, w.m_fichNonLu2, w.m_fichAncien2, w.m_carteEffacee2, w.ImgOrg2),
             QStringLiteral("rows on show: games %1, pairs %2").arg(w.MemPopJInd).arg(w.MemPopCInd),
         };
+    }
+
+private:
+    // One card's line of the memory; where: its place and what goes with it.
+    static QString card(int n, const QString& where, const QFileInfo& file, const QString& unread,
+                        const QFileInfo& former, bool cleared, const QImage& original)
+    {
+        return QStringLiteral("card %1 %2, file '%3', unread '%4', former '%5', cleared %6, original %7")
+            .arg(QString::number(n), where, file.filePath(), unread, former.filePath())
+            .arg(cleared)
+            .arg(digest(original));
     }
 };
 } // namespace bdxcreator
 
 using bdxcreator::TestAccess;
+using testsupport::nameOf;
 
 namespace {
-
-// A picture whose every pixel differs from its neighbours', so that a
-// mirror, a turn, a fit or a move shows in it.
-QImage gradient(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixelColor(x, y, QColor(2 * x, y, (x * 7 + y * 3) % 256));
-    }
-    return picture;
-}
-
-QString nameOf(const QWidget* control)
-{
-    if (control == nullptr)
-        return QStringLiteral("(none)");
-    if (auto* member = qobject_cast<const bdxcreator::RdButtOrdo*>(control))
-        return control->objectName() + QString::number(member->Index());
-    return control->objectName();
-}
 
 // The controls of the window that Tab can give the focus to now.
 QList<QWidget*> focusable(const WinMain& w)
@@ -183,85 +166,9 @@ const QHash<QString, QString> kKinds = {
 // controls that no state before it lets Tab reach.
 const QStringList kStates = { "picture pair", "text pair", "sound pair", "text being written", "card 1 cleared" };
 
-// Classic, shown on screen with the program's own layout and enabling: the
-// text pairs "P00" to "P12", the ordered text pair "P13" ("-A", "-B"), the
-// picture pair "Pomme" and the sound pair "Son". Any window that would wait
-// for an answer is closed and counted.
-struct Shown
+// Classic shown, and what a row can change in it.
+struct Shown : testsupport::ShownClassic
 {
-    testsupport::ScriptedDialogs dialogs;
-    testsupport::CountingBeeper beeper;
-    testsupport::FakeSounds sounds;
-    EditorWindowFixture f;
-    WinMain w;
-    QTimer modalGuard;
-    int modalWindows = 0;
-
-    Shown()
-    {
-        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
-        for (const char* card : { "P14-1.txt", "P14-2.txt", "P15-1.txt", "P15-2.txt" })
-            QVERIFY(QFile::remove(cartes() + u'/' + QLatin1String(card)));
-        QVERIFY(QFile::rename(cartes() + QStringLiteral("/P13-1.txt"), cartes() + QStringLiteral("/P13-A.txt")));
-        QVERIFY(QFile::rename(cartes() + QStringLiteral("/P13-2.txt"), cartes() + QStringLiteral("/P13-B.txt")));
-        for (const char* card : { "Pomme-1.png", "Pomme-2.png" })
-            QVERIFY(gradient(QSize(100, 142)).save(cartes() + u'/' + QLatin1String(card)));
-        testsupport::writeTestFile(cartes() + QStringLiteral("/Son-1.wav"), "RIFF");
-        testsupport::writeTestFile(cartes() + QStringLiteral("/Son-2.wav"), "RIFF");
-        QObject::connect(&modalGuard, &QTimer::timeout, &modalGuard, [this] {
-            for (QWidget* window : { QApplication::activeModalWidget(), QApplication::activePopupWidget() }) {
-                if (window == nullptr || !window->isVisible())
-                    continue;
-                ++modalWindows;
-                // A window of the program takes Escape as its cancel button.
-                if (window == QApplication::activeModalWidget())
-                    QTest::keyClick(window, Qt::Key_Escape);
-                else
-                    window->close();
-            }
-        });
-        modalGuard.start(0);
-        f.attach(w, true);
-        TestAccess::layOutForReal(w);
-        TestAccess::enableForReal(w);
-        w.Event_Open();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(dialogs.boxes.empty());
-    }
-
-    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
-
-    int rowOf(const QString& pair) const
-    {
-        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
-            if (w.PopupCartes()->List(row) == pair)
-                return row;
-        }
-        return -1;
-    }
-
-    void show(const QString& pair)
-    {
-        const int row = rowOf(pair);
-        QVERIFY2(row > 2, qPrintable(pair));
-        w.PopupCartes()->setListIndex(row);
-        QCOMPARE(w.PopupCartes()->ListIndex(), row);
-        QCOMPARE(w.focusWidget(), w.CanvFocus());
-    }
-
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(w.windowHandle(), Qt::Key(key), modifiers);
-    }
-
-    // Presses Tab until control has the focus, at most a round of the window.
-    void tabTo(const QWidget* control)
-    {
-        for (int i = 0; i < 80 && w.focusWidget() != control; ++i)
-            key(Qt::Key_Tab);
-    }
-
     // Everything a row looks at or could change, as lines: the focus, the
     // controls, the window's cards and their memory, the files of the card
     // games, and the answers still queued.

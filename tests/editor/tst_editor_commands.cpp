@@ -29,15 +29,12 @@ using testsupport::EditorWindowFixture;
 namespace Loc = bdxcreator::Localisation;
 
 namespace bdxcreator {
-// The window's card files and its own layout in place of the fixture's.
+// The window's card files.
 class TestAccess
 {
 public:
     static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
     static QImage& org1(WinMain& w) { return w.ImgOrg1; }
-    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
-    // The controls enabled as the program enables them.
-    static void enableForReal(WinMain& w) { w.m_hooks.EnableMenuBoutons = nullptr; }
 };
 } // namespace bdxcreator
 
@@ -60,8 +57,8 @@ struct Opened
     {
         for (const QString& game : games)
             testsupport::writeSmallCardGame(f.jeux, game);
+        f.realLayout = true;
         f.attach(w, true);
-        TestAccess::layOutForReal(w);
         w.Event_Open();
         f.calls.clear();
     }
@@ -72,14 +69,8 @@ struct Opened
 
 // Classic with a picture pair "Champignon" among its text pairs, opened in
 // the window shown on screen, its controls enabled as the program does.
-struct Shown
+struct Shown : testsupport::ShownWindow
 {
-    testsupport::ScriptedDialogs dialogs;
-    testsupport::CountingBeeper beeper;
-    testsupport::FakeSounds sounds;
-    EditorWindowFixture f;
-    WinMain w;
-
     Shown()
     {
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
@@ -92,43 +83,7 @@ struct Shown
             picture.setPixelColor(5, 5, Qt::white);
             QVERIFY(picture.save(cartes() + u'/' + QLatin1String(card)));
         }
-        f.attach(w, true);
-        TestAccess::layOutForReal(w);
-        TestAccess::enableForReal(w);
-        w.Event_Open();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(dialogs.boxes.empty());
-    }
-
-    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
-
-    int rowOf(const QString& pair) const
-    {
-        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
-            if (w.PopupCartes()->List(row) == pair)
-                return row;
-        }
-        return -1;
-    }
-
-    // Waits until a turn under way has ended.
-    static bool idle()
-    {
-        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
-    }
-
-    // Presses Tab (Shift+Tab backwards) until control has the focus, at most
-    // a round of the window.
-    bool tabTo(const QWidget* control, bool backwards = false)
-    {
-        for (int i = 0; i < 80 && w.focusWidget() != control; ++i) {
-            if (backwards)
-                QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
-        }
-        return w.focusWidget() == control;
+        open(false);
     }
 };
 

@@ -20,7 +20,6 @@
 // tst_editor_arrows.
 
 using bdxcreator::WinMain;
-using testsupport::EditorWindowFixture;
 
 namespace bdxcreator {
 class TestAccess
@@ -28,139 +27,12 @@ class TestAccess
 public:
     static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
     static QPoint centre1(const WinMain& w) { return { w.Canv1X, w.Canv1Y }; }
-    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
-    static void enableForReal(WinMain& w) { w.m_hooks.EnableMenuBoutons = nullptr; }
 };
 } // namespace bdxcreator
 
 using bdxcreator::TestAccess;
-
-namespace {
-
-// A picture whose every pixel differs from its neighbours', so that a
-// mirror, a turn, a fit or a move shows in it.
-QImage gradient(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixelColor(x, y, QColor(2 * x, y, (x * 7 + y * 3) % 256));
-    }
-    return picture;
-}
-
-// Classic, shown on screen with the program's own layout and enabling: the
-// text pairs "P00" to "P12", the ordered text pair "P13" ("-A", "-B"), the
-// picture pair "Pomme" and the sound pair "Son"; with smallPicture, the
-// picture pair "Abricot" (80 x 120, which the fit buttons enlarge) in place
-// of "P12", shown first. Any window that would wait for an answer is closed and counted.
-struct Shown
-{
-    testsupport::ScriptedDialogs dialogs;
-    testsupport::CountingBeeper beeper;
-    testsupport::FakeSounds sounds;
-    EditorWindowFixture f;
-    WinMain w;
-    QTimer modalGuard;
-    int modalWindows = 0;
-
-    explicit Shown(bool smallPicture = false)
-    {
-        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
-        for (const char* card : { "P14-1.txt", "P14-2.txt", "P15-1.txt", "P15-2.txt" })
-            QVERIFY(QFile::remove(cartes() + u'/' + QLatin1String(card)));
-        QVERIFY(QFile::rename(cartes() + QStringLiteral("/P13-1.txt"), cartes() + QStringLiteral("/P13-A.txt")));
-        QVERIFY(QFile::rename(cartes() + QStringLiteral("/P13-2.txt"), cartes() + QStringLiteral("/P13-B.txt")));
-        for (const char* card : { "Pomme-1.png", "Pomme-2.png" })
-            QVERIFY(gradient(QSize(100, 142)).save(cartes() + u'/' + QLatin1String(card)));
-        if (smallPicture) {
-            QVERIFY(QFile::remove(cartes() + QStringLiteral("/P12-1.txt")));
-            QVERIFY(QFile::remove(cartes() + QStringLiteral("/P12-2.txt")));
-            for (const char* card : { "Abricot-1.png", "Abricot-2.png" })
-                QVERIFY(gradient(QSize(80, 120)).save(cartes() + u'/' + QLatin1String(card)));
-        }
-        testsupport::writeTestFile(cartes() + QStringLiteral("/Son-1.wav"), "RIFF");
-        testsupport::writeTestFile(cartes() + QStringLiteral("/Son-2.wav"), "RIFF");
-        QObject::connect(&modalGuard, &QTimer::timeout, &modalGuard, [this] {
-            for (QWidget* window : { QApplication::activeModalWidget(), QApplication::activePopupWidget() }) {
-                if (window == nullptr || !window->isVisible())
-                    continue;
-                ++modalWindows;
-                // A window of the program takes Escape as its cancel button.
-                if (window == QApplication::activeModalWidget())
-                    QTest::keyClick(window, Qt::Key_Escape);
-                else
-                    window->close();
-            }
-        });
-        modalGuard.start(0);
-        f.attach(w, true);
-        TestAccess::layOutForReal(w);
-        TestAccess::enableForReal(w);
-        w.Event_Open();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        // A picture that is not the size of a card is told of.
-        QCOMPARE(dialogs.boxes.size(), std::size_t(smallPicture ? 1 : 0));
-    }
-
-    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
-
-    int rowOf(const QString& pair) const
-    {
-        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
-            if (w.PopupCartes()->List(row) == pair)
-                return row;
-        }
-        return -1;
-    }
-
-    void show(const QString& pair)
-    {
-        const int row = rowOf(pair);
-        QVERIFY2(row > 2, qPrintable(pair));
-        w.PopupCartes()->setListIndex(row);
-        QCOMPARE(w.PopupCartes()->ListIndex(), row);
-        QCOMPARE(w.focusWidget(), w.CanvFocus());
-    }
-
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(w.windowHandle(), Qt::Key(key), modifiers);
-    }
-
-    // Presses Tab (Shift+Tab backwards) until control has the focus, at most
-    // a round of the window; the controls that had it on the way, in order.
-    QList<QWidget*> tabTo(const QWidget* control, bool backwards = false)
-    {
-        QList<QWidget*> visited;
-        for (int i = 0; i < 80 && w.focusWidget() != control; ++i) {
-            if (backwards)
-                key(Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                key(Qt::Key_Tab);
-            visited << w.focusWidget();
-        }
-        return visited;
-    }
-
-    // Waits until a turn under way has ended.
-    static bool idle()
-    {
-        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
-    }
-};
-
-QString nameOf(const QWidget* control)
-{
-    if (control == nullptr)
-        return QStringLiteral("(none)");
-    if (auto* member = qobject_cast<const bdxcreator::RdButtOrdo*>(control))
-        return control->objectName() + QString::number(member->Index());
-    return control->objectName();
-}
-
-} // namespace
+using testsupport::nameOf;
+using Shown = testsupport::ShownClassic;
 
 class TestEditorKeys : public QObject
 {
@@ -198,7 +70,8 @@ private slots:
         QCOMPARE(w.RdButtOrdo(0)->isChecked(), !ordered);
         const QString before = ordered ? QStringLiteral("A") : QStringLiteral("1");
 
-        const QList<QWidget*> visited = s.tabTo(w.RdButtOrdo(target), backwards);
+        QList<QWidget*> visited;
+        s.tabTo(w.RdButtOrdo(target), backwards, &visited);
         QCOMPARE(nameOf(w.focusWidget()), nameOf(w.RdButtOrdo(target)));
         // The other order button was the stop before, whether selected or not.
         QCOMPARE(nameOf(visited.value(visited.size() - 2)), nameOf(w.RdButtOrdo(1 - target)));
