@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 namespace platform {
@@ -136,8 +137,14 @@ private:
     // A key down, as its press was seen.
     struct Down
     {
-        QPointer<QWindow> window;  // the window it was pressed in
-        bool beforeModal = false; // a modal window opened since
+        explicit Down(QWindow* pressedIn)
+            : window(pressedIn)
+        {
+        }
+
+        QPointer<QWindow> window;         // the window it was pressed in
+        bool beforeModal = false;        // a modal window opened since
+        std::optional<quint64> releasedAt; // its release, kept from another window
     };
 
     // Follows the keys down; true when the event belongs to a key pressed
@@ -150,17 +157,34 @@ private:
     {
         const qint64 id = keyIdOf(key);
         QWindow* window = windowOf(watched);
-        const bool freshPress = key->type() == QEvent::KeyPress && !key->isAutoRepeat();
-        auto found = m_down.find(id);
-        if (freshPress && (found == m_down.end() || watched->isWindowType())) {
-            m_down[id] = Down{window, false};
+        const QEvent::Type type = key->type();
+        const auto found = m_down.find(id);
+        if (found == m_down.end()) {
+            if (type == QEvent::KeyPress && !key->isAutoRepeat())
+                m_down.emplace(id, Down(window));
             return false;
         }
-        if (found == m_down.end())
+        Down& down = found->second;
+        // An X11 repeat is a release and a press of the same moment; when
+        // the press is late, Qt marks neither as a repeat. A press made
+        // again by a hand comes later.
+        const bool fresh = !key->isAutoRepeat()
+            && (type == QEvent::KeyRelease || !down.releasedAt || *down.releasedAt != key->timestamp());
+        if (type == QEvent::ShortcutOverride && fresh)
             return false;
-        const bool swallowed = found->second.beforeModal && found->second.window.data() != window;
-        if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-            m_down.erase(found);
+        if (type == QEvent::KeyPress && fresh && (down.releasedAt || watched->isWindowType())) {
+            down = Down(window);
+            return false;
+        }
+        const bool swallowed = down.beforeModal && down.window.data() != window;
+        if (type == QEvent::KeyRelease && fresh) {
+            if (swallowed)
+                down.releasedAt = key->timestamp();
+            else
+                m_down.erase(found);
+        } else if (type == QEvent::KeyPress) {
+            down.releasedAt.reset();
+        }
         return swallowed;
     }
 

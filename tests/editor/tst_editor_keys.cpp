@@ -619,19 +619,23 @@ private slots:
     // answers it: its repeats and its release reach none of the box, which
     // keeps its default button "Revenir"; a fresh Return then answers with
     // it and the swapped pair stays on screen, modified. Up and Down open the
-    // question themselves; with the others held, the pairs list moves.
+    // question themselves; with the others held, the pairs list moves. The
+    // last row's repeats are the ones Qt does not mark on X11.
     void heldKey_neverAnswersTheUnsavedQuestion_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("unmarked");
         for (const auto& [key, name] : { std::pair { Qt::Key_Down, "Down" }, { Qt::Key_Up, "Up" },
                                          { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" }, { Qt::Key_Tab, "Tab" },
                                          { Qt::Key_Space, "Space" }, { Qt::Key_Return, "Return" } })
-            QTest::newRow(name) << int(key);
+            QTest::newRow(name) << int(key) << false;
+        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true;
     }
 
     void heldKey_neverAnswersTheUnsavedQuestion()
     {
         QFETCH(int, key);
+        QFETCH(bool, unmarked);
         Shown s;
         WinMain& w = s.w;
         s.show(QStringLiteral("Pomme"));
@@ -640,7 +644,9 @@ private slots:
         testsupport::platformClick(Qt::Key_Left);
         QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
 
-        testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key_Return });
+        using Repeats = testsupport::HeldKeyOverModal::Repeats;
+        testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key_Return },
+                                           unmarked ? Repeats::Unmarked : Repeats::Marked);
         const int row = w.PopupCartes()->ListIndex();
         QString file1;
         QString file2;

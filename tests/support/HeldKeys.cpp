@@ -4,10 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest/qtestkeyboard.h>
+#include <QTest>
 
 namespace testsupport {
 
@@ -56,9 +57,36 @@ void platformClick(Qt::Key key)
     platformKey(QEvent::KeyRelease, key);
 }
 
-HeldKeyOverModal::HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, int repeats)
+void unmarkedRepeats(Qt::Key key, int count)
+{
+    // Far from the milliseconds since the start that the other events carry.
+    static quint64 moment = quint64(1) << 40;
+    for (int i = 0; i < count; ++i) {
+        ++moment;
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QWindow* window = QGuiApplication::focusWindow();
+            if (window == nullptr)
+                return;
+            QKeyEvent event(type, key, Qt::NoModifier, textOf(key));
+            event.setTimestamp(moment);
+            QCoreApplication::sendEvent(window, &event);
+        }
+    }
+}
+
+void nextMoment()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Two milliseconds on this clock: at least one on the platform's.
+    if (!QTest::qWaitFor([&clock] { return clock.elapsed() >= 2; }))
+        qWarning("the clock did not move");
+}
+
+HeldKeyOverModal::HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, Repeats kind, int repeats)
     : m_held(held)
     , m_answer(std::move(answer))
+    , m_kind(kind)
     , m_repeats(repeats)
 {
     qApp->installEventFilter(this);
@@ -107,12 +135,16 @@ void HeldKeyOverModal::drive()
     hadTheKeyboard = QGuiApplication::focusWindow() == window->windowHandle();
     if (atOpen)
         atOpen(window);
-    platformRepeats(m_held, m_repeats);
+    if (m_kind == Repeats::Marked)
+        platformRepeats(m_held, m_repeats);
+    else
+        unmarkedRepeats(m_held, m_repeats);
     platformKey(QEvent::KeyRelease, m_held);
     openAfterHold = window && window->isVisible();
     if (openAfterHold && afterHold)
         afterHold(window);
     m_holding = false;
+    nextMoment();
     for (Qt::Key key : std::as_const(m_answer)) {
         if (window && window->isVisible())
             platformClick(key);
