@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 
+#include "HeldKeys.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
@@ -9,6 +10,9 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -266,6 +270,98 @@ private slots:
         QCOMPARE(TestAccess::elt(w, false).fileName(), file2);
         QCOMPARE(nameOf(w.focusWidget()), nameOf(w.CanvC1()));
         QCOMPARE(s.modalWindows, 0);
+    }
+
+    // A key held since before the unsaved-changes question opened never
+    // answers it: its repeats and its release reach none of the box, which
+    // keeps its default button "Revenir"; a fresh Return then answers with
+    // it and the swapped pair stays on screen, modified. Up and Down open the
+    // question themselves; with the others held, the pairs list moves. The
+    // last row's repeats are the ones Qt does not mark on X11.
+    void heldKey_neverAnswersTheUnsavedQuestion_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("unmarked");
+        for (const auto& [key, name] : { std::pair { Qt::Key_Down, "Down" }, { Qt::Key_Up, "Up" },
+                                         { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" }, { Qt::Key_Tab, "Tab" },
+                                         { Qt::Key_Space, "Space" }, { Qt::Key_Return, "Return" } })
+            QTest::newRow(name) << int(key) << false;
+        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true;
+    }
+
+    void heldKey_neverAnswersTheUnsavedQuestion()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, unmarked);
+        Shown s;
+        WinMain& w = s.w;
+        s.show(QStringLiteral("Pomme"));
+        s.modalGuard.stop();
+        platform::setDialogs(nullptr); // the program's own message box
+        testsupport::platformClick(Qt::Key_Left);
+        QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
+
+        using Repeats = testsupport::HeldKeyOverModal::Repeats;
+        testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key_Return },
+                                           unmarked ? Repeats::Unmarked : Repeats::Marked);
+        const int row = w.PopupCartes()->ListIndex();
+        QString file1;
+        QString file2;
+        QString question;
+        // The caption of the button that has the focus (the box dies with
+        // its answer).
+        const auto focused = [](const QWidget* box) {
+            auto* button = qobject_cast<const QAbstractButton*>(box->focusWidget());
+            return button != nullptr ? button->text() : QStringLiteral("(no button)");
+        };
+        QString focusAtOpen;
+        QString focusAfterHold;
+        user.atOpen = [&](QWidget* box) {
+            file1 = TestAccess::elt(w, true).fileName();
+            file2 = TestAccess::elt(w, false).fileName();
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                question = message->text();
+            focusAtOpen = focused(box);
+        };
+        user.afterHold = [&](QWidget* box) { focusAfterHold = focused(box); };
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key(key));
+        if (!user.driven)
+            w.PopupCartes()->setListIndex(row + 1);
+        QVERIFY(user.driven);
+
+        QCOMPARE(question, Loc::Txt_CarteNonSauvees());
+        QVERIFY(user.hadTheKeyboard);
+        QVERIFY(user.openAfterHold);
+        QCOMPARE(focusAtOpen, Loc::Btn_Revenir());
+        QCOMPARE(focusAfterHold, focusAtOpen);
+        QVERIFY(user.answered);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row);
+        QCOMPARE(TestAccess::elt(w, true).fileName(), file1);
+        QCOMPARE(TestAccess::elt(w, false).fileName(), file2);
+        QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
+        // Nor did the key reach the box unseen.
+        QCOMPARE(user.heldKeyEvents, QStringList());
+    }
+
+    // A key pressed after the question opened acts in it: Down, held until
+    // the question came, then Right and Return afresh answer "Continuer".
+    void freshKeys_stillAnswerTheUnsavedQuestion()
+    {
+        Shown s;
+        WinMain& w = s.w;
+        s.show(QStringLiteral("Pomme"));
+        s.modalGuard.stop();
+        platform::setDialogs(nullptr);
+        testsupport::platformClick(Qt::Key_Left);
+        const int row = w.PopupCartes()->ListIndex();
+
+        testsupport::HeldKeyOverModal user(Qt::Key_Down, { Qt::Key_Right, Qt::Key_Return });
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Down);
+        QVERIFY(user.driven);
+        QVERIFY(user.openAfterHold);
+        QVERIFY(user.answered);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+        QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
     }
 };
 
