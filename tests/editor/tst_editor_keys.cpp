@@ -24,6 +24,7 @@
 // tst_editor_arrows.
 
 using bdxcreator::WinMain;
+namespace Loc = bdxcreator::Localisation;
 
 namespace bdxcreator {
 class TestAccess
