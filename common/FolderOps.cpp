@@ -226,6 +226,46 @@ bool renameEntry(const QString& from, const QString& to)
 
 namespace {
 
+// Puts a regular file's content, or a folder's names, on disk. A link is a
+// name of its folder, and is never followed.
+bool syncEntry(const QString& path)
+{
+    const EntryKind kind = entryKind(path);
+    if (kind == EntryKind::Folder)
+        return defaultSwapOps().syncFolder(path);
+    QFile file(path);
+    // A file system that cannot sync (EINVAL) keeps no more to sync.
+    return kind == EntryKind::File && file.open(QIODevice::ReadOnly) && (::fsync(file.handle()) == 0 || errno == EINVAL);
+}
+
+// The real operation for each member that ops leaves empty.
+FolderSwapOps completed(FolderSwapOps ops)
+{
+    if (!ops.sync)
+        ops.sync = syncEntry;
+    if (!ops.rename)
+        ops.rename = renameEntry;
+    return ops;
+}
+
+// Puts a finished copy on disk before it takes its name: each regular file,
+// each folder once what it holds is, the folder itself last (a link is a name
+// of its folder). False at the first failure.
+bool syncTree(const QString& folder, const FolderSwapOps& ops)
+{
+    const std::optional<QStringList> names = plainListFolder(folder);
+    if (!names)
+        return false;
+    const EntryFolder dir(folder);
+    for (const QString& name : *names) {
+        const QString path = dir.filePath(name);
+        const EntryKind kind = entryKind(path);
+        if (kind == EntryKind::Folder ? !syncTree(path, ops) : kind == EntryKind::File && !ops.sync(path))
+            return false;
+    }
+    return ops.sync(folder);
+}
+
 // Makes a fresh work folder in parent and records name in it before anything
 // else, so that every work folder of ours names what it is for; empty on
 // failure (nothing is then left). The record is written whole under a staged
@@ -261,8 +301,9 @@ QString makeWorkFolder(const QString& parent, const QString& name)
 
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace, const ListFolder& listFolder,
-                        const RenameEntry& rename)
+                        const FolderSwapOps& givenOps)
 {
+    const FolderSwapOps ops = completed(givenOps);
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
     const QString destination = EntryFolder(parent).filePath(name);
@@ -274,32 +315,41 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
     const auto dropWork = [&work] { removeWork(work); };
-    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder)) {
+    // The copy whole on disk before it takes the name: a power cut after the
+    // swap never leaves empty files in place of the old entry.
+    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder) || !syncTree(copy, ops)) {
         dropWork();
         return SwapResult::CopyFailed;
     }
     bool replacing = false;
     if (replace && entryExists(destination)) {
-        if (!rename(destination, old)) {
+        if (!ops.rename(destination, old)) {
             dropWork();
             return SwapResult::CannotMoveAside;
         }
         replacing = true;
     }
-    if (!rename(copy, destination)) {
+    if (!ops.rename(copy, destination)) {
         // When the old entry cannot be put back, the work folder is kept
         // whole, the copy with it, so that it never reads as a finished
         // swap: the next cleaning puts the old entry back under a free name,
         // or leaves everything to the user when the name was taken.
-        if (!replacing || rename(old, destination))
+        if (!replacing || ops.rename(old, destination))
             dropWork();
         return SwapResult::SwapFailed;
     }
-    dropWork();
+    // The new name on disk before the old entry goes. When it cannot be put
+    // there, the work folder (the name taken, "old" kept) is left for the
+    // next cleaning of parent, which removes it.
+    if (ops.sync(parent))
+        dropWork();
     return SwapResult::Done;
 }
 
-FolderBuild::FolderBuild(const QString& parent, const QString& name) : m_parent(parent), m_name(name)
+FolderBuild::FolderBuild(const QString& parent, const QString& name, const FolderSwapOps& ops)
+    : m_ops(completed(ops))
+    , m_parent(parent)
+    , m_name(name)
 {
     cleanLeftovers(parent, CleanScope::GamesFolder);
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
@@ -328,8 +378,15 @@ FolderBuild::Placed FolderBuild::place()
     const QString destination = EntryFolder(m_parent).filePath(m_name);
     if (entryExists(destination))
         return Placed::NameTaken;
-    if (!renameEntry(path(), destination))
+    // The built folder's names on disk before it takes its name; its files
+    // and their folders were synced by their writer.
+    if (!m_ops.sync(path()))
+        return Placed::Failed;
+    if (!m_ops.rename(path(), destination))
         return entryExists(destination) ? Placed::NameTaken : Placed::Failed;
+    // Placed: a power cut that loses the new name leaves the work folder with
+    // the name free, which the next cleaning removes.
+    m_ops.sync(m_parent);
     removeWork(m_work);
     m_work.clear();
     return Placed::Done;

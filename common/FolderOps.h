@@ -54,35 +54,47 @@ enum class SwapResult {
                       // when it cannot be, kept aside with the copy for the next cleaning
 };
 
-// Renames an entry without replacing one (renameEntry); tests pass one that fails.
-using RenameEntry = std::function<bool(const QString& from, const QString& to)>;
+// The steps by which copyThenSwap and FolderBuild put their work on disk and
+// move it in. Tests replace some of them to see their order or make one
+// fail; a member left empty is the real one.
+struct FolderSwapOps
+{
+    // Puts a regular file's content, or a folder's names, on disk.
+    std::function<bool(const QString& path)> sync;
+    // renameEntry.
+    std::function<bool(const QString& from, const QString& to)> rename;
+};
 
 // Makes parent/name a complete copy of the folder source. The work happens in
 // a hidden work folder of parent (".bdx-swap-N"): the name is recorded in
-// "name" first, the copy is built there as "copy"; once it is complete an old
-// entry of that name moved aside to "old" (with replace; without, it fails
-// the swap), the copy renamed to the name and the work folder removed. A
-// failure anywhere leaves the old entry (if any) as it was, or, when it
-// cannot be put back, the work folder whole for the next cleaning. The
-// leftovers of parent are cleaned first (a GamesFolder), and parent is locked
-// (shared) while the work lasts. The caller has checked that source and
-// parent do not overlap and that name is a checked path component.
+// "name" first, the copy is built there as "copy" and put on disk (every
+// file and folder synced); once it is complete an old entry of that name
+// moved aside to "old" (with replace; without, it fails the swap), the copy
+// renamed to the name, parent synced, and the work folder removed. A failure
+// anywhere leaves the old entry (if any) as it was, or, when it cannot be put
+// back, the work folder whole for the next cleaning. The leftovers of parent
+// are cleaned first (a GamesFolder), and parent is locked (shared) while the
+// work lasts. The caller has checked that source and parent do not overlap
+// and that name is a checked path component.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
-                        const ListFolder& listFolder = plainListFolder, const RenameEntry& rename = renameEntry);
+                        const ListFolder& listFolder = plainListFolder, const FolderSwapOps& ops = {});
 
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its
 // "copy") and moved in under its name only when complete, never over an
 // existing entry: a kill leaves no entry of that name, and the next cleaning
 // of parent removes the work. parent is cleaned first, and locked (shared)
-// while the build lasts. The work is removed unless placed.
+// while the build lasts. The work is removed unless placed. What is written
+// into the build is put on disk by its writer (FileSwap syncs its files and
+// their folder); place() syncs the built folder before it moves it in, and
+// parent after.
 class FolderBuild
 {
 public:
     enum class Placed { Done, NameTaken, Failed };
 
-    FolderBuild(const QString& parent, const QString& name);
+    FolderBuild(const QString& parent, const QString& name, const FolderSwapOps& ops = {});
     ~FolderBuild();
     FolderBuild(const FolderBuild&) = delete;
     FolderBuild& operator=(const FolderBuild&) = delete;
@@ -95,6 +107,7 @@ public:
     Placed place();
 
 private:
+    FolderSwapOps m_ops;
     std::unique_ptr<FolderLock> m_lock;
     QString m_parent;
     QString m_name;

@@ -564,6 +564,10 @@ std::vector<FileSwap::Status> FileSwap::commit()
         if (!m_ops.link(path, kept) && !m_ops.renameOver(path, kept))
             return undone(removalEntry[r], Status::RemovalFailed);
     }
+    // Every kept name on disk before the first rename: a power cut that keeps
+    // a rename but not the name that keeps the old file would lose that file.
+    if (!m_ops.syncFolder(m_folder))
+        return undone(first, Status::RenameFailed);
     for (size_t m = 0; m < plan.moves.size(); ++m) {
         if (!m_ops.renameOver(dir.filePath(plan.moves[m].staged), dir.filePath(plan.moves[m].target)))
             return undone(moveEntry[m], Status::RenameFailed);

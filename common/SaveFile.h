@@ -114,9 +114,9 @@ public:
     // system compares names, letter case ignored where it ignores it); all
     // or nothing. Before the first rename a record in the folder names every
     // step, and each file that is replaced or removed is kept under a hidden
-    // name until the last step, so that a failed step is undone here and a
-    // kill by the next cleaning (recoverUnfinishedCommits). One status per
-    // entry (see Status).
+    // name until the last step, both synced to disk first, so that a failed
+    // step is undone here and a kill or a power cut by the next cleaning
+    // (recoverUnfinishedCommits). One status per entry (see Status).
     std::vector<Status> commit();
 
     // A fresh temporary name beside target (not yet taken).

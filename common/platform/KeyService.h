@@ -9,6 +9,10 @@
 // the main thread when it is made, so that the first key is seen. Workers may
 // ask at any time: the states are atomic. A key held in a window that a modal
 // window then blocks counts as released.
+// The same filter keeps a key held since before a modal window (a message
+// box, a file or colour dialog, a program's dialog) opened out of it: its
+// repeats and its release never act there; once released, the key acts again
+// at its next press.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 

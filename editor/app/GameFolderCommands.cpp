@@ -4,6 +4,7 @@
 #include "window/GameDeletion.h"
 
 #include "CardGameFormat.h"
+#include "Cleaning.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/Paths.h"
@@ -67,6 +68,17 @@ bool replacementHoldsSource(const QString& parent, const QString& name, const QS
             && (source == outer || root == outer || source.startsWith(inside) || root.startsWith(inside));
     };
     return holds(entry) || holds(common::canonicalFolder(entry));
+}
+
+// Undoes what a killed copy left in target before anything there is looked
+// at: a card game that it moved aside is back under its name, and is asked
+// about as any other. Off the main thread: a partial copy may be large.
+void cleanTarget(GameFolderHost& host, const QString& target)
+{
+    host.runFolderWork([&target] {
+        common::cleanLeftovers(target, common::CleanScope::GamesFolder);
+        return true;
+    });
 }
 
 // Outcome of the export's or import's copy block.
@@ -163,8 +175,11 @@ void ExpDossJeu(GameFolderHost& host)
         // Into the game itself, inside it, or into the games root; nor over
         // an entry that is or holds the game or the games root.
         ok = !root.isEmpty() && !source.isEmpty() && !target.isEmpty() && target != root
-            && !(target == source || target.startsWith(source + u'/'))
-            && !replacementHoldsSource(target, name, source, root);
+            && !(target == source || target.startsWith(source + u'/'));
+        if (ok) {
+            cleanTarget(host, target);
+            ok = !replacementHoldsSource(target, name, source, root);
+        }
     }
     if (ok) {
         const std::optional<Copied> copied = copyInto(host, source, target, name);
@@ -197,8 +212,11 @@ void ImpDossJeu(GameFolderHost& host)
         source = common::canonicalFolder(chosen.absoluteFilePath());
         // The name becomes a game's: listed, and storable in the game's references.
         ok = !root.isEmpty() && !source.isEmpty() && common::isStorableInReference(name)
-            && !common::isHiddenName(name) && !common::sameOrNested(root, source)
-            && !replacementHoldsSource(root, name, source, root);
+            && !common::isHiddenName(name) && !common::sameOrNested(root, source);
+        if (ok) {
+            cleanTarget(host, root);
+            ok = !replacementHoldsSource(root, name, source, root);
+        }
     }
     if (ok) {
         const std::optional<Copied> copied = copyInto(host, source, root, name);

@@ -11,7 +11,11 @@ QStringList importedLines(const QByteArray& content)
     QByteArray bytes = content;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    return common::toCrLineEnds(QString::fromUtf8(bytes)).split(u'\r');
+    QString text = common::toCrLineEnds(QString::fromUtf8(bytes));
+    // The line end that closes the file ends its last line.
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    return text.split(u'\r');
 }
 
 std::pair<QString, QString> importedCells(const QString& line)

@@ -14,8 +14,9 @@
 namespace bdxcreator {
 
 // The lines of an imported file: read as UTF-8 with a leading BOM dropped;
-// CR, LF and CR LF each end a line; an empty line counts, and a line end at
-// the very end makes a last, empty line (an empty file is one empty line).
+// CR, LF and CR LF each end a line; an empty line counts, but a line end at
+// the very end only ends the last line (an empty file, or one holding a
+// single line end, is one empty line).
 QStringList importedLines(const QByteArray& content);
 
 // The texts of card 1 and card 2 of a line: its first and second

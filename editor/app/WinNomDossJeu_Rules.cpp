@@ -3,6 +3,7 @@
 #include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
+#include "Cleaning.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Remove.h"
@@ -132,7 +133,15 @@ bool PushButtonOk_Action(NamingOk& press)
         newItem = common::checkedChildPath(rootPath, typed);
         ok = !newItem.isEmpty() && !common::isHiddenName(typed) && common::isStorableInReference(typed);
     }
-    // 5. A name already taken in the games root, whatever the entry.
+    // 5. A name already taken in the games root, whatever the entry. A copy
+    // first undoes what a killed one left there (off the main thread), so that
+    // a card game it had moved aside is back under its name and counts.
+    if (ok && mode == u"d") {
+        run([&rootPath] {
+            common::cleanLeftovers(rootPath, common::CleanScope::GamesFolder);
+            return true;
+        });
+    }
     if (ok && common::entryExists(newItem)) {
         why = reason(Localisation::Txt_JeuExistDeja(), typed);
         ok = false;

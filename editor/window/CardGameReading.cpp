@@ -2,7 +2,7 @@
 
 #include "app/EditorTexts.h"
 
-#include "Cleaning.h"
+#include "CardGameCleaning.h"
 #include "FolderOps.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
@@ -316,10 +316,8 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
     listing.gameFolder = true;
     // What a killed save left goes before anything is listed: an unfinished
     // commit is finished or undone, so that the cards read are all old or all
-    // new. The editor writes nothing into the default game.
-    const bool clean = !common::isReadOnlyGame(gameName);
-    if (clean)
-        common::cleanLeftovers(game, common::CleanScope::CardGame);
+    // new.
+    common::cleanCardGame(game, gameName);
 
     const QDir folder(game);
     QStringList fixedNames{common::kCopyrightFileName};
@@ -337,8 +335,6 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
     if (!isFolderItself(cards))
         return listing;
     listing.cardFolder = true;
-    if (clean)
-        common::cleanLeftovers(cards.filePath(), common::CleanScope::CardFiles);
     const QFileInfoList items = QDir(cards.filePath())
                                     .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                    QDir::Name | QDir::IgnoreCase);

@@ -43,7 +43,7 @@ struct CardGameListing
 };
 
 // The games root's child named gameName and its "Cartes", each cleaned of
-// what killed writes left (cleanLeftovers) before it is listed. A name that
+// what killed writes left (common::cleanCardGame) before it is listed. A name that
 // is not one checked path component gives a missing game. Runs on any thread.
 CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName);
 

@@ -91,11 +91,12 @@ void arrowCaption(QPushButton* button)
     button->setFont(font);
 }
 
-// The picture tools (centre, fits, mirrors, turns) take no focus from a
-// click, Tab still reaches them: after a click on card 1 its arrow keys keep
-// moving the picture (the end of a command leaves the focus on card 1), and
-// the keys that cancel a turn reach the window.
-void pictureTool(QPushButton* button)
+// The picture tools (centre, fits, mirrors, turns, the proportions check box,
+// the background colour) take no focus from a click, Tab still reaches them:
+// after a click on card 1 its arrow keys keep moving the picture (the end of
+// a command leaves the focus on card 1), and the keys that cancel a turn
+// reach the window.
+void pictureTool(QAbstractButton* button)
 {
     button->setFocusPolicy(Qt::TabFocus);
 }
@@ -274,6 +275,7 @@ void WinMain::_CreateControls0()
     m_ChBoxImgC1Prop = new QCheckBox(w);
     m_ChBoxImgC1Prop->setText(Loc::CheckBoxImgC1Prop());
     place(m_ChBoxImgC1Prop, "ChBoxImgC1Prop", 20, 460, 159, 14, L | T, 16);
+    pictureTool(m_ChBoxImgC1Prop);
     m_ChBoxImgC1Prop->setChecked(false);
     connect(m_ChBoxImgC1Prop, &QCheckBox::toggled, this, [this] {
         noter("ChBoxImgC1Prop_Action");
@@ -333,6 +335,7 @@ void WinMain::_CreateControls0()
     m_PushButtSelColFdImg = new QPushButton(w);
     m_PushButtSelColFdImg->setToolTip(Loc::Btn_SelCoulFd_HT());
     place(m_PushButtSelColFdImg, "PushButtSelColFdImg", 189, 494, 36, 20, L | T, 24);
+    pictureTool(m_PushButtSelColFdImg);
     connect(m_PushButtSelColFdImg, &QPushButton::clicked, this, [this] {
         noter("PushButtSelColFdImg_Action");
         PushButtSelColFdImg_Action();

@@ -222,6 +222,7 @@ void WinMain::MisEnFormTxtAreaC1()
 
 void WinMain::ModifTaillTxtCart()
 {
+    const qint16 before = EdTailleTextCart1;
     const QString field = m_EdFieldTaillTxtC1->text();
     QString t = field;
     while (t.size() >= 2 && t.startsWith(u'0'))
@@ -254,7 +255,9 @@ void WinMain::ModifTaillTxtCart()
         MisEnFormTxtAreaC1();
     else
         PrepCtext();
-    marquerCarte1Modifiee();
+    // Passing through the field, or an arrow held at a bound, changes nothing.
+    if (size != before)
+        marquerCarte1Modifiee();
 }
 
 void WinMain::ModifCoulTxtCart()
@@ -339,9 +342,9 @@ void WinMain::flecheTaillTxtC(bool up)
         m_EdFieldTaillTxtC1->setText(QString::number(size));
     } else {
         // From no size of its own, either arrow gives the default size.
-        if (EdTailleTextCart1 == 0)
-            EdTailleTextCart1 = qint16(up ? DefTailleTextCartes - 1 : DefTailleTextCartes + 1);
-        m_EdFieldTaillTxtC1->setText(QString::number(EdTailleTextCart1 + (up ? 1 : -1)));
+        const int from =
+            EdTailleTextCart1 != 0 ? EdTailleTextCart1 : (up ? DefTailleTextCartes - 1 : DefTailleTextCartes + 1);
+        m_EdFieldTaillTxtC1->setText(QString::number(from + (up ? 1 : -1)));
     }
     ModifTaillTxtCart();
 }

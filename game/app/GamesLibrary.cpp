@@ -5,6 +5,7 @@
 #include "board/DealPreparation.h"
 
 #include "CardGameFormat.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
@@ -321,6 +322,13 @@ void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile)
         return;
     }
 
+    // What a killed copy left in the games folder is undone before the name
+    // is looked at (off the main thread: a partial copy may be large), so that
+    // a card game it had moved aside is back and asked about.
+    common::runOffMainThread([&gamesPath] {
+        common::cleanLeftovers(gamesPath, common::CleanScope::GamesFolder);
+        return true;
+    });
     const QString destination = QDir(gamesPath).filePath(name);
     const bool replacing = entryExists(destination);
     if (replacing) {

@@ -52,9 +52,10 @@ QString findEditorProgram(const QString& recorded, const QString& programFolder)
 // App._FichierLanceBdxCrt_Action once its item is enabled.
 void LancerBdxCreator(LibraryHost& host);
 
-// App._FichierImportJeuCour_Action once its item is enabled. The copy goes
-// to a hidden name inside "DurazEdezi" and takes the game's name only when
-// complete, so a failed copy leaves any game of that name as it was.
+// App._FichierImportJeuCour_Action once its item is enabled. What a killed
+// copy left in "DurazEdezi" is undone before the name is looked at. The copy
+// goes to a hidden name inside "DurazEdezi" and takes the game's name only
+// when complete, so a failed copy leaves any game of that name as it was.
 void ImporterJeuCourant(LibraryHost& host);
 void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile);
 

@@ -5,6 +5,7 @@
 #include "board/ProgressBarPicture.h"
 #include "board/ThreadRequests.h"
 
+#include "CardGameCleaning.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Small.h"
 #include "GameRef.h"
@@ -166,6 +167,10 @@ bool LoadingWorker::stages()
         m_bar = newProgressBarPicture();
         return false;
     }
+    // What a killed save of the editor left goes before anything in the
+    // folder is read, so that the cards dealt are all old or all new. A
+    // folder that cannot be cleaned is read as it is.
+    common::cleanCardGame(folder, m_gameName);
 
     const std::optional<bool> reset = platform::callOnMain<bool>(
         [this] {

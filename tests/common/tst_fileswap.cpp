@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,9 +137,21 @@ struct CountedOps
     }
 };
 
+// Whether a commit of changes over oldFiles keeps an old file meanwhile (it
+// replaces or removes one).
+bool keepsAnOldFile(const QStringList& oldFiles, const QStringList& changes)
+{
+    return std::any_of(changes.cbegin(), changes.cend(), [&oldFiles](const QString& change) {
+        const QString what = change.section(u' ', 1);
+        return what.startsWith(u'-') || oldFiles.filter(QRegularExpression(
+                                           u'^' + QRegularExpression::escape(what.section(u'=', 0, 0)) + u'=')).size() > 0;
+    });
+}
+
 // The commits of the editor's saves, as the old and new "Cartes" and what
-// the save stages; each with and without hard links.
-void addCommitRows()
+// the save stages; each with and without hard links. With keeping, only the
+// commits that keep an old file meanwhile.
+void addCommitRows(bool keeping = false)
 {
     QTest::addColumn<QStringList>("oldFiles");
     QTest::addColumn<QStringList>("changes");
@@ -165,6 +178,8 @@ void addCommitRows()
     };
     for (const bool links : {true, false}) {
         for (const Row& row : rows) {
+            if (keeping && !keepsAnOldFile(row.oldFiles, row.changes))
+                continue;
             const QByteArray name = QByteArray(row.name) + (links ? "" : ", no hard links");
             QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
         }
@@ -312,6 +327,64 @@ private slots:
         // The record's write and its sync, each rename and each removal.
         for (const char* kind : {"write", "sync", "rename", "remove"})
             QVERIFY2(counted.kinds.contains(QLatin1String(kind)), kind);
+    }
+
+    // The order of a commit's steps against a power cut, which may keep any
+    // step not yet synced and lose the others: a staged file is renamed over
+    // its target only after a sync that follows every step keeping an old
+    // file (the record's write, each hard link, each move aside).
+    void commit_syncsWhatKeepsTheOldFilesBeforeTheFirstRename_data() { addCommitRows(true); }
+    void commit_syncsWhatKeepsTheOldFilesBeforeTheFirstRename()
+    {
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(bool, links);
+        QTemporaryDir dir;
+        writeState(dir.path(), oldFiles);
+        // Each step done, as its kind; a rename told apart by what it moves:
+        // a staged file (a hidden name) in, or a target aside.
+        QStringList steps;
+        bool on = false;
+        const common::SwapOps& real = common::defaultSwapOps();
+        const auto logged = [&](const char* kind, bool done) {
+            if (done && on)
+                steps << QLatin1String(kind);
+            return done;
+        };
+        common::SwapOps ops;
+        ops.writeNew = [&](const QString& path, const QByteArray& content) {
+            return logged("write", real.writeNew(path, content));
+        };
+        ops.link = [&](const QString& existing, const QString& name) {
+            return logged("link", links && real.link(existing, name));
+        };
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            return logged(QFileInfo(from).fileName().startsWith(u'.') ? "in" : "aside", real.renameOver(from, to));
+        };
+        ops.syncFolder = [&](const QString& folder) { return logged("sync", real.syncFolder(folder)); };
+        FileSwap swap(kCardFiles, ops);
+        stageChanges(swap, dir.path(), changes);
+        on = true;
+        QVERIFY(allDone(swap.commit()));
+        on = false;
+        QCOMPARE(stateOf(dir.path()), newFiles);
+
+        QVERIFY2(steps.contains(QStringLiteral("in")), qPrintable(steps.join(u' ')));
+        qsizetype keeping = -1; // the last step that keeps an old file
+        bool synced = true;     // a sync since that step
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString& step = steps.at(i);
+            if (step == QLatin1String("write") || step == QLatin1String("link") || step == QLatin1String("aside")) {
+                keeping = i;
+                synced = false;
+            } else if (step == QLatin1String("sync")) {
+                synced = true;
+            } else if (step == QLatin1String("in")) {
+                QVERIFY2(synced, qPrintable(QStringLiteral("step %1 after %2 unsynced: ").arg(i).arg(keeping)
+                                            + steps.join(u' ')));
+            }
+        }
     }
 
     // A step of the commit that fails puts every old file back at once, and

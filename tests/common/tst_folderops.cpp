@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -506,7 +507,8 @@ private slots:
         QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         const QString games = root.filePath("games");
         const QString zoo = root.filePath("games/Zoo");
-        const RenameEntry neverIntoZoo = [&zoo](const QString& from, const QString& to) {
+        FolderSwapOps neverIntoZoo;
+        neverIntoZoo.rename = [&zoo](const QString& from, const QString& to) {
             return to != zoo && renameEntry(from, to);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListFolder, neverIntoZoo),
@@ -535,6 +537,97 @@ private slots:
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), ":Zoo", plainCopyFile), SwapResult::Done);
         QCOMPARE(treeOf(root.filePath("games/:Zoo")), treeOf(root.filePath("src")));
         QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/:Zoo"));
+    }
+
+    // The order of a copy-then-swap's and a folder build's steps against a
+    // power cut, which may keep any step not yet synced and lose the others:
+    // what is moved in is on disk before the rename (with a copy, each file
+    // after it was written and each folder after what it holds; a build's
+    // files are synced by their writer, its folder here), and the parent is
+    // synced after the rename, before the old entry goes.
+    void swapAndBuild_syncWhatTheirRenamesDependOn_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("oldEntry");
+        QTest::newRow("copy to a new name") << "copy" << false;
+        QTest::newRow("copy over an old game") << "copy" << true;
+        QTest::newRow("folder build") << "build" << false;
+    }
+    void swapAndBuild_syncWhatTheirRenamesDependOn()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, oldEntry);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "src/Notes/Sous/n.txt",
+                                        "src/Copyright.txt", "games/" }));
+        QVERIFY(QFile::link("Cartes/a-1.txt", root.filePath("src/lien")));
+        if (oldEntry)
+            QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString parent = root.filePath("games");
+        const QString destination = root.filePath("games/Zoo");
+
+        // Each step as "kind<Tab>path", a rename with "<Tab>to"; at the
+        // parent's sync, whether the work folder still held the old entry.
+        QStringList steps;
+        bool oldKeptAtParentSync = false;
+        FolderSwapOps ops;
+        ops.sync = [&](const QString& path) {
+            steps << "sync\t" + QDir::cleanPath(path);
+            if (QDir::cleanPath(path) == QDir::cleanPath(parent)) {
+                const QStringList work = QDir(parent).entryList({ ".bdx-swap-*" }, QDir::Dirs | QDir::Hidden);
+                oldKeptAtParentSync = work.size() == 1 && entryExists(QDir(parent).filePath(work.first() + "/old"));
+            }
+            return true;
+        };
+        ops.rename = [&](const QString& from, const QString& to) {
+            steps << "rename\t" + QDir::cleanPath(from) + u'\t' + QDir::cleanPath(to);
+            return renameEntry(from, to);
+        };
+        const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
+        if (writer == u"copy") {
+            const CopyFile copy = [&](const QString& from, const QString& to) {
+                written(to);
+                return QFile::copy(from, to);
+            };
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListFolder, ops),
+                     SwapResult::Done);
+        } else {
+            FolderBuild build(parent, "Zoo", ops);
+            QVERIFY(build.isValid());
+            for (const char* file : { "Cartes/a-1.txt", "Copyright.txt" }) {
+                QVERIFY(testsupport::writeFile(QDir(build.path()).filePath(file), "x"));
+                written(QDir(build.path()).filePath(file));
+            }
+            QCOMPARE(build.place(), FolderBuild::Placed::Done);
+        }
+        QVERIFY(entryExists(destination));
+
+        const qsizetype in = steps.indexOf(QRegularExpression("^rename\t.*\t" + QRegularExpression::escape(destination) + "$"));
+        QVERIFY2(in >= 0, qPrintable(steps.join(u'\n')));
+        const QString moved = steps.at(in).section(u'\t', 1, 1);
+        // What must be on disk before the rename: each file written and each
+        // folder of the copy, or the built folder alone.
+        QStringList needed { moved };
+        if (writer == u"copy") {
+            for (const QString& entry : treeOf(destination)) {
+                if (entry != u"lien")
+                    needed << QDir::cleanPath(moved + u'/' + entry);
+            }
+        }
+        for (const QString& path : std::as_const(needed)) {
+            const qsizetype sync = steps.indexOf("sync\t" + path);
+            QVERIFY2(sync >= 0 && sync < in, qPrintable(path + ":\n" + steps.join(u'\n')));
+            // After everything written into it.
+            for (qsizetype i = sync + 1; i < in; ++i) {
+                const QString written = steps.at(i).section(u'\t', 1, 1);
+                QVERIFY2(!steps.at(i).startsWith("write") || !(written == path || written.startsWith(path + u'/')),
+                         qPrintable(path + ":\n" + steps.join(u'\n')));
+            }
+        }
+        const qsizetype parentSync = steps.lastIndexOf("sync\t" + QDir::cleanPath(parent));
+        QVERIFY2(parentSync > in, qPrintable(steps.join(u'\n')));
+        QCOMPARE(oldKeptAtParentSync, oldEntry);
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
     }
 
     void offMainThread_holdsTheMenusAndGivesTheResult()

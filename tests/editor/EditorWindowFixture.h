@@ -54,6 +54,8 @@ struct EditorWindowFixture
     bool initProgAtPairsChange = false;
     // The window lays its controls out by the row chosen itself.
     bool realLayout = false;
+    // The program enables the window's controls itself.
+    bool realEnabling = false;
     // What the user does in the preferences dialog.
     std::function<void(bdxcreator::App&)> winPrefs;
     // The application object reads and writes the preferences file itself,
@@ -95,7 +97,8 @@ struct EditorWindowFixture
             return firstRun;
         };
         hooks.PrefsSauver = [this] { calls << QStringLiteral("PrefsSauver"); };
-        hooks.EnableMenuBoutons = [this] { calls << QStringLiteral("EnableMenuBoutons"); };
+        if (!realEnabling)
+            hooks.EnableMenuBoutons = [this] { calls << QStringLiteral("EnableMenuBoutons"); };
         hooks.WinPrefs = [this] {
             calls << QStringLiteral("WinPrefs");
             if (winPrefs)

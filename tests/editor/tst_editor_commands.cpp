@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "app/EditorTexts.h"
 
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
@@ -28,15 +29,12 @@ using testsupport::EditorWindowFixture;
 namespace Loc = bdxcreator::Localisation;
 
 namespace bdxcreator {
-// The window's card files and its own layout in place of the fixture's.
+// The window's card files.
 class TestAccess
 {
 public:
     static QFileInfo& elt(WinMain& w, bool card1) { return card1 ? w.C1_Elt : w.C2_Elt; }
     static QImage& org1(WinMain& w) { return w.ImgOrg1; }
-    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
-    // The controls enabled as the program enables them.
-    static void enableForReal(WinMain& w) { w.m_hooks.EnableMenuBoutons = nullptr; }
 };
 } // namespace bdxcreator
 
@@ -59,8 +57,8 @@ struct Opened
     {
         for (const QString& game : games)
             testsupport::writeSmallCardGame(f.jeux, game);
+        f.realLayout = true;
         f.attach(w, true);
-        TestAccess::layOutForReal(w);
         w.Event_Open();
         f.calls.clear();
     }
@@ -71,14 +69,8 @@ struct Opened
 
 // Classic with a picture pair "Champignon" among its text pairs, opened in
 // the window shown on screen, its controls enabled as the program does.
-struct Shown
+struct Shown : testsupport::ShownWindow
 {
-    testsupport::ScriptedDialogs dialogs;
-    testsupport::CountingBeeper beeper;
-    testsupport::FakeSounds sounds;
-    EditorWindowFixture f;
-    WinMain w;
-
     Shown()
     {
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
@@ -91,43 +83,7 @@ struct Shown
             picture.setPixelColor(5, 5, Qt::white);
             QVERIFY(picture.save(cartes() + u'/' + QLatin1String(card)));
         }
-        f.attach(w, true);
-        TestAccess::layOutForReal(w);
-        TestAccess::enableForReal(w);
-        w.Event_Open();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(dialogs.boxes.empty());
-    }
-
-    QString cartes() const { return f.jeux + QStringLiteral("/Classic/Cartes"); }
-
-    int rowOf(const QString& pair) const
-    {
-        for (int row = 0; row < w.PopupCartes()->ListCount(); ++row) {
-            if (w.PopupCartes()->List(row) == pair)
-                return row;
-        }
-        return -1;
-    }
-
-    // Waits until a turn under way has ended.
-    static bool idle()
-    {
-        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
-    }
-
-    // Presses Tab (Shift+Tab backwards) until control has the focus, at most
-    // a round of the window.
-    bool tabTo(const QWidget* control, bool backwards = false)
-    {
-        for (int i = 0; i < 80 && w.focusWidget() != control; ++i) {
-            if (backwards)
-                QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
-        }
-        return w.focusWidget() == control;
+        open(false);
     }
 };
 
@@ -441,6 +397,69 @@ private slots:
         QCOMPARE(w.PopupCartes()->ListIndex(), 3);
     }
 
+    // Tab passes through the text-size field between the focus canvas and
+    // the swap button: on a text card with a size of its own, leaving the
+    // field unchanged marks nothing, so Down shows the next pair without a
+    // question and the card file is not written; a size typed, or an arrow,
+    // marks card 1.
+    void textSize_marksCard1OnlyWhenTheSizeChanges()
+    {
+        Shown s;
+        WinMain& w = s.w;
+        // A text card as a text editor writes it: LF line ends.
+        const QByteArray card = "#ch22&c166534\nArbre\n";
+        const QString file = s.cartes() + QStringLiteral("/P05-1.txt");
+        testsupport::writeTestFile(file, card);
+        const int row = s.rowOf(QStringLiteral("P05"));
+        const auto showUnmarked = [&] {
+            w.PopupCartes()->setListIndex(row);
+            QCOMPARE(w.PopupCartes()->ListIndex(), row);
+            QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("22"));
+            QVERIFY(!w.DrapSauverCart1 && !w.DrapSauverCart2);
+            QVERIFY(!w.PushButtSauvFich()->isEnabled());
+        };
+        showUnmarked();
+
+        // Through the field and back, by Tab and Shift+Tab.
+        QVERIFY(s.tabTo(w.EdFieldTaillTxtC1()));
+        QVERIFY(s.tabTo(w.PushButtInvCart()));
+        QVERIFY(s.tabTo(w.CanvFocus(), true));
+        QCOMPARE(int(w.EdTailleTextCart1), 22);
+        QVERIFY(!w.DrapSauverCart1);
+        QVERIFY(!w.PushButtSauvFich()->isEnabled());
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+        QVERIFY(s.dialogs.boxes.empty());
+        QCOMPARE(testsupport::fileBytes(file), card);
+
+        // A size typed (Tab selects the field's text).
+        showUnmarked();
+        QVERIFY(s.tabTo(w.EdFieldTaillTxtC1()));
+        QTest::keyClicks(w.EdFieldTaillTxtC1(), QStringLiteral("30"));
+        QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("30"));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(w.focusWidget(), w.PushButtInvCart());
+        QCOMPARE(int(w.EdTailleTextCart1), 30);
+        QVERIFY(w.DrapSauverCart1);
+        QVERIFY(w.PushButtSauvFich()->isEnabled());
+        s.dialogs.answers = { 1, 2 }; // "Revenir", then "Continuer"
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(s.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(s.dialogs.boxes.back().request.message, Loc::Txt_CarteNonSauvees());
+        QCOMPARE(w.PopupCartes()->ListIndex(), row);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QCOMPARE(s.dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);
+
+        // An arrow.
+        showUnmarked();
+        QTest::mouseClick(w.UpDownArrTaillTxtC()->upButton(), Qt::LeftButton);
+        QCOMPARE(int(w.EdTailleTextCart1), 23);
+        QVERIFY(w.DrapSauverCart1);
+        QVERIFY(w.PushButtSauvFich()->isEnabled());
+        QCOMPARE(testsupport::fileBytes(file), card);
+    }
+
     void navigation_withoutAnyGame_altDownDoesNothing()
     {
         Opened o(QStringList {});
@@ -628,8 +647,7 @@ private slots:
         QTest::keyClick(w.windowHandle(), Qt::Key_Up);
         QCOMPARE(w.PopupCartes()->ListIndex(), row);
         QVERIFY(w.RdButtOrdo(0)->isChecked());
-        // Backwards, so as not to pass the text-size field, whose leaving
-        // marks card 1 modified.
+        // Backwards, to the clear button.
         QVERIFY(s.tabTo(w.PushButtEffCarte(), true));
         QTest::keyClick(w.windowHandle(), Qt::Key_Down);
         QCOMPARE(w.PopupCartes()->ListIndex(), row + 1);

@@ -184,11 +184,18 @@ private slots:
         QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.CanvFocus()));
         QCOMPARE(int(w.EdTailleTextCart1), 12);
 
-        // Unchanged and left again: marked modified all the same.
-        w.DrapSauverCart1 = false;
-        w.EdFieldTaillTxtC1()->setFocus();
-        w.CanvFocus()->setFocus();
-        QVERIFY(w.DrapSauverCart1);
+        // Left again unchanged, or with the same size written otherwise: not
+        // a change of the card.
+        for (const char* same : { "12", "012" }) {
+            w.DrapSauverCart1 = false;
+            tw.enablings = 0;
+            w.EdFieldTaillTxtC1()->setFocus();
+            w.EdFieldTaillTxtC1()->setText(QLatin1String(same));
+            w.CanvFocus()->setFocus();
+            QCOMPARE(w.EdFieldTaillTxtC1()->text(), QStringLiteral("12"));
+            QVERIFY(!w.DrapSauverCart1);
+            QCOMPARE(tw.enablings, 0);
+        }
 
         // A focus change made while the program sets controls applies nothing.
         w.DrapSauverCart1 = false;
@@ -254,7 +261,8 @@ private slots:
         QCOMPARE(int(w.EdTailleTextCart1), size);
         QCOMPARE(w.EdFieldTaillTxtC1()->text(), QString::number(size));
         QCOMPARE(tw.beeper.count.load(), beeps);
-        QVERIFY(w.DrapSauverCart1);
+        // Held at a bound, an arrow changes nothing.
+        QCOMPARE(w.DrapSauverCart1, size != start);
         QCOMPARE(w.ImgCarte1, tw.drawnCard());
     }
 

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using bdxcreator::WinMain;
@@ -43,11 +45,19 @@ private slots:
         w.SocketVerMaJ()->setTimeoutMs(kBoundMs);
         QAction* item = common::findMenuItem(bdxcreator::menuBar1(), QStringLiteral("AppleVMaJ"));
         QVERIFY(item && item->isEnabled());
+        QSignalSpy ended(w.SocketVerMaJ(), &common::UpdateSocket::Error);
 
         QElapsedTimer sinceCommand;
         sinceCommand.start();
         item->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+        // The bound is measured on the clock of the program's own: a timer of
+        // the same length started after the command fires after it, however
+        // slow the machine, and finds the request given up.
+        int endedAtTheBound = -1;
+        QTimer::singleShot(kBoundMs, Qt::PreciseTimer, &w, [&] { endedAtTheBound = int(ended.size()); });
+        QTRY_VERIFY_WITH_TIMEOUT(endedAtTheBound >= 0, 30000);
+        QCOMPARE(endedAtTheBound, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 30000);
         QVERIFY(sinceCommand.elapsed() >= kBoundMs);
         QCOMPARE(http.requested.size(), 1);
         QVERIFY(http.requested[0].toString().endsWith(QStringLiteral("/BdxCreator_V.txt")));

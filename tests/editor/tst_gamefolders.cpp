@@ -712,6 +712,61 @@ private slots:
         QCOMPARE(hidden, QStringList { ".bdx-save-q1.tmp" });
     }
 
+    // A copy killed right after it moved a card game aside left it in its
+    // work folder, its name free. The next export, import or duplicate to
+    // that name puts it back before it looks: the user is asked about it as
+    // about any card game there, and "Ne pas remplacer" keeps it whole.
+    void exportImportDuplicate_askAboutWhatAKilledSwapMovedAside_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("copyThere"); // the killed copy was complete
+        QTest::newRow("export") << "export" << true;
+        QTest::newRow("export, killed while copying") << "export" << false;
+        QTest::newRow("import") << "import" << true;
+        QTest::newRow("duplicate") << "duplicate" << true;
+    }
+    void exportImportDuplicate_askAboutWhatAKilledSwapMovedAside()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, copyThere);
+        const QString targetDir = command == u"export" ? QStringLiteral("Ailleurs/") : QStringLiteral("Supp/DurazEdezi/");
+        const QString name = command == u"export" ? QStringLiteral("Zoo")
+            : command == u"import"                ? QStringLiteral("Chats")
+                                                  : QStringLiteral("Zoo Bis");
+        const QString work = targetDir + ".bdx-swap-1/";
+        QStringList extra { "Ailleurs/Chats/Cartes/Chien-1.txt", work + "old/Cartes/Vieux-1.txt",
+                            work + "old/note-utilisateur.txt" };
+        if (copyThere)
+            extra << work + "copy/Cartes/Chat-1.txt";
+        Fixture f(extra);
+        QVERIFY(f.ok);
+        QVERIFY(testsupport::writeFile(f.path(work + "name"), name.toUtf8()));
+        QVERIFY(!common::entryExists(f.path(targetDir + name)));
+        const QStringList moved = treeOf(f.path(work + "old"));
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 2 };
+        QString question = common::fillMarks(L::Txt_JeuExistRempl(), { name });
+        if (command == u"export") {
+            dialogs.files = { f.path("Ailleurs") };
+            ExpDossJeu(host);
+        } else if (command == u"import") {
+            dialogs.files = { f.path("Ailleurs/Chats") };
+            ImpDossJeu(host);
+        } else {
+            host.typed = { name };
+            DupliqJeuC(host);
+            question = taken(name);
+        }
+        QCOMPARE(messages(dialogs), QStringList { question });
+        QCOMPARE(treeOf(f.path(targetDir + name)), moved);
+        QCOMPARE(QDir(f.path(targetDir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\.")),
+                 QStringList {});
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
+    }
+
     void exportImport_cancelledFolderDialogSaysNothing()
     {
         Fixture f;

@@ -14,9 +14,17 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray() << QStringList{QString()};
         QTest::newRow("one line") << QByteArray("a\tb") << QStringList{"a\tb"};
-        QTest::newRow("final line end") << QByteArray("a\n") << QStringList{"a", ""};
+        // A line end at the very end ends the last line, whatever its kind.
+        QTest::newRow("final line end") << QByteArray("a\n") << QStringList{"a"};
+        QTest::newRow("final CR LF") << QByteArray("a\tb\r\nc\td\r\n") << QStringList{"a\tb", "c\td"};
+        QTest::newRow("final CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("empty last line, then its line end") << QByteArray("a\n\n") << QStringList{"a", ""};
+        QTest::newRow("a lone line end: as an empty file") << QByteArray("\n") << QStringList{QString()};
+        QTest::newRow("a lone CR LF: as an empty file") << QByteArray("\r\n") << QStringList{QString()};
         QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
         QTest::newRow("empty lines count") << QByteArray("a\n\n\nb") << QStringList{"a", "", "", "b"};
+        QTest::newRow("empty line in the middle kept, final line end")
+            << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
         QTest::newRow("BOM dropped") << QByteArray("\xEF\xBB\xBFz\xC3\xA9") << QStringList{QString::fromUtf8("z\xC3\xA9")};
     }
     void lines_endAtEveryKindOfLineEnd()
@@ -32,7 +40,9 @@ private slots:
         for (int i = 1; i <= 16; ++i)
             content += "mot" + QByteArray::number(i) + "\tword" + QByteArray::number(i) + (i < 16 ? "\n" : "");
         QCOMPARE(importedLines(content).size(), 16);
-        QCOMPARE(importedLines(content + "\n").size(), 17);
+        QCOMPARE(importedLines(content + "\n").size(), 16);
+        QCOMPARE(importedLines(content + "\r\n").size(), 16);
+        QCOMPARE(importedLines(content + "\n\n").size(), 17);
     }
 
     void cells_takeTheFirstTwoFields_data()

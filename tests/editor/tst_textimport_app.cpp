@@ -180,8 +180,11 @@ private slots:
         QTest::addColumn<QList<int>>("pairs");
         QTest::addColumn<QStringList>("followUps");
         QTest::newRow("16 lines") << 16 << false << QStringList { "+\tmots" } << QList<int> { 16 } << QStringList {};
-        QTest::newRow("16 lines and a line end")
-            << 16 << true << QStringList { "+\tmots-01", "+\tmots-02" } << QList<int> { 16, 1 } << QStringList { "1" };
+        // The file's final line end makes no seventeenth, empty pair.
+        QTest::newRow("16 lines and a line end") << 16 << true << QStringList { "+\tmots" } << QList<int> { 16 }
+                                                 << QStringList {};
+        QTest::newRow("17 lines and a line end")
+            << 17 << true << QStringList { "+\tmots-01", "+\tmots-02" } << QList<int> { 16, 1 } << QStringList { "1" };
         QTest::newRow("40 lines") << 40 << false << QStringList { "+\tmots-01", "+\tmots-02", "+\tmots-03" }
                                   << QList<int> { 16, 16, 8 } << QStringList { "24", "8" };
     }
@@ -246,12 +249,21 @@ private slots:
         Fncts::DrapMenu = true;
     }
 
-    // An empty file is one empty line: one game of one pair of empty cards.
+    // An empty file is one empty line: one game of one pair of empty cards;
+    // so is a file of a lone line end.
+    void emptyFileMakesOneEmptyPair_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
     void emptyFileMakesOneEmptyPair()
     {
+        QFETCH(QByteArray, content);
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = { 1 };
-        dialogs.files = { writeInput("vide.txt", QByteArray()) };
+        dialogs.files = { writeInput("vide.txt", content) };
         app()->ImpFichText();
         QCOMPARE(testApp()->requests, QStringList { "+\tvide" });
         QCOMPARE(cardFiles("vide"), (QStringList { bdxcreator::Localisation::Txt_Paire() + "01-1.txt",
@@ -314,7 +326,7 @@ private slots:
         QTest::newRow("cancel") << qint16(3) << true << true << QByteArray("a\tb") << 0;
         QTest::newRow("no file chosen") << qint16(1) << false << true << QByteArray("a\tb") << 0;
         QTest::newRow("unreadable") << qint16(1) << true << false << QByteArray() << 1;
-        QTest::newRow("more than 32768 lines") << qint16(1) << true << true << QByteArray(32768, '\n') << 1;
+        QTest::newRow("more than 32768 lines") << qint16(1) << true << true << QByteArray(32769, '\n') << 1;
     }
     void nothingDoneAtTheOpening()
     {
@@ -434,7 +446,7 @@ private slots:
     {
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = { 1, 1 };
-        dialogs.files = { writeInput("mots.txt", linesOf(16, true)) };
+        dialogs.files = { writeInput("mots.txt", linesOf(17, true)) };
         testApp()->realDialog = true;
         int writes = 0;
         QStringList faults;

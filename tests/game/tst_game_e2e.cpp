@@ -21,6 +21,7 @@
 #include "windows/WinScores.h"
 
 #include "Fncts/Flags.h"
+#include "HeldKeys.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "PlayTestHost.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -180,7 +182,9 @@ private:
 
     bool attendreRepos()
     {
-        if (QTest::qWaitFor([this] { return auRepos(w()); }, 20000))
+        // A load and a deal take up to about two seconds on a quiet machine
+        // (sanitizers on): the bound is far beyond that.
+        if (QTest::qWaitFor([this] { return auRepos(w()); }, 60000))
             return true;
         qWarning("menus %d, load or deal %d, flip %d, threads %d %d %d, server %d, dialog %d, click %d",
                  int(Fncts::DrapMenu), int(w().PlatEnCours), int(w().InvEnCours), int(w().ThreadAffInvCarte()->State()),
@@ -292,6 +296,97 @@ private slots:
         const QString fichier = QDir(app()->DossierPref.absoluteFilePath()).filePath(w().NomFichScores);
         QVERIFY2(QFileInfo::exists(fichier), qPrintable(fichier));
         QVERIFY(winScores()->isVisible());
+    }
+
+    // A key held since before the end-of-game dialog opened never acts in
+    // it: pressed just after the last card's letter, its repeats and its
+    // release reach none of the dialog, whose focus, name and choices stay
+    // as they opened; a fresh Escape then stops, and the name is recorded
+    // as it was.
+    void heldKey_neverActsInTheEndOfGameDialog_data()
+    {
+        QTest::addColumn<int>("key");
+        for (const auto& [key, name] : {std::pair{Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"}, {Qt::Key_Left, "Left"},
+                                        {Qt::Key_Right, "Right"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Space, "Space"},
+                                        {Qt::Key_Return, "Return"}})
+            QTest::newRow(name) << int(key);
+    }
+
+    void heldKey_neverActsInTheEndOfGameDialog()
+    {
+        QFETCH(int, key);
+        app()->_FichierNouvellePartie_Action();
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), 12);
+        const auto paires = pairesSurPlateau(w());
+        const auto derniere = std::prev(paires.end());
+        for (auto it = paires.begin(); it != derniere; ++it) {
+            appuyer(it->second[0]);
+            appuyer(it->second[1]);
+            QVERIFY(attendreRepos());
+        }
+        appuyer(derniere->second[0]);
+        QVERIFY(attendreRepos());
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+
+        // What the player sees of the dialog.
+        struct Vu
+        {
+            QString focus; // the name of the control that has it: the dialog dies with its answer
+            QString nom;
+            QString selection;
+            int curseur = -1;
+            int jeu = -1;
+            int cartes = -1;
+        };
+        const auto lire = [](QWidget* fenetre) {
+            auto* dialog = qobject_cast<WinEnregistr*>(fenetre);
+            if (dialog == nullptr)
+                return Vu{};
+            const QWidget* focus = dialog->focusWidget();
+            const std::pair<const QWidget*, const char*> noms[] = {
+                {dialog->Txt_F_Nom(), "Txt_F_Nom"}, {dialog->PopupJeux(), "PopupJeux"},
+                {dialog->PopupDistrib(), "PopupDistrib"}, {dialog->BoutonOui(), "BoutonOui"},
+                {dialog->BoutonNon(), "BoutonNon"}};
+            QString nomFocus = focus != nullptr ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+            for (const auto& [controle, nom] : noms) {
+                if (controle == focus)
+                    nomFocus = QString::fromLatin1(nom);
+            }
+            return Vu{nomFocus, dialog->Txt_F_Nom()->text(), dialog->Txt_F_Nom()->selectedText(),
+                      dialog->Txt_F_Nom()->cursorPosition(), dialog->PopupJeux()->currentIndex(),
+                      dialog->PopupDistrib()->currentIndex()};
+        };
+        testsupport::HeldKeyOverModal joueur(Qt::Key(key), {Qt::Key_Escape});
+        Vu ouvert;
+        Vu apres;
+        joueur.atOpen = [&](QWidget* fenetre) { ouvert = lire(fenetre); };
+        joueur.afterHold = [&](QWidget* fenetre) { apres = lire(fenetre); };
+        const QString lettre = app()->CharTouches.value(derniere->second[1]);
+        QCOMPARE(lettre.size(), 1);
+        testsupport::platformClick(Qt::Key(lettre.at(0).toUpper().unicode()));
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key(key));
+        QTRY_VERIFY_WITH_TIMEOUT(joueur.driven, 20000);
+
+        QVERIFY(!ouvert.focus.isEmpty());
+        QVERIFY(joueur.hadTheKeyboard);
+        QVERIFY(joueur.openAfterHold);
+        QCOMPARE(apres.focus, ouvert.focus);
+        QCOMPARE(apres.nom, ouvert.nom);
+        QCOMPARE(apres.selection, ouvert.selection);
+        QCOMPARE(apres.curseur, ouvert.curseur);
+        QCOMPARE(apres.jeu, ouvert.jeu);
+        QCOMPARE(apres.cartes, ouvert.cartes);
+        QVERIFY(joueur.answered);
+        QVERIFY(!app()->ReponseAlerte);
+        QVERIFY(attendreRepos());
+        QVERIFY(!w().Start);
+        QCOMPARE(cartesEnJeu(w()), 0);
+        if (w().Rang >= 0)
+            QCOMPARE(w().MeilleursScores.MNom[w().Rang], ouvert.nom);
+        // Nor did the key reach the dialog unseen.
+        QCOMPARE(joueur.heldKeyEvents, QStringList());
     }
 
     // Cards turned by the mouse: a pair leaves the board, two cards of

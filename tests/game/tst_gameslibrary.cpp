@@ -593,6 +593,35 @@ private slots:
         QCOMPARE(dialogs.boxes[1].request.icon, qint16(1));
     }
 
+    // An import killed right after it moved a card game aside left it in
+    // its work folder, its name free. The next import of that name puts it
+    // back before it looks: the user is asked about it, and "Ne pas
+    // remplacer" keeps it whole.
+    void import_asksAboutWhatAKilledSwapMovedAside()
+    {
+        Fixture f;
+        QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt" }));
+        // Laid out after the menu was built, which cleans the games folder.
+        QVERIFY(testsupport::makeTree(f.games(), { ".bdx-swap-1/old/Cartes/Vieux-1.txt",
+                                                   ".bdx-swap-1/old/note-utilisateur.txt",
+                                                   ".bdx-swap-1/copy/Cartes/Chat-1.txt" }));
+        QVERIFY(testsupport::writeFile(f.games(".bdx-swap-1/name"), "Chats"));
+        const QStringList moved = treeOf(f.games(".bdx-swap-1/old"));
+        const QString source = f.root.filePath("Neuf/Chats");
+        f.host->pathJeuCourant = common::outsideReference(source);
+        f.host->dossJeuCourant = QFileInfo(source);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = { 2 };
+
+        ImporterJeuCourant(*f.host);
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(dialogs.boxes[0].request.message, common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Chats" }));
+        QCOMPARE(treeOf(f.games("Chats")), moved);
+        QCOMPARE(QDir(f.games()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(".").size(), 0);
+        QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), source);
+    }
+
     void import_refused_data()
     {
         QTest::addColumn<QString>("reference");

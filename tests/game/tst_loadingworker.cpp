@@ -3,12 +3,17 @@
 #include "board/ThreadRequests.h"
 
 #include "FolderFixtures.h"
+#include "FolderOps.h"
+#include "GameRef.h"
 #include "LoadingTestHost.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "ProtectedGames.h"
+#include "SaveFile.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -17,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace brindlex;
 
@@ -91,6 +97,43 @@ QString makeTextGame(const QString& root, int pairs)
                       QByteArray("carte ") + QByteArray::number(i));
         }
     }
+    return folder;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A card game of 16 text-card pairs named name in root, whose pair "p0"
+// holds "Un" and "Deux"; then a save that swaps these two cards, killed
+// between its two renames as it lies on disk: both cards hold "Deux", "Un"
+// waits under a hidden name, and the commit's record is there.
+QString makeHalfSavedGame(const QString& root, const QString& name)
+{
+    const QString folder = root + u'/' + name;
+    const QString cartes = folder + QStringLiteral("/Cartes");
+    QDir().mkpath(cartes);
+    for (int i = 0; i < 16; ++i) {
+        testsupport::writeFile(cartes + QStringLiteral("/p%1-1.txt").arg(i), i == 0 ? "Un" : "carte " + QByteArray::number(i));
+        testsupport::writeFile(cartes + QStringLiteral("/p%1-2.txt").arg(i), i == 0 ? "Deux" : "carte " + QByteArray::number(i));
+    }
+    const QString killed = root + QStringLiteral("/killed");
+    {
+        int renames = 0;
+        common::SwapOps ops;
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            if (++renames == 2)
+                testsupport::snapshotFolder(cartes, killed);
+            return common::defaultSwapOps().renameOver(from, to);
+        };
+        common::FileSwap swap(common::CleanScope::CardFiles, ops);
+        swap.stageContent(swap.add(), cartes + QStringLiteral("/p0-1.txt"), "Deux");
+        swap.stageContent(swap.add(), cartes + QStringLiteral("/p0-2.txt"), "Un");
+        swap.commit();
+    }
+    QDir(cartes).removeRecursively();
+    QDir().rename(killed, cartes);
     return folder;
 }
 
@@ -290,6 +333,105 @@ private slots:
         board.paint(painter);
         painter.end();
         QCOMPARE(shown.pixel(216, 304), qRgb(0, 0, 255));
+    }
+
+    // A card game that a killed save left half-saved is cleaned before it
+    // is read, wherever it lies: the two cards of the pair are dealt both old
+    // or both new, and nothing of the commit is left. The read-only game is
+    // read as it is, and so is a folder that a running write holds.
+    void halfSavedGame_isDealtAllOldOrAllNew_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("outside"); // a file:/// reference
+        QTest::addColumn<bool>("held");    // a running save holds "Cartes"
+        QTest::addColumn<bool>("cleaned");
+        QTest::newRow("in the games root") << "Jeu" << false << false << true;
+        QTest::newRow("outside the games root") << "Jeu" << true << false << true;
+        QTest::newRow("the read-only game") << QString(common::kNomJeuDefautEditeur) << false << false << false;
+        QTest::newRow("held by a running save") << "Jeu" << false << true << false;
+    }
+    void halfSavedGame_isDealtAllOldOrAllNew()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, outside);
+        QFETCH(bool, held);
+        QFETCH(bool, cleaned);
+        QTemporaryDir dir;
+        const QString folder = makeHalfSavedGame(dir.path(), name);
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt")), QByteArray("Deux"));
+        QVERIFY(namesIn(cartes).first().startsWith(u'.'));
+        std::optional<common::FolderLock> save;
+        if (held)
+            save.emplace(cartes, common::FolderLock::Kind::Shared);
+        Fixture f;
+        const QString reference = outside ? common::outsideReference(folder) : QStringLiteral("\\DurazEdezi\\") + name;
+        QVERIFY(!reference.isEmpty());
+        QVERIFY(f.load(inputsFor(folder, reference, 32)));
+        QVERIFY(f.host.loaded);
+
+        const LoadedBoard& result = f.loader.result();
+        QImage faces[2];
+        for (int cell = 0; cell < 32; ++cell) {
+            if (result.NomCarte.at(cell) == u"p0-1" || result.NomCarte.at(cell) == u"p0-2")
+                faces[result.NomCarte.at(cell).endsWith(u'2')] = result.CarteRecto.at(cell);
+        }
+        QVERIFY(!faces[0].isNull() && !faces[1].isNull());
+        // Both "Deux" when the half-saved pair is dealt.
+        QCOMPARE(faces[0] != faces[1], cleaned);
+        QCOMPARE(namesIn(cartes).first().startsWith(u'.'), !cleaned);
+        if (cleaned) {
+            const QByteArray one = testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt"));
+            const QByteArray two = testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt"));
+            QVERIFY2((one == "Un" && two == "Deux") || (one == "Deux" && two == "Un"), (one + two).constData());
+            QCOMPARE(namesIn(cartes).size(), 32);
+        }
+    }
+
+    // A save that turned the card back from a JPEG into a PNG, killed
+    // before it removed the JPEG (which the game would take first): the
+    // cleaning that finishes the commit comes before the back is read.
+    void halfSavedCardBack_isReadOnceCleaned()
+    {
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        const auto picture = [](Qt::GlobalColor color, const char* format) {
+            QImage image(100, 142, QImage::Format_RGB32);
+            image.fill(color);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        // The save runs in a folder of its own, then what it left is laid
+        // into the card game.
+        const QString work = dir.filePath(QStringLiteral("work"));
+        const QString killed = dir.filePath(QStringLiteral("killed"));
+        QVERIFY(testsupport::writeFile(work + QStringLiteral("/Dos.jpg"), picture(Qt::red, "JPG")));
+        {
+            common::SwapOps ops;
+            ops.removeFile = [&](const QString& path) -> bool {
+                if (path.endsWith(QStringLiteral("/Dos.jpg")) && !QFileInfo::exists(killed))
+                    testsupport::snapshotFolder(work, killed);
+                return common::defaultSwapOps().removeFile(path);
+            };
+            common::FileSwap swap(common::CleanScope::CardFiles, ops);
+            const int back = swap.add();
+            QVERIFY(swap.stageContent(back, work + QStringLiteral("/Dos.png"), picture(Qt::blue, "PNG")));
+            swap.removeAfter(back, work + QStringLiteral("/Dos.jpg"));
+            swap.commit();
+        }
+        QVERIFY(QFileInfo::exists(killed + QStringLiteral("/Dos.jpg")));
+        for (const QString& name : namesIn(killed))
+            QVERIFY(QDir().rename(killed + u'/' + name, folder + u'/' + name));
+
+        Fixture f;
+        QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 16)));
+        QVERIFY(f.host.loaded);
+        const QRgb middle = f.loader.result().CarteVerso.pixel(50, 71);
+        QVERIFY2(qBlue(middle) > 200 && qRed(middle) < 50, qPrintable(QString::number(middle, 16)));
+        QCOMPARE(namesIn(folder), (QStringList { QStringLiteral("Cartes"), QStringLiteral("Dos.png") }));
     }
 
     void runningFlip_isStoppedBeforeTheBoardIsReset()

@@ -12,6 +12,7 @@
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -93,12 +94,22 @@ protected:
 
 TestApp* g_app = nullptr;
 
+// Time bound of a request that expects an answer: far beyond what a request
+// to 127.0.0.1 takes, so that only a fault reaches it.
+constexpr int kAnswerBoundMs = 10000;
+// How long a test waits for the box that ends a check: beyond any bound that
+// the test gives the request.
+constexpr int kBoxWaitMs = 30000;
+
 } // namespace
 
 class TestUpdateCheck : public QObject
 {
     Q_OBJECT
 private slots:
+    // The media module is loaded once, before the requests that use it.
+    void initTestCase() { QVERIFY(platform::mediaBackend() != nullptr); }
+
     void init()
     {
         Fncts::DrapMenu = true;
@@ -143,17 +154,24 @@ private slots:
         QTest::addColumn<int>("kind"); // 0 page, 1 refused connection, 2 silent server
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("newer version") << 0 << versionFile("v.9.9.9") << Localisation::Txt_Ver_Nouv();
-        QTest::newRow("up to date") << 0 << versionFile("v." BDX_VERSION) << Localisation::Txt_Ver_a_jour();
-        QTest::newRow("not a version file") << 0 << QByteArray("<html>oops</html>") << Localisation::Txt_Ver_MaJ_impo();
-        QTest::newRow("connection refused") << 1 << QByteArray() << Localisation::Txt_Ver_MaJ_impo();
-        QTest::newRow("timeout") << 2 << QByteArray() << Localisation::Txt_Ver_MaJ_impo();
+        QTest::addColumn<QString>("explanation"); // of the box: the version, or why it failed
+        QTest::newRow("newer version") << 0 << versionFile("v.9.9.9") << Localisation::Txt_Ver_Nouv()
+                                       << QStringLiteral("v.9.9.9\n\u2022 Better things");
+        QTest::newRow("up to date") << 0 << versionFile("v." BDX_VERSION) << Localisation::Txt_Ver_a_jour()
+                                    << QStringLiteral("v." BDX_VERSION);
+        QTest::newRow("not a version file") << 0 << QByteArray("<html>oops</html>") << Localisation::Txt_Ver_MaJ_impo()
+                                            << QString();
+        QTest::newRow("connection refused") << 1 << QByteArray() << Localisation::Txt_Ver_MaJ_impo()
+                                            << QStringLiteral("Server Error 1");
+        // Either the request's own transfer bound or the socket's ends it.
+        QTest::newRow("timeout") << 2 << QByteArray() << Localisation::Txt_Ver_MaJ_impo() << QString();
     }
     void request_againstLocalServer()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
+        QFETCH(QString, explanation);
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         LocalServer server(body, kind == 2);
@@ -166,10 +184,13 @@ private slots:
         }
         brindlex::WinMain window;
         window.setAdresseVerMaJ(url);
-        window.SocketVerMaJ()->setTimeoutMs(300);
+        // A short bound only where it is what the row shows.
+        window.SocketVerMaJ()->setTimeoutMs(kind == 2 ? 300 : kAnswerBoundMs);
         window.EnvoyerVerMaJ();
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, kBoxWaitMs);
         QCOMPARE(dialogs.boxes[0].request.message, shown);
+        if (kind != 2)
+            QCOMPARE(dialogs.boxes[0].request.explanation, explanation);
         QVERIFY(Fncts::TexteVerMaJ.isEmpty());
         QVERIFY(Fncts::DrapMenu);
         QVERIFY(!window.TimerVerMaJ()->isActive());
@@ -207,11 +228,19 @@ private slots:
         window.SocketVerMaJ()->setTimeoutMs(kBoundMs);
         QAction* item = brindlex::AppleVMaJ();
         QVERIFY(item && item->isEnabled());
+        QSignalSpy ended(window.SocketVerMaJ(), &common::UpdateSocket::Error);
 
         QElapsedTimer sinceCommand;
         sinceCommand.start();
         item->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+        // The bound is measured on the clock of the program's own: a timer of
+        // the same length started after the command fires after it, however
+        // slow the machine, and finds the request given up.
+        int endedAtTheBound = -1;
+        QTimer::singleShot(kBoundMs, Qt::PreciseTimer, &window, [&] { endedAtTheBound = int(ended.size()); });
+        QTRY_VERIFY_WITH_TIMEOUT(endedAtTheBound >= 0, kBoxWaitMs);
+        QCOMPARE(endedAtTheBound, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, kBoxWaitMs);
         QVERIFY(sinceCommand.elapsed() >= kBoundMs);
         QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_Ver_MaJ_impo());
         if (kind != 2)
@@ -246,7 +275,7 @@ private slots:
             window.setAdresseVerMaJ(QUrl(QStringLiteral("https://update.invalid/versions/Brindlex_V.txt")));
             window.SocketVerMaJ()->setTimeoutMs(500);
             window.EnvoyerVerMaJ();
-            QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, kBoxWaitMs);
             QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_Ver_MaJ_impo());
         }
         QNetworkProxyFactory::setApplicationProxyFactory(nullptr);

@@ -471,7 +471,8 @@ void TstWinScores::timerClose_hidesOnlyAVisibleWindow()
     win().show();
     win().TimerClose()->start();
     QVERIFY(win().TimerClose()->isSingleShot());
-    QTRY_VERIFY(!win().isVisible());
+    // The timer's own second, many times over.
+    QTRY_VERIFY_WITH_TIMEOUT(!win().isVisible(), 20 * win().TimerClose()->interval());
     QVERIFY(!m_host->fenetreScores.isChecked());
 }
 

@@ -1,0 +1,162 @@
+#include "HeldKeys.h"
+
+#include "ui/ModalWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <QTest>
+
+namespace testsupport {
+
+namespace {
+
+QString textOf(Qt::Key key)
+{
+    // A printable key of Latin-1 types its character, in lower case.
+    if (key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis)
+        return QString(QChar(char16_t(key)).toLower());
+    switch (key) {
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
+{
+    // Without a focus window (a window just closed, the next not yet
+    // active) the key goes nowhere.
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr)
+        return;
+    qt_handleKeyEvent(window, type, key, Qt::NoModifier, textOf(key), autoRepeat, 1);
+}
+
+void platformRepeats(Qt::Key key, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        platformKey(QEvent::KeyRelease, key, true);
+        platformKey(QEvent::KeyPress, key, true);
+    }
+}
+
+void platformClick(Qt::Key key)
+{
+    platformKey(QEvent::KeyPress, key);
+    platformKey(QEvent::KeyRelease, key);
+}
+
+void unmarkedRepeats(Qt::Key key, int count)
+{
+    // Far from the milliseconds since the start that the other events carry.
+    static quint64 moment = quint64(1) << 40;
+    for (int i = 0; i < count; ++i) {
+        ++moment;
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QWindow* window = QGuiApplication::focusWindow();
+            if (window == nullptr)
+                return;
+            QKeyEvent event(type, key, Qt::NoModifier, textOf(key));
+            event.setTimestamp(moment);
+            QCoreApplication::sendEvent(window, &event);
+        }
+    }
+}
+
+void nextMoment()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Two milliseconds on this clock: at least one on the platform's.
+    if (!QTest::qWaitFor([&clock] { return clock.elapsed() >= 2; }))
+        qWarning("the clock did not move");
+}
+
+HeldKeyOverModal::HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, Repeats kind, int repeats)
+    : m_held(held)
+    , m_answer(std::move(answer))
+    , m_kind(kind)
+    , m_repeats(repeats)
+{
+    qApp->installEventFilter(this);
+}
+
+HeldKeyOverModal::~HeldKeyOverModal()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool HeldKeyOverModal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_window.isNull()) {
+        // Waiting, as an application filter, for the window to be active.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowActivate && widget != nullptr && widget->isWindow()
+            && widget == QApplication::activeModalWidget()) {
+            m_window = widget;
+            qApp->removeEventFilter(this);
+            // Filters of the window's widgets see only what the
+            // application's filters let through.
+            widget->installEventFilter(this);
+            for (QWidget* child : widget->findChildren<QWidget*>())
+                child->installEventFilter(this);
+            QTimer::singleShot(0, this, [this] { drive(); });
+        }
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    if (m_holding && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == m_held) {
+            const QString kind = type == QEvent::KeyRelease ? QStringLiteral("release")
+                : type == QEvent::KeyPress                  ? QStringLiteral("press")
+                                                            : QStringLiteral("shortcut override");
+            heldKeyEvents << QString::fromLatin1(watched->metaObject()->className()) + u' ' + kind
+                    + (key->isAutoRepeat() ? QStringLiteral(" (repeat)") : QString());
+        }
+    }
+    return false;
+}
+
+void HeldKeyOverModal::drive()
+{
+    const QPointer<QWidget> window = m_window;
+    hadTheKeyboard = QGuiApplication::focusWindow() == window->windowHandle();
+    if (atOpen)
+        atOpen(window);
+    if (m_kind == Repeats::Marked)
+        platformRepeats(m_held, m_repeats);
+    else
+        unmarkedRepeats(m_held, m_repeats);
+    platformKey(QEvent::KeyRelease, m_held);
+    openAfterHold = window && window->isVisible();
+    if (openAfterHold && afterHold)
+        afterHold(window);
+    m_holding = false;
+    nextMoment();
+    for (Qt::Key key : std::as_const(m_answer)) {
+        if (window && window->isVisible())
+            platformClick(key);
+    }
+    answered = openAfterHold && window && !window->isVisible();
+    if (window && window->isVisible()) {
+        if (auto* modal = qobject_cast<common::ModalWindow*>(window.data()))
+            modal->closeAnswered(QDialog::Rejected);
+        else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+            dialog->done(0);
+    }
+    driven = true;
+}
+
+} // namespace testsupport

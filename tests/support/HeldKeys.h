@@ -1,0 +1,75 @@
+#pragma once
+
+// Keys as the platform delivers them, and a user who holds a key while a
+// modal window opens.
+//
+// platformKey() gives one key event to the window that has the focus the way
+// a platform plugin does: through the shortcuts, the application's event
+// filters, then the window's widgets. On X11 a held key repeats as a release
+// and a press, both marked autorepeat; platformRepeats() sends such pairs.
+
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace testsupport {
+
+void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);
+void platformRepeats(Qt::Key key, int count);
+// A fresh press and release.
+void platformClick(Qt::Key key);
+// Repeats as Qt gives them on X11 when a repeat's press reaches it late: a
+// release and a press of one moment, neither marked autorepeat. They go to
+// the focus window as its platform's events do, their moments apart from
+// any other event's.
+void unmarkedRepeats(Qt::Key key, int count);
+// Returns once the platform's clock (milliseconds) has moved on, so that
+// the next key event is not of the moment of the last: a hand never presses
+// a key again within a millisecond of its release.
+void nextMoment();
+
+// While it lives, the first modal window that becomes active is met by a user
+// who held `held` since before it opened: from the window's own event loop,
+// `repeats` repeats of the key arrive, then its release; then, a moment
+// later, each key of `answer` is pressed and released afresh. A window still open after that is
+// closed without an answer, so that no test blocks.
+class HeldKeyOverModal : public QObject
+{
+public:
+    enum class Repeats { Marked, Unmarked };
+    HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, Repeats kind = Repeats::Marked, int repeats = 3);
+    ~HeldKeyOverModal() override;
+
+    // Reads the window as it opened, then once the held key is released.
+    std::function<void(QWidget*)> atOpen;
+    std::function<void(QWidget*)> afterHold;
+
+    bool driven = false;
+    // The window was the focus window as it opened.
+    bool hadTheKeyboard = false;
+    // Still open once the held key was released.
+    bool openAfterHold = false;
+    // Closed by the fresh keys.
+    bool answered = false;
+    // Key events of the held key that reached a widget of the window.
+    QStringList heldKeyEvents;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drive();
+
+    Qt::Key m_held;
+    QList<Qt::Key> m_answer;
+    Repeats m_kind;
+    int m_repeats;
+    bool m_holding = true;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace testsupport
