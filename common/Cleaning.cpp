@@ -1,6 +1,8 @@
 #include "Cleaning.h"
 
+#include "CardGameFormat.h"
 #include "FolderOps.h"
+#include "ProtectedGames.h"
 #include "SaveFile.h"
 
 #include "Fncts/Remove.h"
@@ -82,6 +84,16 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
                 Fncts::RemoveFileOrFolder(QFileInfo(path), false);
         }
     }
+}
+
+void cleanCardGame(const QString& gameFolder, const QString& gameName)
+{
+    if (isReadOnlyGame(gameName) || !isFolderEntry(gameFolder))
+        return;
+    cleanLeftovers(gameFolder, CleanScope::CardGame);
+    const QString cards = EntryFolder(gameFolder).filePath(kCartesFolderName);
+    if (isFolderEntry(cards))
+        cleanLeftovers(cards, CleanScope::CardFiles);
 }
 
 } // namespace common

@@ -2,7 +2,7 @@
 
 #include "app/EditorTexts.h"
 
-#include "CardGameCleaning.h"
+#include "Cleaning.h"
 #include "FolderOps.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"

@@ -5,7 +5,7 @@
 #include "board/ProgressBarPicture.h"
 #include "board/ThreadRequests.h"
 
-#include "CardGameCleaning.h"
+#include "Cleaning.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Small.h"
 #include "GameRef.h"
