@@ -6,6 +6,7 @@
 
 #include "EditorWindowFixture.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,7 +151,7 @@ struct ShownWindow
     // Waits until a turn under way has ended.
     static bool idle()
     {
-        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
+        return testsupport::waitUntil([] { return bdxcreator::app()->ThrPn1 == -1 && Fncts::DrapMenu; }, 20000);
     }
 };
 

@@ -81,7 +81,7 @@ struct TurnWindow
     // Waits, turning the event loop, until the turn has ended.
     bool waitIdle()
     {
-        return QTest::qWaitFor([] { return bdxcreator::app()->ThrPn1 == -1; }, 20000);
+        return testsupport::waitUntil([] { return bdxcreator::app()->ThrPn1 == -1; }, 20000);
     }
 
     void setSliders(int width, int height)

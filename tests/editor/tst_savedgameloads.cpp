@@ -10,6 +10,7 @@
 #include "TextCardWriter.h"
 #include "../game/LoadingTestHost.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
 
@@ -169,7 +170,7 @@ private slots:
         inputs.NbCartes = 32;
         inputs.NomFichScores = QStringLiteral("Scores 32C Autre.txt");
         QVERIFY(loader.start(inputs));
-        QVERIFY(QTest::qWaitFor([&] { return host.ended; }, 60000));
+        QVERIFY(testsupport::waitUntil([&] { return host.ended; }, 60000));
 
         QVERIFY(host.loaded);
         QVERIFY2(dialogs.boxes.empty() && dialogs.plainMessages.isEmpty(), "the game loads without a message");

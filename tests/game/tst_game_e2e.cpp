@@ -184,7 +184,7 @@ private:
     {
         // A load and a deal take up to about two seconds on a quiet machine
         // (sanitizers on): the bound is far beyond that.
-        if (QTest::qWaitFor([this] { return auRepos(w()); }, 60000))
+        if (testsupport::waitUntil([this] { return auRepos(w()); }, 60000))
             return true;
         qWarning("menus %d, load or deal %d, flip %d, threads %d %d %d, server %d, dialog %d, click %d",
                  int(Fncts::DrapMenu), int(w().PlatEnCours), int(w().InvEnCours), int(w().ThreadAffInvCarte()->State()),

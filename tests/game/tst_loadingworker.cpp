@@ -161,7 +161,7 @@ struct Fixture
         host.rowsAdded = 0; // the start of a load empties the card list
         if (!loader.start(inputs))
             return false;
-        return QTest::qWaitFor([&] { return host.ended; }, 60000);
+        return testsupport::waitUntil([&] { return host.ended; }, 60000);
     }
 };
 

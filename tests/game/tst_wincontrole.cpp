@@ -4,6 +4,7 @@
 
 #include "LoadingTestHost.h"
 #include "SideTestHost.h"
+#include "TestSupport.h"
 #include "board/BoardPicture.h"
 #include "board/LoadingWorker.h"
 #include "board/ThreadRequests.h"
@@ -244,7 +245,7 @@ private slots:
         inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + name;
         inputs.NbCartes = 12;
         QVERIFY(loader.start(inputs));
-        QVERIFY(QTest::qWaitFor([&] { return host.ended; }, 60000));
+        QVERIFY(testsupport::waitUntil([&] { return host.ended; }, 60000));
         QCOMPARE(host.loaded, pairs == 16);
         QCOMPARE(window.StaticTextInfos()->text(), expected);
     }

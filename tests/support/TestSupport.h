@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace testsupport {
 
 // Folder that holds the programs and the files laid beside them by the build.
@@ -12,6 +14,12 @@ QString binDir();
 // of the shipped pictures. Values already set are kept. Call first in
 // main(), before the application object exists.
 void prepareEnvironment();
+
+// Handles events until done() holds or timeoutMs pass; whether it holds.
+// Unlike QTest::qWaitFor, which sleeps 10 ms between its looks, it sleeps
+// only until the next event: a worker that posts a request per step to the
+// main thread is served at once, not once every 10 ms.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // While it is set, every write that would make a file longer than its bound
 // fails, even for root (the process's file-size limit, with the signal it
