@@ -20,8 +20,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QPainter>
 
 #include <array>
@@ -29,23 +27,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// Runs the event loop until condition holds (true) or timeoutMs have passed
-// (false). It wakes on every event, so a request posted by a worker is served
-// at once rather than at the next poll.
-inline bool attendreQue(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    QTimer reveil;
-    reveil.start(5);
-    while (!condition()) {
-        if (chrono.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 class PlayTestHost final : public brindlex::PlayHost, public brindlex::RequestHost
 {

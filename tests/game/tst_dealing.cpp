@@ -1,5 +1,6 @@
 #include "PlayTestHost.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 
 #include "board/BoardGeometry.h"
 
@@ -17,7 +18,7 @@ bool distribuerEtAttendre(PlayTestHost& host)
 {
     host.distribution.setGraine(7);
     host.distribution.lancer();
-    return testsupport::attendreQue([&] { return host.finsDistribution == 1 && host.auRepos(); });
+    return testsupport::waitUntil([&] { return host.finsDistribution == 1 && host.auRepos(); });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PlayTestHost.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 
 #include "Fncts/Flags.h"
 #include "platform/Ticks.h"
@@ -18,7 +19,7 @@ bool retournerEtAttendre(PlayTestHost& host, int c, int r)
 {
     const int avant = host.finsRetournement;
     host.retourner(c, r);
-    return testsupport::attendreQue([&] { return host.finsRetournement > avant && host.auRepos(); });
+    return testsupport::waitUntil([&] { return host.finsRetournement > avant && host.auRepos(); });
 }
 
 void ecrire(const QString& chemin)

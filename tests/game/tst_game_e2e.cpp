@@ -481,7 +481,7 @@ private slots:
         hote.settings.ModeDistrib = {2};
         hote.distribution.setGraine(7);
         hote.distribution.lancer();
-        QVERIFY(testsupport::attendreQue([&] { return hote.finsDistribution == 1 && hote.auRepos(); }));
+        QVERIFY(testsupport::waitUntil([&] { return hote.finsDistribution == 1 && hote.auRepos(); }));
         QCOMPARE(hote.codes, (std::vector<int>{11, 3, 15}));
 
         QTest::keyRelease(w().windowHandle(), Qt::Key_Escape);

@@ -1,5 +1,6 @@
 #include "PlayTestHost.h"
 #include "PlatformDoubles.h"
+#include "TestSupport.h"
 
 #include "board/BoardCanvas.h"
 #include "board/BoardGeometry.h"
@@ -364,7 +365,7 @@ void TestKeyboardPlay::partie_wholeGameOfTwelveCardsByKeyboard()
     Fncts::DrapMenu = false;
     host.distribution.setGraine(3);
     host.distribution.lancer();
-    QVERIFY(testsupport::attendreQue([&] { return host.finsDistribution == 1 && host.auRepos(); }));
+    QVERIFY(testsupport::waitUntil([&] { return host.finsDistribution == 1 && host.auRepos(); }));
     QVERIFY(Fncts::DrapMenu);
     QVERIFY(host.etatJeu.InitDistrib);
 
@@ -373,7 +374,7 @@ void TestKeyboardPlay::partie_wholeGameOfTwelveCardsByKeyboard()
     for (const QString& touche : touches) {
         const int fins = host.finsRetournement;
         host.clavier.ToucheAppuyee(touche);
-        QVERIFY2(testsupport::attendreQue([&] { return host.finsRetournement == fins + 1 && host.auRepos(); }),
+        QVERIFY2(testsupport::waitUntil([&] { return host.finsRetournement == fins + 1 && host.auRepos(); }),
                  qPrintable(touche));
     }
     QCOMPARE(host.etatJeu.NbPaires.load(), qint16(6));

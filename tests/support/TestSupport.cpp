@@ -17,7 +17,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     // Wakes the wait now and then, so that a condition that changes without
     // an event (a worker's flag) is seen too.
     QTimer wake;
-    wake.start(10);
+    wake.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             return false;

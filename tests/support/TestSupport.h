@@ -19,7 +19,7 @@ void prepareEnvironment();
 // Unlike QTest::qWaitFor, which sleeps 10 ms between its looks, it sleeps
 // only until the next event: a worker that posts a request per step to the
 // main thread is served at once, not once every 10 ms.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // While it is set, every write that would make a file longer than its bound
 // fails, even for root (the process's file-size limit, with the signal it
