@@ -68,8 +68,7 @@ bool entryExists(const QString& path)
 
 bool isFolderEntry(const QString& path)
 {
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(fsPath(path), ec)) && !ec;
+    return entryKind(path) == EntryKind::Folder;
 }
 
 EntryKind entryKind(const QString& path)

@@ -21,14 +21,6 @@
 using bdxcreator::WinMain;
 namespace Loc = bdxcreator::Localisation;
 
-namespace bdxcreator {
-class TestAccess
-{
-public:
-    static void layOutForReal(WinMain& w) { w.m_hooks.ReDimCanv = nullptr; }
-};
-} // namespace bdxcreator
-
 namespace {
 
 const QSize kCard(100, 142);
@@ -91,8 +83,8 @@ struct PairWindow
             else
                 QVERIFY(testsupport::writeFile(card(name), content));
         }
+        f.realLayout = true;
         f.attach(w, true);
-        bdxcreator::TestAccess::layOutForReal(w);
         w.Event_Open();
         QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
         dialogs.boxes.clear();
