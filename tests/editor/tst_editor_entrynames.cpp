@@ -150,6 +150,9 @@ private slots:
             QVERIFY(w.DrapSauverCart1);
             z.dialogs.answers = {1};
             w.ActSauvF();
+            // Asked as for any card file the save replaces.
+            QCOMPARE(z.messages(),
+                     QStringList{common::fillMarks(L::Txt_FichExistRempl(), {QStringLiteral(":Lion-1.txt"), kZoo})});
             QVERIFY(!w.DrapSauverCart1);
             QCOMPARE(testsupport::fileBytes(z.cartes(QStringLiteral(":Lion-1.txt"))), QByteArray("Tigre\r"));
             QCOMPARE(testsupport::fileBytes(z.cartes(QStringLiteral(":Lion-2.txt"))), QByteArray("Lionne\r"));
