@@ -61,7 +61,7 @@ QString replacementReason()
 // before the replacement question, so that the source is never removed.
 bool replacementHoldsSource(const QString& parent, const QString& name, const QString& source, const QString& root)
 {
-    const QString entry = QDir(parent).filePath(name);
+    const QString entry = common::EntryFolder(parent).filePath(name);
     const auto holds = [&source, &root](const QString& outer) {
         const QString inside = outer.endsWith(u'/') ? outer : outer + u'/';
         return !outer.isEmpty()
@@ -93,7 +93,9 @@ struct Copied
 std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, const QString& target,
                                const QString& name)
 {
-    if (common::entryExists(QDir(target).filePath(name)) && !replaceConfirmed(host, name))
+    // The entry that copyThenSwap replaces: a name that begins with ":" too.
+    const QString entry = common::EntryFolder(target).filePath(name);
+    if (common::entryExists(entry) && !replaceConfirmed(host, name))
         return std::nullopt;
     common::SwapResult result = common::SwapResult::CopyFailed;
     const common::CopyFile copyFile = host.copyFile();
@@ -103,7 +105,7 @@ std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, cons
         return true;
     });
     Copied copied;
-    copied.ok = result == common::SwapResult::Done && common::entryExists(QDir(target).filePath(name));
+    copied.ok = result == common::SwapResult::Done && common::entryExists(entry);
     if (result == common::SwapResult::CannotMoveAside)
         copied.why = replacementReason();
     return copied;

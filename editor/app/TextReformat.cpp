@@ -2,6 +2,7 @@
 
 #include "window/CardFileWriter.h"
 
+#include "FolderEntries.h"
 #include "ReadFile.h"
 #include "TextCardAutoSize.h"
 #include "TextCardWriter.h"
@@ -51,13 +52,14 @@ void reformatTextCards(const QString& cardsFolder, const ReformatFormat& format,
     if (!replaceable)
         return;
     const QDir folder(cardsFolder);
+    const common::EntryFolder entries(cardsFolder);
     const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const std::optional<ReformatName> parts = reformatName(name);
         if (!parts)
             continue;
-        const QString path = folder.filePath(name);
+        const QString path = entries.filePath(name);
         // Taken itself, as it is now: a link or anything but a regular file
         // (a FIFO, a folder) stays, and so does a name gone since the listing.
         const QFileInfo item(path);

@@ -116,13 +116,13 @@ bool PushButtonOk_Action(NamingOk& press)
     if (ok && mode != u"+") {
         currentPath = common::checkedChildPath(rootPath, press.currentName);
         ok = !currentPath.isEmpty();
-        if (ok && common::entryExists(QDir(parent).filePath(press.currentName))) {
+        if (ok && common::entryExists(common::EntryFolder(parent).filePath(press.currentName))) {
             why = reason(Localisation::Txt_NomJeuReserv(), press.currentName);
             ok = false;
         }
     }
     // 4. Names of the items beside the games root, and "." and "..".
-    if (ok && (typed == u"." || typed == u".." || common::entryExists(QDir(parent).filePath(typed)))) {
+    if (ok && (typed == u"." || typed == u".." || common::entryExists(common::EntryFolder(parent).filePath(typed)))) {
         why = reason(Localisation::Txt_NomJeuReserv(), typed);
         ok = false;
     }

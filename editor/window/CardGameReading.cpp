@@ -3,6 +3,7 @@
 #include "app/EditorTexts.h"
 
 #include "Cleaning.h"
+#include "FolderEntries.h"
 #include "FolderOps.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
@@ -49,7 +50,7 @@ QString listedEntryPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || !common::isOneEntryName(name))
         return {};
-    return QDir(folder).absolutePath() + u'/' + name;
+    return common::EntryFolder(QDir(folder).absolutePath()).filePath(name);
 }
 
 QString piece(qint16 n)

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/EditorTexts.h"
 
+#include "FolderEntries.h"
 #include "Fncts/Colours.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
@@ -197,7 +198,8 @@ bool WinMain::dossierJeux()
         // says so.
         if (documents.isEmpty() || !Fncts::EstDossierUtilisable(QFileInfo(documents)))
             return false;
-        a->DossJeux = QFileInfo(QDir(documents).filePath(nom));
+        // nom may be the recorded root's own name, which may begin with ":".
+        a->DossJeux = QFileInfo(common::EntryFolder(documents).filePath(nom));
         if (Fncts::EstDossierUtilisable(a->DossJeux))
             return true;
         QDir().mkdir(a->DossJeux.absoluteFilePath());

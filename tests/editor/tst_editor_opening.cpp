@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("missing in Documents: made again there")
             << "Documents/MesJeux" << QStringList() << true << "" << "Documents/MesJeux" << true
             << QStringList { "doc MesJeux" };
+        QTest::newRow("missing in Documents, a name beginning with ':': made again there")
+            << "Documents/:Jeux" << QStringList() << true << "" << "Documents/:Jeux" << true
+            << QStringList { "doc :Jeux" };
         QTest::newRow("missing elsewhere: made again at its place")
             << "Ailleurs/Jeux" << QStringList { "Ailleurs" } << true << "" << "Ailleurs/Jeux" << true
             << QStringList { "again Ailleurs/Jeux" };
