@@ -223,9 +223,12 @@ QString checkedChildPath(const QString& root, const QString& name)
 {
     if (root.isEmpty() || !isCheckedComponent(name))
         return {};
-    const QString base = QDir::cleanPath(QDir(root).absolutePath());
-    const QString child = QDir::cleanPath(base + u'/' + name);
-    if (!child.startsWith(base + u'/') || child.size() <= base.size() + 1)
+    // The folder's path ending in one "/" ("/" itself for the root folder).
+    QString base = QDir::cleanPath(QDir(root).absolutePath());
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const QString child = QDir::cleanPath(base + name);
+    if (!child.startsWith(base) || child.size() <= base.size())
         return {};
     return child;
 }

@@ -269,16 +269,20 @@ private slots:
         QTest::newRow("carriage return") << "a\rb" << false;
         QTest::newRow("nul") << QString(QChar(0)) + "x" << false;
         QTest::newRow("escape") << "a\x1b" << false;
+        QTest::newRow("colon first") << ":Zoo" << true;
     }
     void pathComponent_refusesWhatLeavesItsFolder()
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QCOMPARE(common::isCheckedComponent(name), accepted);
-        const QString child = common::checkedChildPath(QStringLiteral("/tmp/root"), name);
-        QCOMPARE(!child.isEmpty(), accepted);
-        if (accepted)
-            QCOMPARE(child, QStringLiteral("/tmp/root/") + name);
+        // The same name in an ordinary folder and in the root folder.
+        for (const QString& root : {QStringLiteral("/tmp/root"), QStringLiteral("/")}) {
+            const QString child = common::checkedChildPath(root, name);
+            QCOMPARE(!child.isEmpty(), accepted);
+            if (accepted)
+                QCOMPARE(child, (root.endsWith(u'/') ? root : root + u'/') + name);
+        }
     }
 };
 
