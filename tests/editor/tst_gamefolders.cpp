@@ -46,9 +46,9 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const QString& from, const QString& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
         ++*count;
-        return *count != n && QFile::copy(from, to);
+        return *count != n && common::plainCopyFile(from, to);
     };
 }
 
@@ -641,11 +641,11 @@ private slots:
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
-        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const QString& folder)
-            -> std::optional<QStringList> {
-            if (QDir::cleanPath(folder) == unreadable)
+        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const std::filesystem::path& folder)
+            -> std::optional<std::vector<std::filesystem::path>> {
+            if (QDir::cleanPath(common::nameText(folder)) == unreadable)
                 return std::nullopt;
-            return common::plainListFolder(folder);
+            return common::plainListEntries(folder);
         };
         testsupport::ScriptedDialogs dialogs;
         dialogs.files = { exporting ? f.path("Ailleurs") : source };

@@ -361,10 +361,8 @@ private slots:
         // One card file resists: one report, the rest gone, the game above taken.
         dialogs.boxes.clear();
         dialogs.answers = {2};
-        const auto deleteEntry = [](const QString& path) {
-            if (path.endsWith(QLatin1String("a-1.txt")))
-                return false;
-            return QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path);
+        const auto deleteEntry = [](const std::filesystem::path& path) {
+            return path.filename() != "a-1.txt" && Fncts::plainDeleteEntry(path);
         };
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
                                  deleteEntry),

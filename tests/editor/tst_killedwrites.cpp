@@ -147,10 +147,10 @@ private slots:
                                        "Jeux/Zoo/Cartes/Chat-1.txt" }));
         const QString root = dir.filePath("Jeux");
         QStringList during;
-        const common::CopyFile copyAndList = [&](const QString& from, const QString& to) {
+        const common::CopyFile copyAndList = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             bdxcreator::listGamesRoot(root);
             during = treeOf(root);
-            return QFile::copy(from, to);
+            return common::plainCopyFile(from, to);
         };
         QCOMPARE(common::copyThenSwap(dir.filePath("Ailleurs/Zoo"), root, "Zoo", copyAndList),
                  common::SwapResult::Done);

@@ -558,9 +558,9 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const common::CopyFile copy = [&](const QString& from, const QString& to) {
+        const common::CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             ++copies;
-            return copies != failAt && QFile::copy(from, to);
+            return copies != failAt && common::plainCopyFile(from, to);
         };
 
         ImporterJeuCourant(*f.host, copy);
