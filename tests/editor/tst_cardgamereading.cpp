@@ -4,6 +4,7 @@
 #include "window/StoreDialogs.h"
 
 #include "FolderEntries.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include "TestSupport.h"
@@ -486,6 +487,24 @@ private slots:
         QVERIFY(QFileInfo::exists(game.filePath("Cartes/Sub/a-1.png")));
         QVERIFY(!QFileInfo::exists(game.filePath("Cartes/X-3.png")));
         QVERIFY(QFileInfo::exists(game.filePath("Cartes")));
+    }
+
+    // A refused file and folder that another program named in Latin-1 (not
+    // UTF-8) are offered by their names as shown, and deleted by their bytes.
+    void deletionOffers_deleteNamesThatAreNotUtf8()
+    {
+        GamesRoot root;
+        root.make({"Cartes/X-1.png"});
+        QVERIFY(testsupport::addLatin1Names(QDir(root.game()).filePath("Cartes")));
+        AlertScript script;
+        const CardGameReading r = readGame(root, script);
+        QCOMPARE(r.refusedCardItems.size(), std::size_t(2));
+        int offers = 0;
+        int failures = 0;
+        offerDeletions(r, root.root(), kGame, {[&](const QString&) { ++offers; return 2; }, [&] { ++failures; }});
+        QCOMPARE(offers, 2);
+        QCOMPARE(failures, 0);
+        QCOMPARE(testsupport::exactTreeOf(QDir(root.game()).filePath("Cartes")), QList<QByteArray>{"X-1.png: x"});
     }
 
     void deletionOffers_noneInTheProtectedGames()

@@ -593,6 +593,65 @@ private slots:
         QCOMPARE(dialogs.boxes[1].request.icon, qint16(1));
     }
 
+    // A card game holding names that are not UTF-8 (a file and a folder in
+    // Latin-1, made by another program) is imported byte for byte, over an
+    // old one holding such names as well, and nothing is left behind. An old
+    // game that cannot be wholly removed is reported: the replacement is
+    // impossible, and the next import removes the rest.
+    void import_keepsNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("removalFails");
+        QTest::newRow("new") << false << false;
+        QTest::newRow("replacing") << true << false;
+        QTest::newRow("the old game not wholly removed") << true << true;
+    }
+    void import_keepsNamesThatAreNotUtf8()
+    {
+        QFETCH(bool, replacing);
+        QFETCH(bool, removalFails);
+        Fixture f;
+        QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt", "Neuf/Chats/Cartes/Chat-2.txt" }));
+        const QString source = f.root.filePath("Neuf/Chats");
+        QVERIFY(testsupport::addLatin1Names(source));
+        if (replacing) {
+            QVERIFY(testsupport::makeTree(f.games(), { "Chats/Cartes/Vieux-1.txt" }));
+            QVERIFY(testsupport::addLatin1Names(f.games("Chats/Cartes")));
+        }
+        const QList<QByteArray> copied = testsupport::exactTreeOf(source);
+        f.host->pathJeuCourant = common::outsideReference(source);
+        f.host->dossJeuCourant = QFileInfo(source);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        common::FolderSwapOps ops;
+        if (removalFails) {
+            ops.deleteEntry = [](const std::filesystem::path& path) {
+                return path.filename() != testsupport::kLatin1Name && Fncts::plainDeleteEntry(path);
+            };
+        }
+
+        ImporterJeuCourant(*f.host, common::plainCopyFile, ops);
+        QStringList messages;
+        for (const auto& box : dialogs.boxes)
+            messages << box.request.message;
+        QStringList expected;
+        if (replacing)
+            expected << common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Chats" });
+        if (removalFails)
+            expected << common::msgReplacementFailed();
+        QCOMPARE(messages, expected);
+        QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
+        if (removalFails) {
+            QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList { ".bdx-swap-1" });
+            dialogs.answers = { 1 };
+            ImporterJeuCourant(*f.host);
+            QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
+        } else {
+            QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
+        }
+        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
+    }
+
     // An import killed right after it moved a card game aside left it in
     // its work folder, its name free. The next import of that name puts it
     // back before it looks: the user is asked about it, and "Ne pas
