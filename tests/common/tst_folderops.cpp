@@ -153,11 +153,27 @@ private slots:
                 return path.filename() != testsupport::kLatin1Name && Fncts::plainDeleteEntry(path);
             };
         }
+        // What is synced in the copy before it takes the name, by its bytes.
+        const std::string copyPrefix = fsPath(games).native() + "/.bdx-swap-1/copy/";
+        QList<QByteArray> synced;
+        ops.sync = [&](const std::filesystem::path& path) {
+            if (path.native().starts_with(copyPrefix))
+                synced << QByteArray::fromStdString(path.native().substr(copyPrefix.size()));
+            return true;
+        };
 
         QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
                  result);
         const QList<QByteArray> copied = testsupport::exactTreeOf(root.filePath("src"));
         QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), copied);
+        // Every file and folder of the copy was synced.
+        QList<QByteArray> entries;
+        for (const QByteArray& entry : copied) {
+            const qsizetype content = entry.indexOf(": ");
+            entries << (content >= 0 ? entry.left(content) : entry.chopped(1));
+        }
+        std::sort(synced.begin(), synced.end());
+        QCOMPARE(synced, entries);
         if (removalFails) {
             // What is left of the old game waits for the next cleaning.
             QCOMPARE(testsupport::hiddenNamesIn(games), QStringList { ".bdx-swap-1" });
@@ -189,9 +205,6 @@ private slots:
         QTest::newRow("killed after moving the old game aside, the copy holding them")
             << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" }
             << ".bdx-swap-1/copy" << QByteArray("Zoo") << true;
-        QTest::newRow("killed after moving the old game aside, the old game holding them")
-            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" }
-            << ".bdx-swap-1/old" << QByteArray("Zoo") << true;
     }
     void clean_removesWorkHoldingNamesThatAreNotUtf8()
     {

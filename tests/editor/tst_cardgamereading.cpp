@@ -507,6 +507,20 @@ private slots:
         QCOMPARE(testsupport::exactTreeOf(QDir(root.game()).filePath("Cartes")), QList<QByteArray>{"X-1.png: x"});
     }
 
+    // A card game whose folder name is not UTF-8 (here in Latin-1) cannot be
+    // held by a reference: it is not listed, and the listing leaves it whole.
+    void gamesList_leavesOutAFolderNamedInLatin1()
+    {
+        GamesRoot root;
+        root.make({"Cartes/X-1.png"});
+        QVERIFY(testsupport::writeNamedFile(common::fsPath(root.root()) / testsupport::kLatin1Folder / "Cartes", "a-1.txt", "x"));
+        const QList<QByteArray> before = testsupport::exactTreeOf(root.root());
+
+        const QStringList rows = buildGamesList(true, listGamesRoot(root.root()), kGame).rows;
+        QCOMPARE(rows.mid(0, rows.indexOf(QStringLiteral("-"))), QStringList{kGame});
+        QCOMPARE(testsupport::exactTreeOf(root.root()), before);
+    }
+
     void deletionOffers_noneInTheProtectedGames()
     {
         CardGameReading r;
