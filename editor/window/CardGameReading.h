@@ -23,11 +23,11 @@ namespace bdxcreator {
 struct ListedItem
 {
     QString name;            // the name as a text
-    std::filesystem::path entry; // the name as the listing gave it, byte for byte
     bool link = false;       // a symbolic link
     bool usableLink = false; // a link whose target exists and is not itself a link
     bool folder = false;     // a folder (never set for a link)
     bool hidden = false;     // hidden on this platform
+    std::filesystem::path entry; // the name as the listing gave it, byte for byte
 };
 
 // What the reading needs of the disk.
