@@ -7,7 +7,6 @@
 
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
-#include "Fncts/Remove.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,11 +147,8 @@ private slots:
         if (inOld)
             QVERIFY(testsupport::addLatin1Names(games + "/Zoo"));
         FolderSwapOps ops;
-        if (removalFails) {
-            ops.deleteEntry = [](const std::filesystem::path& path) {
-                return path.filename() != testsupport::kLatin1Name && Fncts::plainDeleteEntry(path);
-            };
-        }
+        if (removalFails)
+            ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
         // What is synced in the copy before it takes the name, by its bytes.
         const std::string copyPrefix = fsPath(games).native() + "/.bdx-swap-1/copy/";
         QList<QByteArray> synced;

@@ -752,11 +752,8 @@ private slots:
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
-        if (removalFails) {
-            host.ops.deleteEntry = [](const std::filesystem::path& path) {
-                return path.filename() != testsupport::kLatin1Name && Fncts::plainDeleteEntry(path);
-            };
-        }
+        if (removalFails)
+            host.ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = { 1 };
         if (command == u"export") {

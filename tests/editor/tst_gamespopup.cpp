@@ -362,9 +362,7 @@ private slots:
         // One card file resists: one report, the rest gone, the game above taken.
         dialogs.boxes.clear();
         dialogs.answers = {2};
-        const auto deleteEntry = [](const std::filesystem::path& path) {
-            return path.filename() != "a-1.txt" && Fncts::plainDeleteEntry(path);
-        };
+        const auto deleteEntry = testsupport::deletionRefusing("a-1.txt");
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
                                  deleteEntry),
                  QStringLiteral("Animaux"));

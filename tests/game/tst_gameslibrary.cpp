@@ -624,11 +624,8 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = { 1 };
         common::FolderSwapOps ops;
-        if (removalFails) {
-            ops.deleteEntry = [](const std::filesystem::path& path) {
-                return path.filename() != testsupport::kLatin1Name && Fncts::plainDeleteEntry(path);
-            };
-        }
+        if (removalFails)
+            ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
 
         ImporterJeuCourant(*f.host, common::plainCopyFile, ops);
         QStringList messages;

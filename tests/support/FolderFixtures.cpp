@@ -1,5 +1,7 @@
 #include "FolderFixtures.h"
 
+#include "Fncts/Remove.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +190,11 @@ QList<QByteArray> exactTreeOf(const QString& folder)
         entries << "<unreadable>";
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name)
+{
+    return [name](const std::filesystem::path& path) { return path.filename() != name && Fncts::plainDeleteEntry(path); };
 }
 
 QStringList hiddenNamesIn(const QString& folder)

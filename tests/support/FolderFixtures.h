@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 
 namespace testsupport {
 
@@ -57,6 +58,10 @@ bool addLatin1Names(const QString& folder);
 // folders are the same when these are equal; treeOf cannot tell names that
 // are not UTF-8 apart.
 QList<QByteArray> exactTreeOf(const QString& folder);
+
+// A deletion of one entry (as Fncts::DeleteEntry) that the file system
+// refuses for every entry named name, and does for the others.
+std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name);
 
 // The names of folder that begin with "." (what our writes leave), sorted.
 QStringList hiddenNamesIn(const QString& folder);
