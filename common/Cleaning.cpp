@@ -8,13 +8,17 @@
 #include "Fncts/Remove.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 namespace common {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What our writes may leave in a kind of folder: a set, each kind holding
 // only what the writes made there leave.
@@ -47,10 +51,13 @@ bool isSoundCopyLeftover(const QString& path)
 {
     if (entryKind(path) != EntryKind::Folder)
         return false;
-    const std::optional<QStringList> names = plainListFolder(path);
+    // The file is looked at by the name the listing gives, whatever its bytes.
+    const fs::path folder = fsPath(path);
+    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
     if (!names || names->size() > 1)
         return false;
-    return names->isEmpty() || entryKind(EntryFolder(path).filePath(names->first())) == EntryKind::File;
+    std::error_code error;
+    return names->empty() || (fs::is_regular_file(fs::symlink_status(folder / names->front(), error)) && !error);
 }
 
 } // namespace
@@ -81,7 +88,7 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
                 undoKilledSwap(folder, path);
         } else if (look.soundCopies && isSoundCopyName(name)) {
             if (isSoundCopyLeftover(path))
-                Fncts::RemoveFileOrFolder(QFileInfo(path), false);
+                Fncts::RemoveFileOrFolder(fsPath(path), false);
         }
     }
 }

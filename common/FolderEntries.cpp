@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -89,12 +90,17 @@ EntryKind entryKind(const QString& path)
     }
 }
 
-std::optional<QStringList> plainListFolder(const QString& folder)
+QString nameText(const fs::path& path)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+std::optional<std::vector<fs::path>> plainListEntries(const fs::path& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir)
         return std::nullopt;
-    QStringList names;
+    std::vector<fs::path> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -103,10 +109,22 @@ std::optional<QStringList> plainListFolder(const QString& folder)
                 return std::nullopt;
             return names;
         }
-        const QByteArray name(entry->d_name);
+        const std::string_view name(entry->d_name);
         if (name != "." && name != "..")
-            names << QFile::decodeName(name);
+            names.emplace_back(name);
     }
+}
+
+std::optional<QStringList> plainListFolder(const QString& folder)
+{
+    const std::optional<std::vector<fs::path>> names = plainListEntries(fsPath(folder));
+    if (!names)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(names->size()));
+    for (const fs::path& name : *names)
+        texts << nameText(name);
+    return texts;
 }
 
 bool isOneEntryName(const QString& name)

@@ -14,11 +14,18 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace common {
 
 // A path as the file system names it (its bytes in the file-name encoding).
 std::filesystem::path fsPath(const QString& path);
+
+// The text of a name or path the file system gave, to look at or to show. A
+// name that is not in the file-name encoding (UTF-8) does not give its bytes
+// back: whatever walks, copies or removes entries keeps the file system's
+// own names (std::filesystem paths) instead.
+QString nameText(const std::filesystem::path& path);
 
 // A folder whose entries are named by their names as a listing or a record
 // gives them. Unlike QDir::filePath, a name that begins with ":" (a resource
@@ -45,11 +52,17 @@ bool isFolderEntry(const QString& path);
 enum class EntryKind { Missing, File, Link, Folder, Other };
 EntryKind entryKind(const QString& path);
 
-// The names a folder holds ("." and ".." left out), in no order; nothing when
-// the folder cannot be opened or read to its end. Tests pass one that fails.
-using ListFolder = std::function<std::optional<QStringList>(const QString& folder)>;
+// The names a folder holds as the file system gives them, byte for byte
+// ("." and ".." left out), in no order; nothing when the folder cannot be
+// opened or read to its end.
+std::optional<std::vector<std::filesystem::path>> plainListEntries(const std::filesystem::path& folder);
 
-// The system's listing, which reports a read error (QDir gives an empty list).
+// The listing of a walk that copies a folder: plainListEntries; tests pass
+// one that fails.
+using ListFolder = std::function<std::optional<std::vector<std::filesystem::path>>(const std::filesystem::path& folder)>;
+
+// The names of plainListEntries as texts (nameText), for a look at a folder
+// whose entries of ours have names in the file-name encoding.
 std::optional<QStringList> plainListFolder(const QString& folder);
 
 // A name that stands for one entry of its folder: not empty, not "." or

@@ -109,19 +109,20 @@ SwapWork readSwapWork(const QString& work)
 
 // Removes a work folder of ours: its copy and moved-aside entry first (links
 // removed, never followed), the record last, so that a removal cut short
-// leaves a work folder the next cleaning still knows for ours.
-void removeWork(const QString& work)
+// leaves a work folder the next cleaning still knows for ours. False when
+// anything of it is left.
+bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fncts::plainDeleteEntry)
 {
     const EntryFolder dir(work);
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const QString path = dir.filePath(entry);
-        if (entryExists(path) && Fncts::RemoveFileOrFolder(QFileInfo(path), false))
-            return;
+        if (entryExists(path) && Fncts::RemoveFileOrFolder(fsPath(path), false, deleteEntry))
+            return false;
     }
     const QString record = dir.filePath(kWorkName);
-    if (entryExists(record) && !QFile::remove(record))
-        return;
-    ::rmdir(QFile::encodeName(work).constData());
+    if (entryExists(record) && !deleteEntry(fsPath(record)))
+        return false;
+    return deleteEntry(fsPath(work));
 }
 
 } // namespace
@@ -152,37 +153,43 @@ void undoKilledSwap(const QString& folder, const QString& work)
     removeWork(work);
 }
 
-bool plainCopyFile(const QString& from, const QString& to)
+bool plainCopyFile(const fs::path& from, const fs::path& to)
 {
-    return QFile::copy(from, to);
+    std::error_code error;
+    return fs::copy_file(from, to, fs::copy_options::none, error) && !error;
 }
 
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
+namespace {
+
+// copyFolderContent on the names as the file system gives them.
+bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile, const ListFolder& listFolder)
 {
-    const std::optional<QStringList> names = listFolder(from);
+    const std::optional<std::vector<fs::path>> names = listFolder(from);
     if (!names)
         return false;
-    const EntryFolder source(from);
-    const EntryFolder target(to);
-    for (const QString& name : *names) {
+    for (const fs::path& name : *names) {
         // Never carried into a copy: the next cleaning of the folder removes them.
-        if (isLeftoverName(name))
+        if (isLeftoverName(nameText(name)))
             continue;
-        const QFileInfo entry(source.filePath(name));
-        const QString destination = target.filePath(name);
-        if (entry.isSymLink()) {
-            std::error_code error;
-            const fs::path link = fs::read_symlink(fsPath(entry.absoluteFilePath()), error);
+        const fs::path entry = from / name;
+        const fs::path destination = to / name;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(entry, error);
+        if (error)
+            return false;
+        if (fs::is_symlink(status)) {
+            const fs::path link = fs::read_symlink(entry, error);
             if (error)
                 return false;
-            fs::create_symlink(link, fsPath(destination), error);
+            fs::create_symlink(link, destination, error);
             if (error)
                 return false;
-        } else if (entry.isDir()) {
-            if (!QDir().mkdir(destination) || !copyFolderContent(entry.absoluteFilePath(), destination, copyFile, listFolder))
+        } else if (fs::is_directory(status)) {
+            if (!fs::create_directory(destination, error) || error
+                || !copyTree(entry, destination, copyFile, listFolder))
                 return false;
-        } else if (entry.isFile()) {
-            if (!copyFile(entry.absoluteFilePath(), destination))
+        } else if (fs::is_regular_file(status)) {
+            if (!copyFile(entry, destination))
                 return false;
         } else {
             // A FIFO, device or socket: reading it could block for ever.
@@ -190,6 +197,13 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
         }
     }
     return true;
+}
+
+} // namespace
+
+bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
+{
+    return copyTree(fsPath(from), fsPath(to), copyFile, listFolder);
 }
 
 bool sameOrNested(const QString& a, const QString& b)
@@ -228,14 +242,19 @@ namespace {
 
 // Puts a regular file's content, or a folder's names, on disk. A link is a
 // name of its folder, and is never followed.
-bool syncEntry(const QString& path)
+bool syncEntry(const fs::path& path)
 {
-    const EntryKind kind = entryKind(path);
-    if (kind == EntryKind::Folder)
-        return defaultSwapOps().syncFolder(path);
-    QFile file(path);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_directory(status)))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
     // A file system that cannot sync (EINVAL) keeps no more to sync.
-    return kind == EntryKind::File && file.open(QIODevice::ReadOnly) && (::fsync(file.handle()) == 0 || errno == EINVAL);
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 // The real operation for each member that ops leaves empty.
@@ -245,22 +264,26 @@ FolderSwapOps completed(FolderSwapOps ops)
         ops.sync = syncEntry;
     if (!ops.rename)
         ops.rename = renameEntry;
+    if (!ops.deleteEntry)
+        ops.deleteEntry = Fncts::plainDeleteEntry;
     return ops;
 }
 
 // Puts a finished copy on disk before it takes its name: each regular file,
 // each folder once what it holds is, the folder itself last (a link is a name
 // of its folder). False at the first failure.
-bool syncTree(const QString& folder, const FolderSwapOps& ops)
+bool syncTree(const fs::path& folder, const FolderSwapOps& ops)
 {
-    const std::optional<QStringList> names = plainListFolder(folder);
+    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
     if (!names)
         return false;
-    const EntryFolder dir(folder);
-    for (const QString& name : *names) {
-        const QString path = dir.filePath(name);
-        const EntryKind kind = entryKind(path);
-        if (kind == EntryKind::Folder ? !syncTree(path, ops) : kind == EntryKind::File && !ops.sync(path))
+    for (const fs::path& name : *names) {
+        const fs::path path = folder / name;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error)
+            return false;
+        if (fs::is_directory(status) ? !syncTree(path, ops) : fs::is_regular_file(status) && !ops.sync(path))
             return false;
     }
     return ops.sync(folder);
@@ -314,10 +337,10 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString copy = dir.filePath(kWorkCopy);
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&work] { removeWork(work); };
+    const auto dropWork = [&work, &ops] { removeWork(work, ops.deleteEntry); };
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
-    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder) || !syncTree(copy, ops)) {
+    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder) || !syncTree(fsPath(copy), ops)) {
         dropWork();
         return SwapResult::CopyFailed;
     }
@@ -341,8 +364,13 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     // The new name on disk before the old entry goes. When it cannot be put
     // there, the work folder (the name taken, "old" kept) is left for the
     // next cleaning of parent, which removes it.
-    if (ops.sync(parent))
-        dropWork();
+    if (!ops.sync(fsPath(parent)))
+        return SwapResult::Done;
+    // An old entry that cannot be wholly removed stays in the work folder,
+    // its record with it, for the next cleaning; the replacement is not
+    // reported done.
+    if (!removeWork(work, ops.deleteEntry) && replacing)
+        return SwapResult::OldKept;
     return SwapResult::Done;
 }
 
@@ -355,7 +383,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
     m_work = makeWorkFolder(parent, name);
     if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
-        removeWork(m_work);
+        removeWork(m_work, m_ops.deleteEntry);
         m_work.clear();
     }
 }
@@ -363,7 +391,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        removeWork(m_work);
+        removeWork(m_work, m_ops.deleteEntry);
 }
 
 QString FolderBuild::path() const
@@ -380,14 +408,14 @@ FolderBuild::Placed FolderBuild::place()
         return Placed::NameTaken;
     // The built folder's names on disk before it takes its name; its files
     // and their folders were synced by their writer.
-    if (!m_ops.sync(path()))
+    if (!m_ops.sync(fsPath(path())))
         return Placed::Failed;
     if (!m_ops.rename(path(), destination))
         return entryExists(destination) ? Placed::NameTaken : Placed::Failed;
     // Placed: a power cut that loses the new name leaves the work folder with
     // the name free, which the next cleaning removes.
-    m_ops.sync(m_parent);
-    removeWork(m_work);
+    m_ops.sync(fsPath(m_parent));
+    removeWork(m_work, m_ops.deleteEntry);
     m_work.clear();
     return Placed::Done;
 }

@@ -8,29 +8,34 @@
 // routine may run on a worker thread except runOffMainThread.
 
 #include "FolderEntries.h"
+#include "Fncts/Remove.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace common {
 
-// Copies one regular file; false on failure. Runs on a worker thread.
-using CopyFile = std::function<bool(const QString& from, const QString& to)>;
+// Copies one regular file to a new file, both named as the file system
+// gives them; false on failure. Runs on a worker thread.
+using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
-// QFile::copy: the copy of every program; tests pass one that fails.
-bool plainCopyFile(const QString& from, const QString& to);
+// The copy of every program (content and permissions, never over an
+// existing entry); tests pass one that fails.
+bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Copies the content of folder from into the existing folder to: files
-// through copyFile, links as links (never followed), sub-folders in turn.
-// What a killed write of ours left (isLeftoverName) is not copied. A folder
-// that cannot be listed, a FIFO, device or socket fails the copy. False on the
-// first failure.
+// through copyFile, links as links (never followed), sub-folders in turn,
+// every entry under the very name the listing gives (its bytes, whatever
+// their encoding). What a killed write of ours left (isLeftoverName) is not
+// copied. A folder that cannot be listed, a FIFO, device or socket fails the
+// copy. False on the first failure.
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile,
-                       const ListFolder& listFolder = plainListFolder);
+                       const ListFolder& listFolder = plainListEntries);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.
@@ -50,6 +55,9 @@ enum class SwapResult {
     Done,
     CopyFailed,       // nothing changed; the partial copy is removed
     CannotMoveAside,  // the old entry stays whole; the copy is removed
+    OldKept,          // the copy took the name, but the old entry could not be wholly
+                      // removed: what is left of it waits in the work folder for the
+                      // next cleaning
     SwapFailed,       // the copy could not take the name; the old entry is put back, or,
                       // when it cannot be, kept aside with the copy for the next cleaning
 };
@@ -60,9 +68,12 @@ enum class SwapResult {
 struct FolderSwapOps
 {
     // Puts a regular file's content, or a folder's names, on disk.
-    std::function<bool(const QString& path)> sync;
+    std::function<bool(const std::filesystem::path& path)> sync;
     // renameEntry.
     std::function<bool(const QString& from, const QString& to)> rename;
+    // Deletes one entry of the work folder when it is removed
+    // (Fncts::plainDeleteEntry).
+    Fncts::DeleteEntry deleteEntry;
 };
 
 // Makes parent/name a complete copy of the folder source. The work happens in
@@ -75,10 +86,11 @@ struct FolderSwapOps
 // back, the work folder whole for the next cleaning. The leftovers of parent
 // are cleaned first (a GamesFolder), and parent is locked (shared) while the
 // work lasts. The caller has checked that source and parent do not overlap
-// and that name is a checked path component.
+// and that name is a checked path component. A replacement whose old entry
+// cannot then be wholly removed gives OldKept, never Done.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
-                        const ListFolder& listFolder = plainListFolder, const FolderSwapOps& ops = {});
+                        const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});
 
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its

@@ -35,11 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     listing.gameFolder = flags & 1;
     listing.cardFolder = flags & 2;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const bdxcreator::ListedItem item = itemOf(lines.at(i));
-        if (item.name.startsWith(u'>'))
-            listing.fixedItems.push_back({item.name.mid(1), item.link, item.usableLink, item.folder, item.hidden});
-        else
+        bdxcreator::ListedItem item = itemOf(lines.at(i));
+        if (item.name.startsWith(u'>')) {
+            item.name.remove(0, 1);
+            listing.fixedItems.push_back(item);
+        } else {
             listing.cardItems.push_back(item);
+        }
     }
 
     bdxcreator::ReadingRequest request;

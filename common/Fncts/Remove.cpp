@@ -1,11 +1,11 @@
 #include "Fncts/Remove.h"
 
+#include "FolderEntries.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
 #include "platform/Launcher.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <filesystem>
 #include <system_error>
@@ -16,23 +16,6 @@ namespace Fncts {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path toFs(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromFs(const fs::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-// Deletes a file, a link or an empty folder without following a link.
-bool deleteFromDisk(const QString& path)
-{
-    std::error_code ec;
-    return fs::remove(toFs(path), ec) && !ec;
-}
 
 // Whether the entry itself (not a link's target) is still there.
 bool entryExists(const fs::path& path)
@@ -77,7 +60,7 @@ bool removeEntry(const fs::path& path, bool cancellable, const DeleteEntry& dele
         if (ec)
             return abandon(cancellable);
         for (const fs::path& file : files) {
-            if (!deleteEntry(fromFs(file)))
+            if (!deleteEntry(file))
                 failed = true;
         }
         for (const fs::path& folder : folders) {
@@ -87,7 +70,7 @@ bool removeEntry(const fs::path& path, bool cancellable, const DeleteEntry& dele
         }
     }
     // Attempted in every case: a folder that is still full is simply not deleted.
-    const bool deleted = deleteEntry(fromFs(path));
+    const bool deleted = deleteEntry(path);
     if (!failed)
         failed = !deleted || entryExists(path);
     return failed;
@@ -95,9 +78,15 @@ bool removeEntry(const fs::path& path, bool cancellable, const DeleteEntry& dele
 
 } // namespace
 
+bool plainDeleteEntry(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::remove(path, ec) && !ec;
+}
+
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable)
 {
-    return RemoveFileOrFolder(item, cancellable, deleteFromDisk);
+    return RemoveFileOrFolder(item, cancellable, plainDeleteEntry);
 }
 
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEntry& deleteEntry)
@@ -106,7 +95,16 @@ bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEnt
         return true;
     if (IsNone(item))
         return abandon(cancellable);
-    return removeEntry(toFs(QDir::cleanPath(item.absoluteFilePath())), cancellable, deleteEntry);
+    return removeEntry(common::fsPath(QDir::cleanPath(item.absoluteFilePath())), cancellable, deleteEntry);
+}
+
+bool RemoveFileOrFolder(const fs::path& item, bool cancellable, const DeleteEntry& deleteEntry)
+{
+    if (cancellable && ArretUrg)
+        return true;
+    if (item.empty())
+        return abandon(cancellable);
+    return removeEntry(item, cancellable, deleteEntry);
 }
 
 void RevealEltFinder(const QFileInfo& item)

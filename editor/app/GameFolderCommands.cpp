@@ -100,13 +100,15 @@ std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, cons
     common::SwapResult result = common::SwapResult::CopyFailed;
     const common::CopyFile copyFile = host.copyFile();
     const common::ListFolder listFolder = host.listFolder();
+    const common::FolderSwapOps ops = host.swapOps();
     host.runFolderWork([&] {
-        result = common::copyThenSwap(source, target, name, copyFile, true, listFolder);
+        result = common::copyThenSwap(source, target, name, copyFile, true, listFolder, ops);
         return true;
     });
     Copied copied;
     copied.ok = result == common::SwapResult::Done && common::entryExists(entry);
-    if (result == common::SwapResult::CannotMoveAside)
+    // The old entry kept whole, or not wholly removed after the swap.
+    if (result == common::SwapResult::CannotMoveAside || result == common::SwapResult::OldKept)
         copied.why = replacementReason();
     return copied;
 }

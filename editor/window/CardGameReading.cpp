@@ -14,6 +14,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
 #include <optional>
 
 namespace bdxcreator {
@@ -24,14 +28,29 @@ const QString kLineEnd = QStringLiteral("\n");
 constexpr qsizetype kFirstPairRow = 3;
 constexpr qsizetype kLastBlankRow = 18;
 
-ListedItem listedItem(const QFileInfo& item)
+namespace fs = std::filesystem;
+
+// The entry name of folder as the listing gave it, looked at itself (a link
+// is not followed).
+ListedItem listedItem(const fs::path& folder, const fs::path& name)
 {
     ListedItem listed;
-    listed.name = item.fileName();
-    listed.link = item.isSymLink();
-    listed.usableLink = listed.link && Fncts::PasNil_Existe_Alias(item, true);
-    listed.folder = !listed.link && item.isDir();
-    listed.hidden = item.isHidden();
+    listed.name = common::nameText(name);
+    listed.entry = name;
+    const fs::path path = folder / name;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    listed.link = fs::is_symlink(status);
+    if (listed.link) {
+        // Usable: its target exists and is not itself a link.
+        const fs::path target = fs::read_symlink(path, error);
+        if (!error && !target.empty()) {
+            const fs::file_status reached = fs::symlink_status(target.is_absolute() ? target : folder / target, error);
+            listed.usableLink = !error && fs::exists(reached) && !fs::is_symlink(reached);
+        }
+    }
+    listed.folder = fs::is_directory(status);
+    listed.hidden = common::isHiddenName(listed.name);
     return listed;
 }
 
@@ -40,17 +59,20 @@ bool isFolderItself(const QFileInfo& item)
     return item.exists() && !item.isSymLink() && item.isDir();
 }
 
-// The entry that a folder listing gave under name, in that folder itself.
+// The entry that a folder listing gave as entry, in that folder itself.
 // An exception to the checked-component rule of checkedChildPath: the name
 // comes from the folder's own listing and stands for that very entry, so a
 // "\" or a control character in it is kept (such an entry is refused, and
-// offered for deletion, for bearing one). It still names one entry: not
-// empty, not "." or "..", no "/".
-QString listedEntryPath(const QString& folder, const QString& name)
+// offered for deletion, for bearing one), and its bytes are kept whatever
+// their encoding. It still names one entry: not empty, not "." or "..", no
+// "/". Empty otherwise.
+fs::path listedEntryPath(const QString& folder, const fs::path& entry)
 {
-    if (folder.isEmpty() || !common::isOneEntryName(name))
+    const std::string& name = entry.native();
+    if (folder.isEmpty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+        || name.find('\0') != std::string::npos)
         return {};
-    return common::EntryFolder(QDir(folder).absolutePath()).filePath(name);
+    return common::fsPath(QDir(folder).absolutePath()) / entry;
 }
 
 QString piece(qint16 n)
@@ -78,7 +100,7 @@ public:
 
 private:
     void raise(const QString& message);
-    void refuse(QStringList& refused, const QString& name, const QString& problem);
+    void refuse(std::vector<CardGameReading::Refused>& refused, const ListedItem& item, const QString& problem);
     const ListedItem* fixedItem(const QString& name) const;
     bool findFixed(const QString& name);
     void readFixedItems();
@@ -103,12 +125,12 @@ void Reader::raise(const QString& message)
     m_alerts = m_alert && m_alert(message) == 1;
 }
 
-void Reader::refuse(QStringList& refused, const QString& name, const QString& problem)
+void Reader::refuse(std::vector<CardGameReading::Refused>& refused, const ListedItem& item, const QString& problem)
 {
     if (!m_alerts)
         return;
-    refused.append(name);
-    raise(name + kLineEnd + problem);
+    refused.push_back({item.name, item.entry});
+    raise(item.name + kLineEnd + problem);
 }
 
 const ListedItem* Reader::fixedItem(const QString& name) const
@@ -125,7 +147,7 @@ bool Reader::findFixed(const QString& name)
     if (!item || (item->link && !item->usableLink))
         return false;
     if (item->link) {
-        refuse(m_result.refusedGameItems, name, Localisation::Txt_AliasNonAccept());
+        refuse(m_result.refusedGameItems, *item, Localisation::Txt_AliasNonAccept());
         return false;
     }
     return true;
@@ -152,19 +174,19 @@ void Reader::scanCards(const std::vector<ListedItem>& items)
         if (item.hidden || common::isSkippedItemName(item.name))
             continue;
         if (item.link) {
-            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_AliasNonAccept());
+            refuse(m_result.refusedCardItems, item, Localisation::Txt_AliasNonAccept());
             continue;
         }
         const QString extension = common::extensionOfName(item.name);
         if (item.folder || common::cardKindOf(extension) == common::CardKind::None) {
-            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_ErreurTypeCarte());
+            refuse(m_result.refusedCardItems, item, Localisation::Txt_ErreurTypeCarte());
             continue;
         }
         // A "\" or a control character would break the pair records and the
         // rows that stand for nothing on disk.
         const auto parts = common::splitCardFileName(item.name, extension);
         if (!parts || !common::isCheckedComponent(item.name)) {
-            refuse(m_result.refusedCardItems, item.name, Localisation::Txt_ErreurNomCarte());
+            refuse(m_result.refusedCardItems, item, Localisation::Txt_ErreurNomCarte());
             continue;
         }
         m_accepted.push_back({extension, *parts});
@@ -321,27 +343,33 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
     common::cleanCardGame(game, gameName);
 
     const QDir folder(game);
+    const fs::path gamePath = common::fsPath(game);
     QStringList fixedNames{common::kCopyrightFileName};
     for (const QString& stem : {QString(common::kFondStem), QString(common::kDosStem)}) {
         for (const QString& extension : editorImgExt())
             fixedNames.append(stem + extension);
     }
     for (const QString& name : std::as_const(fixedNames)) {
-        const QFileInfo item(folder.filePath(name));
-        if (item.exists() || item.isSymLink())
-            listing.fixedItems.push_back(listedItem(item));
+        if (common::entryExists(folder.filePath(name)))
+            listing.fixedItems.push_back(listedItem(gamePath, common::fsPath(name)));
     }
 
     const QFileInfo cards(folder.filePath(common::kCartesFolderName));
     if (!isFolderItself(cards))
         return listing;
     listing.cardFolder = true;
-    const QFileInfoList items = QDir(cards.filePath())
-                                    .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                   QDir::Name | QDir::IgnoreCase);
-    listing.cardItems.reserve(static_cast<std::size_t>(items.size()));
-    for (const QFileInfo& item : items)
-        listing.cardItems.push_back(listedItem(item));
+    // The names as the listing gives them, in the order of the name without
+    // case, then of the bytes.
+    const fs::path cardsPath = common::fsPath(cards.filePath());
+    std::vector<fs::path> names = common::plainListEntries(cardsPath).value_or(std::vector<fs::path>());
+    std::vector<std::pair<QString, fs::path>> sorted;
+    sorted.reserve(names.size());
+    for (fs::path& name : names)
+        sorted.emplace_back(common::nameText(name).toLower(), std::move(name));
+    std::sort(sorted.begin(), sorted.end());
+    listing.cardItems.reserve(sorted.size());
+    for (const auto& [key, name] : sorted)
+        listing.cardItems.push_back(listedItem(cardsPath, name));
     return listing;
 }
 
@@ -366,17 +394,17 @@ void offerDeletions(const CardGameReading& reading, const QString& gamesRoot, co
     if (common::isUndeletableGame(gameName) || !dialogs.offer)
         return;
     const QString text = Localisation::Txt_SurEffFich();
-    const auto offerEach = [&](const QStringList& names, const QString& folder) {
-        for (const QString& name : names) {
-            const QString message = Fncts::FracTexte(text, 1) + name + Fncts::FracTexte(text, 2) + kLineEnd
+    const auto offerEach = [&](const std::vector<CardGameReading::Refused>& refused, const QString& folder) {
+        for (const CardGameReading::Refused& item : refused) {
+            const QString message = Fncts::FracTexte(text, 1) + item.name + Fncts::FracTexte(text, 2) + kLineEnd
                 + u' ' + kLineEnd + Localisation::Txt_FichNonConform();
             if (dialogs.offer(message) != 2)
                 continue;
             // The item itself goes, a link and never its target; nothing outside the game.
-            const QString path = folder.isEmpty() || QFileInfo(folder).isSymLink()
-                ? QString()
-                : listedEntryPath(folder, name);
-            const bool failed = path.isEmpty() || Fncts::RemoveFileOrFolder(QFileInfo(path), false);
+            const fs::path path = folder.isEmpty() || QFileInfo(folder).isSymLink()
+                ? fs::path()
+                : listedEntryPath(folder, item.entry);
+            const bool failed = path.empty() || Fncts::RemoveFileOrFolder(path, false);
             if (failed && dialogs.failed)
                 dialogs.failed();
         }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -21,11 +22,12 @@ namespace bdxcreator {
 // One entry of a folder, taken itself: a link is not followed.
 struct ListedItem
 {
-    QString name;
+    QString name;            // the name as a text
     bool link = false;       // a symbolic link
     bool usableLink = false; // a link whose target exists and is not itself a link
     bool folder = false;     // a folder (never set for a link)
     bool hidden = false;     // hidden on this platform
+    std::filesystem::path entry; // the name as the listing gave it, byte for byte
 };
 
 // What the reading needs of the disk.
@@ -80,9 +82,16 @@ struct CardGameReading
     QString countsText;       // LabNbCartes
     QString scoreText;        // LabScore
     common::DealKinds kinds;
-    // Refused while alerts were on: offered for deletion afterwards.
-    QStringList refusedGameItems;
-    QStringList refusedCardItems;
+    // Refused while alerts were on: offered for deletion afterwards, each
+    // named as shown and as its listing gave it.
+    struct Refused
+    {
+        QString name;
+        std::filesystem::path entry;
+        bool operator==(const Refused&) const = default;
+    };
+    std::vector<Refused> refusedGameItems;
+    std::vector<Refused> refusedCardItems;
 };
 
 CardGameReading readCardGame(const CardGameListing& listing, const ReadingRequest& request,

@@ -294,7 +294,7 @@ void ImporterJeuCourant(LibraryHost& host)
     ImporterJeuCourant(host, common::plainCopyFile);
 }
 
-void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile)
+void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile, const common::FolderSwapOps& ops)
 {
     const QFileInfo games = host.DossierJeux();
     const QFileInfo source = host.DossJeuCourant();
@@ -343,11 +343,11 @@ void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile)
     // The copy is built under a hidden name, then swapped in.
     common::SwapResult result = common::SwapResult::CopyFailed;
     common::runOffMainThread([&] {
-        result = common::copyThenSwap(sourcePath, gamesPath, name, copyFile);
+        result = common::copyThenSwap(sourcePath, gamesPath, name, copyFile, true, common::plainListEntries, ops);
         return true;
     });
     if (result != common::SwapResult::Done) {
-        importFailed(result == common::SwapResult::CannotMoveAside
+        importFailed(result == common::SwapResult::CannotMoveAside || result == common::SwapResult::OldKept
                      || (result == common::SwapResult::SwapFailed && replacing));
         return;
     }

@@ -57,7 +57,7 @@ void LancerBdxCreator(LibraryHost& host);
 // goes to a hidden name inside "DurazEdezi" and takes the game's name only
 // when complete, so a failed copy leaves any game of that name as it was.
 void ImporterJeuCourant(LibraryHost& host);
-void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile);
+void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile, const common::FolderSwapOps& ops = {});
 
 // App._FichierTeleChargerJeu_Action once its item is enabled: the
 // instructions, then the download page and "DurazEdezi" in the file manager.

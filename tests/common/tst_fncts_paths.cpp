@@ -1,6 +1,8 @@
 #include "Fncts/Paths.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Remove.h"
+#include "FolderEntries.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include <QDir>
@@ -74,6 +76,8 @@ private slots:
 
     void remove_deletesFileOrWholeTree();
     void remove_neverFollowsLinks();
+    void remove_deletesNamesThatAreNotUtf8_data();
+    void remove_deletesNamesThatAreNotUtf8();
     void remove_reportsPartialFailure();
     void remove_reportsMissingOrNoneItem();
     void remove_honoursAbortRequestWhenCancellable();
@@ -331,6 +335,37 @@ void TstFnctsPaths::remove_neverFollowsLinks()
     QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/outside/keep.txt")));
 }
 
+// Names another program gave in Latin-1 are deleted by their bytes, in a
+// tree or given themselves.
+void TstFnctsPaths::remove_deletesNamesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("item"); // "": the folder holding them
+    QTest::newRow("a folder holding a file and a folder so named") << QString();
+    QTest::newRow("a file so named") << QString::fromLatin1(testsupport::kLatin1Name.c_str());
+    QTest::newRow("a folder so named") << QString::fromLatin1(testsupport::kLatin1Folder.c_str());
+}
+
+void TstFnctsPaths::remove_deletesNamesThatAreNotUtf8()
+{
+    QFETCH(QString, item);
+    QTemporaryDir tmp;
+    const QString top = makeTree(tmp.path());
+    QVERIFY(testsupport::addLatin1Names(top));
+    const std::filesystem::path topPath = common::fsPath(top);
+    if (item.isEmpty()) {
+        QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false), false);
+        QVERIFY(!QFileInfo(top).exists());
+        return;
+    }
+    const std::filesystem::path entry = topPath / item.toLatin1().toStdString();
+    QList<QByteArray> kept = testsupport::exactTreeOf(top);
+    kept.removeIf([&item](const QByteArray& line) { return line.startsWith(item.toLatin1()); });
+    QCOMPARE(Fncts::RemoveFileOrFolder(entry, false), false);
+    std::error_code error;
+    QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(entry, error)));
+    QCOMPARE(testsupport::exactTreeOf(top), kept);
+}
+
 void TstFnctsPaths::remove_reportsPartialFailure()
 {
     QTemporaryDir tmp;
@@ -340,10 +375,9 @@ void TstFnctsPaths::remove_reportsPartialFailure()
         QVERIFY(makeFile(top + QLatin1String(name)));
     // Root may delete anything: the file system's refusal is played by the deleter.
     QStringList attempted;
-    const auto deleter = [&](const QString& path) {
-        attempted << path;
-        return !path.endsWith(QLatin1String("stuck.txt"))
-            && (QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path));
+    const auto deleter = [&](const std::filesystem::path& path) {
+        attempted << common::nameText(path);
+        return path.filename() != "stuck.txt" && Fncts::plainDeleteEntry(path);
     };
     QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false, deleter), true);
     // The folder's other files go, its sub-folders are left, the folder stays.

@@ -26,9 +26,9 @@ namespace {
 // Fails the n-th file copied (counted from 1); 0 never fails.
 CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const QString& from, const QString& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
         ++*count;
-        return *count != n && QFile::copy(from, to);
+        return *count != n && plainCopyFile(from, to);
     };
 }
 
@@ -36,10 +36,10 @@ CopyFile failingAt(int n, int* count)
 // root), which fails as a folder that cannot be read does.
 ListFolder failingListing(const QString& unreadable)
 {
-    return [unreadable](const QString& folder) -> std::optional<QStringList> {
-        if (QDir::cleanPath(folder) == QDir::cleanPath(unreadable))
+    return [unreadable](const std::filesystem::path& folder) -> std::optional<std::vector<std::filesystem::path>> {
+        if (QDir::cleanPath(nameText(folder)) == QDir::cleanPath(unreadable))
             return std::nullopt;
-        return plainListFolder(folder);
+        return plainListEntries(folder);
     };
 }
 
@@ -111,6 +111,113 @@ private slots:
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", plainCopyFile, true, listing),
                  SwapResult::CopyFailed);
         QCOMPARE(treeOf(root.filePath("games")), before);
+    }
+
+    // A card game holding names that are not UTF-8 (a file and a folder in
+    // Latin-1) is copied, or replaced, byte for byte, and its old entry
+    // removed whole: nothing is left. An old entry that cannot be wholly
+    // removed is never reported done; the next cleaning removes what is left.
+    void swap_keepsNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<bool>("inSource");
+        QTest::addColumn<bool>("inOld"); // an old game of that name, holding them or not
+        QTest::addColumn<bool>("oldThere");
+        QTest::addColumn<bool>("removalFails");
+        QTest::addColumn<int>("result");
+        QTest::newRow("copied to a new name") << true << false << false << false << int(SwapResult::Done);
+        QTest::newRow("copied over an old game holding them") << true << true << true << false << int(SwapResult::Done);
+        QTest::newRow("an old game holding them replaced") << false << true << true << false << int(SwapResult::Done);
+        QTest::newRow("an old game that cannot be wholly removed")
+            << true << true << true << true << int(SwapResult::OldKept);
+    }
+    void swap_keepsNamesThatAreNotUtf8()
+    {
+        QFETCH(bool, inSource);
+        QFETCH(bool, inOld);
+        QFETCH(bool, oldThere);
+        QFETCH(bool, removalFails);
+        QFETCH(int, result);
+        QTemporaryDir root;
+        const QString games = root.filePath("games");
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/" }));
+        if (inSource)
+            QVERIFY(testsupport::addLatin1Names(root.filePath("src")));
+        if (oldThere)
+            QVERIFY(makeTree(games, { "Zoo/Cartes/ancien-1.txt", "Zoo/note.txt" }));
+        if (inOld)
+            QVERIFY(testsupport::addLatin1Names(games + "/Zoo"));
+        FolderSwapOps ops;
+        if (removalFails)
+            ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
+        // What is synced in the copy before it takes the name, by its bytes.
+        const std::string copyPrefix = fsPath(games).native() + "/.bdx-swap-1/copy/";
+        QList<QByteArray> synced;
+        ops.sync = [&](const std::filesystem::path& path) {
+            if (path.native().starts_with(copyPrefix))
+                synced << QByteArray::fromStdString(path.native().substr(copyPrefix.size()));
+            return true;
+        };
+
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+                 result);
+        const QList<QByteArray> copied = testsupport::exactTreeOf(root.filePath("src"));
+        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), copied);
+        // Every file and folder of the copy was synced.
+        QList<QByteArray> entries;
+        for (const QByteArray& entry : copied) {
+            const qsizetype content = entry.indexOf(": ");
+            entries << (content >= 0 ? entry.left(content) : entry.chopped(1));
+        }
+        std::sort(synced.begin(), synced.end());
+        QCOMPARE(synced, entries);
+        if (removalFails) {
+            // What is left of the old game waits for the next cleaning.
+            QCOMPARE(testsupport::hiddenNamesIn(games), QStringList { ".bdx-swap-1" });
+            cleanLeftovers(games, CleanScope::GamesFolder);
+            QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), copied);
+        }
+        QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList { "Zoo" });
+    }
+
+    // What a killed copy left, holding names that are not UTF-8, is cleaned
+    // as any other: a card game moved aside goes back under its name byte for
+    // byte, and the rest is removed whole.
+    void clean_removesWorkHoldingNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("holding"); // the folder given the Latin-1 names
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("zooBack"); // Zoo is then the moved-aside game
+        QTest::newRow("killed while copying to a new name")
+            << QStringList { ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << ".bdx-swap-1/copy" << QByteArray("Neuf")
+            << false;
+        QTest::newRow("killed while copying over a game")
+            << QStringList { "Zoo/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" } << ".bdx-swap-1/copy"
+            << QByteArray("Zoo") << false;
+        QTest::newRow("killed after the swap, the old game holding them")
+            << QStringList { "Zoo/Cartes/neuf-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt" } << ".bdx-swap-1/old"
+            << QByteArray("Zoo") << false;
+        QTest::newRow("killed after moving the old game aside, the copy holding them")
+            << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/copy/Cartes/neuf-1.txt" }
+            << ".bdx-swap-1/copy" << QByteArray("Zoo") << true;
+    }
+    void clean_removesWorkHoldingNamesThatAreNotUtf8()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, holding);
+        QFETCH(QByteArray, record);
+        QFETCH(bool, zooBack);
+        QTemporaryDir root;
+        const QString games = root.filePath("games");
+        QVERIFY(makeTree(games, layout));
+        QVERIFY(testsupport::addLatin1Names(games + "/" + holding));
+        QVERIFY(testsupport::writeFile(games + "/.bdx-swap-1/name", record));
+        const QList<QByteArray> zoo = testsupport::exactTreeOf(games + (zooBack ? "/.bdx-swap-1/old" : "/Zoo"));
+
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QCOMPARE(testsupport::hiddenNamesIn(games), QStringList {});
+        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), zoo);
     }
 
     void plainListing_namesEverythingOrReportsAFailure()
@@ -325,6 +432,10 @@ private slots:
                                         "d/.TampSon1-colon1/:Lion-1.wav",
                                         "d/.TampSon1-abc123/a.wav", "d/.TampSon1-abc123/b.wav",
                                         "d/.TampSon2-def456/sous/", "d/.TampSon1-ghi789/", "cible/s.wav" }));
+        // One file named in Latin-1 is a sound copy's; a folder so named is not.
+        const std::filesystem::path d = fsPath(root.filePath("d"));
+        QVERIFY(testsupport::writeNamedFile(d / ".TampSon1-latin1", testsupport::kLatin1Name, "son"));
+        QVERIFY(testsupport::writeNamedFile(d / ".TampSon2-latfol" / testsupport::kLatin1Folder, "s.wav", "son"));
         QVERIFY(QFile::link(root.filePath("cible"), root.filePath("d/.TampSon2-lien01")));
         QVERIFY(QFile::link(root.filePath("cible/s.wav"), root.filePath("d/.TampSon1-ghi789/s.wav")));
         const QString folder = root.filePath("d");
@@ -335,7 +446,7 @@ private slots:
         if (removed)
             kept.removeIf([](const QString& entry) {
                 return entry.startsWith(".TampSon2-abc123") || entry.startsWith(".TampSon1-Zz9000")
-                    || entry.startsWith(".TampSon1-colon1");
+                    || entry.startsWith(".TampSon1-colon1") || entry.startsWith(".TampSon1-latin1");
             });
         QCOMPARE(treeOf(folder), kept);
         QCOMPARE(treeOf(root.filePath("cible")), QStringList { "s.wav" });
@@ -386,10 +497,10 @@ private slots:
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
-        const CopyFile copyAndClean = [&](const QString& from, const QString& to) {
+        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
-            return QFile::copy(from, to);
+            return plainCopyFile(from, to);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
         QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
@@ -511,7 +622,7 @@ private slots:
         neverIntoZoo.rename = [&zoo](const QString& from, const QString& to) {
             return to != zoo && renameEntry(from, to);
         };
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListFolder, neverIntoZoo),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, neverIntoZoo),
                  SwapResult::SwapFailed);
         const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Cartes/",
                                  ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/name", ".bdx-swap-1/old/",
@@ -571,7 +682,8 @@ private slots:
         QStringList steps;
         bool oldKeptAtParentSync = false;
         FolderSwapOps ops;
-        ops.sync = [&](const QString& path) {
+        ops.sync = [&](const std::filesystem::path& entry) {
+            const QString path = nameText(entry);
             steps << "sync\t" + QDir::cleanPath(path);
             if (QDir::cleanPath(path) == QDir::cleanPath(parent)) {
                 const QStringList work = QDir(parent).entryList({ ".bdx-swap-*" }, QDir::Dirs | QDir::Hidden);
@@ -585,11 +697,11 @@ private slots:
         };
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
-            const CopyFile copy = [&](const QString& from, const QString& to) {
-                written(to);
-                return QFile::copy(from, to);
+            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+                written(nameText(to));
+                return plainCopyFile(from, to);
             };
-            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListFolder, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListEntries, ops),
                      SwapResult::Done);
         } else {
             FolderBuild build(parent, "Zoo", ops);

@@ -26,7 +26,8 @@ struct GameFolderTestHost final : bdxcreator::GameFolderHost
     QStringList log;
     QString thrPt1;
     common::CopyFile copy = common::plainCopyFile;
-    common::ListFolder list = common::plainListFolder;
+    common::ListFolder list = common::plainListEntries;
+    common::FolderSwapOps ops;
 
     QWidget* mainWindow = nullptr;
 
@@ -71,6 +72,7 @@ struct GameFolderTestHost final : bdxcreator::GameFolderHost
     }
     common::CopyFile copyFile() const override { return copy; }
     common::ListFolder listFolder() const override { return list; }
+    common::FolderSwapOps swapOps() const override { return ops; }
     // Called on the main thread as a folder copy starts.
     std::function<void()> duringWork;
     bool runFolderWork(const std::function<bool()>& work) override

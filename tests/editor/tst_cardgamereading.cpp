@@ -3,6 +3,8 @@
 #include "window/PairShowing.h"
 #include "window/StoreDialogs.h"
 
+#include "FolderEntries.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 
 #include "TestSupport.h"
@@ -21,6 +23,24 @@ using namespace bdxcreator;
 namespace {
 
 const QString kGame = QStringLiteral("Jeu");
+
+// The names of refused items as shown.
+QStringList shownNames(const std::vector<CardGameReading::Refused>& refused)
+{
+    QStringList names;
+    for (const CardGameReading::Refused& item : refused)
+        names << item.name;
+    return names;
+}
+
+// Refused items named as their texts say.
+std::vector<CardGameReading::Refused> refusedAs(const QStringList& names)
+{
+    std::vector<CardGameReading::Refused> refused;
+    for (const QString& name : names)
+        refused.push_back({name, common::fsPath(name)});
+    return refused;
+}
 
 // A games root in a temporary folder. Entries are paths under the game
 // folder: "Cartes/Chat-1.png" a file, "Cartes/Sub/" a folder,
@@ -212,7 +232,7 @@ private slots:
         for (const QString& message : std::as_const(script.messages))
             shown.append(problemOf(message));
         QCOMPARE(shown, messages);
-        QCOMPARE(r.refusedCardItems, refused);
+        QCOMPARE(shownNames(r.refusedCardItems), refused);
         QCOMPARE(r.countsText, counts);
         checkEqualLengths(r);
 
@@ -220,7 +240,7 @@ private slots:
         AlertScript silent;
         const CardGameReading quiet = readGame(root, silent, false);
         QVERIFY(silent.messages.isEmpty());
-        QVERIFY(quiet.refusedCardItems.isEmpty() && quiet.refusedGameItems.isEmpty());
+        QVERIFY(quiet.refusedCardItems.empty() && quiet.refusedGameItems.empty());
         QCOMPARE(quiet.rows, r.rows);
         QCOMPARE(quiet.PopC1ext, r.PopC1ext);
         QCOMPARE(quiet.PopC2ext, r.PopC2ext);
@@ -337,7 +357,7 @@ private slots:
         AlertScript script{answers, {}};
         const CardGameReading r = readGame(root, script);
         QCOMPARE(r.PopC1ext.mid(0, 3), ext);
-        QCOMPARE(r.refusedGameItems, refused);
+        QCOMPARE(shownNames(r.refusedGameItems), refused);
         QStringList aliasAlerts;
         for (const QString& message : std::as_const(script.messages)) {
             if (problemOf(message).endsWith(QStringLiteral("|alias")))
@@ -350,7 +370,7 @@ private slots:
         AlertScript silent;
         const CardGameReading quiet = readGame(root, silent, false);
         QCOMPARE(quiet.PopC1ext.mid(0, 3), ext);
-        QVERIFY(silent.messages.isEmpty() && quiet.refusedGameItems.isEmpty());
+        QVERIFY(silent.messages.isEmpty() && quiet.refusedGameItems.empty());
     }
 
     void reading_withoutAGame_data()
@@ -420,8 +440,8 @@ private slots:
                                 "Cartes/X-3.png", "Cartes/Y-3.png"});
         AlertScript script;
         const CardGameReading r = readGame(root, script);
-        QCOMPARE(r.refusedGameItems, QStringList{"Fond.png"});
-        QCOMPARE(r.refusedCardItems, (QStringList{"L-1.png", "Sub", "X-3.png", "Y-3.png"}));
+        QCOMPARE(shownNames(r.refusedGameItems), QStringList{"Fond.png"});
+        QCOMPARE(shownNames(r.refusedCardItems), (QStringList{"L-1.png", "Sub", "X-3.png", "Y-3.png"}));
 
         QStringList offers;
         QList<int> answers{2, 2, 2, 0, 1};
@@ -455,8 +475,8 @@ private slots:
         root.make({"Cartes/a\\b-1.png", "Cartes/Sub/a-1.png", "Cartes/X-3.png"});
         AlertScript script;
         CardGameReading r = readGame(root, script);
-        QCOMPARE(r.refusedCardItems, (QStringList{"a\\b-1.png", "Sub", "X-3.png"}));
-        r.refusedCardItems = QStringList{"..", "a\\b-1.png", "Sub/a-1.png", ".", "X-3.png"};
+        QCOMPARE(shownNames(r.refusedCardItems), (QStringList{"a\\b-1.png", "Sub", "X-3.png"}));
+        r.refusedCardItems = refusedAs({"..", "a\\b-1.png", "Sub/a-1.png", ".", "X-3.png"});
         int offers = 0;
         int failures = 0;
         offerDeletions(r, root.root(), kGame, {[&](const QString&) { ++offers; return 2; }, [&] { ++failures; }});
@@ -469,10 +489,42 @@ private slots:
         QVERIFY(QFileInfo::exists(game.filePath("Cartes")));
     }
 
+    // A refused file and folder that another program named in Latin-1 (not
+    // UTF-8) are offered by their names as shown, and deleted by their bytes.
+    void deletionOffers_deleteNamesThatAreNotUtf8()
+    {
+        GamesRoot root;
+        root.make({"Cartes/X-1.png"});
+        QVERIFY(testsupport::addLatin1Names(QDir(root.game()).filePath("Cartes")));
+        AlertScript script;
+        const CardGameReading r = readGame(root, script);
+        QCOMPARE(r.refusedCardItems.size(), std::size_t(2));
+        int offers = 0;
+        int failures = 0;
+        offerDeletions(r, root.root(), kGame, {[&](const QString&) { ++offers; return 2; }, [&] { ++failures; }});
+        QCOMPARE(offers, 2);
+        QCOMPARE(failures, 0);
+        QCOMPARE(testsupport::exactTreeOf(QDir(root.game()).filePath("Cartes")), QList<QByteArray>{"X-1.png: x"});
+    }
+
+    // A card game whose folder name is not UTF-8 (here in Latin-1) cannot be
+    // held by a reference: it is not listed, and the listing leaves it whole.
+    void gamesList_leavesOutAFolderNamedInLatin1()
+    {
+        GamesRoot root;
+        root.make({"Cartes/X-1.png"});
+        QVERIFY(testsupport::writeNamedFile(common::fsPath(root.root()) / testsupport::kLatin1Folder / "Cartes", "a-1.txt", "x"));
+        const QList<QByteArray> before = testsupport::exactTreeOf(root.root());
+
+        const QStringList rows = buildGamesList(true, listGamesRoot(root.root()), kGame).rows;
+        QCOMPARE(rows.mid(0, rows.indexOf(QStringLiteral("-"))), QStringList{kGame});
+        QCOMPARE(testsupport::exactTreeOf(root.root()), before);
+    }
+
     void deletionOffers_noneInTheProtectedGames()
     {
         CardGameReading r;
-        r.refusedCardItems = QStringList{"X-3.png"};
+        r.refusedCardItems = refusedAs({"X-3.png"});
         int offers = 0;
         for (const char* name : {"Classic", "V o Dudozer"})
             offerDeletions(r, QStringLiteral("/nonexistent"), QLatin1String(name),

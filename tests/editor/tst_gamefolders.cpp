@@ -46,9 +46,9 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const QString& from, const QString& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
         ++*count;
-        return *count != n && QFile::copy(from, to);
+        return *count != n && common::plainCopyFile(from, to);
     };
 }
 
@@ -641,11 +641,11 @@ private slots:
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
-        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const QString& folder)
-            -> std::optional<QStringList> {
-            if (QDir::cleanPath(folder) == unreadable)
+        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const std::filesystem::path& folder)
+            -> std::optional<std::vector<std::filesystem::path>> {
+            if (QDir::cleanPath(common::nameText(folder)) == unreadable)
                 return std::nullopt;
-            return common::plainListFolder(folder);
+            return common::plainListEntries(folder);
         };
         testsupport::ScriptedDialogs dialogs;
         dialogs.files = { exporting ? f.path("Ailleurs") : source };
@@ -710,6 +710,79 @@ private slots:
         QCOMPARE(treeOf(made), expected);
         const QStringList hidden = QDir(f.path(targetDir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
         QCOMPARE(hidden, QStringList { ".bdx-save-q1.tmp" });
+    }
+
+    // A card game holding names that are not UTF-8 (a file and a folder in
+    // Latin-1, made by another program) is copied byte for byte by each
+    // command, over an old game holding such names as well, and nothing is
+    // left behind. An old game that cannot be wholly removed is reported:
+    // the replacement is impossible, and the next copy there removes the rest.
+    void exportImportDuplicate_keepNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("removalFails");
+        QTest::newRow("export") << "export" << false << false;
+        QTest::newRow("export, replacing") << "export" << true << false;
+        QTest::newRow("export, the old game not wholly removed") << "export" << true << true;
+        QTest::newRow("import") << "import" << false << false;
+        QTest::newRow("import, replacing") << "import" << true << false;
+        QTest::newRow("import, the old game not wholly removed") << "import" << true << true;
+        QTest::newRow("duplicate") << "duplicate" << false << false;
+    }
+    void exportImportDuplicate_keepNamesThatAreNotUtf8()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, replacing);
+        QFETCH(bool, removalFails);
+        const QString sourceDir = command == u"import" ? QStringLiteral("Ailleurs/Chats") : QStringLiteral("Supp/DurazEdezi/Zoo");
+        const QString targetDir = command == u"export" ? QStringLiteral("Ailleurs") : QStringLiteral("Supp/DurazEdezi");
+        const QString name = command == u"duplicate" ? QStringLiteral("Zoo Bis")
+            : command == u"import"                   ? QStringLiteral("Chats")
+                                                     : QStringLiteral("Zoo");
+        Fixture f({ "Ailleurs/Chats/Cartes/Neuf-1.txt", "Ailleurs/Chats/Cartes/Neuf-2.txt" });
+        QVERIFY(f.ok);
+        QVERIFY(testsupport::addLatin1Names(f.path(sourceDir)));
+        const QString made = f.path(targetDir + "/" + name);
+        if (replacing) {
+            QVERIFY(makeTree(made, { "Cartes/Vieux-1.txt" }));
+            QVERIFY(testsupport::addLatin1Names(made + "/Cartes"));
+        }
+        const QList<QByteArray> source = testsupport::exactTreeOf(f.path(sourceDir));
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        if (removalFails)
+            host.ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        if (command == u"export") {
+            dialogs.files = { f.path("Ailleurs") };
+            ExpDossJeu(host);
+        } else if (command == u"import") {
+            dialogs.files = { f.path(sourceDir) };
+            ImpDossJeu(host);
+        } else {
+            host.typed = { name };
+            DupliqJeuC(host);
+        }
+        QStringList expected;
+        if (replacing)
+            expected << common::fillMarks(L::Txt_JeuExistRempl(), { name });
+        if (removalFails)
+            expected << kErr + "\n \n" + L::Txt_Rempl_Imposs();
+        QCOMPARE(messages(dialogs), expected);
+        QCOMPARE(testsupport::exactTreeOf(made), source);
+        if (removalFails) {
+            // What is left of the old game goes with the next copy there.
+            QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList { ".bdx-swap-1" });
+            host.ops = {};
+            dialogs.answers = { 1 };
+            dialogs.files = { f.path(command == u"export" ? QStringLiteral("Ailleurs") : sourceDir) };
+            command == u"export" ? ExpDossJeu(host) : ImpDossJeu(host);
+            QCOMPARE(testsupport::exactTreeOf(made), source);
+        }
+        QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList {});
     }
 
     // A copy killed right after it moved a card game aside left it in its

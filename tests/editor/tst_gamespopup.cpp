@@ -2,6 +2,7 @@
 #include "window/GamesPopupCommands.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "platform/Ticks.h"
 
@@ -361,11 +362,7 @@ private slots:
         // One card file resists: one report, the rest gone, the game above taken.
         dialogs.boxes.clear();
         dialogs.answers = {2};
-        const auto deleteEntry = [](const QString& path) {
-            if (path.endsWith(QLatin1String("a-1.txt")))
-                return false;
-            return QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path);
-        };
+        const auto deleteEntry = testsupport::deletionRefusing("a-1.txt");
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
                                  deleteEntry),
                  QStringLiteral("Animaux"));
@@ -386,6 +383,25 @@ private slots:
         QCOMPARE(dialogs.boxes.size(), size_t(1));
         QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Lien"))).isSymLink());
         QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/garde.txt")));
+    }
+
+    // "Supprimer" removes a card game whole when it holds names that are not
+    // UTF-8 (a file and a folder in Latin-1, made by another program).
+    void deletion_removesNamesThatAreNotUtf8()
+    {
+        platform::ScopedSpeed speed{0.0};
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        QTemporaryDir root;
+        QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Cartes/a-2.txt", "Terre/Cartes/b-1.txt"}));
+        QVERIFY(testsupport::addLatin1Names(root.filePath(QStringLiteral("Mer"))));
+        QVERIFY(testsupport::addLatin1Names(root.filePath(QStringLiteral("Mer/Cartes"))));
+        dialogs.answers = {2};
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr),
+                 QStringLiteral("Animaux"));
+        QCOMPARE(dialogs.boxes.size(), size_t(1)); // the question, no failure
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Terre"});
     }
 };
 

@@ -45,27 +45,38 @@ private slots:
         QTest::addColumn<QStringList>("layout");
         QTest::addColumn<QString>("record"); // the name the work folder records
         QTest::addColumn<QString>("zooCard"); // the file Zoo's card then holds
+        // Where a file and a folder named in Latin-1 (not UTF-8) are added.
+        QTest::addColumn<QString>("latin1In");
         QTest::newRow("killed while copying to a new name")
             << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Lion"
-            << "Zoo/Cartes/Chat-1.txt";
+            << "Zoo/Cartes/Chat-1.txt" << QString();
+        QTest::newRow("killed while copying names in Latin-1 to a new name")
+            << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Lion"
+            << "Zoo/Cartes/Chat-1.txt" << ".bdx-swap-1/copy/Cartes";
         QTest::newRow("killed after moving the old game aside")
             << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Chat-1.txt" } << "Zoo"
-            << ".bdx-swap-1/old/Cartes/Chat-1.txt";
+            << ".bdx-swap-1/old/Cartes/Chat-1.txt" << QString();
         QTest::newRow("killed while copying over a game")
             << QStringList { "Zoo/Cartes/Chat-1.txt", ".bdx-swap-1/copy/Cartes/Lion-1.txt" } << "Zoo"
-            << "Zoo/Cartes/Chat-1.txt";
+            << "Zoo/Cartes/Chat-1.txt" << QString();
         QTest::newRow("killed before removing the old game")
             << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" } << "Zoo"
-            << "Zoo/Cartes/Chat-1.txt";
+            << "Zoo/Cartes/Chat-1.txt" << QString();
+        QTest::newRow("killed before removing an old game holding names in Latin-1")
+            << QStringList { ".bdx-swap-1/old/Cartes/Chat-1.txt", "Zoo/Cartes/Chat-1.txt" } << "Zoo"
+            << "Zoo/Cartes/Chat-1.txt" << ".bdx-swap-1/old";
     }
     void opening_undoesAKilledSwap()
     {
         QFETCH(QStringList, layout);
         QFETCH(QString, record);
         QFETCH(QString, zooCard);
+        QFETCH(QString, latin1In);
         testsupport::ScriptedDialogs dialogs;
         EditorWindowFixture f;
         QVERIFY(makeTree(f.jeux, layout + QStringList { "Classic/Cartes/Bateau-1.txt", "Classic/.bdx-save-k2.tmp" }));
+        if (!latin1In.isEmpty())
+            QVERIFY(testsupport::addLatin1Names(f.jeux + "/" + latin1In));
         QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", record.toUtf8()));
         WinMain w;
         f.attach(w, true);
@@ -147,10 +158,10 @@ private slots:
                                        "Jeux/Zoo/Cartes/Chat-1.txt" }));
         const QString root = dir.filePath("Jeux");
         QStringList during;
-        const common::CopyFile copyAndList = [&](const QString& from, const QString& to) {
+        const common::CopyFile copyAndList = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             bdxcreator::listGamesRoot(root);
             during = treeOf(root);
-            return QFile::copy(from, to);
+            return common::plainCopyFile(from, to);
         };
         QCOMPARE(common::copyThenSwap(dir.filePath("Ailleurs/Zoo"), root, "Zoo", copyAndList),
                  common::SwapResult::Done);

@@ -268,9 +268,9 @@ private slots:
             held = !dialog->PushButtonOk()->isEnabled() && !dialog->PushButtonAnnul()->isEnabled() && dialog->busy()
                 && !Fncts::DrapMenu;
         };
-        m_host.copy = [&](const QString& from, const QString& to) {
+        m_host.copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             offMain = QThread::currentThread() != QCoreApplication::instance()->thread();
-            return QFile::copy(from, to);
+            return common::plainCopyFile(from, to);
         };
         dialog->PushButtonOk()->click();
         m_host.copy = common::plainCopyFile;

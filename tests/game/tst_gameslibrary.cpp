@@ -558,9 +558,9 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const common::CopyFile copy = [&](const QString& from, const QString& to) {
+        const common::CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
             ++copies;
-            return copies != failAt && QFile::copy(from, to);
+            return copies != failAt && common::plainCopyFile(from, to);
         };
 
         ImporterJeuCourant(*f.host, copy);
@@ -591,6 +591,62 @@ private slots:
         QCOMPARE(dialogs.boxes.size(), std::size_t(2));
         QCOMPARE(dialogs.boxes[1].request.message, Localisation::Txt_ErrImportJeu());
         QCOMPARE(dialogs.boxes[1].request.icon, qint16(1));
+    }
+
+    // A card game holding names that are not UTF-8 (a file and a folder in
+    // Latin-1, made by another program) is imported byte for byte, over an
+    // old one holding such names as well, and nothing is left behind. An old
+    // game that cannot be wholly removed is reported: the replacement is
+    // impossible, and the next import removes the rest.
+    void import_keepsNamesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("removalFails");
+        QTest::newRow("new") << false << false;
+        QTest::newRow("replacing") << true << false;
+        QTest::newRow("the old game not wholly removed") << true << true;
+    }
+    void import_keepsNamesThatAreNotUtf8()
+    {
+        QFETCH(bool, replacing);
+        QFETCH(bool, removalFails);
+        Fixture f;
+        QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt", "Neuf/Chats/Cartes/Chat-2.txt" }));
+        const QString source = f.root.filePath("Neuf/Chats");
+        QVERIFY(testsupport::addLatin1Names(source));
+        if (replacing) {
+            QVERIFY(testsupport::makeTree(f.games(), { "Chats/Cartes/Vieux-1.txt" }));
+            QVERIFY(testsupport::addLatin1Names(f.games("Chats/Cartes")));
+        }
+        const QList<QByteArray> copied = testsupport::exactTreeOf(source);
+        f.host->pathJeuCourant = common::outsideReference(source);
+        f.host->dossJeuCourant = QFileInfo(source);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        common::FolderSwapOps ops;
+        if (removalFails)
+            ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
+
+        ImporterJeuCourant(*f.host, common::plainCopyFile, ops);
+        QStringList messages;
+        for (const auto& box : dialogs.boxes)
+            messages << box.request.message;
+        QStringList expected;
+        if (replacing)
+            expected << common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Chats" });
+        if (removalFails)
+            expected << common::msgReplacementFailed();
+        QCOMPARE(messages, expected);
+        QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
+        if (removalFails) {
+            QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList { ".bdx-swap-1" });
+            dialogs.answers = { 1 };
+            ImporterJeuCourant(*f.host);
+            QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
+        } else {
+            QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
+        }
+        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
     }
 
     // An import killed right after it moved a card game aside left it in

@@ -5,6 +5,7 @@
 #include "app/GamesMenu.h"
 
 #include "Fncts/Flags.h"
+#include "FolderEntries.h"
 #include "LibraryTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
@@ -96,6 +97,20 @@ private slots:
         QVERIFY(!host.drapGrps);
         // No collection: no dialog even when offered.
         QVERIFY(host.log.isEmpty());
+    }
+
+    // A card game whose folder name is not UTF-8 (here in Latin-1) cannot be
+    // held by a reference: it is not listed, and the listing leaves it whole.
+    void listing_leavesOutAFolderNamedInLatin1()
+    {
+        QTemporaryDir root;
+        const QString jeux = root.filePath("DurazEdezi");
+        QVERIFY(testsupport::makeTree(root.path(), { "DurazEdezi/Classic/" }));
+        QVERIFY(testsupport::writeNamedFile(common::fsPath(jeux) / testsupport::kLatin1Folder / "Cartes", "a-1.txt", "x"));
+        const QList<QByteArray> before = testsupport::exactTreeOf(jeux);
+
+        QCOMPARE(listGamesFolder(jeux, "Classic").sansGroupe, QStringList { "Classic" });
+        QCOMPARE(testsupport::exactTreeOf(jeux), before);
     }
 
     // A card game that a killed import moved aside comes back under its name

@@ -1,18 +1,59 @@
 #include "FolderFixtures.h"
 
+#include "Fncts/Remove.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+namespace {
+
+// The temporary folders that hold names a QTemporaryDir cannot remove (it
+// takes each name through a QString): removed whole when the test program
+// ends, after every QTemporaryDir has tried.
+std::set<std::filesystem::path>& foldersWithBytesNames()
+{
+    static std::set<std::filesystem::path> folders;
+    return folders;
+}
+
+void removeFoldersWithBytesNames()
+{
+    for (const std::filesystem::path& folder : foldersWithBytesNames()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+}
+
+// Remembers the folder of the temporary folder (right under the system's)
+// that path lies in; nothing for a path elsewhere.
+void rememberTemporaryFolder(const std::filesystem::path& path)
+{
+    const std::filesystem::path temp(QFile::encodeName(QDir::tempPath()).toStdString());
+    const std::filesystem::path inside = path.lexically_normal().lexically_relative(temp);
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".")
+        return;
+    if (foldersWithBytesNames().empty())
+        std::atexit(removeFoldersWithBytesNames);
+    foldersWithBytesNames().insert(temp / *inside.begin());
+}
+
+} // namespace
 
 bool makeTree(const QString& root, const QStringList& entries)
 {
@@ -97,6 +138,71 @@ bool snapshotFolder(const QString& from, const QString& to)
         copied[key] = target.filePath(name);
     }
     return true;
+}
+
+bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::path& name, const QByteArray& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path path = folder / name;
+    rememberTemporaryFolder(path);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
+    const bool closed = file && std::fclose(file) == 0;
+    return QTest::qVerify(written && closed, "writeNamedFile",
+                          qPrintable(QStringLiteral("cannot write ") + QString::fromLatin1(path.c_str())), __FILE__,
+                          __LINE__);
+}
+
+bool addLatin1Names(const QString& folder)
+{
+    const std::filesystem::path base(QFile::encodeName(folder).toStdString());
+    return writeNamedFile(base, kLatin1Name, "Latin-1") && writeNamedFile(base / kLatin1Folder, kLatin1Name, "Latin-1 inside");
+}
+
+QList<QByteArray> exactTreeOf(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    QList<QByteArray> entries;
+    std::error_code error;
+    const fs::path base(QFile::encodeName(folder).toStdString());
+    for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+        QByteArray entry = QByteArray::fromStdString(it->path().lexically_relative(base).native());
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_symlink(status)) {
+            entry += " -> " + QByteArray::fromStdString(fs::read_symlink(it->path()).native());
+        } else if (fs::is_directory(status)) {
+            entry += '/';
+        } else {
+            std::FILE* handle = std::fopen(it->path().c_str(), "rb");
+            QByteArray content;
+            if (handle) {
+                char buffer[4096];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, handle)) > 0;)
+                    content.append(buffer, qsizetype(n));
+                std::fclose(handle);
+            }
+            entry += ": " + content;
+        }
+        entries << entry;
+    }
+    if (error)
+        entries << "<unreadable>";
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name)
+{
+    return [name](const std::filesystem::path& path) { return path.filename() != name && Fncts::plainDeleteEntry(path); };
+}
+
+QStringList hiddenNamesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .filter(QRegularExpression(QStringLiteral("^\\.")));
+    names.sort();
+    return names;
 }
 
 } // namespace testsupport

@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <filesystem>
+#include <functional>
 
 namespace testsupport {
 
@@ -30,5 +34,36 @@ QStringList treeOf(const QString& folder);
 // names of one file (hard links) as names of one copy. What a process killed
 // at this moment would leave in from. False on any failure.
 bool snapshotFolder(const QString& from, const QString& to);
+
+// "café.txt" in Latin-1, which is not UTF-8: a file name another program may
+// give, that only its bytes name (a QString does not give them back).
+inline const std::filesystem::path kLatin1Name("caf\xe9.txt");
+// A folder named in Latin-1 ("été").
+inline const std::filesystem::path kLatin1Folder("\xe9t\xe9");
+
+// Writes, in the folder (made first), the file name given by its bytes,
+// holding bytes; false (the running test failed) when it cannot. A
+// temporary folder that holds one is removed whole at the program's end (a
+// QTemporaryDir cannot remove such names).
+bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::path& name, const QByteArray& bytes);
+
+// Lays out under folder, as another program would, a file named kLatin1Name
+// and a folder kLatin1Folder holding one, so that walking, copying or
+// removing folder must take the names by their bytes.
+bool addLatin1Names(const QString& folder);
+
+// Every entry of a folder tree byte for byte, sorted: its path relative to
+// folder as the file system names it, a folder's ending in "/", a link's
+// followed by " -> " and its text, a file's by ": " and its content. Two
+// folders are the same when these are equal; treeOf cannot tell names that
+// are not UTF-8 apart.
+QList<QByteArray> exactTreeOf(const QString& folder);
+
+// A deletion of one entry (as Fncts::DeleteEntry) that the file system
+// refuses for every entry named name, and does for the others.
+std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name);
+
+// The names of folder that begin with "." (what our writes leave), sorted.
+QStringList hiddenNamesIn(const QString& folder);
 
 } // namespace testsupport
