@@ -77,6 +77,7 @@ enum class Chemin {
     ImportRefuse,       // the game's import of a ":Zoo" asks, "Ne pas remplacer" keeps the old one
     ImportRemplace,     // the same import, replaced, then dealt as the current game
     AutreJeu,           // "Charger un autre jeu" of the games folder's own ":Zoo"
+    AilleursDisparu,    // the current ":Zoo" elsewhere gone: the games folder's one at the next start
     DossierMontre,      // the card list's Alt+"Fermer" shows its folder
     SonEvenement,       // an event sound ":Gong.wav" kept in the preferences, opened at the next start
 };
@@ -175,6 +176,15 @@ private:
     QString chemin(const QString& relatif) const { return m_racine->path() + u'/' + relatif; }
     QString jeux() const { return chemin(QStringLiteral("prog/BrindlexSupp/DurazEdezi")); }
     QString zoo() const { return jeux() + QStringLiteral("/:Zoo"); }
+
+    // The key letter of a cell, typed on the board (any letter of the
+    // table, accented ones included).
+    void taper(int cellule)
+    {
+        const QString lettre = app()->CharTouches.value(cellule);
+        QVERIFY(!lettre.isEmpty());
+        QTest::sendKeyEvent(QTest::Click, m_w.get(), Qt::Key_unknown, lettre, Qt::NoModifier);
+    }
 
     bool attendreRepos()
     {
@@ -325,6 +335,7 @@ private slots:
         QTest::newRow("import asks, Ne pas remplacer keeps the old one whole") << Chemin::ImportRefuse;
         QTest::newRow("import asks, Remplacer deals the copy") << Chemin::ImportRemplace;
         QTest::newRow("loaded from its folder as another game: the games folder's own") << Chemin::AutreJeu;
+        QTest::newRow("elsewhere, gone at the next start: the games folder's own") << Chemin::AilleursDisparu;
         QTest::newRow("Alt+Fermer of the card list shows its folder") << Chemin::DossierMontre;
         QTest::newRow("event sound :Gong.wav kept in the preferences") << Chemin::SonEvenement;
     }
@@ -383,6 +394,15 @@ private slots:
             QVERIFY(app()->_OptSmNbC_Action(0));
             QVERIFY(attendreRepos());
             QCOMPARE(cartesEnJeu(w()), 12);
+            // The note of ":Lion", when it is dealt, shows on its way.
+            auto* notes = new QTimer(m_timers.get());
+            notes->setInterval(0);
+            QObject::connect(notes, &QTimer::timeout, notes, [] {
+                auto* note = qobject_cast<WinCopyRgPaire*>(QApplication::activeModalWidget());
+                if (note != nullptr && note->isVisible())
+                    note->BoutonFermer()->click();
+            });
+            notes->start();
             bool vu = false;
             quandModal<WinEnregistr>(m_timers.get(), [&vu](WinEnregistr* d) {
                 vu = true;
@@ -392,7 +412,7 @@ private slots:
             for (const auto& [nom, cellules] : pairesSurPlateau(w())) {
                 QCOMPARE(int(cellules.size()), 2);
                 for (const int cellule : cellules)
-                    QTest::keyClicks(m_w.get(), app()->CharTouches.value(cellule));
+                    taper(cellule);
                 QVERIFY(attendreRepos());
             }
             QVERIFY(testsupport::waitUntil([&vu] { return vu; }));
@@ -425,7 +445,7 @@ private slots:
                 d->BoutonFermer()->click();
             });
             for (const int cellule : lion->second)
-                QTest::keyClicks(m_w.get(), app()->CharTouches.value(cellule));
+                taper(cellule);
             QVERIFY(testsupport::waitUntil([&titre] { return !titre.isEmpty(); }));
             QVERIFY(attendreRepos());
             QCOMPARE(titre, QStringLiteral(":Lion"));
@@ -437,7 +457,14 @@ private slots:
             const auto avant = contenu(jeux());
             m_dialogs.boxes.clear();
             m_dialogs.answers = {2};
+            // A copy made would be offered for a deal: none is.
+            bool offert = false;
+            quandModal<WinEnregistr>(m_timers.get(), [&offert](WinEnregistr* d) {
+                offert = true;
+                d->BoutonNon()->click();
+            });
             app()->_FichierImportJeuCour_Action();
+            QVERIFY(!offert);
             QCOMPARE(int(m_dialogs.boxes.size()), 1);
             QCOMPARE(m_dialogs.boxes.front().request.message,
                      common::fillMarks(Localisation::Txt_JeuExistRempl(), {QStringLiteral(":Zoo")}));
@@ -450,10 +477,15 @@ private slots:
             chargerZooAilleurs();
             m_dialogs.boxes.clear();
             m_dialogs.answers = {1};
-            bool vu = false;
-            choisirDansDialogue(QStringLiteral(":Zoo"), &vu);
+            // The copy is the current game when the load dialog offers it.
+            QString courant;
+            quandModal<WinEnregistr>(m_timers.get(), [&courant](WinEnregistr* d) {
+                courant = app()->DossJeuCourant.absoluteFilePath();
+                d->PopupJeux()->setCurrentIndex(d->PopupJeux()->findText(QStringLiteral(":Zoo"), Qt::MatchExactly));
+                d->BoutonOui()->click();
+            });
             app()->_FichierImportJeuCour_Action();
-            QVERIFY(vu);
+            QCOMPARE(courant, zoo());
             QVERIFY(attendreRepos());
             QCOMPARE(int(m_dialogs.boxes.size()), 1);
             QCOMPARE(m_dialogs.boxes.front().request.message,
@@ -470,6 +502,14 @@ private slots:
             accepterChargement();
             app()->_FichierChargerAutreJeu_Action();
             QVERIFY(attendreRepos());
+            verifierZooDistribue();
+            break;
+        case Chemin::AilleursDisparu:
+            chargerZooAilleurs();
+            quitter();
+            QVERIFY(QDir(chemin(QStringLiteral("Ailleurs"))).removeRecursively());
+            m_dialogs.boxes.clear();
+            QVERIFY(demarrer());
             verifierZooDistribue();
             break;
         case Chemin::DossierMontre: {
