@@ -2,11 +2,11 @@
 
 #include "app/GamesLibrary.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/FracTexte.h"
 #include "Fncts/Paths.h"
-#include "CardGameFormat.h"
 #include "GameRef.h"
 #include "Localisation.h"
 
