@@ -1,5 +1,6 @@
 #include "PrefsFolder.h"
 
+#include "FolderEntries.h"
 #include "Fncts/Paths.h"
 
 #include <QDir>
@@ -36,10 +37,11 @@ bool makeOwnerOnly(const QString& path)
 void carryOver(const QString& source, const QString& target)
 {
     const QFileInfoList fichiers = QDir(source).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const EntryFolder cible(target);
     for (const QFileInfo& fichier : fichiers) {
         if (fichier.isSymLink() || !fichier.isFile())
             continue;
-        const QString copie = QDir(target).filePath(fichier.fileName());
+        const QString copie = cible.filePath(fichier.fileName());
         if (!QFileInfo::exists(copie))
             QFile::copy(fichier.filePath(), copie);
     }

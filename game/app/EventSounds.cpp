@@ -1,11 +1,11 @@
 #include "app/EventSounds.h"
 
+#include "CardGameFormat.h"
 #include "GameRef.h"
 #include "Localisation.h"
 #include "Fncts/Paths.h"
 #include "app/Ressources.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace brindlex {
@@ -34,9 +34,10 @@ QString FichierSonEvenement(const QString& reference, const QString& dossierSons
 
     const QString nom = common::RetNomJeuSon(r, false);
     // The name becomes part of a path: one plain component only.
-    if (nom.isEmpty() || dossierSons.isEmpty() || !Fncts::IsPlainComponent(nom))
+    const QString chemin = common::checkedChildPath(dossierSons, nom);
+    if (chemin.isEmpty())
         return {};
-    QFileInfo item(QDir(dossierSons).filePath(nom));
+    QFileInfo item(chemin);
     if (!Fncts::PasNil_Existe_Alias(item, true))
         return {};
     if (item.isSymLink()) {

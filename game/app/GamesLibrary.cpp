@@ -6,6 +6,7 @@
 
 #include "CardGameFormat.h"
 #include "Cleaning.h"
+#include "FolderEntries.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
@@ -154,7 +155,7 @@ void ChargerAutreJeu(LibraryHost& host)
         return;
     }
     const QString chosenPath = QDir::cleanPath(folder.absoluteFilePath());
-    const QDir games(host.DossierJeux().absoluteFilePath());
+    const common::EntryFolder games(host.DossierJeux().absoluteFilePath());
     host.PathJeuCourant().clear();
     for (QAction* item : gamesMenuItems(host)) {
         if (item->isSeparator())
@@ -329,7 +330,7 @@ void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile, con
         common::cleanLeftovers(gamesPath, common::CleanScope::GamesFolder);
         return true;
     });
-    const QString destination = QDir(gamesPath).filePath(name);
+    const QString destination = common::checkedChildPath(gamesPath, name);
     const bool replacing = entryExists(destination);
     if (replacing) {
         platform::beeper().beep();
@@ -352,7 +353,7 @@ void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile, con
         return;
     }
 
-    host.DossJeuCourant() = QFileInfo(QDir(games.absoluteFilePath()).filePath(name));
+    host.DossJeuCourant() = QFileInfo(common::checkedChildPath(games.absoluteFilePath(), name));
     host.PathJeuCourant() = common::insideReference(jeuxWord(), name);
     FichChoixGrp(host);
 }

@@ -5,6 +5,7 @@
 
 #include "CardGameFormat.h"
 #include "Cleaning.h"
+#include "FolderEntries.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
@@ -207,7 +208,7 @@ bool ChargerMenuJeu(LibraryHost& host, bool offerDialog)
             first->setChecked(true);
             const QString name = Fncts::MenuLabEt(first->text(), false);
             host.PathJeuCourant() = common::insideReference(QLatin1String(kNomDossierJeux), name);
-            host.DossJeuCourant() = QFileInfo(QDir(dossierJeux.absoluteFilePath()).filePath(name));
+            host.DossJeuCourant() = QFileInfo(common::EntryFolder(dossierJeux.absoluteFilePath()).filePath(name));
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/GamesLibrary.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Dialogs.h"
 #include "Fncts/FracTexte.h"
@@ -105,7 +106,7 @@ void verifierJeuCourant(PrefsJeu& prefs, QString nom, bool silencieux, const Res
     if (existe(prefs.DossJeuCourant))
         return;
     if (!nom.isEmpty())
-        prefs.DossJeuCourant = QDir(r.DossierJeux).filePath(nom);
+        prefs.DossJeuCourant = common::checkedChildPath(r.DossierJeux, nom);
     if (!existe(prefs.DossJeuCourant)) {
         if (!silencieux)
             Fncts::BeepNbT(1);
@@ -148,7 +149,7 @@ QString ResoudreReferenceJeu(PrefsJeu& prefs, const QString& dossierJeux)
         const QString nom = common::RetNomJeuSon(prefs.PathJeuCourant, false);
         if (nom.isEmpty() || !Fncts::IsPlainComponent(nom))
             return {};
-        prefs.DossJeuCourant = QDir(dossierJeux).filePath(nom);
+        prefs.DossJeuCourant = common::checkedChildPath(dossierJeux, nom);
         return nom;
     }
     if (reference.startsWith(QLatin1String("file:///"))) {

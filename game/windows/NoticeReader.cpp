@@ -51,9 +51,9 @@ PairNote findPairNote(const QFileInfo& gameFolder, qint16 taillTextPaire, const 
         return note;
     const QString notes = taillTextPaire == 0 ? QStringLiteral("NotesCartes")
                                               : QStringLiteral("NotesCartes#%1").arg(taillTextPaire);
-    const QDir folder(QDir(gameFolder.filePath()).filePath(notes));
+    const QString folder = QDir(gameFolder.filePath()).filePath(notes);
     for (const char* ending : {".txt", ".htm", ".html"}) {
-        note.file = QFileInfo(folder.filePath(pairName + QLatin1String(ending)));
+        note.file = QFileInfo(common::checkedChildPath(folder, pairName + QLatin1String(ending)));
         note.exists = Fncts::PasNil_Existe_Alias(note.file, true);
         if (note.exists)
             break;

@@ -74,10 +74,10 @@ std::vector<LigneSon> LignesSons(const QFileInfo& dossierSons)
 int LigneDeReference(const std::vector<LigneSon>& lignes, const QString& reference, const QFileInfo& dossierSons)
 {
     const QString nom = common::RetNomJeuSon(reference, false);
-    if (nom.isEmpty() || !Fncts::IsPlainComponent(nom) || !dossierUtilisable(dossierSons))
+    if (!dossierUtilisable(dossierSons))
         return 0;
-    const QFileInfo item(QDir(dossierSons.absoluteFilePath()).filePath(nom));
-    if (!Fncts::PasNil_Existe_Alias(item, true))
+    const QString chemin = common::checkedChildPath(dossierSons.absoluteFilePath(), nom);
+    if (chemin.isEmpty() || !Fncts::PasNil_Existe_Alias(QFileInfo(chemin), true))
         return 0;
     for (size_t i = 1; i < lignes.size(); ++i) {
         if (lignes[i].fichier == nom)

@@ -4,6 +4,7 @@
 #include "windows/StripedRows.h"
 #include "windows/WindowKit.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
 #include "Fncts/Remove.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
@@ -222,8 +222,8 @@ void WinControle::BoutonFermer_Action()
         const QString name = common::RetNomJeuSon(reference, true);
         const QFileInfo jeux = m_host.DossierJeux();
         // The name becomes part of a path: one plain component only.
-        if (Fncts::PasNil_Existe_Alias(jeux, true) && Fncts::IsPlainComponent(name))
-            folder = QFileInfo(QDir(jeux.filePath()).filePath(name));
+        if (Fncts::PasNil_Existe_Alias(jeux, true))
+            folder = QFileInfo(common::checkedChildPath(jeux.filePath(), name));
     } else if (reference.startsWith(QLatin1String("file:///"))) {
         const QString path = common::outsideReferenceFolder(reference);
         if (!path.isEmpty())

@@ -7,6 +7,7 @@
 #include "windows/WinScores.h"
 #include "windows/WindowKit.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -269,8 +269,8 @@ void WinEnregistr::ClicButt(bool answer)
     QFileInfo folder;
     if (jeu >= 0 && jeu < m_gamesMenuRows) {
         name = m_popupJeux->itemText(jeu);
-        if (!m_popupJeux->itemData(jeu, kSeparatorRole).toBool() && Fncts::IsPlainComponent(name))
-            folder = QFileInfo(QDir(dossierJeux.filePath()).filePath(name));
+        if (!m_popupJeux->itemData(jeu, kSeparatorRole).toBool())
+            folder = QFileInfo(common::checkedChildPath(dossierJeux.filePath(), name));
     } else {
         folder = Fncts::MemeItem(m_host.DossJeuCourant());
     }

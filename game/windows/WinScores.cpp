@@ -8,6 +8,7 @@
 #include "windows/StripedRows.h"
 #include "windows/WindowKit.h"
 
+#include "CardGameFormat.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
@@ -192,9 +193,10 @@ QFileInfo WinScores::scoresFileItem() const
 {
     const QString name = m_host.NomFichScores();
     const QFileInfo folder = m_host.DossierPref();
-    if (!Fncts::IsPlainComponent(name) || Fncts::IsNone(folder))
+    if (Fncts::IsNone(folder))
         return QFileInfo();
-    return QFileInfo(QDir(folder.filePath()).filePath(name));
+    const QString path = common::checkedChildPath(folder.filePath(), name);
+    return path.isEmpty() ? QFileInfo() : QFileInfo(path);
 }
 
 void WinScores::BoutonFermer_Action()

@@ -75,12 +75,14 @@ private slots:
         QVERIFY(QDir().mkpath(beside()));
         QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v1"));
         QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
+        QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/:Zoo.scores"), "zoo"));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("file")), beside() + QStringLiteral("/link")));
         const QString config = m_dir.filePath(QStringLiteral("config"));
 
         const QString folder = common::resolvePrefsFolder(rule(config));
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Classic.scores")), QByteArray("scores"));
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/:Zoo.scores")), QByteArray("zoo"));
         QVERIFY(!QFileInfo(folder + QStringLiteral("/link")).isSymLink());
         QVERIFY(QFileInfo::exists(beside() + QStringLiteral("/Brindlex Prefs.txt"))); // the source stays
 

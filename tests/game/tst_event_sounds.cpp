@@ -24,12 +24,13 @@ private:
 private slots:
     void initTestCase()
     {
-        // Sons/ holds: Gong.wav, Texte.wav (not a sound), Lien.wav -> Gong.wav,
+        // Sons/ holds: Gong.wav, :Gong.wav, Texte.wav (not a sound), Lien.wav -> Gong.wav,
         // Lien2.wav -> Lien.wav, Dossier.wav/ (a folder), Sous/Gong.wav.
         m_sons = m_support.filePath(QStringLiteral("Sons"));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Sous")));
         QVERIFY(QDir().mkpath(m_sons + QStringLiteral("/Dossier.wav")));
         testsupport::writeFile(m_sons + QStringLiteral("/Gong.wav"), testsupport::wavBytes(50));
+        testsupport::writeFile(m_sons + QStringLiteral("/:Gong.wav"), testsupport::wavBytes(50));
         testsupport::writeFile(m_sons + QStringLiteral("/Sous/Gong.wav"), testsupport::wavBytes(50));
         testsupport::writeFile(m_sons + QStringLiteral("/Texte.wav"), "pas un son");
         m_sonsDouble.refused.insert(m_sons + QStringLiteral("/Texte.wav"));
@@ -47,6 +48,8 @@ private slots:
         QTest::newRow("empty") << "" << "" << parDefaut;
         QTest::newRow("default") << parDefaut << "" << parDefaut;
         QTest::newRow("file of Sons") << "\\Sons\\Gong.wav" << "Gong.wav" << "\\Sons\\Gong.wav";
+        // ":" begins a resource path to Qt; here it begins a name of Sons.
+        QTest::newRow("name beginning with a colon") << "\\Sons\\:Gong.wav" << ":Gong.wav" << "\\Sons\\:Gong.wav";
         QTest::newRow("doubled backslashes and a final one")
             << "\\\\Sons\\\\Gong.wav\\\\" << "Gong.wav" << "\\Sons\\Gong.wav";
         QTest::newRow("missing file") << "\\Sons\\Absent.wav" << "" << parDefaut;

@@ -304,6 +304,8 @@ private slots:
                                       << "Chat" << "NotesCartes#14/Chat.html" << true;
         QTest::newRow("none: the last one tried") << 0 << QStringList {} << "Chat" << "NotesCartes/Chat.html"
                                                   << false;
+        QTest::newRow("name beginning with a colon") << 0 << QStringList {"NotesCartes/:Lion.txt"} << ":Lion"
+                                                     << "NotesCartes/:Lion.txt" << true;
         QTest::newRow("no notes") << -1 << QStringList {"NotesCartes/Chat.txt"} << "Chat" << "" << false;
         QTest::newRow("name with a slash") << 0 << QStringList {"NotesCartes/Chat.txt"} << "../NotesCartes/Chat"
                                            << "" << false;

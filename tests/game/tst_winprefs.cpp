@@ -199,6 +199,7 @@ private slots:
         testsupport::writeFile(son(QStringLiteral("Notes.txt")), "notes");
         testsupport::writeFile(son(QStringLiteral("Faux.wav")), "pas un son");
         testsupport::writeFile(son(QStringLiteral("Vieux.ogg")), "ogg");
+        testsupport::writeFile(son(QStringLiteral(":Vieux.ogg")), "ogg");
         m_sounds.refused.insert(son(QStringLiteral("Faux.wav")));
         QVERIFY(QFile::link(son(QStringLiteral("Gong.wav")), son(QStringLiteral("Lien.wav"))));
         QVERIFY(QFile::link(son(QStringLiteral("Lien.wav")), son(QStringLiteral("Lien2.wav"))));
@@ -264,6 +265,7 @@ private slots:
         QTest::newRow("link") << "\\Sons\\Lien.wav" << 5;
         QTest::newRow("missing file") << "\\Sons\\Absent.wav" << 0;
         QTest::newRow("existing file not offered") << "\\Sons\\Vieux.ogg" << -1;
+        QTest::newRow("the same, its name beginning with a colon") << "\\Sons\\:Vieux.ogg" << -1;
         QTest::newRow("name leaving the folder") << "\\Sons\\..\\Sons" << 0;
     }
     void soundRows_selectTheStoredSound()
