@@ -117,7 +117,8 @@ private:
 // Undoes what a killed copy-then-swap or folder build left in work, a work
 // folder (isSwapWorkName) of folder, when the work folder is ours, the caller
 // holding folder's exclusive lock. The rule: cleanLeftovers (Cleaning.h).
-void undoKilledSwap(const QString& folder, const QString& work);
+// Its renames and syncs go through ops (tests kill it between its steps).
+void undoKilledSwap(const QString& folder, const QString& work, const FolderSwapOps& ops = {});
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,
