@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +52,11 @@ const QStringList kUnchanged { QStringLiteral("<unchanged>") };
 // The real sync of a file or folder, as the copy and the build make it.
 bool syncEntryForTest(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
 }
 
 QString readAll(const QString& path)
