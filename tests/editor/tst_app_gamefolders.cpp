@@ -169,7 +169,10 @@ private slots:
         QFETCH(QString, handler);
         namespace L = bdxcreator::Localisation;
         testsupport::ScriptedDialogs dialogs;
-        const QString games = m_dir.filePath("Supp/DurazEdezi");
+        QTemporaryDir dir;
+        QVERIFY(testsupport::makeTree(dir.path(), { "Supp/Sons/", "Supp/DurazEdezi/Zoo/Cartes/Chat-1.txt" }));
+        const QString games = dir.filePath("Supp/DurazEdezi");
+        app()->DossJeux = QFileInfo(games);
         const QString work = games + "/.bdx-swap-2/";
         QVERIFY(testsupport::writeFile(work + "name", "Essai2"));
         QVERIFY(testsupport::writeFile(work + "old/Cartes/Chat-1.txt", "chat 1"));
@@ -196,7 +199,6 @@ private slots:
         QCOMPARE(testsupport::treeOf(games), expected);
         QCOMPARE(testsupport::fileBytes(games + "/Essai2/note-utilisateur.txt"), QByteArray("ma note"));
         QCOMPARE(m_window.game, QStringLiteral("Zoo"));
-        QVERIFY(QDir(games + "/Essai2").removeRecursively());
     }
 
 private:
