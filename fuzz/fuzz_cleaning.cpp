@@ -741,12 +741,14 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
         if (taken && work.copy && work.old) {
             // "old" beside the name under a numbered one, every smaller
             // number taken (by an entry, beside the folder, or recorded by
-            // another work folder of ours).
+            // another work folder of ours). Another entry put back may look
+            // the same: the smallest number that holds it is checked.
             int number = 0;
             for (const auto& [path, node] : after) {
-                if (!path.contains('/') && !before.count(path) && node == before.at(old)
-                    && contains(after, path, subtree(before, old)))
-                    number = std::max(number, numberOf(path, work.name));
+                const int numbered = numberOf(path, work.name);
+                if (numbered > 0 && !path.contains('/') && !before.count(path) && node == before.at(old)
+                    && contains(after, path, subtree(before, old)) && (number == 0 || numbered < number))
+                    number = numbered;
             }
             check(number > 0);
             for (int smaller = 2; smaller < number; ++smaller) {
