@@ -208,15 +208,42 @@ void splitTitleBody(const QString& cardText, QString& titleText, QString& bodyTe
     bodyText.replace(kCr, u'\n');
 }
 
+namespace {
+
+// A character that no checked component holds.
+bool isRefusedNameCharacter(char32_t c)
+{
+    return c == U'/' || c == U'\\' || QChar::category(c) == QChar::Other_Control;
+}
+
+} // namespace
+
 bool isCheckedComponent(const QString& name)
 {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return false;
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+        if (isRefusedNameCharacter(c.unicode()))
             return false;
     }
     return true;
+}
+
+QString numberedGameName(const QString& name, int number)
+{
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    const qsizetype room = kMaxGameNameLength - suffix.size();
+    QList<char32_t> kept;
+    for (const char32_t c : name.toUcs4()) {
+        if (kept.size() >= room)
+            break;
+        if (isRefusedNameCharacter(c) || (kept.isEmpty() && c == U'.'))
+            continue;
+        kept.append(c);
+    }
+    if (kept.isEmpty())
+        return suffix.mid(1);
+    return QString::fromUcs4(kept.constData(), kept.size()) + suffix;
 }
 
 QString checkedChildPath(const QString& root, const QString& name)

@@ -97,6 +97,18 @@ void splitTitleBody(const QString& cardText, QString& titleText, QString& bodyTe
 // becomes one path component: not empty, not "." or "..", no "/", "\" and no
 // control character (NUL, Tab, line ends...).
 bool isCheckedComponent(const QString& name);
+// The longest card-game name (code points) that the programs give a card
+// game: the naming dialog's limit, and that of a name the cleaning makes.
+inline constexpr int kMaxGameNameLength = 60;
+
+// The name numbered number (2, 3...) made from name for a card game that
+// must stand beside another of that name: name kept to the naming rules
+// (no "/", "\" or control character, no leading "." that would hide it),
+// cut so that with " (number)" it holds at most kMaxGameNameLength code
+// points (a surrogate pair is never split), then " (number)"; "(number)"
+// alone when nothing of name is left.
+QString numberedGameName(const QString& name, int number);
+
 // The child path root/name when name is a checked component and the result stays
 // inside root (no link in root's own path is followed); else the empty text.
 QString checkedChildPath(const QString& root, const QString& name);

@@ -36,10 +36,14 @@ namespace common {
 //   only "copy" (a folder itself) and "old". When the recorded name is free,
 //   "old" goes back under it (the copy is never put in place). When the
 //   name is taken and both "copy" and "old" are there, a swap failed after
-//   another entry took the name: everything is kept for the user. When the
-//   name is taken otherwise, the name holds what a complete swap put there
-//   (no "copy") or what was there before (no "old"), and "copy" can be made
-//   again: the work folder is removed, "old" with it.
+//   another entry took the name: "old" goes back beside it under the first
+//   free numberedGameName of it (CardGameFormat.h: "Zoo (2)", "Zoo (3)"...;
+//   a name no entry bears, no other work folder records, and not reserved
+//   beside the folder), is synced there, and then the work folder is
+//   removed. When the name is taken otherwise, the name holds what a
+//   complete swap put there (no "copy") or what was there before (no
+//   "old"), and "copy" can be made again: the work folder is removed, "old"
+//   with it.
 // Reports nothing.
 void cleanLeftovers(const QString& folder, CleanScope kind);
 

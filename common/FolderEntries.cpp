@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -135,6 +136,12 @@ bool isOneEntryName(const QString& name)
 bool isHiddenName(const QString& name)
 {
     return name.startsWith(u'.');
+}
+
+bool isReservedBesideRoot(const QString& root, const QString& name)
+{
+    const QString parent = QFileInfo(QDir::cleanPath(root)).absolutePath();
+    return entryExists(EntryFolder(parent).filePath(name));
 }
 
 QString freeHiddenPath(const QString& folder, const QString& tag)

@@ -73,6 +73,11 @@ bool isOneEntryName(const QString& name);
 // A name the card-game lists pass over: one that begins with ".".
 bool isHiddenName(const QString& name);
 
+// Whether name is reserved for the programs beside the games root root: the
+// name of an entry of root's parent folder (where the programs keep their
+// own folders beside the games), which a card game may not take.
+bool isReservedBesideRoot(const QString& root, const QString& name);
+
 // A path in folder with a hidden name (".tag-N") that holds nothing yet.
 QString freeHiddenPath(const QString& folder, const QString& tag);
 

@@ -1,5 +1,6 @@
 #include "FolderOps.h"
 
+#include "CardGameFormat.h"
 #include "Cleaning.h"
 #include "SaveFile.h"
 
@@ -125,12 +126,77 @@ bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fnc
     return deleteEntry(fsPath(work));
 }
 
+// Puts a regular file's content, or a folder's names, on disk. A link is a
+// name of its folder, and is never followed.
+bool syncEntry(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_directory(status)))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync (EINVAL) keeps no more to sync.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+// The real operation for each member that ops leaves empty.
+FolderSwapOps completed(FolderSwapOps ops)
+{
+    if (!ops.sync)
+        ops.sync = syncEntry;
+    if (!ops.rename)
+        ops.rename = renameEntry;
+    if (!ops.deleteEntry)
+        ops.deleteEntry = Fncts::plainDeleteEntry;
+    return ops;
+}
+
+// The recorded names of the work folders of folder that are ours, work
+// itself left out: a card game moved aside there may come back under one.
+QStringList namesRecordedBeside(const QString& folder, const QString& work)
+{
+    QStringList recorded;
+    const std::optional<QStringList> names = plainListFolder(folder);
+    if (!names)
+        return recorded;
+    const EntryFolder dir(folder);
+    for (const QString& name : *names) {
+        const QString path = dir.filePath(name);
+        if (!isSwapWorkName(name) || path == work || entryKind(path) != EntryKind::Folder)
+            continue;
+        const SwapWork other = readSwapWork(path);
+        if (other.state == SwapWork::State::Recorded)
+            recorded << other.name;
+    }
+    return recorded;
+}
+
+// The name under which a card game moved aside comes back beside the one
+// that took its recorded name: the first numberedGameName of it, from 2 on,
+// that no entry of folder bears, that no other work folder of folder
+// records, and that is not reserved beside folder. Empty when none is found.
+QString freeNameBeside(const QString& folder, const QString& work, const QString& recorded)
+{
+    const QStringList others = namesRecordedBeside(folder, work);
+    const EntryFolder dir(folder);
+    for (int number = 2; number < 10000; ++number) {
+        const QString name = numberedGameName(recorded, number);
+        if (!others.contains(name) && !entryExists(dir.filePath(name)) && !isReservedBesideRoot(folder, name))
+            return name;
+    }
+    return {};
+}
+
 } // namespace
 
 // The copy never takes the name, and "old" is removed only where the name
 // holds what the swap put there or what was there before it: see
 // cleanLeftovers for the rule.
-void undoKilledSwap(const QString& folder, const QString& work)
+void undoKilledSwap(const QString& folder, const QString& work, const FolderSwapOps& ops)
 {
     const SwapWork found = readSwapWork(work);
     switch (found.state) {
@@ -143,14 +209,26 @@ void undoKilledSwap(const QString& folder, const QString& work)
     case SwapWork::State::Recorded:
         break;
     }
-    const QString target = EntryFolder(folder).filePath(found.name);
+    const FolderSwapOps steps = completed(ops);
+    const QString old = QDir(work).filePath(kWorkOld);
+    const EntryFolder dir(folder);
+    const QString target = dir.filePath(found.name);
     const bool taken = entryExists(target);
-    // A swap that failed after another entry took the name: left to the user.
-    if (taken && found.copy && found.old)
+    if (taken && found.copy && found.old) {
+        // A swap that failed after another entry took the name: "old" comes
+        // back beside it under a free name, and is on disk there before
+        // "copy" goes. In between, the work folder holds "copy" without
+        // "old", which reads as a copy killed before it took the name and is
+        // removed; it never holds "old" without "copy" while the name is
+        // taken, which would read as a finished swap and remove "old".
+        const QString free = freeNameBeside(folder, work, found.name);
+        if (free.isEmpty() || !steps.rename(old, dir.filePath(free)) || !steps.sync(fsPath(work))
+            || !steps.sync(fsPath(folder)))
+            return;
+    } else if (found.old && !taken && !steps.rename(old, target)) {
         return;
-    if (found.old && !taken && !renameEntry(QDir(work).filePath(kWorkOld), target))
-        return;
-    removeWork(work);
+    }
+    removeWork(work, steps.deleteEntry);
 }
 
 bool plainCopyFile(const fs::path& from, const fs::path& to)
@@ -240,34 +318,6 @@ bool renameEntry(const QString& from, const QString& to)
 
 namespace {
 
-// Puts a regular file's content, or a folder's names, on disk. A link is a
-// name of its folder, and is never followed.
-bool syncEntry(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error || !(fs::is_regular_file(status) || fs::is_directory(status)))
-        return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A file system that cannot sync (EINVAL) keeps no more to sync.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
-}
-
-// The real operation for each member that ops leaves empty.
-FolderSwapOps completed(FolderSwapOps ops)
-{
-    if (!ops.sync)
-        ops.sync = syncEntry;
-    if (!ops.rename)
-        ops.rename = renameEntry;
-    if (!ops.deleteEntry)
-        ops.deleteEntry = Fncts::plainDeleteEntry;
-    return ops;
-}
 
 // Puts a finished copy on disk before it takes its name: each regular file,
 // each folder once what it holds is, the folder itself last (a link is a name
@@ -294,8 +344,9 @@ bool syncTree(const fs::path& folder, const FolderSwapOps& ops)
 // failure (nothing is then left). The record is written whole under a staged
 // name inside, synced, then renamed: a kill at any point leaves a work
 // folder that is empty, holds only the staged record, or holds the whole
-// record, each of which the cleaning knows for ours.
-QString makeWorkFolder(const QString& parent, const QString& name)
+// record, each of which the cleaning knows for ours. The record's folder is
+// synced through folderOps.
+QString makeWorkFolder(const QString& parent, const QString& name, const FolderSwapOps& folderOps)
 {
     QString work;
     // A name another writer takes meanwhile fails mkdir: take the next one.
@@ -311,7 +362,7 @@ QString makeWorkFolder(const QString& parent, const QString& name)
     const SwapOps& ops = defaultSwapOps();
     const QString staged = freeStagingPath(work);
     if (!ops.writeNew(staged, QFile::encodeName(name)) || !renameEntry(staged, QDir(work).filePath(kWorkName))
-        || !ops.syncFolder(work)) {
+        || !folderOps.sync(fsPath(work))) {
         if (entryKind(staged) == EntryKind::File)
             QFile::remove(staged);
         removeWork(work);
@@ -330,7 +381,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
     const QString destination = EntryFolder(parent).filePath(name);
-    const QString work = makeWorkFolder(parent, name);
+    const QString work = makeWorkFolder(parent, name, ops);
     if (work.isEmpty())
         return SwapResult::CopyFailed;
     const QDir dir(work);
@@ -355,8 +406,9 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     if (!ops.rename(copy, destination)) {
         // When the old entry cannot be put back, the work folder is kept
         // whole, the copy with it, so that it never reads as a finished
-        // swap: the next cleaning puts the old entry back under a free name,
-        // or leaves everything to the user when the name was taken.
+        // swap: the next cleaning puts the old entry back under its name,
+        // or, when another entry took the name meanwhile, beside it under a
+        // free name made from it (numberedGameName), and removes the copy.
         if (!replacing || ops.rename(old, destination))
             dropWork();
         return SwapResult::SwapFailed;
@@ -381,7 +433,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
 {
     cleanLeftovers(parent, CleanScope::GamesFolder);
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
-    m_work = makeWorkFolder(parent, name);
+    m_work = makeWorkFolder(parent, name, m_ops);
     if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
         removeWork(m_work, m_ops.deleteEntry);
         m_work.clear();

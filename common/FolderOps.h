@@ -83,7 +83,10 @@ struct FolderSwapOps
 // moved aside to "old" (with replace; without, it fails the swap), the copy
 // renamed to the name, parent synced, and the work folder removed. A failure
 // anywhere leaves the old entry (if any) as it was, or, when it cannot be put
-// back, the work folder whole for the next cleaning. The leftovers of parent
+// back, the work folder whole for the next cleaning; a failed sync before the
+// rename is a CopyFailed. When parent cannot be synced after the rename, the
+// result is Done and the work folder (its record, and "old" when an entry
+// was replaced) stays for the next cleaning of parent, which removes it. The leftovers of parent
 // are cleaned first (a GamesFolder), and parent is locked (shared) while the
 // work lasts. The caller has checked that source and parent do not overlap
 // and that name is a checked path component. A replacement whose old entry
@@ -99,8 +102,10 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 // of parent removes the work. parent is cleaned first, and locked (shared)
 // while the build lasts. The work is removed unless placed. What is written
 // into the build is put on disk by its writer (FileSwap syncs its files and
-// their folder); place() syncs the built folder before it moves it in, and
-// parent after.
+// their folder); place() syncs the built folder before it moves it in (a
+// failed sync there is Placed::Failed), and parent after (a failed sync
+// there still gives Placed::Done: the folder has its name, and nothing was
+// replaced).
 class FolderBuild
 {
 public:
@@ -129,7 +134,8 @@ private:
 // Undoes what a killed copy-then-swap or folder build left in work, a work
 // folder (isSwapWorkName) of folder, when the work folder is ours, the caller
 // holding folder's exclusive lock. The rule: cleanLeftovers (Cleaning.h).
-void undoKilledSwap(const QString& folder, const QString& work);
+// Its renames and syncs go through ops (tests kill it between its steps).
+void undoKilledSwap(const QString& folder, const QString& work, const FolderSwapOps& ops = {});
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,

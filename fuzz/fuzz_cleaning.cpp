@@ -20,8 +20,13 @@
 //     most 4096 bytes of valid UTF-8 that names one entry and besides it
 //     only "copy" (a folder) and "old" (the games root, an export target).
 //     With the name free, "old" goes back under it; with the name taken,
-//     "copy" and "old" there, the work folder stays whole; otherwise the work
-//     folder is removed.
+//     "copy" and "old" there, "old" comes back beside it under the first
+//     free name of "<name> (2)", "<name> (3)"... (the name without "/", "\"
+//     and control characters and without leading dots, cut to 60 code
+//     points with its number, "(N)" alone when nothing is left; free: no
+//     entry bears it, none beside the folder, no other work folder of ours
+//     records it); in every case the work folder is then removed.
+// Beside the folder, the scratch folder holds "Zoo (2)", a reserved name.
 // After the cleaning the sentinel is unchanged byte for byte, every entry
 // that the rule does not call ours is still there as it was, and what the
 // rule calls ours is gone or put back as it says (where a name of it is no
@@ -146,6 +151,21 @@ Tree treeOf(const QByteArray& folder)
     Tree tree;
     walk(folder, {}, tree);
     return tree;
+}
+
+// The names a folder holds.
+std::set<QByteArray> topNames(const QByteArray& folder)
+{
+    std::set<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+    if (!dir)
+        std::abort();
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    return names;
 }
 
 // The entries under prefix, by their path below it.
@@ -274,6 +294,36 @@ bool namesAreUtf8(const Tree& tree, const QByteArray& prefix)
             return false;
     }
     return true;
+}
+
+// The name numbered number made from a recorded name (valid UTF-8): its
+// code points less "/", "\", C0 and C1 controls and DEL, and leading dots,
+// as many as leave room for " (number)" in 60, then " (number)"; "(number)"
+// alone when none is left.
+QByteArray numberedName(const QByteArray& name, int number)
+{
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    const qsizetype room = 60 - suffix.size();
+    QString kept;
+    qsizetype count = 0;
+    for (const char32_t c : QString::fromUtf8(name).toUcs4()) {
+        if (count == room)
+            break;
+        if (c == U'/' || c == U'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || (count == 0 && c == U'.'))
+            continue;
+        kept += QString::fromUcs4(&c, 1);
+        ++count;
+    }
+    return (count == 0 ? suffix.mid(1) : kept + suffix).toUtf8();
+}
+
+// The number of a name numberedName gives for recorded, 0 when none does.
+int numberOf(const QByteArray& name, const QByteArray& recorded)
+{
+    const qsizetype open = name.lastIndexOf('(');
+    bool ok = false;
+    const int number = open < 0 || !name.endsWith(')') ? 0 : name.mid(open + 1, name.size() - open - 2).toInt(&ok);
+    return ok && number >= 2 && numberedName(recorded, number) == name ? number : 0;
 }
 
 enum class Kind { SavedFiles, CardGame, CardFiles, GamesFolder };
@@ -584,7 +634,7 @@ struct Work
 
 // The cleaning of a folder as laid out: what is not ours stays whole, what
 // is ours goes or comes back as the rule says.
-void cleanLaidOut(const QByteArray& root, Kind kind)
+void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Kind kind)
 {
     const bool staged = kind != Kind::GamesFolder;
     const bool records = kind == Kind::CardGame || kind == Kind::CardFiles;
@@ -655,13 +705,14 @@ void cleanLaidOut(const QByteArray& root, Kind kind)
         const auto found = after.find(path);
         check(found != after.end() && found->second == node);
     }
-    // Nothing new at the top but a name that a work folder recorded or a complete record holds.
+    // Nothing new at the top but a name that a work folder recorded, or one
+    // numbered from it, or that a complete record holds.
     for (const auto& [path, node] : after) {
         if (path.contains('/') || before.count(path) || named.count(path))
             continue;
         bool recorded = false;
         for (const auto& [workName, work] : workFolders)
-            recorded = recorded || (work.old && work.name == path);
+            recorded = recorded || (work.old && (work.name == path || numberOf(path, work.name) > 0));
         check(recorded);
     }
     // What is ours and holds no contest goes: staged files, records cut short, sound copies.
@@ -688,8 +739,26 @@ void cleanLaidOut(const QByteArray& root, Kind kind)
         const bool taken = before.count(work.name) > 0;
         const QByteArray old = workName + "/old";
         if (taken && work.copy && work.old) {
-            check(sameEntry(before, after, workName));
-            continue;
+            // "old" beside the name under a numbered one, every smaller
+            // number taken (by an entry, beside the folder, or recorded by
+            // another work folder of ours). Another entry put back may look
+            // the same: the smallest number that holds it is checked.
+            int number = 0;
+            for (const auto& [path, node] : after) {
+                const int numbered = numberOf(path, work.name);
+                if (numbered > 0 && !path.contains('/') && !before.count(path) && node == before.at(old)
+                    && contains(after, path, subtree(before, old)) && (number == 0 || numbered < number))
+                    number = numbered;
+            }
+            check(number > 0);
+            for (int smaller = 2; smaller < number; ++smaller) {
+                const QByteArray name = numberedName(work.name, smaller);
+                bool recorded = false;
+                for (const auto& [otherName, other] : workFolders)
+                    recorded = recorded || (otherName != workName && other.recorded && other.name == name);
+                check(after.count(name) || beside.count(name) || recorded);
+            }
+            check(!after.count(old));
         }
         if (!taken && work.old) {
             // Back under its name, or (when that rename failed) still moved aside.
@@ -806,6 +875,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (::mkdir(root.constData(), 0700) != 0)
         std::abort();
     makeSentinel(sentinel);
+    ::mkdir((base + "/Zoo (2)").constData(), 0700); // reserved beside the cleaned folder
     const Input input = layOut(root, sentinel, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const Tree sentinelBefore = treeOf(sentinel);
 
@@ -813,7 +883,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cardFolder && (!input.commit.moves.empty() || !input.commit.removals.empty()))
         cleanKilledCommit(root, input.kind, input.commit);
     else
-        cleanLaidOut(root, input.kind);
+        cleanLaidOut(root, topNames(base), input.kind);
 
     check(treeOf(sentinel) == sentinelBefore);
     return 0;

@@ -133,10 +133,12 @@ bool PushButtonOk_Action(NamingOk& press)
         newItem = common::checkedChildPath(rootPath, typed);
         ok = !newItem.isEmpty() && !common::isHiddenName(typed) && common::isStorableInReference(typed);
     }
-    // 5. A name already taken in the games root, whatever the entry. A copy
-    // first undoes what a killed one left there (off the main thread), so that
-    // a card game it had moved aside is back under its name and counts.
-    if (ok && mode == u"d") {
+    // 5. A name already taken in the games root, whatever the entry. What a
+    // killed copy left there is undone first (off the main thread), so that
+    // a card game it had moved aside is back under its name and counts: a
+    // new, renamed or duplicated card game (or the text import's) never
+    // takes the name of one the user cannot see.
+    if (ok) {
         run([&rootPath] {
             common::cleanLeftovers(rootPath, common::CleanScope::GamesFolder);
             return true;

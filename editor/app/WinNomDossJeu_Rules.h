@@ -5,6 +5,7 @@
 // of its OK button (create, duplicate or rename a card-game folder). Main
 // thread; the messages go through the dialog and beep services.
 
+#include "CardGameFormat.h"
 #include "FolderOps.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@
 namespace bdxcreator {
 
 // The longest card-game name the dialog lets the user type.
-inline constexpr qint16 kNomDossJeuMax = 60;
+inline constexpr qint16 kNomDossJeuMax = common::kMaxGameNameLength;
 
 // The naming rule: text without "\", "/" and control characters (Tab, line
 // ends and NUL among them), cut after maximum characters (code points; a

@@ -1,6 +1,7 @@
 // Folder operations shared by both programs: the copy of a folder's content,
 // overlap, hidden names, renaming without replacing and the copy-then-swap.
 
+#include "CardGameFormat.h"
 #include "Cleaning.h"
 #include "FolderOps.h"
 #include "SaveFile.h"
@@ -15,7 +16,9 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace common;
 using testsupport::makeTree;
@@ -45,6 +48,16 @@ ListFolder failingListing(const QString& unreadable)
 
 // The folder as it was, in the tables of the cleaning.
 const QStringList kUnchanged { QStringLiteral("<unchanged>") };
+
+// The real sync of a file or folder, as the copy and the build make it.
+bool syncEntryForTest(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
+}
 
 QString readAll(const QString& path)
 {
@@ -280,9 +293,9 @@ private slots:
     // next cleaning makes of it. Only a work folder of the shape our writes
     // give it is touched: the old entry goes back under its name when the
     // name is free (never the copy); with the name taken, the work folder
-    // goes unless it holds both the copy and the old entry. Everything else
-    // is the user's and stays whole, and no link is followed out of the
-    // folder.
+    // goes, and when it holds both the copy and the old entry, the old entry
+    // first comes back beside the name under a free one. Everything else is
+    // the user's and stays whole, and no link is followed out of the folder.
     void clean_undoesAKilledSwap_data()
     {
         QTest::addColumn<QStringList>("layout");  // under the cleaned folder
@@ -314,10 +327,12 @@ private slots:
             << QStringList {} << QByteArray("Neuf") << QStringList { ".bdx-save-a1.tmp" } + zooOld;
         QTest::newRow("a moved-aside entry without its name is kept")
             << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" } << QStringList {} << QByteArray() << kUnchanged;
-        QTest::newRow("a new game took the name: old and complete copy kept")
+        QTest::newRow("a new game took the name: old back beside it as Zoo (2), the copy removed")
             << QStringList { "Zoo/Cartes/nouveau-1.txt", ".bdx-swap-7/old/Cartes/ancien-1.txt",
                              ".bdx-swap-7/copy/Cartes/neuf-1.txt" }
-            << QStringList {} << QByteArray("Zoo") << kUnchanged;
+            << QStringList {} << QByteArray("Zoo")
+            << QStringList { "Zoo (2)/", "Zoo (2)/Cartes/", "Zoo (2)/Cartes/ancien-1.txt", "Zoo/", "Zoo/Cartes/",
+                             "Zoo/Cartes/nouveau-1.txt" };
         QTest::newRow("the user's photos and notes")
             << QStringList { ".bdx-swap-1/mesphotos/p.txt", ".bdx-swap-1/notes.txt" } << QStringList {}
             << QByteArray() << kUnchanged;
@@ -604,7 +619,8 @@ private slots:
     // A swap whose copy cannot take the name, and whose old entry cannot go
     // back either, never looks finished: the work folder keeps the copy and
     // the old entry. The next cleaning puts the old entry back under its
-    // name, or keeps everything when another entry took the name meanwhile.
+    // name, or, when another entry took the name meanwhile, beside it under
+    // a free one, and removes the rest.
     void swap_keepsTheWorkWhenTheOldEntryCannotGoBack_data()
     {
         QTest::addColumn<bool>("nameTaken");
@@ -633,10 +649,123 @@ private slots:
             QVERIFY(makeTree(games, { "Zoo/Cartes/autre-1.txt" }));
         cleanLeftovers(games, CleanScope::GamesFolder);
         if (nameTaken) {
-            QCOMPARE(treeOf(games), (work + QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/autre-1.txt" }));
+            QCOMPARE(treeOf(games), (QStringList { "Zoo (2)/", "Zoo (2)/Cartes/", "Zoo (2)/Cartes/ancien-1.txt",
+                                                   "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/autre-1.txt" }));
         } else {
             QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" }));
         }
+    }
+
+    // The free name under which the cleaning puts a moved-aside card game
+    // back beside the one that took its name: the recorded name kept to the
+    // naming rules (at most 60 characters, code points, a surrogate pair
+    // never split; no character a reference cannot hold; not hidden), then
+    // " (2)", or the first number whose name no entry bears, none beside the
+    // games folder, and no other work folder records.
+    void clean_putsTheOldEntryBackUnderAFreeName_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("layout"); // more under the games folder
+        QTest::addColumn<QStringList>("beside"); // entries beside the games folder
+        QTest::addColumn<QString>("freeName");
+        const QString sixty = QString(55, u'a') + QString::fromUcs4(U"\U0001F600bcde");
+        const QString seventy = QString(70, u'n');
+        QTest::newRow("the name taken") << "Zoo" << QStringList {} << QStringList {} << "Zoo (2)";
+        QTest::newRow("(2) taken too, by a file") << "Zoo" << QStringList { "Zoo (2)" } << QStringList {} << "Zoo (3)";
+        QTest::newRow("(2) beside the games folder") << "Zoo" << QStringList {} << QStringList { "Zoo (2)/" }
+                                                      << "Zoo (3)";
+        QTest::newRow("(2) recorded by another work folder, which gets it back")
+            << "Zoo" << QStringList { ".bdx-swap-2/old/Cartes/b-1.txt", ".bdx-swap-2/name" } << QStringList {}
+            << "Zoo (3)";
+        QTest::newRow("an imported name of 70 characters") << seventy << QStringList {} << QStringList {}
+                                                            << QString(56, u'n') + " (2)";
+        QTest::newRow("60 characters, a surrogate pair at the cut")
+            << sixty << QStringList {} << QStringList {} << sixty.left(57) + " (2)";
+        QTest::newRow("characters a reference cannot hold") << "Z\\o\to" << QStringList {} << QStringList {}
+                                                            << "Zoo (2)";
+        QTest::newRow("a hidden name") << "..Zoo" << QStringList {} << QStringList {} << "Zoo (2)";
+        QTest::newRow("nothing left of the name") << "..." << QStringList {} << QStringList {} << "(2)";
+    }
+    void clean_putsTheOldEntryBackUnderAFreeName()
+    {
+        QFETCH(QString, record);
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, beside);
+        QFETCH(QString, freeName);
+        QTemporaryDir root;
+        const QString games = root.filePath("games");
+        QVERIFY(makeTree(games, { record + "/Cartes/nouveau-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt",
+                                  ".bdx-swap-1/copy/Cartes/neuf-1.txt" }));
+        QVERIFY(testsupport::writeFile(games + "/.bdx-swap-1/name", record.toUtf8()));
+        QVERIFY(makeTree(games, layout));
+        if (layout.contains(".bdx-swap-2/name"))
+            QVERIFY(testsupport::writeFile(games + "/.bdx-swap-2/name", "Zoo (2)"));
+        QVERIFY(makeTree(root.path(), beside));
+        QStringList expected = treeOf(games).filter(QRegularExpression("^(?!\\.bdx-swap-1)"));
+        const QStringList moved = treeOf(games + "/.bdx-swap-1/old");
+        if (layout.contains(".bdx-swap-2/name")) {
+            expected = expected.filter(QRegularExpression("^(?!\\.bdx-swap-2)"));
+            expected << "Zoo (2)/" << "Zoo (2)/Cartes/" << "Zoo (2)/Cartes/b-1.txt";
+        }
+        expected << freeName + "/";
+        for (const QString& entry : moved)
+            expected << freeName + "/" + entry;
+        expected.sort();
+
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QCOMPARE(treeOf(games), expected);
+        QVERIFY(freeName.toUcs4().size() <= 60);
+        QVERIFY(isCheckedComponent(freeName) && !isHiddenName(freeName));
+    }
+
+    // The cleaning of a work folder kept with its copy and its old entry
+    // while another card game took the name, killed between its steps: the
+    // old entry comes back beside it first (on disk there before the copy
+    // goes), so that no kill leaves the old entry without the copy, which
+    // would read as a finished swap. Killed before a step (its rename or a
+    // sync failing: nothing after it is done) or laid out as a kill leaves
+    // it; the next cleaning ends with the user's card game as "Essai2 (2)"
+    // and nothing hidden.
+    void clean_keptSwapKilledBetweenItsSteps_data()
+    {
+        QTest::addColumn<int>("step");    // the shape laid out (KeptSwap::steps)
+        QTest::addColumn<QString>("kill"); // the cleaning's own step that fails first
+        QTest::addColumn<int>("leaves");  // the shape then left
+        for (int step = 0; step < testsupport::KeptSwap::steps().size(); ++step)
+            QTest::newRow(qPrintable(testsupport::KeptSwap::steps().at(step))) << step << "" << -1;
+        QTest::newRow("killed at the rename of old") << 0 << "rename" << 0;
+        QTest::newRow("killed at the sync of the work folder") << 0 << "sync work" << 1;
+        QTest::newRow("killed at the sync of the games folder") << 0 << "sync games" << 1;
+    }
+    void clean_keptSwapKilledBetweenItsSteps()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, kill);
+        QFETCH(int, leaves);
+        QTemporaryDir root;
+        const QString games = root.filePath("games");
+        QVERIFY(testsupport::KeptSwap::layOut(games, step));
+        if (!kill.isEmpty()) {
+            QTemporaryDir other;
+            QVERIFY(testsupport::KeptSwap::layOut(other.filePath("games"), leaves));
+            const QStringList left = treeOf(other.filePath("games"));
+            FolderSwapOps ops;
+            ops.rename = [&](const QString& from, const QString& to) { return kill != u"rename" && renameEntry(from, to); };
+            ops.sync = [&](const std::filesystem::path& path) {
+                const bool work = path.filename() == ".bdx-swap-1";
+                return !(kill == u"sync work" && work) && !(kill == u"sync games" && !work);
+            };
+            undoKilledSwap(games, games + "/.bdx-swap-1", ops);
+            QCOMPARE(treeOf(games), left);
+        }
+
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QStringList expected { "Essai2 (2)/", "Essai2/", "Essai2/Cartes/", "Essai2/Cartes/Nouveau-1.txt" };
+        for (const QString& entry : testsupport::KeptSwap::userGame())
+            expected << "Essai2 (2)/" + entry;
+        expected.sort();
+        QCOMPARE(treeOf(games), expected);
+        QCOMPARE(testsupport::fileBytes(games + "/Essai2 (2)/note-utilisateur.txt"), testsupport::KeptSwap::note());
     }
 
     // A card game whose name begins with ":" (a resource path to Qt) is
@@ -740,6 +869,99 @@ private slots:
         QVERIFY2(parentSync > in, qPrintable(steps.join(u'\n')));
         QCOMPARE(oldKeptAtParentSync, oldEntry);
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
+    }
+
+    // A sync that fails before the rename (the work folder's record, each
+    // file and folder of a copy, a built folder) fails the copy or the build
+    // as a whole: CopyFailed or Placed::Failed, the name untouched (an old
+    // entry whole), and no work folder left. Each sync is failed in turn,
+    // up to the first one after the rename.
+    void swapAndBuild_failedSyncBeforeTheRename_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("oldEntry");
+        QTest::addColumn<int>("syncs"); // the syncs before the rename
+        QTest::newRow("copy to a new name") << "copy" << false << 6;
+        QTest::newRow("copy over an old game") << "copy" << true << 6;
+        QTest::newRow("folder build") << "build" << false << 2;
+    }
+    void swapAndBuild_failedSyncBeforeTheRename()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, oldEntry);
+        QFETCH(int, syncs);
+        for (int failing = 1; failing <= syncs; ++failing) {
+            QTemporaryDir root;
+            QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "src/Copyright.txt", "games/" }));
+            if (oldEntry)
+                QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
+            const QString parent = root.filePath("games");
+            const QStringList before = treeOf(parent);
+            int count = 0;
+            bool renamed = false;
+            FolderSwapOps ops;
+            ops.sync = [&](const std::filesystem::path& path) { return ++count != failing && syncEntryForTest(path); };
+            ops.rename = [&](const QString& from, const QString& to) {
+                renamed = renamed || QFileInfo(to).fileName() == u"Zoo";
+                return renameEntry(from, to);
+            };
+            if (writer == u"copy") {
+                QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                         SwapResult::CopyFailed);
+            } else {
+                FolderBuild build(parent, "Zoo", ops);
+                if (build.isValid())
+                    QVERIFY(testsupport::writeFile(QDir(build.path()).filePath("Cartes/a-1.txt"), "x"));
+                QCOMPARE(build.place(), FolderBuild::Placed::Failed);
+            }
+            QVERIFY2(!renamed, qPrintable(QString::number(failing)));
+            QCOMPARE(treeOf(parent), before);
+        }
+    }
+
+    // A failed sync of the parent after the rename: the copy or the build has
+    // its name, and Done is kept; a copy over an old game keeps its work
+    // folder (the name taken, the old entry kept) until the next cleaning of
+    // the parent removes it, so that the old entry goes only once the new
+    // name may be on disk.
+    void swapAndBuild_failedParentSyncAfterTheRename_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("oldEntry");
+        QTest::newRow("copy to a new name") << "copy" << false;
+        QTest::newRow("copy over an old game") << "copy" << true;
+        QTest::newRow("folder build") << "build" << false;
+    }
+    void swapAndBuild_failedParentSyncAfterTheRename()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, oldEntry);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "games/" }));
+        if (oldEntry)
+            QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString parent = root.filePath("games");
+        FolderSwapOps ops;
+        ops.sync = [&](const std::filesystem::path& path) {
+            return QDir::cleanPath(nameText(path)) != QDir::cleanPath(parent);
+        };
+        if (writer == u"copy") {
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                     SwapResult::Done);
+        } else {
+            FolderBuild build(parent, "Zoo", ops);
+            QVERIFY(testsupport::writeFile(QDir(build.path()).filePath("Cartes/a-1.txt"), "Cartes/a-1.txt"));
+            QCOMPARE(build.place(), FolderBuild::Placed::Done);
+        }
+        const QStringList zoo { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/a-1.txt" };
+        if (writer == u"copy") {
+            QStringList work { ".bdx-swap-1/", ".bdx-swap-1/name" };
+            if (oldEntry)
+                work << ".bdx-swap-1/old/" << ".bdx-swap-1/old/Cartes/" << ".bdx-swap-1/old/Cartes/ancien-1.txt";
+            QCOMPARE(treeOf(parent), work + zoo);
+            cleanLeftovers(parent, CleanScope::GamesFolder);
+        }
+        QCOMPARE(treeOf(parent), zoo);
     }
 
     void offMainThread_holdsTheMenusAndGivesTheResult()

@@ -8,6 +8,7 @@
 #include "app/WinNomDossJeu.h"
 
 #include "FakeWindowHost.h"
+#include "MessageTexts.h"
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -148,6 +150,55 @@ private slots:
         QCOMPARE(m_window.calls, QStringList { "VrifCartesSauvees" });
         QCOMPARE(testsupport::treeOf(m_dir.path()), before);
         QVERIFY(Fncts::DrapMenu);
+    }
+
+    // A copy over "Essai2" killed between its two renames left the user's
+    // Essai2 in a work folder beside a partial copy, the name free, while
+    // the editor runs. A new, renamed or duplicated card game named "Essai2"
+    // finds the name taken: the user's card game is back under it, whole,
+    // and nothing hidden is left.
+    void namingCommands_findTheCardGameAKilledCopyMovedAside_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("Nouveau") << "FichierNouvJeuC";
+        QTest::newRow("Renommer") << "FichierRenomJeuC";
+        QTest::newRow("Dupliquer") << "FichierDupliqJeuC";
+    }
+    void namingCommands_findTheCardGameAKilledCopyMovedAside()
+    {
+        QFETCH(QString, handler);
+        namespace L = bdxcreator::Localisation;
+        testsupport::ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        QVERIFY(testsupport::makeTree(dir.path(), { "Supp/Sons/", "Supp/DurazEdezi/Zoo/Cartes/Chat-1.txt" }));
+        const QString games = dir.filePath("Supp/DurazEdezi");
+        app()->DossJeux = QFileInfo(games);
+        const QString work = games + "/.bdx-swap-2/";
+        QVERIFY(testsupport::writeFile(work + "name", "Essai2"));
+        QVERIFY(testsupport::writeFile(work + "old/Cartes/Chat-1.txt", "chat 1"));
+        QVERIFY(testsupport::writeFile(work + "old/Cartes/Chat-2.txt", "chat 2"));
+        QVERIFY(testsupport::writeFile(work + "old/note-utilisateur.txt", "ma note"));
+        QVERIFY(testsupport::writeFile(work + "copy/Cartes/Chat-1.txt", "chat"));
+        const QStringList user = testsupport::treeOf(work + "old");
+        QStringList expected = testsupport::treeOf(games).filter(QRegularExpression("^(?!\\.bdx-swap-2)"));
+        for (const QString& entry : user)
+            expected << "Essai2/" + entry;
+        expected << "Essai2/";
+        expected.sort();
+        whenDialogOpens([](WinNomDossJeu* dialog) {
+            dialog->EdFieldNomDossJeu()->setText("Essai2");
+            dialog->PushButtonOk()->click();
+            QVERIFY(dialog->isVisible());
+            dialog->PushButtonAnnul()->click();
+        });
+
+        QVERIFY((app()->*app()->RegisteredHandler(handler)->action)());
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(dialogs.boxes.front().request.message,
+                 L::Txt_ErrOpeSurDossJeu() + "\n \n" + common::fillMarks(L::Txt_JeuExistDeja(), { "Essai2" }));
+        QCOMPARE(testsupport::treeOf(games), expected);
+        QCOMPARE(testsupport::fileBytes(games + "/Essai2/note-utilisateur.txt"), QByteArray("ma note"));
+        QCOMPARE(m_window.game, QStringLiteral("Zoo"));
     }
 
 private:

@@ -90,6 +90,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.jeux + "/Classic/.bdx-save-k2.tmp"));
     }
 
+    // A copy over "Essai2" that failed after another card game took the name
+    // kept the user's Essai2 in its work folder; its cleaning puts it back
+    // beside the new one as "Essai2 (2)". As that cleaning left it (killed
+    // between its steps, or never run), the window then opened over the
+    // games root lists both, the user's card game whole, and nothing hidden.
+    void opening_listsTheCardGameAKeptSwapPutsBack_data()
+    {
+        QTest::addColumn<int>("step");
+        for (int step = 0; step < testsupport::KeptSwap::steps().size(); ++step)
+            QTest::newRow(qPrintable(testsupport::KeptSwap::steps().at(step))) << step;
+    }
+    void opening_listsTheCardGameAKeptSwapPutsBack()
+    {
+        QFETCH(int, step);
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        QVERIFY(makeTree(f.jeux, { "Classic/Cartes/Bateau-1.txt" }));
+        QVERIFY(testsupport::KeptSwap::layOut(f.jeux, step));
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+
+        QCOMPARE(rowsOf(w.PopupJeux()).mid(0, 3), (QStringList { "Classic", "Essai2", "Essai2 (2)" }));
+        QCOMPARE(namesIn(f.jeux), (QStringList { "Classic", "Essai2", "Essai2 (2)" }));
+        QCOMPARE(treeOf(f.jeux + "/Essai2 (2)"), testsupport::KeptSwap::userGame());
+        QCOMPARE(testsupport::fileBytes(f.jeux + "/Essai2 (2)/note-utilisateur.txt"), testsupport::KeptSwap::note());
+    }
+
     // A save of a swapped pair killed between the two renames of its commit,
     // as it lies on disk; then that card game is read, as the current game
     // at the opening or chosen afterwards: before its pairs are shown, the

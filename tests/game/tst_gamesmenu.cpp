@@ -4,6 +4,7 @@
 
 #include "app/GamesMenu.h"
 
+#include "FolderFixtures.h"
 #include "Fncts/Flags.h"
 #include "FolderEntries.h"
 #include "LibraryTestHost.h"
@@ -12,6 +13,7 @@
 #include "platform/Ticks.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -129,6 +131,35 @@ private slots:
         QVERIFY(ChargerMenuJeu(host, false));
         QCOMPARE(host.captions(), (QStringList { "Classic", "Zoo" }));
         QCOMPARE(testsupport::treeOf(jeux), (QStringList { "Classic/", "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/a-1.txt" }));
+    }
+
+    // A copy over "Essai2" that failed after another card game took the name
+    // kept the user's Essai2 in its work folder; its cleaning puts it back
+    // beside the new one as "Essai2 (2)". As that cleaning left it (killed
+    // between its steps, or never run), the games menu of the next start
+    // lists both, the user's card game whole, and nothing hidden.
+    void listing_listsTheCardGameAKeptSwapPutsBack_data()
+    {
+        QTest::addColumn<int>("step");
+        for (int step = 0; step < testsupport::KeptSwap::steps().size(); ++step)
+            QTest::newRow(qPrintable(testsupport::KeptSwap::steps().at(step))) << step;
+    }
+    void listing_listsTheCardGameAKeptSwapPutsBack()
+    {
+        QFETCH(int, step);
+        QTemporaryDir root;
+        const QString jeux = root.filePath("DurazEdezi");
+        QVERIFY(testsupport::makeTree(root.path(), { "DurazEdezi/Classic/" }));
+        QVERIFY(testsupport::KeptSwap::layOut(jeux, step));
+        testsupport::ScriptedDialogs dialogs;
+        LibraryTestHost host(root.path());
+
+        QVERIFY(ChargerMenuJeu(host, false));
+        QCOMPARE(host.captions(), (QStringList { "Classic", "Essai2", "Essai2 (2)" }));
+        QCOMPARE(QDir(jeux).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList { "Classic", "Essai2", "Essai2 (2)" }));
+        QCOMPARE(testsupport::treeOf(jeux + "/Essai2 (2)"), testsupport::KeptSwap::userGame());
+        QCOMPARE(testsupport::fileBytes(jeux + "/Essai2 (2)/note-utilisateur.txt"), testsupport::KeptSwap::note());
     }
 
     void menu_currentGameGoneMovesTheMarkToTheFirstItem_data()

@@ -205,4 +205,34 @@ QStringList hiddenNamesIn(const QString& folder)
     return names;
 }
 
+const QStringList& KeptSwap::steps()
+{
+    static const QStringList all { QStringLiteral("kept: name taken, copy and old"),
+                                   QStringLiteral("killed after old came back as Essai2 (2)"),
+                                   QStringLiteral("killed while the copy was removed"),
+                                   QStringLiteral("killed with the record alone left") };
+    return all;
+}
+
+bool KeptSwap::layOut(const QString& games, int step)
+{
+    const QString user = step == 0 ? QStringLiteral("/.bdx-swap-1/old/") : QStringLiteral("/Essai2 (2)/");
+    const QString copy = games + QStringLiteral("/.bdx-swap-1/copy/Cartes/");
+    bool ok = writeFile(games + "/Essai2/Cartes/Nouveau-1.txt", "nouveau")
+        && writeFile(games + "/.bdx-swap-1/name", "Essai2") && writeFile(games + user + "Cartes/Chat-1.txt", "chat 1")
+        && writeFile(games + user + "Cartes/Chat-2.txt", "chat 2")
+        && writeFile(games + user + "note-utilisateur.txt", note());
+    if (step <= 1)
+        ok = ok && writeFile(copy + "Chat-1.txt", "chat 1") && writeFile(copy + "Chat-2.txt", "chat 2");
+    else if (step == 2)
+        ok = ok && QDir().mkpath(copy);
+    return ok;
+}
+
+QStringList KeptSwap::userGame()
+{
+    return { QStringLiteral("Cartes/"), QStringLiteral("Cartes/Chat-1.txt"), QStringLiteral("Cartes/Chat-2.txt"),
+             QStringLiteral("note-utilisateur.txt") };
+}
+
 } // namespace testsupport

@@ -66,4 +66,21 @@ std::function<bool(const std::filesystem::path& path)> deletionRefusing(const st
 // The names of folder that begin with "." (what our writes leave), sorted.
 QStringList hiddenNamesIn(const QString& folder);
 
+// A games folder whose copy over "Essai2" failed after another card game
+// took the name: the user's card game kept in the work folder's "old", as
+// the cleaning finds it and as a kill leaves it between the cleaning's
+// steps, which put it back beside the new "Essai2" as "Essai2 (2)".
+struct KeptSwap
+{
+    // The steps, each a row name: the shape as it was kept, then killed
+    // after each step of its cleaning.
+    static const QStringList& steps();
+    // Lays out the games folder games (the new "Essai2" and the work
+    // ".bdx-swap-1") as the given step (an index of steps()) leaves it.
+    static bool layOut(const QString& games, int step);
+    // The user's card game (treeOf), and the bytes of its note.
+    static QStringList userGame();
+    static QByteArray note() { return QByteArrayLiteral("ma note"); }
+};
+
 } // namespace testsupport
