@@ -152,8 +152,8 @@ private:
 
     // Follows the keys down; true when the event belongs to a key pressed
     // before a modal window opened and goes to another window than the one
-    // it was pressed in, or is a repeat of a key whose press was not seen
-    // while a modal window is open.
+    // it was pressed in, or is a repeat or the release of a key whose press
+    // was not seen while a modal window is open.
     // A press reaches a window first as its shortcut override, which may
     // act at once (a drop-down list chooses its row there), then as its
     // KeyPress, of the same moment; the widgets then get both, and a widget
@@ -183,8 +183,17 @@ private:
             return swallowed(*down, window);
         }
         if (type == QEvent::KeyRelease) {
-            if (down == nullptr)
-                return false;
+            if (down == nullptr) {
+                // The release of a key whose press was not seen, perhaps the
+                // first half of a repeat: kept from a modal window, and
+                // remembered, so that an unmarked repeat's press is known.
+                Down unseen(nullptr, moment);
+                unseen.keyPressDue = false;
+                unseen.beforeModal = QGuiApplication::modalWindow() != nullptr;
+                unseen.releasedAt = moment;
+                m_down.insert_or_assign(id, unseen);
+                return unseen.beforeModal;
+            }
             const bool kept = swallowed(*down, window);
             if (kept)
                 down->releasedAt = moment;

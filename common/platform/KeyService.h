@@ -15,8 +15,8 @@
 // at its next press. A modal window acts on a key only after a fresh press
 // that reached the program after it opened: a key counts as pressed from the
 // first event of its press (the shortcut override, on which a drop-down list
-// already acts), and a repeat of a key whose press was not seen never acts
-// while a modal window is open.
+// already acts), and the repeats and release of a key whose press was not
+// seen never reach a modal window.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 
