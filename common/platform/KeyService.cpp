@@ -129,6 +129,7 @@ protected:
             for (auto& held : g_held)
                 held = false;
             m_down.clear();
+            m_unseenRelease.clear();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -174,7 +175,10 @@ private:
         // the press is late, Qt marks neither as a repeat. A press made
         // again by a hand comes later.
         const bool repeat = key->isAutoRepeat()
-            || (type != QEvent::KeyRelease && down != nullptr && down->releasedAt == moment);
+            || (type != QEvent::KeyRelease && down != nullptr && down->releasedAt == moment)
+            || (type != QEvent::KeyRelease && down == nullptr && unseenRelease(id) == moment);
+        if (type != QEvent::KeyRelease && !key->isAutoRepeat())
+            m_unseenRelease.erase(id);
         if (repeat) {
             if (down == nullptr)
                 return QGuiApplication::modalWindow() != nullptr;
@@ -185,14 +189,13 @@ private:
         if (type == QEvent::KeyRelease) {
             if (down == nullptr) {
                 // The release of a key whose press was not seen, perhaps the
-                // first half of a repeat: kept from a modal window, and
-                // remembered, so that an unmarked repeat's press is known.
-                Down unseen(nullptr, moment);
-                unseen.keyPressDue = false;
-                unseen.beforeModal = QGuiApplication::modalWindow() != nullptr;
-                unseen.releasedAt = moment;
-                m_down.insert_or_assign(id, unseen);
-                return unseen.beforeModal;
+                // first half of a repeat: kept from a modal window, and its
+                // moment remembered until the key's next press, so that an
+                // unmarked repeat's press is known. Events sent by code carry
+                // no moment (0).
+                if (moment != 0)
+                    m_unseenRelease.insert_or_assign(id, moment);
+                return QGuiApplication::modalWindow() != nullptr;
             }
             const bool kept = swallowed(*down, window);
             if (kept)
@@ -223,10 +226,19 @@ private:
         return down.beforeModal && down.window.data() != window;
     }
 
+    std::optional<quint64> unseenRelease(qint64 id) const
+    {
+        const auto found = m_unseenRelease.find(id);
+        return found != m_unseenRelease.end() ? std::optional(found->second) : std::nullopt;
+    }
+
     // The window each key was last pressed in.
     std::array<QPointer<QWindow>, 8> m_pressedIn;
     // Every key down, by keyIdOf().
     std::unordered_map<qint64, Down> m_down;
+    // The moment of the last release of a key whose press was not seen, by
+    // keyIdOf(), until its next press.
+    std::unordered_map<qint64, quint64> m_unseenRelease;
 };
 
 class QtKeyService final : public KeyService
