@@ -82,12 +82,12 @@ void timerAction(QTimer* timer, const QString& version)
         return;
     if (pasMaintenant) {
         // The menus are disabled: try again every second.
-        timer->setInterval(1000);
+        timer->setInterval(platform::timings::kUpdateRetryMs);
         timer->start();
         return;
     }
     timer->stop();
-    timer->setInterval(1);
+    timer->setInterval(platform::timings::kUpdateAnswerMs);
 }
 
 } // namespace UpdateCheck

@@ -129,69 +129,116 @@ protected:
             for (auto& held : g_held)
                 held = false;
             m_down.clear();
+            m_unseenRelease.clear();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    // A key down, as its press was seen.
+    // A key down, from the first event of its press.
     struct Down
     {
-        explicit Down(QWindow* pressedIn)
+        Down(QWindow* pressedIn, quint64 moment)
             : window(pressedIn)
+            , pressedAt(moment)
         {
         }
 
-        QPointer<QWindow> window;         // the window it was pressed in
-        bool beforeModal = false;        // a modal window opened since
+        QPointer<QWindow> window;          // the window its press reached first
+        quint64 pressedAt;                 // the moment of its press
+        bool keyPressDue = true;           // its press's KeyPress has not reached a window yet
+        bool beforeModal = false;          // a modal window opened since
         std::optional<quint64> releasedAt; // its release, kept from another window
     };
 
     // Follows the keys down; true when the event belongs to a key pressed
     // before a modal window opened and goes to another window than the one
-    // it was pressed in. A press that comes from the platform reaches a
-    // window first: it is a new press. A press seen again at a widget is
-    // the same one passed on to the widgets and their parents, perhaps after
-    // a modal window opened by its handler has closed.
+    // it was pressed in, or is a repeat or the release of a key whose press
+    // was not seen while a modal window is open.
+    // A press reaches a window first as its shortcut override, which may
+    // act at once (a drop-down list chooses its row there), then as its
+    // KeyPress, of the same moment; the widgets then get both, and a widget
+    // may pass the KeyPress on to its parent, perhaps after a modal window
+    // opened by its handler has closed. Only the override at a window begins
+    // a press: a KeyPress that comes after its key's release (handled inside
+    // the override's nested event loop) or that a widget passes on leaves
+    // nothing behind.
     bool heldFromBefore(QObject* watched, const QKeyEvent* key)
     {
         const qint64 id = keyIdOf(key);
         QWindow* window = windowOf(watched);
         const QEvent::Type type = key->type();
+        const quint64 moment = key->timestamp();
         const auto found = m_down.find(id);
-        if (found == m_down.end()) {
-            if (type == QEvent::KeyPress && !key->isAutoRepeat())
-                m_down.emplace(id, Down(window));
-            return false;
-        }
-        Down& down = found->second;
+        Down* down = found != m_down.end() ? &found->second : nullptr;
         // An X11 repeat is a release and a press of the same moment; when
         // the press is late, Qt marks neither as a repeat. A press made
         // again by a hand comes later.
-        const bool fresh = !key->isAutoRepeat()
-            && (type == QEvent::KeyRelease || !down.releasedAt || *down.releasedAt != key->timestamp());
-        if (type == QEvent::ShortcutOverride && fresh)
-            return false;
-        if (type == QEvent::KeyPress && fresh && (down.releasedAt || watched->isWindowType())) {
-            down = Down(window);
-            return false;
+        const bool repeat = key->isAutoRepeat()
+            || (type != QEvent::KeyRelease && down != nullptr && down->releasedAt == moment)
+            || (type != QEvent::KeyRelease && down == nullptr && unseenRelease(id) == moment);
+        if (type != QEvent::KeyRelease && !key->isAutoRepeat())
+            m_unseenRelease.erase(id);
+        if (repeat) {
+            if (down == nullptr)
+                return QGuiApplication::modalWindow() != nullptr;
+            if (type == QEvent::KeyPress)
+                down->releasedAt.reset();
+            return swallowed(*down, window);
         }
-        const bool swallowed = down.beforeModal && down.window.data() != window;
-        if (type == QEvent::KeyRelease && fresh) {
-            if (swallowed)
-                down.releasedAt = key->timestamp();
+        if (type == QEvent::KeyRelease) {
+            if (down == nullptr) {
+                // The release of a key whose press was not seen, perhaps the
+                // first half of a repeat: kept from a modal window, and its
+                // moment remembered until the key's next press, so that an
+                // unmarked repeat's press is known. Events sent by code carry
+                // no moment (0).
+                if (moment != 0)
+                    m_unseenRelease.insert_or_assign(id, moment);
+                return QGuiApplication::modalWindow() != nullptr;
+            }
+            const bool kept = swallowed(*down, window);
+            if (kept)
+                down->releasedAt = moment;
             else
                 m_down.erase(found);
-        } else if (type == QEvent::KeyPress) {
-            down.releasedAt.reset();
+            return kept;
         }
-        return swallowed;
+        if (watched->isWindowType() && type == QEvent::ShortcutOverride) {
+            m_down.insert_or_assign(id, Down(window, moment));
+            return false;
+        }
+        // The same press seen again: its KeyPress, or either passed on.
+        if (down == nullptr || down->pressedAt != moment)
+            return false;
+        const bool kept = swallowed(*down, window);
+        if (type == QEvent::KeyPress && watched->isWindowType())
+            down->keyPressDue = false;
+        // Released already (out of sight): once its KeyPress has come, or is
+        // passed on, nothing of it stays.
+        if (down->releasedAt && !down->keyPressDue)
+            m_down.erase(found);
+        return kept;
+    }
+
+    static bool swallowed(const Down& down, const QWindow* window)
+    {
+        return down.beforeModal && down.window.data() != window;
+    }
+
+    std::optional<quint64> unseenRelease(qint64 id) const
+    {
+        const auto found = m_unseenRelease.find(id);
+        return found != m_unseenRelease.end() ? std::optional(found->second) : std::nullopt;
     }
 
     // The window each key was last pressed in.
     std::array<QPointer<QWindow>, 8> m_pressedIn;
     // Every key down, by keyIdOf().
     std::unordered_map<qint64, Down> m_down;
+    // The moment of the last release of a key whose press was not seen, by
+    // keyIdOf(), until its next press.
+    std::unordered_map<qint64, quint64> m_unseenRelease;
 };
 
 class QtKeyService final : public KeyService

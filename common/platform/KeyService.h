@@ -12,7 +12,11 @@
 // The same filter keeps a key held since before a modal window (a message
 // box, a file or colour dialog, a program's dialog) opened out of it: its
 // repeats and its release never act there; once released, the key acts again
-// at its next press.
+// at its next press. A modal window acts on a key only after a fresh press
+// that reached the program after it opened: a key counts as pressed from the
+// first event of its press (the shortcut override, on which a drop-down list
+// already acts), and the repeats and release of a key whose press was not
+// seen never reach a modal window.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 

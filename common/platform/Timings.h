@@ -58,4 +58,10 @@ inline constexpr int kMainThreadCallTimeoutMs = 5000;
 inline constexpr int kHttpTimeoutMs = 15000;
 inline constexpr qint64 kHttpMaxBodyBytes = 64 * 1024;
 
+// The update check's answer (a page or a failure) is handed to its message
+// box by the main window's timer after kUpdateAnswerMs; while the menus are
+// off, the timer tries again every kUpdateRetryMs.
+inline constexpr int kUpdateAnswerMs = 1;
+inline constexpr int kUpdateRetryMs = 1000;
+
 } // namespace platform::timings

@@ -4,6 +4,7 @@
 #include "window/GamesList.h"
 
 #include "UpdateCheck.h"
+#include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
 #include <QCheckBox>
@@ -180,7 +181,7 @@ void WinMain::_CreateControls0()
 
     m_TimerVerMaJ = new QTimer(this);
     m_TimerVerMaJ->setObjectName(QStringLiteral("TimerVerMaJ"));
-    m_TimerVerMaJ->setInterval(1);
+    m_TimerVerMaJ->setInterval(platform::timings::kUpdateAnswerMs);
     m_TimerVerMaJ->setSingleShot(true);
     connect(m_TimerVerMaJ, &QTimer::timeout, this, [this] {
         noter("TimerVerMaJ_Action");

@@ -6,6 +6,7 @@
 #include "app/App.h"
 
 #include "platform/MediaBackend.h"
+#include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
 #include <QAction>
@@ -149,7 +150,7 @@ void WinMain::_CreateControls0()
 
     auto* timerVerMaJ = new QTimer(this);
     timerVerMaJ->setObjectName(QStringLiteral("TimerVerMaJ"));
-    timerVerMaJ->setInterval(1);
+    timerVerMaJ->setInterval(platform::timings::kUpdateAnswerMs);
     timerVerMaJ->setSingleShot(true);
     connect(timerVerMaJ, &QTimer::timeout, this, &WinMain::TimerVerMaJ_Action);
 

@@ -1,7 +1,9 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
+#include "HeldKeys.h"
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
+#include "TestSupport.h"
 #include "platform/HttpGet.h"
 #include "platform/KeyService.h"
 #include "platform/Launcher.h"
@@ -13,6 +15,8 @@
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -63,6 +67,8 @@ private slots:
 
     void keys_eventFilterFollowsHeldKeys();
     void keys_modalWindowReleasesTheKeysOfWhatItBlocks();
+    void keys_boxActsOnlyOnAPressSeenSinceItOpened_data();
+    void keys_boxActsOnlyOnAPressSeenSinceItOpened();
     void launcher_opensOnlyWebAndMailAddresses_data();
     void launcher_opensOnlyWebAndMailAddresses();
     void launcher_startsOnlyExecutableFilesWithoutShell();
@@ -643,6 +649,71 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
     QVERIFY(platform::keys().isHeld(HeldKey::Escape));
     QTest::keyRelease(free.windowHandle(), Qt::Key_Escape);
     QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
+}
+
+// A box acts on a key only after a fresh press that reached the program
+// after it opened. Return held: pressed where the program never saw it
+// (before it had the focus), or chosen in a drop-down list whose choice
+// opens the box at once, at the press's shortcut override and before its
+// KeyPress. Its repeats, marked or not, and its release never press the
+// box's default button; a fresh Return then does.
+void TestPlatform::keys_boxActsOnlyOnAPressSeenSinceItOpened_data()
+{
+    QTest::addColumn<bool>("fromTheList");
+    QTest::addColumn<bool>("unmarked");
+    QTest::newRow("press never seen") << false << false;
+    QTest::newRow("press never seen, repeats unmarked") << false << true;
+    QTest::newRow("chosen in a drop-down list") << true << false;
+    QTest::newRow("chosen in a drop-down list, repeats unmarked") << true << true;
+}
+
+void TestPlatform::keys_boxActsOnlyOnAPressSeenSinceItOpened()
+{
+    QFETCH(bool, fromTheList);
+    QFETCH(bool, unmarked);
+    platform::startKeyTracking();
+    // Keys that earlier tests left down are forgotten, as when the focus
+    // leaves the program.
+    QEvent away(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &away);
+
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("Un"), QStringLiteral("Deux")});
+    int accepted = 0;
+    const auto openBox = [&window, &accepted] {
+        QDialog box(&window);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* ok = new QPushButton(QStringLiteral("Ok"), &box);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        if (box.exec() == QDialog::Accepted)
+            ++accepted;
+    };
+    QObject::connect(list, &QComboBox::activated, &window, openBox);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    using Repeats = testsupport::HeldKeyOverModal::Repeats;
+    testsupport::HeldKeyOverModal user(Qt::Key_Return, {Qt::Key_Return}, unmarked ? Repeats::Unmarked : Repeats::Marked);
+    if (fromTheList) {
+        list->setFocus();
+        list->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        testsupport::platformClick(Qt::Key_Down);
+        testsupport::nextMoment();
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+        QCOMPARE(list->currentIndex(), 1);
+    } else {
+        QTimer::singleShot(0, &window, openBox);
+        QVERIFY(testsupport::waitUntil([&user] { return user.driven; }));
+    }
+    QVERIFY(user.driven);
+    QVERIFY(user.hadTheKeyboard);
+    QVERIFY2(user.openAfterHold, qPrintable(user.heldKeyEvents.join(u',')));
+    QCOMPARE(user.heldKeyEvents, QStringList());
+    QVERIFY(user.answered);
+    QCOMPARE(accepted, 1);
 }
 
 void TestPlatform::launcher_opensOnlyWebAndMailAddresses_data()

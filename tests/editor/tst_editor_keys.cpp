@@ -7,8 +7,9 @@
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +46,20 @@ class TestEditorKeys : public QObject
     testsupport::FakeScreen m_screen;
     testsupport::CannedHttp m_http;
     platform::ScopedSpeed m_speed { 0.0 };
+
+    // Opens the list with a click and selects the row of text with Home and
+    // Down, as a keyboard user does in the open list; the keys go through the
+    // window, as the platform's do.
+    static void chooseInOpenList(QComboBox* list, const QString& text)
+    {
+        QTest::mouseClick(list, Qt::LeftButton);
+        QVERIFY(testsupport::waitUntil([list] { return list->view()->isVisible(); }));
+        testsupport::platformClick(Qt::Key_Home);
+        for (int i = 0; i < list->count() && list->view()->currentIndex().data().toString() != text; ++i)
+            testsupport::platformClick(Qt::Key_Down);
+        QCOMPARE(list->view()->currentIndex().data().toString(), text);
+        testsupport::nextMoment();
+    }
 
 private slots:
     // Tab stops at both order buttons, the selected one and the other;
@@ -342,6 +357,94 @@ private slots:
         QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
         // Nor did the key reach the box unseen.
         QCOMPARE(user.heldKeyEvents, QStringList());
+    }
+
+    // A choice in the games drop-down list that opens a box, made by Return
+    // and Return then held: the box keeps its default until a fresh press,
+    // the held key's repeats and release never answer it, and no card game
+    // is made or removed. Qt's list chooses its row at the press's shortcut
+    // override, before its KeyPress; the row's handler opens the box inside
+    // it. Before it, a card game may have been chosen in the list by Return,
+    // released after its KeyPress or, by a quick hand, inside the nested
+    // loop of the card game's loading, before that KeyPress.
+    void heldReturn_neverAnswersTheBoxOfAGamesListChoice_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("before"); // 0 nothing, 1 a choice by Return, 2 the same released inside its loading
+        QTest::addColumn<bool>("unmarked");
+        namespace L = bdxcreator::Localisation;
+        for (const auto& [command, name] : { std::pair { L::Btn_NouvJeuC(), "Nouveau" },
+                                             { L::Btn_DupliqJeuC(), "Dupliquer" }, { L::Btn_SuppJeuC(), "Supprimer" } }) {
+            QTest::addRow("%s", name) << command << 0 << false;
+            QTest::addRow("%s, after a card game chosen by Return", name) << command << 1 << false;
+            QTest::addRow("%s, after a card game chosen by Return released inside its loading", name)
+                << command << 2 << false;
+        }
+        QTest::newRow("Nouveau, repeats unmarked") << L::Btn_NouvJeuC() << 0 << true;
+        QTest::newRow("Dupliquer, after a card game chosen by Return, repeats unmarked") << L::Btn_DupliqJeuC() << 1 << true;
+    }
+
+    void heldReturn_neverAnswersTheBoxOfAGamesListChoice()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, before);
+        QFETCH(bool, unmarked);
+        // As in a program just started: the keys that earlier rows left down
+        // are forgotten, as when the focus leaves the program.
+        QEvent away(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &away);
+        Shown s;
+        WinMain& w = s.w;
+        testsupport::writeSmallCardGame(s.f.jeux, QStringLiteral("Zoo"));
+        w.FairePopJeux(true);
+        s.modalGuard.stop();
+        platform::setDialogs(nullptr); // the program's own message box
+        bdxcreator::PopupMenu* games = w.PopupJeux();
+        const QStringList folders { QStringLiteral("Classic"), QStringLiteral("Zoo") };
+        const auto gameFolders = [&s] { return QDir(s.f.jeux).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+        QCOMPARE(gameFolders(), folders);
+
+        if (before == 0) {
+            // Chosen by code: the box is the first that Return meets.
+            games->setListIndex(1);
+        } else {
+            chooseInOpenList(games, QStringLiteral("Zoo"));
+            if (before == 1) {
+                testsupport::platformClick(Qt::Key_Return);
+            } else {
+                testsupport::ReleaseInNestedLoop quickHand(Qt::Key_Return);
+                testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+                QVERIFY(quickHand.released);
+            }
+            QVERIFY(Shown::idle());
+            testsupport::nextMoment();
+        }
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Zoo"));
+
+        chooseInOpenList(games, command);
+        using Repeats = testsupport::HeldKeyOverModal::Repeats;
+        testsupport::HeldKeyOverModal user(Qt::Key_Return, {}, unmarked ? Repeats::Unmarked : Repeats::Marked);
+        // What the box offers: the naming window's proposal, the question's
+        // default button.
+        const auto offer = [](const QWidget* box) {
+            if (auto* field = box->findChild<QLineEdit*>())
+                return field->text();
+            auto* button = qobject_cast<const QAbstractButton*>(box->focusWidget());
+            return button != nullptr ? button->text() : QStringLiteral("(no button)");
+        };
+        QString atOpen;
+        QString afterHold;
+        user.atOpen = [&](QWidget* box) { atOpen = offer(box); };
+        user.afterHold = [&](QWidget* box) { afterHold = offer(box); };
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+        QVERIFY(user.driven);
+
+        QVERIFY(user.hadTheKeyboard);
+        QVERIFY(!atOpen.isEmpty());
+        QVERIFY2(user.openAfterHold, qPrintable(user.heldKeyEvents.join(u',')));
+        QCOMPARE(afterHold, atOpen);
+        QCOMPARE(user.heldKeyEvents, QStringList());
+        QCOMPARE(gameFolders(), folders);
     }
 
     // A key pressed after the question opened acts in it: Down, held until

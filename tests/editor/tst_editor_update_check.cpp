@@ -7,6 +7,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "UpdateBoxBound.h"
 #include "UpdateCheck.h"
 #include "platform/MediaBackend.h"
 #include "ui/MenuKit.h"
@@ -28,7 +29,7 @@ class TestEditorUpdateCheck : public QObject
 private slots:
     // A network that never answers: "Vérifier les mises à jour…" still ends
     // with its message once the request's time bound has passed since the
-    // command.
+    // command, the message within the window's own bound after the failure.
     void menuCheck_endsWithItsMessageWhenTheNetworkNeverAnswers()
     {
         testsupport::ScriptedDialogs dialogs;
@@ -46,6 +47,7 @@ private slots:
         QAction* item = common::findMenuItem(bdxcreator::menuBar1(), QStringLiteral("AppleVMaJ"));
         QVERIFY(item && item->isEnabled());
         QSignalSpy ended(w.SocketVerMaJ(), &common::UpdateSocket::Error);
+        testsupport::UpdateBoxBound bound(w.SocketVerMaJ(), dialogs);
 
         QElapsedTimer sinceCommand;
         sinceCommand.start();
@@ -57,7 +59,10 @@ private slots:
         QTimer::singleShot(kBoundMs, Qt::PreciseTimer, &w, [&] { endedAtTheBound = int(ended.size()); });
         QTRY_VERIFY_WITH_TIMEOUT(endedAtTheBound >= 0, 30000);
         QCOMPARE(endedAtTheBound, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, 30000);
+        // And the box follows the failure within the window's own bound.
+        QTRY_VERIFY_WITH_TIMEOUT(bound.boxesAtBound >= 0, 30000);
+        QCOMPARE(bound.answers, 1);
+        QCOMPARE(bound.boxesAtBound, 1);
         QVERIFY(sinceCommand.elapsed() >= kBoundMs);
         QCOMPARE(http.requested.size(), 1);
         QVERIFY(http.requested[0].toString().endsWith(QStringLiteral("/BdxCreator_V.txt")));

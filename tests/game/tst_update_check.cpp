@@ -6,6 +6,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "UpdateBoxBound.h"
 #include "platform/MediaBackend.h"
 
 #include <QElapsedTimer>
@@ -186,8 +187,12 @@ private slots:
         window.setAdresseVerMaJ(url);
         // A short bound only where it is what the row shows.
         window.SocketVerMaJ()->setTimeoutMs(kind == 2 ? 300 : kAnswerBoundMs);
+        testsupport::UpdateBoxBound bound(window.SocketVerMaJ(), dialogs);
         window.EnvoyerVerMaJ();
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, kBoxWaitMs);
+        // The box follows the answer within the window's own bound.
+        QTRY_VERIFY_WITH_TIMEOUT(bound.boxesAtBound >= 0, kBoxWaitMs);
+        QCOMPARE(bound.answers, 1);
+        QCOMPARE(bound.boxesAtBound, 1);
         QCOMPARE(dialogs.boxes[0].request.message, shown);
         if (kind != 2)
             QCOMPARE(dialogs.boxes[0].request.explanation, explanation);
@@ -199,7 +204,8 @@ private slots:
     // "Vérifier les mises à jour…" ends with its message once the time bound
     // has passed since the command, whatever the request meets: no answer at
     // all, a request held back with the media at start, a server that
-    // accepts and never replies.
+    // accepts and never replies; its message comes within the window's own
+    // bound after the failure.
     void menuCheck_endsWithinItsBoundFromTheCommand_data()
     {
         QTest::addColumn<int>("kind"); // 0 no answer, 1 media held, 2 silent server
@@ -229,6 +235,7 @@ private slots:
         QAction* item = brindlex::AppleVMaJ();
         QVERIFY(item && item->isEnabled());
         QSignalSpy ended(window.SocketVerMaJ(), &common::UpdateSocket::Error);
+        testsupport::UpdateBoxBound bound(window.SocketVerMaJ(), dialogs);
 
         QElapsedTimer sinceCommand;
         sinceCommand.start();
@@ -240,7 +247,10 @@ private slots:
         QTimer::singleShot(kBoundMs, Qt::PreciseTimer, &window, [&] { endedAtTheBound = int(ended.size()); });
         QTRY_VERIFY_WITH_TIMEOUT(endedAtTheBound >= 0, kBoxWaitMs);
         QCOMPARE(endedAtTheBound, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(int(dialogs.boxes.size()), 1, kBoxWaitMs);
+        // And the box follows the failure within the window's own bound.
+        QTRY_VERIFY_WITH_TIMEOUT(bound.boxesAtBound >= 0, kBoxWaitMs);
+        QCOMPARE(bound.answers, 1);
+        QCOMPARE(bound.boxesAtBound, 1);
         QVERIFY(sinceCommand.elapsed() >= kBoundMs);
         QCOMPARE(dialogs.boxes[0].request.message, Localisation::Txt_Ver_MaJ_impo());
         if (kind != 2)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QTest>
@@ -81,6 +82,23 @@ void nextMoment()
     // Two milliseconds on this clock: at least one on the platform's.
     if (!QTest::qWaitFor([&clock] { return clock.elapsed() >= 2; }))
         qWarning("the clock did not move");
+}
+
+ReleaseInNestedLoop::ReleaseInNestedLoop(Qt::Key key)
+    : m_key(key)
+    , m_level(QThread::currentThread()->loopLevel())
+    , m_timer(new QTimer(this))
+{
+    // A zero timer runs at each pass of whatever loop handles events.
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (QThread::currentThread()->loopLevel() <= m_level)
+            return;
+        m_timer->stop();
+        platformKey(QEvent::KeyRelease, m_key);
+        released = true;
+    });
+    m_timer->start();
 }
 
 HeldKeyOverModal::HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, Repeats kind, int repeats)

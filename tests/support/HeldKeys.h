@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,26 @@ void unmarkedRepeats(Qt::Key key, int count);
 // the next key event is not of the moment of the last: a hand never presses
 // a key again within a millisecond of its release.
 void nextMoment();
+
+// While it lives, the release of `key` is sent, as the platform sends it, from
+// the first event loop that runs inside the one it was made in: the nested
+// loop of the work that the key's press started (loading a card game, a
+// folder copy). A quick hand lets the key go while that work runs; the
+// release then comes before the press's own KeyPress when the press acted
+// at its shortcut override, as a drop-down list does.
+class ReleaseInNestedLoop : public QObject
+{
+public:
+    explicit ReleaseInNestedLoop(Qt::Key key);
+
+    // The release was sent, from inside a nested loop.
+    bool released = false;
+
+private:
+    Qt::Key m_key;
+    int m_level;
+    QTimer* m_timer;
+};
 
 // While it lives, the first modal window that becomes active is met by a user
 // who held `held` since before it opened: from the window's own event loop,
