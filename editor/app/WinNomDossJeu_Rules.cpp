@@ -108,7 +108,6 @@ bool PushButtonOk_Action(NamingOk& press)
         ? QString()
         : QDir::cleanPath(press.gamesRoot.absoluteFilePath());
     bool ok = !typed.isEmpty() && Fncts::PasNil_Existe_Alias(press.gamesRoot, true) && rootPath != u"/";
-    const QString parent = ok ? QFileInfo(rootPath).absolutePath() : QString();
     QString why;
 
     // 3. The current game, in every mode but "+".
@@ -116,13 +115,13 @@ bool PushButtonOk_Action(NamingOk& press)
     if (ok && mode != u"+") {
         currentPath = common::checkedChildPath(rootPath, press.currentName);
         ok = !currentPath.isEmpty();
-        if (ok && common::entryExists(common::EntryFolder(parent).filePath(press.currentName))) {
+        if (ok && common::isReservedBesideRoot(rootPath, press.currentName)) {
             why = reason(Localisation::Txt_NomJeuReserv(), press.currentName);
             ok = false;
         }
     }
     // 4. Names of the items beside the games root, and "." and "..".
-    if (ok && (typed == u"." || typed == u".." || common::entryExists(common::EntryFolder(parent).filePath(typed)))) {
+    if (ok && (typed == u"." || typed == u".." || common::isReservedBesideRoot(rootPath, typed))) {
         why = reason(Localisation::Txt_NomJeuReserv(), typed);
         ok = false;
     }
