@@ -4,6 +4,7 @@
 #include "app/EditorTexts.h"
 #include "app/WinNomDossJeu_Rules.h"
 
+#include "Fncts/Paths.h"
 #include "Fncts/Placement.h"
 #include "Localisation.h"
 #include "platform/BeepService.h"
@@ -115,6 +116,9 @@ void WinNomDossJeu::PushButtonOk_Action()
     NamingOk press { m_host.ThrPt1(), m_host.DossJeux(), m_host.NomJeuCour(), m_field->text(), m_host.copyFile(),
                      [this](const std::function<bool()>& work) { return runHeld(work); }, m_use };
     const bool done = bdxcreator::PushButtonOk_Action(press);
+    // A card game put back under its name shows at once, behind the dialog.
+    if (press.gamesListChanged)
+        m_host.FairePopJeux(Fncts::PasNil_Existe_Alias(m_host.DossJeux(), true));
     if (press.fieldText != m_field->text())
         m_field->setText(press.fieldText);
     if (!done)

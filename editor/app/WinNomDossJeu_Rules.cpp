@@ -19,6 +19,16 @@ namespace bdxcreator {
 
 namespace {
 
+// The names of the games root that the games list may show (hidden ones
+// left out), sorted.
+QStringList listedGameNames(const QString& root)
+{
+    QStringList names = common::plainListFolder(root).value_or(QStringList());
+    names.removeIf([](const QString& name) { return common::isHiddenName(name); });
+    names.sort();
+    return names;
+}
+
 bool isRemovedCharacter(char32_t c)
 {
     return c == U'\\' || c == U'/' || QChar::category(c) == QChar::Other_Control;
@@ -138,8 +148,10 @@ bool PushButtonOk_Action(NamingOk& press)
     // new, renamed or duplicated card game (or the text import's) never
     // takes the name of one the user cannot see.
     if (ok) {
-        run([&rootPath] {
+        run([&rootPath, &press] {
+            const QStringList before = listedGameNames(rootPath);
             common::cleanLeftovers(rootPath, common::CleanScope::GamesFolder);
+            press.gamesListChanged = listedGameNames(rootPath) != before;
             return true;
         });
     }

@@ -57,6 +57,10 @@ struct NamingOk
     common::CopyFile copyFile = common::plainCopyFile;
     FolderWorkRunner runWork;
     NamingUse use = NamingUse::MakeFolder;
+    // Set when the cleaning before the name check changed the names the
+    // games list shows (it put back a card game that a killed copy had
+    // moved aside): the list is to be made again.
+    bool gamesListChanged = false;
 };
 
 // The folder operation of the OK button: re-checks the typed name, refuses a

@@ -199,6 +199,8 @@ private slots:
         QCOMPARE(testsupport::treeOf(games), expected);
         QCOMPARE(testsupport::fileBytes(games + "/Essai2/note-utilisateur.txt"), QByteArray("ma note"));
         QCOMPARE(m_window.game, QStringLiteral("Zoo"));
+        // The games list is made again, so that the card game put back shows.
+        QVERIFY(m_window.calls.contains("FairePopJeux 1"));
     }
 
 private:
