@@ -318,7 +318,6 @@ bool renameEntry(const QString& from, const QString& to)
 
 namespace {
 
-
 // Puts a finished copy on disk before it takes its name: each regular file,
 // each folder once what it holds is, the folder itself last (a link is a name
 // of its folder). False at the first failure.
@@ -365,7 +364,7 @@ QString makeWorkFolder(const QString& parent, const QString& name, const FolderS
         || !folderOps.sync(fsPath(work))) {
         if (entryKind(staged) == EntryKind::File)
             QFile::remove(staged);
-        removeWork(work);
+        removeWork(work, folderOps.deleteEntry);
         return {};
     }
     return work;

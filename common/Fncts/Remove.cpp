@@ -91,11 +91,9 @@ bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable)
 
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEntry& deleteEntry)
 {
-    if (cancellable && ArretUrg)
-        return true;
-    if (IsNone(item))
-        return abandon(cancellable);
-    return removeEntry(common::fsPath(QDir::cleanPath(item.absoluteFilePath())), cancellable, deleteEntry);
+    // An item that is none gives the empty path, which names nothing.
+    const fs::path path = IsNone(item) ? fs::path() : common::fsPath(QDir::cleanPath(item.absoluteFilePath()));
+    return RemoveFileOrFolder(path, cancellable, deleteEntry);
 }
 
 bool RemoveFileOrFolder(const fs::path& item, bool cancellable, const DeleteEntry& deleteEntry)

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string>
 #include <system_error>
 #include <utility>
 #include <optional>
@@ -68,9 +67,8 @@ bool isFolderItself(const QFileInfo& item)
 // "/". Empty otherwise.
 fs::path listedEntryPath(const QString& folder, const fs::path& entry)
 {
-    const std::string& name = entry.native();
-    if (folder.isEmpty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
-        || name.find('\0') != std::string::npos)
+    // The text of the name keeps ".", "/" and NUL as they are.
+    if (folder.isEmpty() || !common::isOneEntryName(common::nameText(entry)))
         return {};
     return common::fsPath(QDir(folder).absolutePath()) / entry;
 }

@@ -195,8 +195,7 @@ QFileInfo WinScores::scoresFileItem() const
     const QFileInfo folder = m_host.DossierPref();
     if (Fncts::IsNone(folder))
         return QFileInfo();
-    const QString path = common::checkedChildPath(folder.filePath(), name);
-    return path.isEmpty() ? QFileInfo() : QFileInfo(path);
+    return QFileInfo(common::checkedChildPath(folder.filePath(), name));
 }
 
 void WinScores::BoutonFermer_Action()
