@@ -23,6 +23,7 @@
 #include "Fncts/Small.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
@@ -53,16 +54,10 @@ using namespace brindlex;
 
 namespace {
 
-// The application object whose main window is the test's own.
-class TestApp final : public App
-{
-public:
-    using App::App;
-    QPointer<WinMain> fenetre;
-
-protected:
-    WinMain* MainWindow() override { return fenetre; }
-};
+using TestApp = testsupport::OwnWindowApp;
+using testsupport::auRepos;
+using testsupport::cartesEnJeu;
+using testsupport::copierDossier;
 
 TestApp* g_app = nullptr;
 
@@ -82,22 +77,6 @@ enum class Chemin {
     SonEvenement,       // an event sound ":Gong.wav" kept in the preferences, opened at the next start
 };
 
-bool auRepos(WinMain& w)
-{
-    return Fncts::DrapMenu && !w.PlatEnCours && !w.InvEnCours
-        && w.ThreadAffInvCarte()->State() == platform::WorkerThread::NotRunning
-        && w.ThreadAffPlateau()->State() == platform::WorkerThread::NotRunning
-        && w.ThreadChgPlateau()->State() == platform::WorkerThread::NotRunning && !w.TimerThr()->isActive();
-}
-
-int cartesEnJeu(const WinMain& w)
-{
-    int n = 0;
-    for (int i = 0; i < 32; ++i)
-        n += w.Jeu.caseVide(i % 8, i / 8) ? 0 : 1;
-    return n;
-}
-
 // The cells that hold a card, by pair name.
 std::map<QString, std::vector<int>> pairesSurPlateau(const WinMain& w)
 {
@@ -108,22 +87,6 @@ std::map<QString, std::vector<int>> pairesSurPlateau(const WinMain& w)
             paires[partiesPaire(nom).nom].push_back(i);
     }
     return paires;
-}
-
-// Copies the folder tree source to target.
-bool copierDossier(const QString& source, const QString& target)
-{
-    const QDir from(source);
-    if (!QDir().mkpath(target))
-        return false;
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo item(it.next());
-        const QString copie = target + u'/' + from.relativeFilePath(item.filePath());
-        if (item.isDir() ? !QDir().mkpath(copie) : !QFile::copy(item.filePath(), copie))
-            return false;
-    }
-    return true;
 }
 
 // Every file of a folder tree with its bytes.

@@ -23,6 +23,7 @@
 #include "Fncts/Flags.h"
 #include "HeldKeys.h"
 #include "Localisation.h"
+#include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PlayTestHost.h"
 #include "TestSupport.h"
@@ -53,27 +54,12 @@ using namespace brindlex;
 
 namespace {
 
-// The application object whose main window is the test's own, so that the
-// user's folders are never read.
-class TestApp final : public App
-{
-public:
-    using App::App;
-    QPointer<WinMain> fenetre;
-
-protected:
-    WinMain* MainWindow() override { return fenetre; }
-};
+using TestApp = testsupport::OwnWindowApp;
+using testsupport::auRepos;
+using testsupport::cartesEnJeu;
+using testsupport::copierDossier;
 
 TestApp* g_app = nullptr;
-
-bool auRepos(WinMain& w)
-{
-    return Fncts::DrapMenu && !w.PlatEnCours && !w.InvEnCours
-        && w.ThreadAffInvCarte()->State() == platform::WorkerThread::NotRunning
-        && w.ThreadAffPlateau()->State() == platform::WorkerThread::NotRunning
-        && w.ThreadChgPlateau()->State() == platform::WorkerThread::NotRunning && !w.TimerThr()->isActive();
-}
 
 // The cells that hold a card, by pair name.
 std::map<QString, std::vector<int>> pairesSurPlateau(const WinMain& w)
@@ -85,14 +71,6 @@ std::map<QString, std::vector<int>> pairesSurPlateau(const WinMain& w)
             paires[partiesPaire(nom).nom.toLower()].push_back(i);
     }
     return paires;
-}
-
-int cartesEnJeu(const WinMain& w)
-{
-    int n = 0;
-    for (int i = 0; i < 32; ++i)
-        n += w.Jeu.caseVide(i % 8, i / 8) ? 0 : 1;
-    return n;
 }
 
 // Answers the end-of-game dialog once it shows: a name, then no new deal.
@@ -132,21 +110,6 @@ void accepterChargement(bool* vu)
     timer->start();
 }
 
-// A copy of the folder source at target, its subfolders included.
-bool copierDossier(const QString& source, const QString& target)
-{
-    const QDir from(source);
-    if (!QDir().mkpath(target))
-        return false;
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo item(it.next());
-        const QString copie = QDir(target).filePath(from.relativeFilePath(item.filePath()));
-        if (item.isDir() ? !QDir().mkpath(copie) : !QFile::copy(item.filePath(), copie))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

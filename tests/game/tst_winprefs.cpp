@@ -14,6 +14,7 @@
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
 #include "Localisation.h"
+#include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 #include "SoundFixtures.h"
@@ -110,17 +111,7 @@ void versPrefs(const ReglagesPrefs& r, PrefsJeu& p)
     p.SonPath = r.SonPath;
 }
 
-// The game's application object whose main window is the test's own: the
-// program's main window, with the user's own folders, is never made here.
-class TestApp final : public App
-{
-public:
-    using App::App;
-    QPointer<WinMain> fenetre;
-
-protected:
-    WinMain* MainWindow() override { return fenetre; }
-};
+using TestApp = testsupport::OwnWindowApp;
 
 TestApp* g_app = nullptr;
 
