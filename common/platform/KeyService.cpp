@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <atomic>
-#include <optional>
 #include <unordered_map>
 
 namespace platform {
@@ -46,20 +46,37 @@ int slotOf(int qtKey)
     }
 }
 
-// The top-level window that a key event or a blocking went to.
+// The top-level window that an event to watched acts in. A widget window
+// hands its keys to the open popup, as Qt's widget windows do, so a key that
+// reaches the window under an open drop-down list acts in the list's window.
 QWindow* windowOf(QObject* watched)
+{
+    if (watched->isWidgetType())
+        return static_cast<QWidget*>(watched)->window()->windowHandle();
+    if (!watched->isWindowType())
+        return nullptr;
+    auto* window = static_cast<QWindow*>(watched);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup != nullptr && window->inherits("QWidgetWindow"))
+        return popup->windowHandle();
+    return window;
+}
+
+// The top-level window that a Hide event hides, if it hides one.
+QWindow* hiddenWindow(QObject* watched)
 {
     if (watched->isWindowType())
         return static_cast<QWindow*>(watched);
-    if (watched->isWidgetType())
-        return static_cast<QWidget*>(watched)->window()->windowHandle();
+    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        return static_cast<QWidget*>(watched)->windowHandle();
     return nullptr;
 }
 
-// A key event that a widget passes on to its parent reaches the filter again
-// there, perhaps after a modal window opened by its handler has closed: only
-// its first delivery is a press. The widgets that contain the focus widget
-// of their window get key events only that way.
+// A key event that a window hands to its focus widget, or that a widget
+// passes on to its parent, reaches the filter again there, perhaps after a
+// modal window opened by its handler has closed: only its first delivery
+// changes the held states. The focus widget of a window and the widgets
+// that contain it get key events only that way.
 bool passedOn(QObject* watched)
 {
     if (!watched->isWidgetType())
@@ -81,11 +98,9 @@ qint64 keyIdOf(const QKeyEvent* key)
     return key->key() == Qt::Key_Backtab ? qint64(Qt::Key_Tab) : qint64(key->key());
 }
 
-// Follows presses and releases of the held keys anywhere in the program, and
-// keeps a key held since before a modal window opened out of that window: its
-// repeats and its release reach none but the window it was pressed in; it
-// acts again once released and pressed anew.
-// It runs on the main thread; workers only read the atomic states.
+// Follows the held keys, and lets a key's repeats and release act only in
+// the window its press reached (KeyService.h). It runs on the main thread;
+// workers only read the atomic states.
 class KeyTracker : public QObject
 {
 public:
@@ -94,25 +109,28 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (type != QEvent::ShortcutOverride && !key->isAutoRepeat()) {
-                const int slot = slotOf(key->key());
-                if (slot >= 0 && type == QEvent::KeyRelease) {
-                    g_held[size_t(slot)] = false;
-                } else if (slot >= 0 && !passedOn(watched)) {
-                    g_held[size_t(slot)] = true;
-                    m_pressedIn[size_t(slot)] = windowOf(watched);
+            if (acts(watched, *key))
+                break;
+            // Accepted, a shortcut override also keeps the key from the
+            // shortcuts.
+            key->accept();
+            return true;
+        }
+        case QEvent::Hide:
+            // A window shown again later is another window.
+            if (QWindow* hidden = hiddenWindow(watched)) {
+                for (auto& [id, press] : m_presses) {
+                    if (press.window == hidden)
+                        press.window.clear();
                 }
             }
-            if (heldFromBefore(watched, key)) {
-                // Accepted, a shortcut override also keeps the key from
-                // the shortcuts.
-                key->accept();
-                return true;
-            }
-        } else if (type == QEvent::WindowBlocked) {
+            break;
+        case QEvent::WindowBlocked: {
             // A modal window over the window that had a key takes its
             // release, which that window never sees: the key is up for it.
             const QWindow* blocked = windowOf(watched);
@@ -120,125 +138,84 @@ protected:
                 if (m_pressedIn[slot].isNull() || m_pressedIn[slot] == blocked)
                     g_held[slot] = false;
             }
-            // A modal window has opened: the keys down now were pressed
-            // before it.
-            for (auto& [id, down] : m_down)
-                down.beforeModal = true;
-        } else if (type == QEvent::ApplicationDeactivate) {
-            // Releases are not seen once focus has gone elsewhere.
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            // Releases are not seen once the focus has gone elsewhere, and
+            // a key held there is no press of a window of ours.
             for (auto& held : g_held)
                 held = false;
-            m_down.clear();
-            m_unseenRelease.clear();
+            for (auto& [id, press] : m_presses)
+                press.window.clear();
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    // A key down, from the first event of its press.
-    struct Down
+    // What is known of one physical key.
+    struct Press
     {
-        Down(QWindow* pressedIn, quint64 moment)
-            : window(pressedIn)
-            , pressedAt(moment)
-        {
-        }
-
-        QPointer<QWindow> window;          // the window its press reached first
-        quint64 pressedAt;                 // the moment of its press
-        bool keyPressDue = true;           // its press's KeyPress has not reached a window yet
-        bool beforeModal = false;          // a modal window opened since
-        std::optional<quint64> releasedAt; // its release, kept from another window
+        QPointer<QWindow> window; // the window its last fresh press reached; null when gone
+        quint64 pressedAt = 0;    // the moment of that press
+        quint64 releasedAt = 0;   // the moment of its last release
     };
 
-    // Follows the keys down; true when the event belongs to a key pressed
-    // before a modal window opened and goes to another window than the one
-    // it was pressed in, or is a repeat or the release of a key whose press
-    // was not seen while a modal window is open.
-    // A press reaches a window first as its shortcut override, which may
-    // act at once (a drop-down list chooses its row there), then as its
-    // KeyPress, of the same moment; the widgets then get both, and a widget
-    // may pass the KeyPress on to its parent, perhaps after a modal window
-    // opened by its handler has closed. Only the override at a window begins
-    // a press: a KeyPress that comes after its key's release (handled inside
-    // the override's nested event loop) or that a widget passes on leaves
-    // nothing behind.
-    bool heldFromBefore(QObject* watched, const QKeyEvent* key)
+    // Follows the key, and tells whether the event may act where it goes.
+    // A press reaches a window first as its shortcut override, then as its
+    // KeyPress of the same moment; a window hands both to its focus widget,
+    // which may pass them on to its parents.
+    bool acts(QObject* watched, const QKeyEvent& key)
     {
-        const qint64 id = keyIdOf(key);
+        const QEvent::Type type = key.type();
+        const int slot = slotOf(key.key());
+        const bool first = !passedOn(watched);
+        const quint64 moment = key.timestamp();
+        if (moment == 0) {
+            // Built by code: it acts where it is sent.
+            if (slot >= 0 && first && type != QEvent::ShortcutOverride && !key.isAutoRepeat())
+                setHeld(slot, type == QEvent::KeyPress, windowOf(watched));
+            return true;
+        }
+        Press& press = m_presses[keyIdOf(&key)];
         QWindow* window = windowOf(watched);
-        const QEvent::Type type = key->type();
-        const quint64 moment = key->timestamp();
-        const auto found = m_down.find(id);
-        Down* down = found != m_down.end() ? &found->second : nullptr;
-        // An X11 repeat is a release and a press of the same moment; when
-        // the press is late, Qt marks neither as a repeat. A press made
-        // again by a hand comes later.
-        const bool repeat = key->isAutoRepeat()
-            || (type != QEvent::KeyRelease && down != nullptr && down->releasedAt == moment)
-            || (type != QEvent::KeyRelease && down == nullptr && unseenRelease(id) == moment);
-        if (type != QEvent::KeyRelease && !key->isAutoRepeat())
-            m_unseenRelease.erase(id);
-        if (repeat) {
-            if (down == nullptr)
-                return QGuiApplication::modalWindow() != nullptr;
-            if (type == QEvent::KeyPress)
-                down->releasedAt.reset();
-            return swallowed(*down, window);
-        }
+        const bool inItsWindow = window != nullptr && press.window == window;
         if (type == QEvent::KeyRelease) {
-            if (down == nullptr) {
-                // The release of a key whose press was not seen, perhaps the
-                // first half of a repeat: kept from a modal window, and its
-                // moment remembered until the key's next press, so that an
-                // unmarked repeat's press is known. Events sent by code carry
-                // no moment (0).
-                if (moment != 0)
-                    m_unseenRelease.insert_or_assign(id, moment);
-                return QGuiApplication::modalWindow() != nullptr;
-            }
-            const bool kept = swallowed(*down, window);
-            if (kept)
-                down->releasedAt = moment;
-            else
-                m_down.erase(found);
-            return kept;
+            press.releasedAt = moment;
+            if (slot >= 0 && first && !key.isAutoRepeat())
+                g_held[size_t(slot)] = false;
+            return inItsWindow;
         }
-        if (watched->isWindowType() && type == QEvent::ShortcutOverride) {
-            m_down.insert_or_assign(id, Down(window, moment));
-            return false;
+        const bool repeat = key.isAutoRepeat() || moment == press.releasedAt;
+        if (repeat) {
+            // The key is still down: a repeat in its window gives back the
+            // state that the release of its X11 pair cleared.
+            if (inItsWindow && slot >= 0 && first && type == QEvent::KeyPress)
+                g_held[size_t(slot)] = true;
+            return inItsWindow;
         }
-        // The same press seen again: its KeyPress, or either passed on.
-        if (down == nullptr || down->pressedAt != moment)
-            return false;
-        const bool kept = swallowed(*down, window);
-        if (type == QEvent::KeyPress && watched->isWindowType())
-            down->keyPressDue = false;
-        // Released already (out of sight): once its KeyPress has come, or is
-        // passed on, nothing of it stays.
-        if (down->releasedAt && !down->keyPressDue)
-            m_down.erase(found);
-        return kept;
+        if (moment == press.pressedAt)
+            return inItsWindow; // the same press seen again
+        press.window = window;
+        press.pressedAt = moment;
+        if (slot >= 0)
+            setHeld(slot, true, window);
+        return true;
     }
 
-    static bool swallowed(const Down& down, const QWindow* window)
+    void setHeld(int slot, bool held, QWindow* window)
     {
-        return down.beforeModal && down.window.data() != window;
+        g_held[size_t(slot)] = held;
+        if (held)
+            m_pressedIn[size_t(slot)] = window;
     }
 
-    std::optional<quint64> unseenRelease(qint64 id) const
-    {
-        const auto found = m_unseenRelease.find(id);
-        return found != m_unseenRelease.end() ? std::optional(found->second) : std::nullopt;
-    }
-
-    // The window each key was last pressed in.
+    // The window each held key was last pressed in.
     std::array<QPointer<QWindow>, 8> m_pressedIn;
-    // Every key down, by keyIdOf().
-    std::unordered_map<qint64, Down> m_down;
-    // The moment of the last release of a key whose press was not seen, by
-    // keyIdOf(), until its next press.
-    std::unordered_map<qint64, quint64> m_unseenRelease;
+    // Every key seen, by keyIdOf().
+    std::unordered_map<qint64, Press> m_presses;
 };
 
 class QtKeyService final : public KeyService

@@ -7,16 +7,22 @@
 // The held keys are kept up to date by an application event filter that
 // startKeyTracking() installs; each program's application object calls it on
 // the main thread when it is made, so that the first key is seen. Workers may
-// ask at any time: the states are atomic. A key held in a window that a modal
-// window then blocks counts as released.
-// The same filter keeps a key held since before a modal window (a message
-// box, a file or colour dialog, a program's dialog) opened out of it: its
-// repeats and its release never act there; once released, the key acts again
-// at its next press. A modal window acts on a key only after a fresh press
-// that reached the program after it opened: a key counts as pressed from the
-// first event of its press (the shortcut override, on which a drop-down list
-// already acts), and the repeats and release of a key whose press was not
-// seen never reach a modal window.
+// ask at any time: the states are atomic. A key counts as held from a fresh
+// press anywhere in the program until its release, until a modal window
+// blocks the window it was pressed in, or until the focus leaves the program.
+//
+// The same filter holds every key to one rule, as the user sees it:
+// - a fresh press acts where it lands, as Qt gives it;
+// - its repeats and its release act only in the window its press reached:
+//   the top-level window that got its first event (the shortcut override;
+//   an open drop-down list is a window of its own). Not in a window opened
+//   since (the same dialog shown again included), not in the one that gets
+//   the focus when that window closes, not anywhere once the focus has left
+//   the program while the key was down. A box over that window that closes
+//   again gives the key back to it.
+// A repeat is a press marked as one, or the press of an X11 pair: a release
+// and a press of the same moment. A key event of moment 0 was built by code
+// and sent to a widget: it is never a repeat and always acts.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 

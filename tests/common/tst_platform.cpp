@@ -4,6 +4,7 @@
 #include "PlatformDoubles.h"
 #include "SoundFixtures.h"
 #include "TestSupport.h"
+#include "platform/DialogService.h"
 #include "platform/HttpGet.h"
 #include "platform/KeyService.h"
 #include "platform/Launcher.h"
@@ -16,15 +17,18 @@
 #include "platform/WorkerThread.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -69,6 +73,10 @@ private slots:
     void keys_modalWindowReleasesTheKeysOfWhatItBlocks();
     void keys_boxActsOnlyOnAPressSeenSinceItOpened_data();
     void keys_boxActsOnlyOnAPressSeenSinceItOpened();
+    void keys_actOnlyInTheWindowTheirPressReached_data();
+    void keys_actOnlyInTheWindowTheirPressReached();
+    void keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice_data();
+    void keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice();
     void launcher_opensOnlyWebAndMailAddresses_data();
     void launcher_opensOnlyWebAndMailAddresses();
     void launcher_startsOnlyExecutableFilesWithoutShell();
@@ -567,6 +575,187 @@ bool heldOnWorker(platform::HeldKey key)
     return worker->wait(5000) && held;
 }
 
+// A window of the program, with a field that has the focus, and the box that
+// may open over it: a default "Ok", a check box and a drop-down list. The log
+// tells what the keys did, in order: "main" for a press of the key that
+// reached the field, "box" when the box opens, "tick" when its check box
+// changes, "ok" when it is accepted, "closed" when it closes otherwise.
+class KeyStage : public QObject
+{
+public:
+    class Field : public QWidget
+    {
+    public:
+        explicit Field(KeyStage& stage, QWidget* parent)
+            : QWidget(parent)
+            , m_stage(stage)
+        {
+            setFocusPolicy(Qt::StrongFocus);
+        }
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (event->key() != m_stage.key)
+                return QWidget::keyPressEvent(event);
+            m_stage.log << QStringLiteral("main");
+            if (++m_presses == m_stage.boxAt)
+                m_stage.openBox();
+        }
+
+    private:
+        KeyStage& m_stage;
+        int m_presses = 0;
+    };
+
+    KeyStage(Qt::Key key, int boxAt, bool reopen)
+        : key(key)
+        , boxAt(boxAt)
+        , reopen(reopen)
+        , field(new Field(*this, &main))
+        , box(&main)
+        , ok(new QPushButton(QStringLiteral("Ok"), &box))
+        , tick(new QCheckBox(QStringLiteral("Coche"), &box))
+        , list(new QComboBox(&box))
+    {
+        main.resize(200, 100);
+        field->resize(200, 100);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(ok);
+        layout->addWidget(tick);
+        layout->addWidget(list);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        QObject::connect(tick, &QCheckBox::toggled, this, [this] { log << QStringLiteral("tick"); });
+        list->addItems({QStringLiteral("Un"), QStringLiteral("Deux")});
+    }
+
+    // Opens the box, modal, and waits for its answer; once more when it is
+    // to open again after its first "ok".
+    void openBox()
+    {
+        ++depth;
+        for (bool again = reopen; ; again = false) {
+            log << QStringLiteral("box");
+            ok->setFocus();
+            const bool accepted = box.exec() == QDialog::Accepted;
+            log << (accepted ? QStringLiteral("ok") : QStringLiteral("closed"));
+            if (!accepted || !again)
+                break;
+        }
+        --depth;
+    }
+
+    const Qt::Key key;
+    const int boxAt;
+    const bool reopen;
+    QWidget main;
+    Field* field;
+    QDialog box;
+    QPushButton* ok;
+    QCheckBox* tick;
+    QComboBox* list;
+    QStringList log;
+    int depth = 0;
+};
+
+// Plays a row's steps one by one from zero timers, so that they go on inside
+// the event loop of a box that a step opened. A key step waits until the box,
+// when it is open, is the focus window or shows its list. The steps: p a
+// fresh press of the key, r its release, m a repeat as a marked pair, u one
+// as an unmarked pair, c a press and release built by code and sent to the
+// focus widget (moment 0), d a fresh Down; box opens the box, close closes
+// it unanswered, list opens its drop-down list, tick gives its check box the
+// focus; away sends the focus to another program, back brings it back.
+class KeyScript : public QObject
+{
+public:
+    KeyScript(KeyStage& stage, QStringList steps)
+        : m_stage(stage)
+        , m_steps(std::move(steps))
+    {
+        QTimer::singleShot(0, this, [this] { tick(); });
+    }
+
+    bool done = false;
+    qsizetype next() const { return m_next; }
+
+private:
+    bool ready(const QString& step) const
+    {
+        if (m_away || step == QLatin1String("back"))
+            return true;
+        if (m_inList)
+            return m_stage.list->view()->isVisible();
+        if (m_stage.box.isVisible())
+            return QGuiApplication::focusWindow() == m_stage.box.windowHandle();
+        // The box closed: the focus goes back to the window, as a window
+        // manager gives it.
+        if (QGuiApplication::focusWindow() == nullptr)
+            m_stage.main.activateWindow();
+        return QGuiApplication::focusWindow() == m_stage.main.windowHandle();
+    }
+
+    void tick()
+    {
+        if (m_next == m_steps.size()) {
+            // What is still open is closed unanswered, so that no loop stays.
+            if (m_stage.box.isVisible())
+                m_stage.box.reject();
+            done = true;
+            return;
+        }
+        const QString step = m_steps.at(m_next);
+        if (!ready(step)) {
+            QTimer::singleShot(1, this, [this] { tick(); });
+            return;
+        }
+        ++m_next;
+        QTimer::singleShot(0, this, [this] { tick(); });
+        const Qt::Key key = m_stage.key;
+        if (step == QLatin1String("p"))
+            testsupport::platformKey(QEvent::KeyPress, key);
+        else if (step == QLatin1String("r"))
+            testsupport::platformKey(QEvent::KeyRelease, key);
+        else if (step == QLatin1String("m"))
+            testsupport::platformRepeats(key, 1);
+        else if (step == QLatin1String("u"))
+            testsupport::unmarkedRepeats(key, 1);
+        else if (step == QLatin1String("c"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        else if (step == QLatin1String("d"))
+            testsupport::platformClick(Qt::Key_Down);
+        else if (step == QLatin1String("box"))
+            m_stage.openBox();
+        else if (step == QLatin1String("close"))
+            m_stage.box.reject();
+        else if (step == QLatin1String("list")) {
+            m_inList = true;
+            m_stage.list->setFocus();
+            m_stage.list->showPopup();
+        } else if (step == QLatin1String("tick"))
+            m_stage.tick->setFocus();
+        else if (step == QLatin1String("away")) {
+            m_away = true;
+            m_focus = QGuiApplication::focusWindow();
+            testsupport::focusLeavesTheProgram();
+        } else if (step == QLatin1String("back")) {
+            m_away = false;
+            testsupport::focusComesBack(m_focus);
+        }
+        if (step == QLatin1String("p") && m_inList)
+            m_inList = false;
+    }
+
+    KeyStage& m_stage;
+    QStringList m_steps;
+    qsizetype m_next = 0;
+    bool m_inList = false;
+    bool m_away = false;
+    QPointer<QWindow> m_focus;
+};
+
 } // namespace
 
 void TestPlatform::keys_eventFilterFollowsHeldKeys()
@@ -714,6 +903,137 @@ void TestPlatform::keys_boxActsOnlyOnAPressSeenSinceItOpened()
     QCOMPARE(user.heldKeyEvents, QStringList());
     QVERIFY(user.answered);
     QCOMPARE(accepted, 1);
+}
+
+// One rule for every key: a fresh press acts where it lands; its repeats,
+// marked or not, and its release act only in the window its press reached:
+// not in a box opened since (by the press or by its own repeats), not in the
+// list's box after a choice in a drop-down list, not in the same box shown
+// again, not in the window that gets the focus when the press's window
+// closes, not after the focus went to another program and came back. A box
+// that closes over the press's window gives the key back to it.
+void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("boxAt");
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("log");
+    const int ret = Qt::Key_Return;
+    const int space = Qt::Key_Space;
+    const int esc = Qt::Key_Escape;
+    QTest::newRow("marked repeats act in the press's window") << ret << 0 << false << "p m m r" << "main main main";
+    QTest::newRow("unmarked repeats act in the press's window") << ret << 0 << false << "p u u r" << "main main main";
+    QTest::newRow("box opened by the press, marked repeats") << ret << 1 << false << "p m m r p r" << "main box ok";
+    QTest::newRow("box opened by the press, unmarked repeats") << ret << 1 << false << "p u u r p r" << "main box ok";
+    QTest::newRow("box opened by the key's own marked repeats")
+        << ret << 3 << false << "p m m m m r p r" << "main main main box ok";
+    QTest::newRow("box opened by the key's own unmarked repeats")
+        << ret << 3 << false << "p u u u u r p r" << "main main main box ok";
+    QTest::newRow("held in another program, marked repeats")
+        << ret << 0 << false << "box away back m m r p r" << "box ok";
+    QTest::newRow("held in another program, unmarked repeats")
+        << ret << 0 << false << "box away back u u r p r" << "box ok";
+    QTest::newRow("pressed here, the focus away and back") << ret << 0 << false << "p away back u m r p r"
+                                                           << "main main";
+    QTest::newRow("Space clicks the box's focused button") << space << 0 << false << "box p r" << "box ok";
+    QTest::newRow("Space ticks and unticks the box's check box")
+        << space << 0 << false << "box tick p r p r" << "box tick tick closed";
+    QTest::newRow("choice in a drop-down list, marked repeats")
+        << ret << 0 << false << "box list d p m m r p r" << "box ok";
+    QTest::newRow("choice in a drop-down list, unmarked repeats")
+        << ret << 0 << false << "box list d p u u r p r" << "box ok";
+    QTest::newRow("the same box shown again") << ret << 0 << true << "box p m u r p r" << "box ok box ok";
+    QTest::newRow("Escape: the window that gets the focus") << esc << 0 << false << "box p m u r" << "box closed";
+    QTest::newRow("a box that closes gives the key back") << ret << 0 << false << "p box m u close m u r"
+                                                           << "main box closed main main";
+    QTest::newRow("keys built by code act where they are sent") << ret << 1 << false << "p c" << "main box ok";
+}
+
+void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
+{
+    QFETCH(int, key);
+    QFETCH(int, boxAt);
+    QFETCH(bool, reopen);
+    QFETCH(QString, steps);
+    QFETCH(QString, log);
+    platform::startKeyTracking();
+    KeyStage stage(Qt::Key(key), boxAt, reopen);
+    stage.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&stage.main));
+    stage.field->setFocus();
+
+    KeyScript script(stage, steps.split(u' '));
+    QVERIFY2(testsupport::waitUntil([&] { return script.done && stage.depth == 0; }),
+             qPrintable(stage.log.join(u' ') + QStringLiteral(", waiting at step ") + QString::number(script.next())));
+    QCOMPARE(stage.log.join(u' '), log);
+    if (!steps.contains(QLatin1String("list")))
+        QCOMPARE(stage.list->currentIndex(), 0);
+    else
+        QCOMPARE(stage.list->currentIndex(), 1);
+}
+
+// The folder dialog's "look in" list, a folder chosen by Return held a
+// moment: the list takes the press, and its repeats never choose the dialog's
+// folder.
+void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice_data()
+{
+    QTest::addColumn<bool>("unmarked");
+    QTest::newRow("marked repeats") << false;
+    QTest::newRow("unmarked repeats") << true;
+}
+
+void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
+{
+    QFETCH(bool, unmarked);
+    platform::startKeyTracking();
+    platform::setDialogs(nullptr);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sous")));
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    int stage = 0;
+    bool openAfterHold = false;
+    QPointer<QComboBox> lookIn;
+    QTimer driver;
+    driver.setInterval(1);
+    QObject::connect(&driver, &QTimer::timeout, &window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (stage == 0 && QGuiApplication::focusWindow() == dialog->windowHandle()) {
+            lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            QVERIFY(lookIn != nullptr);
+            lookIn->setFocus();
+            lookIn->showPopup();
+            stage = 1;
+        } else if (stage == 1 && lookIn && lookIn->view()->isVisible()) {
+            // Down to the folder above, chosen by Return, then held.
+            testsupport::platformClick(Qt::Key_Down);
+            testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+            stage = 2;
+        } else if (stage == 2 && QGuiApplication::focusWindow() == dialog->windowHandle()) {
+            if (unmarked)
+                testsupport::unmarkedRepeats(Qt::Key_Return, 3);
+            else
+                testsupport::platformRepeats(Qt::Key_Return, 3);
+            testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Return);
+            openAfterHold = dialog->isVisible();
+            stage = 3;
+            driver.stop();
+            dialog->reject();
+        }
+    });
+    driver.start();
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::SelectFolder;
+    request.startFolder = QDir(dir.path()).filePath(QStringLiteral("sous"));
+    const std::optional<QString> chosen = platform::dialogs().fileDialog(request, &window);
+    QCOMPARE(stage, 3);
+    QVERIFY(openAfterHold);
+    QVERIFY(!chosen.has_value());
 }
 
 void TestPlatform::launcher_opensOnlyWebAndMailAddresses_data()

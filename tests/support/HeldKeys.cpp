@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace testsupport {
 
@@ -32,23 +33,40 @@ QString textOf(Qt::Key key)
     }
 }
 
-} // namespace
+// The moment of the next key event these helpers send, in milliseconds: far
+// from the moments since the start that Qt's own test events carry, and
+// moved on for every fresh event, as a hand never presses within a
+// millisecond of a release.
+quint64 g_moment = quint64(1) << 40;
 
-void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
+// One key event to the focus window, through the window-system interface as
+// a platform plugin sends it: a press goes first as its shortcut override,
+// then, unless that was taken, as its KeyPress; a window that a modal window
+// blocks gets neither.
+void sendKey(QEvent::Type type, Qt::Key key, bool autoRepeat, quint64 moment)
 {
     // Without a focus window (a window just closed, the next not yet
     // active) the key goes nowhere.
     QWindow* window = QGuiApplication::focusWindow();
     if (window == nullptr)
         return;
-    qt_handleKeyEvent(window, type, key, Qt::NoModifier, textOf(key), autoRepeat, 1);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, ulong(moment), type, key, Qt::NoModifier, textOf(key), autoRepeat);
+}
+
+} // namespace
+
+void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
+{
+    sendKey(type, key, autoRepeat, ++g_moment);
 }
 
 void platformRepeats(Qt::Key key, int count)
 {
     for (int i = 0; i < count; ++i) {
-        platformKey(QEvent::KeyRelease, key, true);
-        platformKey(QEvent::KeyPress, key, true);
+        ++g_moment;
+        sendKey(QEvent::KeyRelease, key, true, g_moment);
+        sendKey(QEvent::KeyPress, key, true, g_moment);
     }
 }
 
@@ -60,19 +78,21 @@ void platformClick(Qt::Key key)
 
 void unmarkedRepeats(Qt::Key key, int count)
 {
-    // Far from the milliseconds since the start that the other events carry.
-    static quint64 moment = quint64(1) << 40;
     for (int i = 0; i < count; ++i) {
-        ++moment;
-        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-            QWindow* window = QGuiApplication::focusWindow();
-            if (window == nullptr)
-                return;
-            QKeyEvent event(type, key, Qt::NoModifier, textOf(key));
-            event.setTimestamp(moment);
-            QCoreApplication::sendEvent(window, &event);
-        }
+        ++g_moment;
+        sendKey(QEvent::KeyRelease, key, false, g_moment);
+        sendKey(QEvent::KeyPress, key, false, g_moment);
     }
+}
+
+void focusLeavesTheProgram()
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(nullptr);
+}
+
+void focusComesBack(QWindow* window)
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(window);
 }
 
 void nextMoment()

@@ -4,9 +4,13 @@
 // modal window opens.
 //
 // platformKey() gives one key event to the window that has the focus the way
-// a platform plugin does: through the shortcuts, the application's event
-// filters, then the window's widgets. On X11 a held key repeats as a release
-// and a press, both marked autorepeat; platformRepeats() sends such pairs.
+// a platform plugin does, through the window-system interface: a press goes
+// first as its shortcut override (to the shortcuts, the application's event
+// filters, then the window's widgets), then as its KeyPress of the same
+// moment. Each fresh event has a moment of its own. On X11 a held key
+// repeats as a release and a press of one moment, both marked autorepeat;
+// platformRepeats() sends such pairs, unmarkedRepeats() the same pairs as Qt
+// gives them when the repeat's press reaches it late: marked neither.
 
 #include <QEvent>
 #include <QList>
@@ -14,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -23,14 +28,15 @@ void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);
 void platformRepeats(Qt::Key key, int count);
 // A fresh press and release.
 void platformClick(Qt::Key key);
-// Repeats as Qt gives them on X11 when a repeat's press reaches it late: a
-// release and a press of one moment, neither marked autorepeat. They go to
-// the focus window as its platform's events do, their moments apart from
-// any other event's.
 void unmarkedRepeats(Qt::Key key, int count);
-// Returns once the platform's clock (milliseconds) has moved on, so that
-// the next key event is not of the moment of the last: a hand never presses
-// a key again within a millisecond of its release.
+// The focus goes to another program, and comes back to window, as the
+// platform tells it.
+void focusLeavesTheProgram();
+void focusComesBack(QWindow* window);
+// Returns once the platform's clock (milliseconds) has moved on, so that the
+// next key event that Qt's test functions send (QTest::keyClick on a window)
+// is not of the moment of the last: a hand never presses a key again within
+// a millisecond of its release.
 void nextMoment();
 
 // While it lives, the release of `key` is sent, as the platform sends it, from
