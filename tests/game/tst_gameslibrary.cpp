@@ -367,6 +367,10 @@ private slots:
             QCOMPARE(f.host->pathJeuCourant, common::outsideReference(folder));
             QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), folder);
             QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+            // The check mark follows: on the game's item, none for a game
+            // outside the games folder.
+            const bool listed = folder == f.games("Classic");
+            QCOMPARE(f.host->checked(), listed ? QStringList { "Classic" } : QStringList {});
         }
     }
 
