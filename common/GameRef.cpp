@@ -107,7 +107,11 @@ QString outsideReferenceFolder(const QString& reference)
 {
     if (!reference.startsWith(kFilePrefix))
         return {};
-    return localPathOfUrl(reference.section(u'\t', 0, 0));
+    QString path = localPathOfUrl(reference.section(u'\t', 0, 0));
+    // "file:///…/Zoo/" names the folder Zoo, whose name the callers take.
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
 }
 
 QString verifiedGameName(const QString& reference, const QString& folderPath)

@@ -28,8 +28,8 @@ QString outsideReference(const QString& folderPath);
 
 // A "\" reference with every run of "\" made one and no final "\".
 QString normaliseInsideReference(const QString& reference);
-// Local path named by the URL in the first Tab field of a "file:///" reference;
-// the empty text when it is not a local URL.
+// Local path named by the URL in the first Tab field of a "file:///" reference,
+// without a final "/"; the empty text when it is not a local URL.
 QString outsideReferenceFolder(const QString& reference);
 
 // The game name of a reference, checked against the folder it names before it

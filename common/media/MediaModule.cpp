@@ -5,9 +5,11 @@
 #include "platform/MediaBackend.h"
 #include "platform/Timings.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -105,6 +107,21 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
 };
+
+// Whether the system offers an audio output. A sound effect made without one
+// never plays, and Qt warns on the terminal for each one it makes: without
+// an output no effect is made, and the warning is given once.
+bool audioOutputPresent()
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        return true;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        qWarning("No audio device detected");
+    }
+    return false;
+}
 
 // Asks the media player whether it can play file, within timeoutMs.
 bool probeWithPlayer(const QUrl& file, int timeoutMs)
@@ -259,6 +276,8 @@ class QtMediaBackend final : public platform::MediaBackend
 public:
     std::unique_ptr<platform::ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) override
     {
+        if (wave && !audioOutputPresent())
+            return nullptr;
         return std::make_unique<QtClipPlayer>(file, wave, std::move(events));
     }
 

@@ -53,7 +53,8 @@ class MediaBackend
 public:
     virtual ~MediaBackend() = default;
     // A WAV file plays through a sound effect, other formats through a media
-    // player. nullptr when no player can be made.
+    // player. nullptr when no player can be made, and for a WAV file when the
+    // system has no audio output (told once on the terminal).
     virtual std::unique_ptr<ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) = 0;
     // Whether the media player finds audio in file, decided within timeoutMs.
     virtual bool probe(const QUrl& file, int timeoutMs) = 0;

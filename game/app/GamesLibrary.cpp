@@ -56,7 +56,7 @@ void markCardCount(LibraryHost& host)
 // the games folder.
 void markCurrentGame(LibraryHost& host)
 {
-    const QString current = common::RetNomJeuSon(host.PathJeuCourant(), false);
+    const QString current = currentGameItemName(host);
     for (QAction* item : gamesMenuItems(host)) {
         if (!item->isSeparator())
             item->setChecked(!current.isEmpty() && Fncts::MenuLabEt(item->text(), false) == current);
@@ -235,6 +235,7 @@ QString LirePathBdxCreator(LibraryHost& host, bool resolve)
     if (handOver.status == common::HandOverStatus::Accepted) {
         host.PathJeuCourant() = handOver.reference;
         resolve = true;
+        markCurrentGame(host);
     }
     // Taken or refused, a hand-over is read once.
     if (handOver.status != common::HandOverStatus::NotHandOver)

@@ -111,6 +111,21 @@ QList<QAction*> gamesMenuItems(LibraryHost& host)
     return items;
 }
 
+QString currentGameItemName(LibraryHost& host)
+{
+    const QString& reference = host.PathJeuCourant();
+    if (!reference.startsWith(QLatin1String("file:///")))
+        return common::RetNomJeuSon(reference, false);
+    const QString folder = common::outsideReferenceFolder(reference);
+    const QString name = common::verifiedGameName(reference, folder);
+    if (name.isEmpty())
+        return {};
+    const QString games = common::canonicalFolder(host.DossierJeux().absoluteFilePath());
+    if (games.isEmpty() || common::canonicalFolder(QFileInfo(folder).absolutePath()) != games)
+        return {};
+    return name;
+}
+
 GamesListing listGamesFolder(const QString& dossierJeux, const QString& nomJeuDef)
 {
     GamesListing listing;
@@ -156,7 +171,10 @@ bool ChargerMenuJeu(LibraryHost& host, bool offerDialog)
         return failBuild(host, common::msgGamesFolderMissing());
     }
 
+    // The fallback below serves a game named in the games folder's own form
+    // only: a game handed over by its URL stays current even when hidden.
     const QString current = common::RetNomJeuSon(host.PathJeuCourant(), false);
+    const QString marked = currentGameItemName(host);
     const GamesListing listing = listGamesFolder(dossierJeux.absoluteFilePath(), host.NomJeuDef());
     host.DrapGrps() = !listing.avecGroupe.isEmpty();
     if (!listing.defaultFound)
@@ -175,7 +193,7 @@ bool ChargerMenuJeu(LibraryHost& host, bool offerDialog)
             internalError(QStringLiteral("ChargerMenuJeu, FichSmJeu(0).AutoEnable should be False!"));
         item->setSeparator(false);
         item->setCheckable(true);
-        const bool isCurrent = !current.isEmpty() && name == current;
+        const bool isCurrent = !marked.isEmpty() && name == marked;
         item->setChecked(isCurrent);
         currentFound = currentFound || isCurrent;
         ++host.NbJeux();

@@ -77,6 +77,11 @@ QAction* gamesMenuItem(const QMenu* menu, qint64 index);
 // Items 0 to NbJeux + NbSepGrp - 1, in menu order (separators included).
 QList<QAction*> gamesMenuItems(LibraryHost& host);
 
+// The name of the current card game's item: the name of a "\" reference, or
+// of a "file:///" reference that names a folder of the games folder itself
+// (the editor hands a card game over in that form); else the empty text.
+QString currentGameItemName(LibraryHost& host);
+
 // The card-game folders of a games folder, by the menu's rules: visible
 // folders (or links to one), whose names can be stored in a reference. What
 // a killed write of ours left there is undone first (common::cleanLeftovers).

@@ -77,6 +77,9 @@ private slots:
         QVERIFY(reference.contains(QStringLiteral("Mes%20chats\t")));
         QCOMPARE(common::RetNomJeuSon(reference, true), QStringLiteral("Mes chats"));
         QCOMPARE(common::outsideReferenceFolder(reference), folder);
+        // A URL ending in "/" names the same folder.
+        QCOMPARE(common::outsideReferenceFolder(reference.section(u'\t', 0, 0) + QStringLiteral("/\tMes chats")), folder);
+        QCOMPARE(common::outsideReferenceFolder(QStringLiteral("file:///\t")), QStringLiteral("/"));
         QVERIFY(common::outsideReference(root.filePath(QStringLiteral("a\tb"))).isEmpty());
     }
 

@@ -21,6 +21,7 @@
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Small.h"
+#include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
 #include "OwnWindowApp.h"
@@ -66,6 +67,7 @@ enum class Chemin {
     DialogueChargement, // listed in the games menu and the load dialog, chosen there, dealt
     DemarrageSuivant,   // kept in the preferences, dealt at the next start
     PressePapiers,      // handed over by the editor on the clipboard, dealt at the start
+    PressePapiersUrl,   // the same, by the URL of its folder as the editor writes it
     CollectionCachee,   // the current game hidden at the start: the first listed one dealt
     Scores,             // its scores recorded and shown
     NotePaire,          // the note of its pair ":Lion" shown
@@ -222,11 +224,11 @@ private:
 
     // ":Zoo" of the games folder is the current game, loaded and dealt, and
     // nothing was said.
-    void verifierZooDistribue()
+    void verifierZooDistribue(const QString& reference = QStringLiteral("\\DurazEdezi\\:Zoo"))
     {
         QVERIFY2(m_dialogs.boxes.empty(), qPrintable(m_dialogs.boxes.empty() ? QString() : m_dialogs.boxes.front().request.message));
         QVERIFY2(m_dialogs.plainMessages.isEmpty(), qPrintable(m_dialogs.plainMessages.join(u'\n')));
-        QCOMPARE(app()->PathJeuCourant, QStringLiteral("\\DurazEdezi\\:Zoo"));
+        QCOMPARE(app()->PathJeuCourant, reference);
         QCOMPARE(app()->DossJeuCourant.absoluteFilePath(), zoo());
         QVERIFY(w().InitDistrib);
         QCOMPARE(cartesEnJeu(w()), int(w().NbCartes));
@@ -292,6 +294,7 @@ private slots:
         QTest::newRow("listed, chosen in the load dialog, dealt") << Chemin::DialogueChargement;
         QTest::newRow("kept in the preferences, dealt at the next start") << Chemin::DemarrageSuivant;
         QTest::newRow("handed over on the clipboard, dealt at the start") << Chemin::PressePapiers;
+        QTest::newRow("handed over by its URL, dealt at the start, checked in the menu") << Chemin::PressePapiersUrl;
         QTest::newRow("first listed when the current game is hidden at the start") << Chemin::CollectionCachee;
         QTest::newRow("scores recorded and shown") << Chemin::Scores;
         QTest::newRow("note of the pair :Lion shown") << Chemin::NotePaire;
@@ -310,6 +313,12 @@ private slots:
             QGuiApplication::clipboard()->setText(QStringLiteral("Game:BdxCreator->Brindlex\t\\DurazEdezi\\:Zoo"));
             QVERIFY(demarrer());
             verifierZooDistribue();
+            return;
+        }
+        if (voie == Chemin::PressePapiersUrl) {
+            QGuiApplication::clipboard()->setText(common::writeHandOver(zoo()));
+            QVERIFY(demarrer());
+            verifierZooDistribue(common::outsideReference(zoo()));
             return;
         }
         QVERIFY(demarrer());
@@ -499,6 +508,7 @@ private slots:
             break;
         }
         case Chemin::PressePapiers:
+        case Chemin::PressePapiersUrl:
             break;
         }
     }

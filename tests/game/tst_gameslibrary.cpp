@@ -3,6 +3,8 @@
 // the editor, importing the current game and the download page.
 
 #include "app/GamesLibrary.h"
+#include "app/PrefsJeu.h"
+#include "app/PrefsStartup.h"
 
 #include "Fncts/Dialogs.h"
 #include "GameRef.h"
@@ -365,6 +367,10 @@ private slots:
             QCOMPARE(f.host->pathJeuCourant, common::outsideReference(folder));
             QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), folder);
             QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+            // The check mark follows: on the game's item, none for a game
+            // outside the games folder.
+            const bool listed = folder == f.games("Classic");
+            QCOMPARE(f.host->checked(), listed ? QStringList { "Classic" } : QStringList {});
         }
     }
 
@@ -676,6 +682,42 @@ private slots:
         QCOMPARE(treeOf(f.games("Chats")), moved);
         QCOMPARE(QDir(f.games()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(".").size(), 0);
         QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), source);
+    }
+
+    // A current card game whose URL ends in "/" (as a reference written by
+    // hand or by another program may) is the folder it names: it is imported
+    // under that folder's name.
+    void import_referenceEndingInSlashNamesItsFolder_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("read from the preferences at start") << false;
+        QTest::newRow("handed over by the editor") << true;
+    }
+    void import_referenceEndingInSlashNamesItsFolder()
+    {
+        QFETCH(bool, handedOver);
+        Fixture f;
+        QVERIFY(f.build({ "Ailleurs/Chats/Cartes/Chat-1.txt" }));
+        const QString source = f.root.filePath("Ailleurs/Chats");
+        const QString reference = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded) + "/\tChats";
+        if (handedOver) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf16(common::kHandOverMarker) + "\t" + reference);
+            QCOMPARE(LirePathBdxCreator(*f.host, false), QStringLiteral("Chats"));
+        } else {
+            PrefsJeu prefs;
+            prefs.PathJeuCourant = reference;
+            QCOMPARE(ResoudreReferenceJeu(prefs, f.games()), QStringLiteral("Chats"));
+            f.host->pathJeuCourant = prefs.PathJeuCourant;
+            f.host->dossJeuCourant = QFileInfo(prefs.DossJeuCourant);
+        }
+        QCOMPARE(f.host->pathJeuCourant, reference);
+        testsupport::ScriptedDialogs dialogs;
+
+        ImporterJeuCourant(*f.host);
+        QVERIFY(dialogs.boxes.empty());
+        QCOMPARE(treeOf(f.games("Chats")), treeOf(source));
+        QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
+        QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), f.games("Chats"));
     }
 
     void import_refused_data()

@@ -162,6 +162,49 @@ private slots:
         QCOMPARE(testsupport::fileBytes(jeux + "/Essai2 (2)/note-utilisateur.txt"), testsupport::KeptSwap::note());
     }
 
+    // The editor hands a card game of the games folder over by its URL: its
+    // item is checked as when the game is named in the games folder's form.
+    void menu_marksTheCurrentGameWhateverTheFormOfItsReference_data()
+    {
+        QTest::addColumn<QString>("folder"); // empty: the "\\" reference of Zoo
+        QTest::addColumn<QString>("tail");   // what follows the folder's URL
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("checked");
+        const QStringList all { "#" };
+        QTest::newRow("games folder's form") << "" << "" << all << QStringList { "Zoo" };
+        QTest::newRow("URL of a listed game") << "DurazEdezi/Zoo" << "\tZoo" << all << QStringList { "Zoo" };
+        QTest::newRow("URL ending in a slash") << "DurazEdezi/Zoo" << "/\tZoo" << all << QStringList { "Zoo" };
+        QTest::newRow("URL through a link to the support folder") << "Lien/DurazEdezi/Zoo" << "\tZoo" << all
+                                                                  << QStringList { "Zoo" };
+        QTest::newRow("URL of a game of the same name elsewhere") << "Ailleurs/Zoo" << "\tZoo" << all << QStringList {};
+        QTest::newRow("URL naming another game") << "DurazEdezi/Zoo" << "\tClassic" << all << QStringList {};
+        QTest::newRow("URL of a game whose collection is hidden") << "DurazEdezi/Fruits#Pommes" << "\tFruits#Pommes"
+                                                                  << QStringList { "" } << QStringList {};
+    }
+    void menu_marksTheCurrentGameWhateverTheFormOfItsReference()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, tail);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, checked);
+        QTemporaryDir root;
+        QVERIFY(testsupport::makeTree(root.path(), kSample + QStringList { "Ailleurs/Zoo/" }));
+        QVERIFY(QFile::link(root.path(), root.filePath("Lien")));
+        testsupport::ScriptedDialogs dialogs;
+        LibraryTestHost host(root.path());
+        host.tabGrpJeux = shown;
+        const QString reference = folder.isEmpty()
+            ? QStringLiteral("\\DurazEdezi\\Zoo")
+            : QUrl::fromLocalFile(root.filePath(folder)).toString(QUrl::FullyEncoded) + tail;
+        host.pathJeuCourant = reference;
+
+        QVERIFY(ChargerMenuJeu(host, false));
+        QCOMPARE(host.checked(), checked);
+        // A game handed over stays current, listed or not.
+        QCOMPARE(host.pathJeuCourant, reference);
+        QVERIFY(dialogs.boxes.empty());
+    }
+
     void menu_currentGameGoneMovesTheMarkToTheFirstItem_data()
     {
         QTest::addColumn<QStringList>("shown");

@@ -306,8 +306,14 @@ private slots:
         QCOMPARE(requests.TimerThr().interval(), 50);
         QVERIFY(host.log.isEmpty());
 
+        // Wait for the suspension without running the event loop: the armed
+        // 50 ms poll must not fire and serve the request before the call below.
         suspendNow = true;
-        QTRY_COMPARE(poster.State(), int(WorkerThread::Suspended));
+        QDeadlineTimer deadline(5000);
+        while (poster.State() != int(WorkerThread::Suspended) && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QCOMPARE(poster.State(), int(WorkerThread::Suspended));
+        QVERIFY(requests.TimerThr().isActive());
         requests.TimerThr_Action();
         QCOMPARE(host.log, QStringList{"title T"});
         QCOMPARE(requests.TimerThr().interval(), 1);

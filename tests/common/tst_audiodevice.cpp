@@ -1,0 +1,58 @@
+// On a machine without an audio output device, the programs' sounds are
+// silent and the terminal says so once, however many sounds they make.
+
+#include "SoundFixtures.h"
+#include "platform/SoundService.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_noDeviceWarnings{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void countingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("No audio device detected")))
+        ++g_noDeviceWarnings;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+class TestAudioDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(countingHandler); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+    void noDevice_toldOnceForManySounds()
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("This machine has an audio output device.");
+        QTemporaryDir dir;
+        std::vector<platform::SoundRef> clips;
+        for (int i = 0; i < 4; ++i) {
+            const QString path = dir.filePath(QStringLiteral("Son-%1.wav").arg(i));
+            QVERIFY(testsupport::writeWav(path, 100));
+            platform::SoundRef clip = platform::sounds().open(path);
+            QVERIFY(clip);
+            clip->play();
+            QVERIFY(clip->isPlaying());
+            clips.push_back(std::move(clip));
+        }
+        QCOMPARE(g_noDeviceWarnings.load(), 1);
+    }
+};
+
+QTEST_MAIN(TestAudioDevice)
+#include "tst_audiodevice.moc"
