@@ -268,9 +268,9 @@ std::optional<mode_t> modeOf(const fs::path& from)
     return info.st_mode & 07777;
 }
 
-// Gives the copy to the access and modification times of from, both taken
-// as themselves (links not followed); false on failure. Called once what to
-// holds is written, which would change them again.
+// Sets the access and modification times of the copy to to those of from,
+// each entry taken as itself (links not followed); false on failure. Called
+// once what to holds is written, which would change them again.
 bool keepTimes(const fs::path& from, const fs::path& to)
 {
     struct stat info {};
@@ -280,7 +280,7 @@ bool keepTimes(const fs::path& from, const fs::path& to)
     return ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Gives the folder to the mode of the folder from; false on failure.
+// Sets the mode of the folder to to that of the folder from; false on failure.
 bool keepFolderMode(const fs::path& from, const fs::path& to)
 {
     const std::optional<mode_t> mode = modeOf(from);
