@@ -70,11 +70,14 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
         return;
     // Unfinished commits first: what one could not finish or undo is kept.
     const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(folder) : QStringList();
-    const std::optional<QStringList> names = plainListFolder(folder);
+    std::optional<QStringList> names = plainListFolder(folder);
     if (!names)
         return;
+    // In the order of the names, whatever order the file system lists them
+    // in: what one entry's undoing finds of another's is the same everywhere.
+    names->sort();
     const EntryFolder dir(folder);
-    for (const QString& name : *names) {
+    for (const QString& name : std::as_const(*names)) {
         if (needed.contains(name))
             continue;
         const QString path = dir.filePath(name);

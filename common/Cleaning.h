@@ -44,6 +44,8 @@ namespace common {
 //   complete swap put there (no "copy") or what was there before (no
 //   "old"), and "copy" can be made again: the work folder is removed, "old"
 //   with it.
+// The entries are undone in the order of their names (QString order), not
+// the order of the listing.
 // Reports nothing.
 void cleanLeftovers(const QString& folder, CleanScope kind);
 

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace common {
@@ -108,6 +109,23 @@ SwapWork readSwapWork(const QString& work)
     return found;
 }
 
+// Gives every folder of the tree folder (a folder itself; links never
+// followed) its owner's full rights: a copy keeps its source's folder modes,
+// and one without them could not be emptied. Used on our own copies only.
+void openUpFolders(const fs::path& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
+    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
+    if (names) {
+        for (const fs::path& name : *names)
+            openUpFolders(folder / name);
+    }
+}
+
 // Removes a work folder of ours: its copy and moved-aside entry first (links
 // removed, never followed), the record last, so that a removal cut short
 // leaves a work folder the next cleaning still knows for ours. False when
@@ -117,6 +135,8 @@ bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fnc
     const EntryFolder dir(work);
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const QString path = dir.filePath(entry);
+        if (entry == kWorkCopy)
+            openUpFolders(fsPath(path));
         if (entryExists(path) && Fncts::RemoveFileOrFolder(fsPath(path), false, deleteEntry))
             return false;
     }
@@ -239,6 +259,34 @@ bool plainCopyFile(const fs::path& from, const fs::path& to)
 
 namespace {
 
+// The permission bits of the entry from itself (a link not followed).
+std::optional<mode_t> modeOf(const fs::path& from)
+{
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+// Sets the access and modification times of the copy to to those of from,
+// each entry taken as itself (links not followed); false on failure. Called
+// once what to holds is written, which would change them again.
+bool keepTimes(const fs::path& from, const fs::path& to)
+{
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0)
+        return false;
+    const timespec times[2] { info.st_atim, info.st_mtim };
+    return ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Sets the mode of the folder to to that of the folder from; false on failure.
+bool keepFolderMode(const fs::path& from, const fs::path& to)
+{
+    const std::optional<mode_t> mode = modeOf(from);
+    return mode && ::chmod(to.c_str(), *mode) == 0;
+}
+
 // copyFolderContent on the names as the file system gives them.
 bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile, const ListFolder& listFolder)
 {
@@ -263,11 +311,13 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile
             if (error)
                 return false;
         } else if (fs::is_directory(status)) {
+            // Its mode and times once it holds everything.
             if (!fs::create_directory(destination, error) || error
-                || !copyTree(entry, destination, copyFile, listFolder))
+                || !copyTree(entry, destination, copyFile, listFolder) || !keepFolderMode(entry, destination)
+                || !keepTimes(entry, destination))
                 return false;
         } else if (fs::is_regular_file(status)) {
-            if (!copyFile(entry, destination))
+            if (!copyFile(entry, destination) || !keepTimes(entry, destination))
                 return false;
         } else {
             // A FIFO, device or socket: reading it could block for ever.
@@ -281,7 +331,7 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile
 
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
 {
-    return copyTree(fsPath(from), fsPath(to), copyFile, listFolder);
+    return copyTree(fsPath(from), fsPath(to), copyFile, listFolder) && keepTimes(fsPath(from), fsPath(to));
 }
 
 bool sameOrNested(const QString& a, const QString& b)
@@ -394,6 +444,15 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
         dropWork();
         return SwapResult::CopyFailed;
     }
+    // The copy takes its folder's mode only once it is in place for good:
+    // a folder its owner may not write to cannot be moved to another folder.
+    // Past the swap, a failure there is not undone.
+    const std::optional<mode_t> mode = modeOf(fsPath(source));
+    const auto swapDone = [&destination, &mode] {
+        if (mode)
+            ::chmod(fsPath(destination).c_str(), *mode);
+        return SwapResult::Done;
+    };
     bool replacing = false;
     if (replace && entryExists(destination)) {
         if (!ops.rename(destination, old)) {
@@ -416,13 +475,23 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     // there, the work folder (the name taken, "old" kept) is left for the
     // next cleaning of parent, which removes it.
     if (!ops.sync(fsPath(parent)))
-        return SwapResult::Done;
-    // An old entry that cannot be wholly removed stays in the work folder,
-    // its record with it, for the next cleaning; the replacement is not
-    // reported done.
-    if (!removeWork(work, ops.deleteEntry) && replacing)
-        return SwapResult::OldKept;
-    return SwapResult::Done;
+        return swapDone();
+    // When only the record or the work folder itself is left, the old entry
+    // is gone and the replacement done: the next cleaning removes the rest.
+    if (removeWork(work, ops.deleteEntry) || !replacing || !entryExists(old))
+        return swapDone();
+    // What is left of an old entry that could not be wholly removed goes
+    // back under its name and the copy goes, each step on disk before the
+    // next, so that a kill between them leaves a shape the cleaning undoes
+    // alike: the copy back in the work folder first (the name free, "name",
+    // "copy" and "old" there: the cleaning puts "old" back), then "old" back
+    // under the name ("name" and "copy" left: the cleaning removes them),
+    // then the work folder removed. A step that fails leaves the rest to the
+    // next cleaning.
+    if (ops.rename(destination, copy) && ops.sync(fsPath(work)) && ops.sync(fsPath(parent))
+        && ops.rename(old, destination) && ops.sync(fsPath(parent)) && ops.sync(fsPath(work)))
+        dropWork();
+    return SwapResult::OldKept;
 }
 
 FolderBuild::FolderBuild(const QString& parent, const QString& name, const FolderSwapOps& ops)

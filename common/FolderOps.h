@@ -31,8 +31,11 @@ bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::pat
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn,
 // every entry under the very name the listing gives (its bytes, whatever
-// their encoding). What a killed write of ours left (isLeftoverName) is not
-// copied. A folder that cannot be listed, a FIFO, device or socket fails the
+// their encoding). Each file keeps its access and modification times, each
+// sub-folder its mode and times (set once it holds everything), and to takes
+// the times of from last; to's mode is the caller's. What a killed write of
+// ours left (isLeftoverName) is not copied. A folder that cannot be listed, a
+// FIFO, device or socket, or a mode or times that cannot be given fail the
 // copy. False on the first failure.
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile,
                        const ListFolder& listFolder = plainListEntries);
@@ -56,8 +59,9 @@ enum class SwapResult {
     CopyFailed,       // nothing changed; the partial copy is removed
     CannotMoveAside,  // the old entry stays whole; the copy is removed
     OldKept,          // the copy took the name, but the old entry could not be wholly
-                      // removed: what is left of it waits in the work folder for the
-                      // next cleaning
+                      // removed: the swap is undone, what is left of the old entry back
+                      // under its name and the copy removed (a step of that undo that
+                      // fails leaves the work folder to the next cleaning)
     SwapFailed,       // the copy could not take the name; the old entry is put back, or,
                       // when it cannot be, kept aside with the copy for the next cleaning
 };
@@ -86,11 +90,14 @@ struct FolderSwapOps
 // back, the work folder whole for the next cleaning; a failed sync before the
 // rename is a CopyFailed. When parent cannot be synced after the rename, the
 // result is Done and the work folder (its record, and "old" when an entry
-// was replaced) stays for the next cleaning of parent, which removes it. The leftovers of parent
-// are cleaned first (a GamesFolder), and parent is locked (shared) while the
-// work lasts. The caller has checked that source and parent do not overlap
-// and that name is a checked path component. A replacement whose old entry
-// cannot then be wholly removed gives OldKept, never Done.
+// was replaced) stays for the next cleaning of parent, which removes it. The
+// leftovers of parent are cleaned first (a GamesFolder), and parent is locked
+// (shared) while the work lasts. The caller has checked that source and
+// parent do not overlap and that name is a checked path component. A
+// replacement whose old entry cannot then be wholly removed is undone and
+// gives OldKept; one whose old entry is gone, only its record or work folder
+// left, is Done. The copy keeps the modes and times of source
+// (copyFolderContent), its top folder's mode given once it is in place.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
                         const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});

@@ -180,6 +180,7 @@ public:
         std::function<void()> SupprimJeuCcour;
         common::CopyFile copyFile; // the copy of one file; empty: the plain copy
         common::SwapOps swapOps;   // the card writes of the text import; empty members: the real ones
+        common::FolderSwapOps folderOps; // the steps of an export's or import's swap; empty members: the real ones
     };
     GameFolderHooks gameFolderHooks;
     // Shows WinNomDossJeu modally over the request in ThrPt1; use: what its

@@ -71,6 +71,7 @@ public:
     {
         return m_app.gameFolderHooks.copyFile ? m_app.gameFolderHooks.copyFile : common::plainCopyFile;
     }
+    common::FolderSwapOps swapOps() const override { return m_app.gameFolderHooks.folderOps; }
 
 private:
     App& m_app;

@@ -86,6 +86,9 @@ struct Copied
 {
     bool ok = false;
     QString why;
+    // The entry of that name may have changed: what was left of an old one
+    // after a failed removal went back under it, or it is still aside.
+    bool entryChanged = false;
 };
 
 // The question when target holds an entry of that name, then the copy under
@@ -110,6 +113,7 @@ std::optional<Copied> copyInto(GameFolderHost& host, const QString& source, cons
     // The old entry kept whole, or not wholly removed after the swap.
     if (result == common::SwapResult::CannotMoveAside || result == common::SwapResult::OldKept)
         copied.why = replacementReason();
+    copied.entryChanged = result == common::SwapResult::OldKept || result == common::SwapResult::SwapFailed;
     return copied;
 }
 
@@ -235,6 +239,12 @@ void ImpDossJeu(GameFolderHost& host)
             return;
         }
         folderError(host, copied->why);
+        // A failed replacement of the card game shown may have changed its
+        // folder: it is read again, so that the window shows what it holds.
+        if (copied->entryChanged && name == host.NomJeuCour()) {
+            host.setNomJeuCour(QStringLiteral("\\") + name);
+            host.FairePopJeux(true);
+        }
         return;
     }
     folderError(host, QString());

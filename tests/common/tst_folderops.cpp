@@ -129,7 +129,9 @@ private slots:
     // A card game holding names that are not UTF-8 (a file and a folder in
     // Latin-1) is copied, or replaced, byte for byte, and its old entry
     // removed whole: nothing is left. An old entry that cannot be wholly
-    // removed is never reported done; the next cleaning removes what is left.
+    // removed is never reported done: what is left of it goes back under
+    // its name, and the copy, whose own Latin-1 file cannot go either, waits
+    // for the next cleaning.
     void swap_keepsNamesThatAreNotUtf8_data()
     {
         QTest::addColumn<bool>("inSource");
@@ -159,6 +161,10 @@ private slots:
             QVERIFY(makeTree(games, { "Zoo/Cartes/ancien-1.txt", "Zoo/note.txt" }));
         if (inOld)
             QVERIFY(testsupport::addLatin1Names(games + "/Zoo"));
+        // What a removal refusing the Latin-1 file leaves of the old game:
+        // the files beside it go first, and nothing after it.
+        QList<QByteArray> oldLeft = testsupport::exactTreeOf(games + "/Zoo");
+        oldLeft.removeIf([](const QByteArray& entry) { return entry.startsWith("note.txt"); });
         FolderSwapOps ops;
         if (removalFails)
             ops.deleteEntry = testsupport::deletionRefusing(testsupport::kLatin1Name);
@@ -174,7 +180,7 @@ private slots:
         QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
                  result);
         const QList<QByteArray> copied = testsupport::exactTreeOf(root.filePath("src"));
-        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), copied);
+        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), removalFails ? oldLeft : copied);
         // Every file and folder of the copy was synced.
         QList<QByteArray> entries;
         for (const QByteArray& entry : copied) {
@@ -184,10 +190,10 @@ private slots:
         std::sort(synced.begin(), synced.end());
         QCOMPARE(synced, entries);
         if (removalFails) {
-            // What is left of the old game waits for the next cleaning.
             QCOMPARE(testsupport::hiddenNamesIn(games), QStringList { ".bdx-swap-1" });
+            QVERIFY(!entryExists(games + "/.bdx-swap-1/old"));
             cleanLeftovers(games, CleanScope::GamesFolder);
-            QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), copied);
+            QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), oldLeft);
         }
         QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList { "Zoo" });
@@ -227,10 +233,15 @@ private slots:
         QVERIFY(testsupport::addLatin1Names(games + "/" + holding));
         QVERIFY(testsupport::writeFile(games + "/.bdx-swap-1/name", record));
         const QList<QByteArray> zoo = testsupport::exactTreeOf(games + (zooBack ? "/.bdx-swap-1/old" : "/Zoo"));
+        const bool zooThere = zooBack || entryExists(games + "/Zoo");
 
         cleanLeftovers(games, CleanScope::GamesFolder);
         QCOMPARE(testsupport::hiddenNamesIn(games), QStringList {});
-        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), zoo);
+        // The games folder holds Zoo alone, or nothing: never the copy.
+        QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 zooThere ? QStringList { "Zoo" } : QStringList {});
+        if (zooThere)
+            QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), zoo);
     }
 
     void plainListing_namesEverythingOrReportsAFailure()
@@ -656,6 +667,193 @@ private slots:
         }
     }
 
+    // A replacement whose old game cannot be wholly removed (here its
+    // "verrou/locked.txt") is undone: the copy back into the work folder,
+    // what is left of the old game back under its name, the work folder
+    // removed, each step synced before the next. Killed before any step of
+    // that (the step failing, nothing after it done), it leaves a shape the
+    // next cleaning undoes alike; the one it cannot is a kill before the
+    // copy left the name, which the cleaning reads as a finished swap. When
+    // the old game is gone and only the record is left, the swap is done.
+    void swap_undoneWhenTheOldEntryCannotBeWhollyRemoved_data()
+    {
+        QTest::addColumn<QStringList>("refused"); // names the deletion refuses
+        QTest::addColumn<int>("failAt");          // the step of the undo that fails (from 1), 0 none
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("left");    // the games folder right after
+        QTest::addColumn<QStringList>("cleaned"); // after the next cleaning
+        const QStringList copyZoo { "Zoo/", "Zoo/Neuf-1.txt", "Zoo/Neuf-2.txt" };
+        const QStringList oldLeft { "Zoo/", "Zoo/verrou/", "Zoo/verrou/locked.txt" };
+        const QStringList record { ".bdx-swap-1/", ".bdx-swap-1/name" };
+        const QStringList copy { ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Neuf-1.txt", ".bdx-swap-1/copy/Neuf-2.txt" };
+        const QStringList old { ".bdx-swap-1/old/", ".bdx-swap-1/old/verrou/", ".bdx-swap-1/old/verrou/locked.txt" };
+        const QStringList locked { "locked.txt" };
+        const int kept = int(SwapResult::OldKept);
+        QTest::newRow("undone") << locked << 0 << kept << oldLeft << oldLeft;
+        QTest::newRow("killed before the copy left the name")
+            << locked << 1 << kept << copyZoo + record + old << copyZoo;
+        QTest::newRow("killed before the work folder's sync") << locked << 2 << kept << record + copy + old << oldLeft;
+        QTest::newRow("killed before the games folder's sync") << locked << 3 << kept << record + copy + old << oldLeft;
+        QTest::newRow("killed before the old game came back") << locked << 4 << kept << record + copy + old << oldLeft;
+        QTest::newRow("killed before the games folder's second sync")
+            << locked << 5 << kept << oldLeft + record + copy << oldLeft;
+        QTest::newRow("killed before the work folder's second sync")
+            << locked << 6 << kept << oldLeft + record + copy << oldLeft;
+        QTest::newRow("the copy not wholly removed at the end")
+            << QStringList { "locked.txt", "Neuf-1.txt" } << 0 << kept
+            << oldLeft + record + QStringList { ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Neuf-1.txt" } << oldLeft;
+        QTest::newRow("the old game gone, its record left")
+            << QStringList { "name" } << 0 << int(SwapResult::Done) << copyZoo + record << copyZoo;
+    }
+    void swap_undoneWhenTheOldEntryCannotBeWhollyRemoved()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(int, failAt);
+        QFETCH(int, result);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, cleaned);
+        left.sort();
+        cleaned.sort();
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Neuf-1.txt", "src/Neuf-2.txt", "games/Zoo/note-utilisateur.txt",
+                                        "games/Zoo/Paire-1.txt", "games/Zoo/verrou/locked.txt" }));
+        const QString games = root.filePath("games");
+        const QString work = games + "/.bdx-swap-1";
+        // The steps from the copy's rename to the name on, as
+        // "rename from to" and "sync folder", the folders by their names.
+        QStringList steps;
+        bool undoing = false;
+        int undoStep = 0;
+        const auto step = [&](const QString& text) {
+            if (!steps.isEmpty() || text == u"rename copy Zoo")
+                steps << text;
+            undoing = undoing || text == u"rename Zoo copy";
+            return !(undoing && ++undoStep == failAt);
+        };
+        FolderSwapOps ops;
+        ops.rename = [&](const QString& from, const QString& to) {
+            return step("rename " + QFileInfo(from).fileName() + u' ' + QFileInfo(to).fileName()) && renameEntry(from, to);
+        };
+        ops.sync = [&](const std::filesystem::path& path) {
+            const QString folder = QDir::cleanPath(nameText(path));
+            if (folder != games && folder != work)
+                return syncEntryForTest(path);
+            return step("sync " + QFileInfo(folder).fileName()) && syncEntryForTest(path);
+        };
+        ops.deleteEntry = [&refused](const std::filesystem::path& path) {
+            return !refused.contains(nameText(path.filename())) && Fncts::plainDeleteEntry(path);
+        };
+
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+                 result);
+        QCOMPARE(treeOf(games), left);
+        if (refused == QStringList { "locked.txt" } && failAt == 0) {
+            QCOMPARE(steps, (QStringList { "rename copy Zoo", "sync games", "rename Zoo copy", "sync .bdx-swap-1",
+                                           "sync games", "rename old Zoo", "sync games", "sync .bdx-swap-1" }));
+        }
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QCOMPARE(treeOf(games), cleaned);
+    }
+
+    // syncTree looks at every entry its listing gave: one gone by then (a
+    // sibling not yet visited, removed while another is synced) fails the
+    // copy, and the old game stays whole.
+    void swap_failsWhenAnEntryOfTheCopyIsGoneAtItsSync_data()
+    {
+        QTest::addColumn<QStringList>("source");
+        QTest::newRow("a file gone") << QStringList { "src/a.txt", "src/b.txt", "src/c.txt" };
+        QTest::newRow("a folder gone") << QStringList { "src/A/a.txt", "src/B/b.txt", "src/C/c.txt" };
+    }
+    void swap_failsWhenAnEntryOfTheCopyIsGoneAtItsSync()
+    {
+        QFETCH(QStringList, source);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), source + QStringList { "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString games = root.filePath("games");
+        const QStringList before = treeOf(games);
+        const QString copy = games + "/.bdx-swap-1/copy";
+        bool removed = false;
+        FolderSwapOps ops;
+        ops.sync = [&](const std::filesystem::path& path) {
+            const QString synced = QDir::cleanPath(nameText(path));
+            if (!removed && synced.startsWith(copy + u'/')) {
+                // At the first sync in the copy, every other entry at its top goes.
+                removed = true;
+                const QString kept = synced.mid(copy.size() + 1).section(u'/', 0, 0);
+                for (const QString& name : QDir(copy).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                    if (name != kept)
+                        Fncts::RemoveFileOrFolder(fsPath(copy + u'/' + name), false);
+                }
+            }
+            return syncEntryForTest(path);
+        };
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                 SwapResult::CopyFailed);
+        QVERIFY(removed);
+        QCOMPARE(treeOf(games), before);
+    }
+
+    // Each copy keeps the modes of its folders and files and their
+    // modification times, its own folder's looked at once it has its name.
+    // Where the owner may not write to a folder (emulated here, since the
+    // tests may run as root, which may), the copy still takes its name, and
+    // a copy that failed half-way is still removed whole.
+    void swap_keepsModesAndTimes_data()
+    {
+        QTest::addColumn<bool>("oldEntry");
+        QTest::addColumn<int>("topMode");
+        QTest::addColumn<int>("failAt"); // the file copied that fails (the last one: A or B is done by then)
+        QTest::addColumn<int>("result");
+        QTest::newRow("to a new name") << false << 0700 << 0 << int(SwapResult::Done);
+        QTest::newRow("over an old game") << true << 0750 << 0 << int(SwapResult::Done);
+        QTest::newRow("a folder its owner may not write to") << false << 0555 << 0 << int(SwapResult::Done);
+        QTest::newRow("fails half-way, folders its owner may not write to")
+            << true << 0555 << 3 << int(SwapResult::CopyFailed);
+    }
+    void swap_keepsModesAndTimes()
+    {
+        QFETCH(bool, oldEntry);
+        QFETCH(int, topMode);
+        QFETCH(int, failAt);
+        QFETCH(int, result);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/A/a-1.txt", "src/B/b-1.txt", "src/Copyright.txt", "games/" }));
+        if (oldEntry)
+            QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString src = root.filePath("src");
+        const QString games = root.filePath("games");
+        const auto mode = [](const QString& path, int bits) {
+            return ::chmod(QFile::encodeName(path).constData(), mode_t(bits)) == 0;
+        };
+        QVERIFY(mode(src + "/A/a-1.txt", 0640) && mode(src + "/Copyright.txt", 0604));
+        QVERIFY(testsupport::ageTree(src));
+        QVERIFY(mode(src + "/A", 0555) && mode(src + "/B", 0500) && mode(src, topMode));
+        const QStringList before = treeOf(games);
+        // Of a folder without its owner's write permission, no entry is
+        // removed and the folder is not moved to another folder.
+        const auto writable = [](const QString& folder) {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_IWUSR);
+        };
+        FolderSwapOps ops;
+        ops.rename = [&](const QString& from, const QString& to) {
+            const bool moved = QFileInfo(from).path() != QFileInfo(to).path();
+            return !(moved && QFileInfo(from).isDir() && !writable(from)) && renameEntry(from, to);
+        };
+        ops.deleteEntry = [&](const std::filesystem::path& path) {
+            return writable(nameText(path.parent_path())) && Fncts::plainDeleteEntry(path);
+        };
+        int count = 0;
+
+        QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, plainListEntries, ops)), result);
+        if (result == int(SwapResult::Done)) {
+            QCOMPARE(testsupport::modesAndTimesOf(games + "/Zoo"), testsupport::modesAndTimesOf(src));
+            QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
+        } else {
+            QCOMPARE(treeOf(games), before);
+        }
+    }
+
     // The free name under which the cleaning puts a moved-aside card game
     // back beside the one that took its name: the recorded name kept to the
     // naming rules (at most 60 characters, code points, a surrogate pair
@@ -677,6 +875,11 @@ private slots:
         QTest::newRow("(2) recorded by another work folder, which gets it back")
             << "Zoo" << QStringList { ".bdx-swap-2/old/Cartes/b-1.txt", ".bdx-swap-2/name" } << QStringList {}
             << "Zoo (3)";
+        // The same with the two work folders' roles exchanged: whichever of
+        // them is undone first, one of the two rows finds the other's record.
+        QTest::newRow("(2) recorded by another work folder, the roles exchanged")
+            << "Zoo" << QStringList { "<exchanged>", ".bdx-swap-2/old/Cartes/b-1.txt", ".bdx-swap-2/name" }
+            << QStringList {} << "Zoo (3)";
         QTest::newRow("an imported name of 70 characters") << seventy << QStringList {} << QStringList {}
                                                             << QString(56, u'n') + " (2)";
         QTest::newRow("60 characters, a surrogate pair at the cut")
@@ -697,14 +900,22 @@ private slots:
         QVERIFY(makeTree(games, { record + "/Cartes/nouveau-1.txt", ".bdx-swap-1/old/Cartes/ancien-1.txt",
                                   ".bdx-swap-1/copy/Cartes/neuf-1.txt" }));
         QVERIFY(testsupport::writeFile(games + "/.bdx-swap-1/name", record.toUtf8()));
+        // Exchanged: the work folder holding the copy is ".bdx-swap-2".
+        const bool exchanged = layout.removeAll("<exchanged>") > 0;
         QVERIFY(makeTree(games, layout));
         if (layout.contains(".bdx-swap-2/name"))
             QVERIFY(testsupport::writeFile(games + "/.bdx-swap-2/name", "Zoo (2)"));
+        if (exchanged) {
+            QVERIFY(renameEntry(games + "/.bdx-swap-1", games + "/.bdx-swap-x"));
+            QVERIFY(renameEntry(games + "/.bdx-swap-2", games + "/.bdx-swap-1"));
+            QVERIFY(renameEntry(games + "/.bdx-swap-x", games + "/.bdx-swap-2"));
+        }
         QVERIFY(makeTree(root.path(), beside));
-        QStringList expected = treeOf(games).filter(QRegularExpression("^(?!\\.bdx-swap-1)"));
-        const QStringList moved = treeOf(games + "/.bdx-swap-1/old");
+        const QString main = exchanged ? ".bdx-swap-2" : ".bdx-swap-1";
+        QStringList expected = treeOf(games).filter(QRegularExpression("^(?!" + QRegularExpression::escape(main) + ")"));
+        const QStringList moved = treeOf(games + "/" + main + "/old");
         if (layout.contains(".bdx-swap-2/name")) {
-            expected = expected.filter(QRegularExpression("^(?!\\.bdx-swap-2)"));
+            expected = expected.filter(QRegularExpression("^(?!\\.bdx-swap-)"));
             expected << "Zoo (2)/" << "Zoo (2)/Cartes/" << "Zoo (2)/Cartes/b-1.txt";
         }
         expected << freeName + "/";

@@ -196,23 +196,35 @@ private slots:
     // Exported into a folder, or imported into the games root, over an
     // existing ":Zoo" that holds the user's note: the question comes, "Ne
     // pas remplacer" and Escape keep the old one whole, "Remplacer" replaces
-    // it and says nothing more.
+    // it and says nothing more. When the old one, the card game shown,
+    // cannot be wholly removed (its ":Lion-1.txt" stays), the replacement is
+    // impossible: what is left of it is back under its name, nothing of the
+    // copy is left, and the window reads it again and shows what it holds.
     void exportImport_askBeforeReplacing_data()
     {
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("removalFails");
         for (const bool exporting : {true, false}) {
             const char* command = exporting ? "exported" : "imported";
-            QTest::addRow("%s, Ne pas remplacer", command) << exporting << 2;
-            QTest::addRow("%s, Escape", command) << exporting << 0;
-            QTest::addRow("%s, Remplacer", command) << exporting << 1;
+            QTest::addRow("%s, Ne pas remplacer", command) << exporting << 2 << false;
+            QTest::addRow("%s, Escape", command) << exporting << 0 << false;
+            QTest::addRow("%s, Remplacer", command) << exporting << 1 << false;
         }
+        QTest::newRow("imported, Remplacer, the old one not wholly removed") << false << 1 << true;
     }
     void exportImport_askBeforeReplacing()
     {
         QFETCH(bool, exporting);
         QFETCH(int, answer);
+        QFETCH(bool, removalFails);
         ZooWindow z(false);
+        struct NoHooks
+        {
+            ~NoHooks() { bdxcreator::app()->gameFolderHooks.folderOps = {}; }
+        } noHooks;
+        if (removalFails)
+            bdxcreator::app()->gameFolderHooks.folderOps.deleteEntry = testsupport::deletionRefusing(":Lion-1.txt");
         // The ":Zoo" asked about, with the user's note, and the one copied.
         const QString old = exporting ? z.path(QStringLiteral("Exports2/:Zoo")) : z.games(kZoo);
         const QString source = exporting ? z.games(kZoo) : z.path(QStringLiteral("Ailleurs/:Zoo"));
@@ -231,12 +243,21 @@ private slots:
         QVERIFY(exporting ? bdxcreator::app()->_FichierExpDossJeu_Action()
                           : bdxcreator::app()->_FichierImpDossJeu_Action());
 
-        QCOMPARE(z.messages(), QStringList{question(kZoo)});
-        if (answer == 1) {
+        if (removalFails) {
+            // The reading's own message on the one card left comes last.
+            QCOMPARE(z.messages(), (QStringList{question(kZoo), kErr() + "\n \n" + L::Txt_Rempl_Imposs(),
+                                                common::fillMarks(::Localisation::Txt_ErreurNbCartes(), {"1"})}));
+            QCOMPARE(treeOf(old), (QStringList{"Cartes/", "Cartes/:Lion-1.txt"}));
+            const QStringList rows = testsupport::rowsOf(z.w.PopupCartes());
+            QVERIFY2(rows.contains(QStringLiteral(":Lion")), qPrintable(rows.join(u'|')));
+            QVERIFY2(rows.filter(QRegularExpression(QStringLiteral("^P\\d\\d$"))).isEmpty(), qPrintable(rows.join(u'|')));
+        } else if (answer == 1) {
+            QCOMPARE(z.messages(), QStringList{question(kZoo)});
             QCOMPARE(treeOf(old), copied);
             // The imported card game is the one the window shows now.
             QCOMPARE(testsupport::rowsOf(z.w.PopupCartes()).contains(QStringLiteral(":Lion")), exporting);
         } else {
+            QCOMPARE(z.messages(), QStringList{question(kZoo)});
             QCOMPARE(treeOf(old), before);
             QCOMPARE(testsupport::fileBytes(old + u'/' + kNote), QByteArray("à moi\n"));
         }

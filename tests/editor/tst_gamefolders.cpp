@@ -714,9 +714,11 @@ private slots:
 
     // A card game holding names that are not UTF-8 (a file and a folder in
     // Latin-1, made by another program) is copied byte for byte by each
-    // command, over an old game holding such names as well, and nothing is
+    // command, with the modes and modification times of its files and
+    // folders, over an old game holding such names as well, and nothing is
     // left behind. An old game that cannot be wholly removed is reported:
-    // the replacement is impossible, and the next copy there removes the rest.
+    // the replacement is impossible, what is left of the old game is back
+    // under its name, and the next copy there replaces it.
     void exportImportDuplicate_keepNamesThatAreNotUtf8_data()
     {
         QTest::addColumn<QString>("command");
@@ -744,10 +746,16 @@ private slots:
         QVERIFY(f.ok);
         QVERIFY(testsupport::addLatin1Names(f.path(sourceDir)));
         const QString made = f.path(targetDir + "/" + name);
+        QList<QByteArray> oldLeft; // what a removal refusing the Latin-1 file leaves of the old game
         if (replacing) {
             QVERIFY(makeTree(made, { "Cartes/Vieux-1.txt" }));
             QVERIFY(testsupport::addLatin1Names(made + "/Cartes"));
+            oldLeft = testsupport::exactTreeOf(made);
+            oldLeft.removeIf([](const QByteArray& entry) { return entry.startsWith("Cartes/Vieux-1.txt"); });
         }
+        QVERIFY(QFile::setPermissions(f.path(sourceDir), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(testsupport::ageTree(f.path(sourceDir)));
+        const QStringList modesAndTimes = testsupport::modesAndTimesOf(f.path(sourceDir));
         const QList<QByteArray> source = testsupport::exactTreeOf(f.path(sourceDir));
         Host host;
         host.dossJeux = f.root();
@@ -772,9 +780,10 @@ private slots:
         if (removalFails)
             expected << kErr + "\n \n" + L::Txt_Rempl_Imposs();
         QCOMPARE(messages(dialogs), expected);
-        QCOMPARE(testsupport::exactTreeOf(made), source);
+        QCOMPARE(testsupport::exactTreeOf(made), removalFails ? oldLeft : source);
         if (removalFails) {
-            // What is left of the old game goes with the next copy there.
+            // The copy, whose own Latin-1 file the removal refuses too, goes
+            // with the next copy there, which replaces what is left.
             QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList { ".bdx-swap-1" });
             host.ops = {};
             dialogs.answers = { 1 };
@@ -782,6 +791,7 @@ private slots:
             command == u"export" ? ExpDossJeu(host) : ImpDossJeu(host);
             QCOMPARE(testsupport::exactTreeOf(made), source);
         }
+        QCOMPARE(testsupport::modesAndTimesOf(made), modesAndTimes);
         QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList {});
     }
 

@@ -600,10 +600,12 @@ private slots:
     }
 
     // A card game holding names that are not UTF-8 (a file and a folder in
-    // Latin-1, made by another program) is imported byte for byte, over an
-    // old one holding such names as well, and nothing is left behind. An old
+    // Latin-1, made by another program) is imported byte for byte, with the
+    // modes and modification times of its files and folders, over an old
+    // one holding such names as well, and nothing is left behind. An old
     // game that cannot be wholly removed is reported: the replacement is
-    // impossible, and the next import removes the rest.
+    // impossible, what is left of it is back under its name, the current
+    // card game is the one it was, and the next import replaces it.
     void import_keepsNamesThatAreNotUtf8_data()
     {
         QTest::addColumn<bool>("replacing");
@@ -620,13 +622,20 @@ private slots:
         QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt", "Neuf/Chats/Cartes/Chat-2.txt" }));
         const QString source = f.root.filePath("Neuf/Chats");
         QVERIFY(testsupport::addLatin1Names(source));
+        QList<QByteArray> oldLeft; // what a removal refusing the Latin-1 file leaves of the old game
         if (replacing) {
             QVERIFY(testsupport::makeTree(f.games(), { "Chats/Cartes/Vieux-1.txt" }));
             QVERIFY(testsupport::addLatin1Names(f.games("Chats/Cartes")));
+            oldLeft = testsupport::exactTreeOf(f.games("Chats"));
+            oldLeft.removeIf([](const QByteArray& entry) { return entry.startsWith("Cartes/Vieux-1.txt"); });
         }
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(testsupport::ageTree(source));
+        const QStringList modesAndTimes = testsupport::modesAndTimesOf(source);
         const QList<QByteArray> copied = testsupport::exactTreeOf(source);
         f.host->pathJeuCourant = common::outsideReference(source);
         f.host->dossJeuCourant = QFileInfo(source);
+        const QString referenceBefore = f.host->pathJeuCourant;
         testsupport::ScriptedDialogs dialogs;
         dialogs.answers = { 1 };
         common::FolderSwapOps ops;
@@ -643,15 +652,20 @@ private slots:
         if (removalFails)
             expected << common::msgReplacementFailed();
         QCOMPARE(messages, expected);
-        QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
+        QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), removalFails ? oldLeft : copied);
         if (removalFails) {
+            QCOMPARE(f.host->pathJeuCourant, referenceBefore);
+            QCOMPARE(f.host->dossJeuCourant.absoluteFilePath(), source);
+            QVERIFY(f.host->log.isEmpty());
+            // The copy, whose own Latin-1 file the removal refuses too, goes
+            // with the next import, which replaces what is left.
             QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList { ".bdx-swap-1" });
             dialogs.answers = { 1 };
             ImporterJeuCourant(*f.host);
             QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
-        } else {
-            QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
         }
+        QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
+        QCOMPARE(testsupport::modesAndTimesOf(f.games("Chats")), modesAndTimes);
         QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
     }
 

@@ -16,7 +16,9 @@
 #include <set>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 namespace testsupport {
@@ -195,6 +197,65 @@ QList<QByteArray> exactTreeOf(const QString& folder)
 std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name)
 {
     return [name](const std::filesystem::path& path) { return path.filename() != name && Fncts::plainDeleteEntry(path); };
+}
+
+namespace {
+
+// The files and folders under folder (links left out), each folder after
+// what it holds, folder itself last.
+std::vector<std::filesystem::path> entriesDepthFirst(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> entries;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const fs::file_status status = entry.symlink_status(error);
+        if (fs::is_directory(status)) {
+            const std::vector<fs::path> below = entriesDepthFirst(entry.path());
+            entries.insert(entries.end(), below.begin(), below.end());
+        } else if (fs::is_regular_file(status)) {
+            entries.push_back(entry.path());
+        }
+    }
+    entries.push_back(folder);
+    return entries;
+}
+
+} // namespace
+
+bool ageTree(const QString& folder)
+{
+    const std::vector<std::filesystem::path> entries = entriesDepthFirst(QFile::encodeName(folder).toStdString());
+    time_t seconds = 978307200; // 2001-01-01
+    for (const std::filesystem::path& entry : entries) {
+        seconds += 3671;
+        const timespec times[2] { { seconds - 60, 0 }, { seconds, long(seconds % 1000) * 1000 + 123 } };
+        if (::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            QTest::qFail(qPrintable(QStringLiteral("cannot set the times of ") + QString::fromStdString(entry)),
+                         __FILE__, __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList modesAndTimesOf(const QString& folder)
+{
+    const std::filesystem::path base = QFile::encodeName(folder).toStdString();
+    QStringList found;
+    for (const std::filesystem::path& entry : entriesDepthFirst(base)) {
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0)
+            continue;
+        const QString relative = QString::fromStdString(entry.lexically_relative(base).native());
+        found << QStringLiteral("%1 %2 %3.%4")
+                     .arg(relative)
+                     .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                     .arg(qlonglong(info.st_mtim.tv_sec))
+                     .arg(qlonglong(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+    }
+    found.sort();
+    return found;
 }
 
 QStringList hiddenNamesIn(const QString& folder)

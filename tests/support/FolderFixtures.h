@@ -63,6 +63,17 @@ QList<QByteArray> exactTreeOf(const QString& folder);
 // refuses for every entry named name, and does for the others.
 std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name);
 
+// Gives every file and folder of the tree folder, folder itself included
+// (links left out), its own modification time in the past, to the
+// nanosecond: a folder's once what it holds has its own. False on failure.
+bool ageTree(const QString& folder);
+
+// Every file and folder of the tree folder, folder itself as ".", with its
+// permission bits and modification time ("path 0750 978307200.123"),
+// sorted; links left out. Two copies keep their modes and times when these
+// are equal.
+QStringList modesAndTimesOf(const QString& folder);
+
 // The names of folder that begin with "." (what our writes leave), sorted.
 QStringList hiddenNamesIn(const QString& folder);
 
