@@ -290,25 +290,30 @@ private slots:
 
     // A key held since before the unsaved-changes question opened never
     // answers it: its repeats and its release reach none of the box, which
-    // keeps its default button "Revenir"; a fresh Return then answers with
-    // it and the swapped pair stays on screen, modified. Up and Down open the
-    // question themselves; with the others held, the pairs list moves. The
-    // last row's repeats are the ones Qt does not mark on X11.
+    // keeps its default button "Revenir"; a fresh Return, or a fresh Space on
+    // that focused button, then answers with it and the swapped pair stays on
+    // screen, modified. Up and Down open the question themselves; with the
+    // others held, the pairs list moves. The "repeats unmarked" row's
+    // repeats are the ones Qt does not mark on X11.
     void heldKey_neverAnswersTheUnsavedQuestion_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("unmarked");
+        QTest::addColumn<int>("answer"); // pressed afresh once the key is released
         for (const auto& [key, name] : { std::pair { Qt::Key_Down, "Down" }, { Qt::Key_Up, "Up" },
                                          { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" }, { Qt::Key_Tab, "Tab" },
                                          { Qt::Key_Space, "Space" }, { Qt::Key_Return, "Return" } })
-            QTest::newRow(name) << int(key) << false;
-        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true;
+            QTest::newRow(name) << int(key) << false << int(Qt::Key_Return);
+        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true << int(Qt::Key_Return);
+        QTest::newRow("Down, answered by Space") << int(Qt::Key_Down) << false << int(Qt::Key_Space);
+        QTest::newRow("Space, answered by Space") << int(Qt::Key_Space) << false << int(Qt::Key_Space);
     }
 
     void heldKey_neverAnswersTheUnsavedQuestion()
     {
         QFETCH(int, key);
         QFETCH(bool, unmarked);
+        QFETCH(int, answer);
         Shown s;
         WinMain& w = s.w;
         s.show(QStringLiteral("Pomme"));
@@ -318,7 +323,7 @@ private slots:
         QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
 
         using Repeats = testsupport::HeldKeyOverModal::Repeats;
-        testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key_Return },
+        testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key(answer) },
                                            unmarked ? Repeats::Unmarked : Repeats::Marked);
         const int row = w.PopupCartes()->ListIndex();
         QString file1;
@@ -366,7 +371,9 @@ private slots:
     // override, before its KeyPress; the row's handler opens the box inside
     // it. Before it, a card game may have been chosen in the list by Return,
     // released after its KeyPress or, by a quick hand, inside the nested
-    // loop of the card game's loading, before that KeyPress.
+    // loop of the card game's loading, before that KeyPress: that press and
+    // its release act in the list alone, no widget of the main window gets
+    // them.
     void heldReturn_neverAnswersTheBoxOfAGamesListChoice_data()
     {
         QTest::addColumn<QString>("command");
@@ -409,6 +416,12 @@ private slots:
             games->setListIndex(1);
         } else {
             chooseInOpenList(games, QStringLiteral("Zoo"));
+            // As on a desktop, where the open list never takes the focus:
+            // the keys reach the main window, which hands them to the list.
+            w.activateWindow();
+            QVERIFY(testsupport::waitUntil([&w] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+            QVERIFY(games->view()->isVisible());
+            testsupport::KeyEventsReaching inTheWindow(&w, Qt::Key_Return);
             if (before == 1) {
                 testsupport::platformClick(Qt::Key_Return);
             } else {
@@ -417,6 +430,7 @@ private slots:
                 QVERIFY(quickHand.released);
             }
             QVERIFY(Shown::idle());
+            QCOMPARE(inTheWindow.events, QStringList());
             testsupport::nextMoment();
         }
         QCOMPARE(w.NomJeuCour, QStringLiteral("Zoo"));
@@ -445,6 +459,77 @@ private slots:
         QCOMPARE(afterHold, atOpen);
         QCOMPARE(user.heldKeyEvents, QStringList());
         QCOMPARE(gameFolders(), folders);
+    }
+
+    // The naming window of a new card game, a name typed: a key pressed in
+    // another program and held while the focus comes back to the window
+    // never acts in it (Return makes no card game, a letter types nothing);
+    // a fresh Return then makes the card game under the name typed.
+    void keyHeldInAnotherProgram_neverActsInTheNamingWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("unmarked");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Return, repeats unmarked") << int(Qt::Key_Return) << true;
+        QTest::newRow("a letter") << int(Qt::Key_K) << false;
+        QTest::newRow("a letter, repeats unmarked") << int(Qt::Key_K) << true;
+    }
+
+    void keyHeldInAnotherProgram_neverActsInTheNamingWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, unmarked);
+        Shown s;
+        WinMain& w = s.w;
+        s.modalGuard.stop();
+        const auto gameFolders = [&s] { return QDir(s.f.jeux).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+        const QStringList folders { QStringLiteral("Classic") };
+        QCOMPARE(gameFolders(), folders);
+        const int newGame = testsupport::rowsOf(w.PopupJeux()).indexOf(Loc::Btn_NouvJeuC());
+        QVERIFY(newGame > 0);
+
+        QPointer<QWidget> naming;
+        const auto namingHasTheKeyboard = [&naming] {
+            naming = QApplication::activeModalWidget();
+            return testsupport::hasTheKeyboard(naming);
+        };
+        QString typed;
+        QString afterHold;
+        bool openAfterHold = false;
+        QStringList foldersAfterHold;
+        testsupport::UserSteps user;
+        user.then(namingHasTheKeyboard, [&] {
+                for (Qt::Key letter : { Qt::Key_Z, Qt::Key_E, Qt::Key_B, Qt::Key_U })
+                    testsupport::platformClick(letter);
+                typed = naming->findChild<QLineEdit*>()->text();
+                testsupport::focusLeavesTheProgram();
+            })
+            // The key is pressed in the other program, which the window never sees.
+            .then([&] { testsupport::focusComesBack(naming->windowHandle()); })
+            .then(namingHasTheKeyboard, [&] {
+                if (unmarked)
+                    testsupport::unmarkedRepeats(Qt::Key(key), 3);
+                else
+                    testsupport::platformRepeats(Qt::Key(key), 3);
+                testsupport::platformKey(QEvent::KeyRelease, Qt::Key(key));
+                openAfterHold = naming && naming->isVisible();
+                afterHold = openAfterHold ? naming->findChild<QLineEdit*>()->text() : QString();
+                foldersAfterHold = gameFolders();
+                if (openAfterHold)
+                    testsupport::platformClick(Qt::Key_Return);
+            })
+            .then([&] { testsupport::closeUnanswered(naming); });
+        w.PopupJeux()->setListIndex(newGame);
+        QVERIFY(testsupport::waitUntil([&user] { return user.done() || user.stuckAt >= 0; }));
+        QCOMPARE(user.stuckAt, -1);
+
+        QCOMPARE(typed, QStringLiteral("zebu"));
+        QVERIFY(openAfterHold);
+        QCOMPARE(afterHold, typed);
+        QCOMPARE(foldersAfterHold, folders);
+        QVERIFY(Shown::idle());
+        QCOMPARE(gameFolders(), QStringList({ QStringLiteral("Classic"), typed }));
+        QCOMPARE(w.NomJeuCour, typed);
     }
 
     // A key pressed after the question opened acts in it: Down, held until

@@ -23,6 +23,8 @@ class OwnWindowApp final : public brindlex::App
 {
 public:
     using App::App;
+    // The preferences window as the menu item opens it.
+    using App::ShowWinPrefs;
     QPointer<brindlex::WinMain> fenetre;
 
 protected:

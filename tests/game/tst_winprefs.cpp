@@ -13,6 +13,7 @@
 
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "HeldKeys.h"
 #include "Localisation.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
@@ -20,6 +21,7 @@
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -167,6 +169,18 @@ private:
         m_window = window;
         return window;
     }
+
+    // Opens the window as the game does (modal) and plays the user's steps
+    // in it; true once they have all acted and the window has closed.
+    bool ouvrirModale(const testsupport::UserSteps& user)
+    {
+        m_window = winPrefs();
+        g_app->ShowWinPrefs();
+        return testsupport::waitUntil([&user] { return user.done() || user.stuckAt >= 0; }) && user.stuckAt < 0
+            && (m_window.isNull() || !m_window->isVisible());
+    }
+
+    bool aLeClavier() const { return testsupport::hasTheKeyboard(m_window); }
 
     // Lets the previous preview's guard run out.
     static void apresGarde() { platform::advanceTicks(10); }
@@ -416,6 +430,88 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(!m_host.reglages.ChJeuDemar);
         QVERIFY(!m_host.reglages.GroupDemar);
+    }
+
+    // In the window as the game opens it, with keys as the platform gives
+    // them: Space ticks the focused check box, then unticks it.
+    void space_ticksAndUnticksTheFocusedCheckBox()
+    {
+        QList<bool> ticks;
+        testsupport::UserSteps user;
+        user.then([this] { return aLeClavier(); }, [&] {
+            QCheckBox* box = m_window->CheckBoxDistribRecto();
+            box->setFocus();
+            for (int i = 0; i < 2; ++i) {
+                testsupport::platformClick(Qt::Key_Space);
+                ticks << box->isChecked();
+            }
+            testsupport::closeUnanswered(m_window);
+        });
+        QVERIFY(ouvrirModale(user));
+        QCOMPARE(ticks, QList<bool>({ true, false }));
+    }
+
+    // A row of a drop-down list chosen by Return, then Return held: the list
+    // takes the press; its repeats and its release never press the window's
+    // default "Ok". A fresh Return then does, with the row chosen.
+    void returnHeldAfterAListChoice_leavesTheWindowOpen_data()
+    {
+        QTest::addColumn<int>("liste"); // -1 the text size, else a sound's slot
+        QTest::addColumn<bool>("unmarked");
+        QTest::addColumn<QString>("choisi"); // the setting after "Ok"
+        QTest::newRow("text size") << -1 << false << "13";
+        QTest::newRow("text size, repeats unmarked") << -1 << true << "13";
+        QTest::newRow("sound") << 1 << false << "\\Sons\\cloche.mp3";
+        QTest::newRow("sound, repeats unmarked") << 1 << true << "\\Sons\\cloche.mp3";
+    }
+    void returnHeldAfterAListChoice_leavesTheWindowOpen()
+    {
+        QFETCH(int, liste);
+        QFETCH(bool, unmarked);
+        QFETCH(QString, choisi);
+        QPointer<QComboBox> popup;
+        int avant = -1;
+        int apres = -1;
+        bool ouverteApresMaintien = false;
+        testsupport::UserSteps user;
+        user.then([this] { return aLeClavier(); }, [&] {
+                popup = liste < 0 ? m_window->PopupTailleTextCartes() : m_window->PopupSon(liste);
+                avant = popup->currentIndex();
+                popup->setFocus();
+                popup->showPopup();
+            })
+            .then([&] { return popup->view()->isVisible(); }, [&] {
+                testsupport::platformClick(Qt::Key_Down);
+                testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+            })
+            .then([&] {
+                if (m_window.isNull() || !m_window->isVisible())
+                    return true; // closed by the press
+                if (popup->view()->isVisible())
+                    return false;
+                // The list closed: the focus is the window's again, as on a
+                // desktop, where the list never takes it.
+                if (!aLeClavier())
+                    m_window->activateWindow();
+                return aLeClavier();
+            }, [&] {
+                apres = popup ? popup->currentIndex() : -1;
+                if (unmarked)
+                    testsupport::unmarkedRepeats(Qt::Key_Return, 3);
+                else
+                    testsupport::platformRepeats(Qt::Key_Return, 3);
+                testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Return);
+                ouverteApresMaintien = m_window && m_window->isVisible();
+                if (ouverteApresMaintien)
+                    testsupport::platformClick(Qt::Key_Return);
+                testsupport::closeUnanswered(m_window);
+            });
+        QVERIFY(ouvrirModale(user));
+        QVERIFY(ouverteApresMaintien);
+        QCOMPARE(apres, avant + 1);
+        QCOMPARE(m_host.appels, QStringList({ QStringLiteral("set"), QStringLiteral("vol") }));
+        QCOMPARE(liste < 0 ? QString::number(m_host.reglages.DefTailleTextCartes) : m_host.reglages.SonPath[size_t(liste)],
+                 choisi);
     }
 
     void preview_playsTheChosenSoundOrFallsBackToTheBuiltIn()

@@ -121,6 +121,90 @@ ReleaseInNestedLoop::ReleaseInNestedLoop(Qt::Key key)
     m_timer->start();
 }
 
+bool hasTheKeyboard(const QWidget* window)
+{
+    return window != nullptr && window->isVisible() && QGuiApplication::focusWindow() != nullptr
+        && QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+void closeUnanswered(QWidget* window)
+{
+    if (window == nullptr || !window->isVisible())
+        return;
+    if (auto* modal = qobject_cast<common::ModalWindow*>(window))
+        modal->closeAnswered(QDialog::Rejected);
+    else if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(0);
+    else
+        window->close();
+}
+
+KeyEventsReaching::KeyEventsReaching(QWidget* window, Qt::Key key)
+    : m_window(window)
+    , m_key(key)
+{
+    window->installEventFilter(this);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool KeyEventsReaching::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != m_key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window)
+        return false;
+    const QString kind = type == QEvent::KeyRelease ? QStringLiteral("release")
+        : type == QEvent::KeyPress                  ? QStringLiteral("press")
+                                                    : QStringLiteral("shortcut override");
+    events << QString::fromLatin1(watched->metaObject()->className()) + u' ' + kind
+            + (key->isAutoRepeat() ? QStringLiteral(" (repeat)") : QString());
+    return false;
+}
+
+UserSteps& UserSteps::then(std::function<bool()> when, std::function<void()> act)
+{
+    m_steps.append({ std::move(when), std::move(act) });
+    if (!m_started) {
+        m_started = true;
+        m_waiting.start();
+        QTimer::singleShot(0, this, [this] { tick(); });
+    }
+    return *this;
+}
+
+UserSteps& UserSteps::then(std::function<void()> act)
+{
+    return then([] { return true; }, std::move(act));
+}
+
+void UserSteps::tick()
+{
+    if (done() || stuckAt >= 0)
+        return;
+    const Step& step = m_steps.at(m_next);
+    if (!step.when()) {
+        // Ten times what a quiet machine needs for a window to open.
+        if (m_waiting.elapsed() > 20000) {
+            stuckAt = m_next;
+            qWarning("step %lld: its condition did not come", qlonglong(m_next));
+            closeUnanswered(QApplication::activeModalWidget());
+            return;
+        }
+        QTimer::singleShot(1, this, [this] { tick(); });
+        return;
+    }
+    const std::function<void()> act = step.act;
+    ++m_next;
+    m_waiting.restart();
+    // Queued first: the next step may have to run inside a loop this one opens.
+    if (!done())
+        QTimer::singleShot(0, this, [this] { tick(); });
+    act();
+}
+
 HeldKeyOverModal::HeldKeyOverModal(Qt::Key held, QList<Qt::Key> answer, Repeats kind, int repeats)
     : m_held(held)
     , m_answer(std::move(answer))
@@ -137,32 +221,14 @@ HeldKeyOverModal::~HeldKeyOverModal()
 
 bool HeldKeyOverModal::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_window.isNull()) {
-        // Waiting, as an application filter, for the window to be active.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::WindowActivate && widget != nullptr && widget->isWindow()
-            && widget == QApplication::activeModalWidget()) {
-            m_window = widget;
-            qApp->removeEventFilter(this);
-            // Filters of the window's widgets see only what the
-            // application's filters let through.
-            widget->installEventFilter(this);
-            for (QWidget* child : widget->findChildren<QWidget*>())
-                child->installEventFilter(this);
-            QTimer::singleShot(0, this, [this] { drive(); });
-        }
-        return false;
-    }
-    const QEvent::Type type = event->type();
-    if (m_holding && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == m_held) {
-            const QString kind = type == QEvent::KeyRelease ? QStringLiteral("release")
-                : type == QEvent::KeyPress                  ? QStringLiteral("press")
-                                                            : QStringLiteral("shortcut override");
-            heldKeyEvents << QString::fromLatin1(watched->metaObject()->className()) + u' ' + kind
-                    + (key->isAutoRepeat() ? QStringLiteral(" (repeat)") : QString());
-        }
+    // Waiting, as an application filter, for the window to be active.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_window.isNull() && event->type() == QEvent::WindowActivate && widget != nullptr && widget->isWindow()
+        && widget == QApplication::activeModalWidget()) {
+        m_window = widget;
+        qApp->removeEventFilter(this);
+        m_heldKey = std::make_unique<KeyEventsReaching>(widget, m_held);
+        QTimer::singleShot(0, this, [this] { drive(); });
     }
     return false;
 }
@@ -181,19 +247,15 @@ void HeldKeyOverModal::drive()
     openAfterHold = window && window->isVisible();
     if (openAfterHold && afterHold)
         afterHold(window);
-    m_holding = false;
+    heldKeyEvents = m_heldKey->events;
+    m_heldKey.reset();
     nextMoment();
     for (Qt::Key key : std::as_const(m_answer)) {
         if (window && window->isVisible())
             platformClick(key);
     }
     answered = openAfterHold && window && !window->isVisible();
-    if (window && window->isVisible()) {
-        if (auto* modal = qobject_cast<common::ModalWindow*>(window.data()))
-            modal->closeAnswered(QDialog::Rejected);
-        else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-            dialog->done(0);
-    }
+    closeUnanswered(window);
     driven = true;
 }
 

@@ -12,15 +12,18 @@
 // platformRepeats() sends such pairs, unmarkedRepeats() the same pairs as Qt
 // gives them when the repeat's press reaches it late: marked neither.
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -59,6 +62,63 @@ private:
     QTimer* m_timer;
 };
 
+// Whether window is shown and is the window that gets the keys.
+bool hasTheKeyboard(const QWidget* window);
+
+// Closes window without an answer, as its cancel does, so that no loop stays.
+void closeUnanswered(QWidget* window);
+
+// While it lives, records the events of `key` (its shortcut overrides,
+// presses and releases) that reach window or a widget in it, one line each:
+// "QLineEdit press (repeat)". The widgets are those in the window as it
+// stands; a drop-down list's own window is not the window. Filters of
+// widgets see only what the application's event filters let through.
+class KeyEventsReaching : public QObject
+{
+public:
+    KeyEventsReaching(QWidget* window, Qt::Key key);
+
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    Qt::Key m_key;
+};
+
+// A user's steps, played one at a time from zero timers, so that they go on
+// inside the event loop of a modal window that the test or a step opened:
+// each step acts once its condition holds, and the next is already queued
+// when it acts. A condition that does not hold within the bound stops the
+// play and closes the open modal window unanswered, so that no test blocks.
+class UserSteps : public QObject
+{
+public:
+    // The steps begin at the first pass of an event loop after the first call.
+    UserSteps& then(std::function<bool()> when, std::function<void()> act);
+    UserSteps& then(std::function<void()> act);
+
+    // Every step has acted.
+    bool done() const { return m_next == m_steps.size(); }
+    // The step (from 0) whose condition did not come, or -1.
+    qsizetype stuckAt = -1;
+
+private:
+    struct Step
+    {
+        std::function<bool()> when;
+        std::function<void()> act;
+    };
+    void tick();
+
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    bool m_started = false;
+    QElapsedTimer m_waiting;
+};
+
 // While it lives, the first modal window that becomes active is met by a user
 // who held `held` since before it opened: from the window's own event loop,
 // `repeats` repeats of the key arrive, then its release; then, a moment
@@ -95,8 +155,8 @@ private:
     QList<Qt::Key> m_answer;
     Repeats m_kind;
     int m_repeats;
-    bool m_holding = true;
     QPointer<QWidget> m_window;
+    std::unique_ptr<KeyEventsReaching> m_heldKey;
 };
 
 } // namespace testsupport
