@@ -660,101 +660,85 @@ public:
     int depth = 0;
 };
 
-// Plays a row's steps one by one from zero timers, so that they go on inside
-// the event loop of a box that a step opened. A key step waits until the box,
-// when it is open, is the focus window or shows its list. The steps: p a
-// fresh press of the key, r its release, m a repeat as a marked pair, u one
-// as an unmarked pair, c a press and release built by code and sent to the
-// focus widget (moment 0), d a fresh Down; box opens the box, close closes
-// it unanswered, list opens its drop-down list, tick gives its check box the
-// focus; away sends the focus to another program, back brings it back.
-class KeyScript : public QObject
+// Plays a row's steps as a user does, inside the event loop of a box that a
+// step opened. A key step waits until the box, when it is open, is the focus
+// window or shows its list, else until the window has the focus (given back
+// as a window manager does). The steps: p a fresh press of the key, r its
+// release, m a repeat as a marked pair, u one as an unmarked pair, c a press
+// and release built by code and sent to the focus widget (moment 0), d a
+// fresh Down; box opens the box, close closes it unanswered, list opens its
+// drop-down list, tick gives its check box the focus; away sends the focus
+// to another program, back brings it back. A box still open at the end is
+// closed unanswered.
+void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringList& steps)
 {
-public:
-    KeyScript(KeyStage& stage, QStringList steps)
-        : m_stage(stage)
-        , m_steps(std::move(steps))
+    struct State
     {
-        QTimer::singleShot(0, this, [this] { tick(); });
-    }
-
-    bool done = false;
-    qsizetype next() const { return m_next; }
-
-private:
-    bool ready(const QString& step) const
-    {
-        if (m_away || step == QLatin1String("back"))
+        bool inList = false;
+        bool away = false;
+        QPointer<QWindow> focus;
+    };
+    auto state = std::make_shared<State>();
+    const auto ready = [&stage, state] {
+        if (state->away)
             return true;
-        if (m_inList)
-            return m_stage.list->view()->isVisible();
-        if (m_stage.box.isVisible())
-            return QGuiApplication::focusWindow() == m_stage.box.windowHandle();
-        // The box closed: the focus goes back to the window, as a window
-        // manager gives it.
+        if (state->inList)
+            return stage.list->view()->isVisible();
+        if (stage.box.isVisible())
+            return QGuiApplication::focusWindow() == stage.box.windowHandle();
         if (QGuiApplication::focusWindow() == nullptr)
-            m_stage.main.activateWindow();
-        return QGuiApplication::focusWindow() == m_stage.main.windowHandle();
-    }
-
-    void tick()
-    {
-        if (m_next == m_steps.size()) {
-            // What is still open is closed unanswered, so that no loop stays.
-            if (m_stage.box.isVisible())
-                m_stage.box.reject();
-            done = true;
-            return;
-        }
-        const QString step = m_steps.at(m_next);
-        if (!ready(step)) {
-            QTimer::singleShot(1, this, [this] { tick(); });
-            return;
-        }
-        ++m_next;
-        QTimer::singleShot(0, this, [this] { tick(); });
-        const Qt::Key key = m_stage.key;
+            stage.main.activateWindow();
+        return QGuiApplication::focusWindow() == stage.main.windowHandle();
+    };
+    const Qt::Key key = stage.key;
+    for (const QString& step : steps) {
+        std::function<void()> act;
         if (step == QLatin1String("p"))
-            testsupport::platformKey(QEvent::KeyPress, key);
+            act = [key, state] {
+                state->inList = false;
+                testsupport::platformKey(QEvent::KeyPress, key);
+            };
         else if (step == QLatin1String("r"))
-            testsupport::platformKey(QEvent::KeyRelease, key);
+            act = [key] { testsupport::platformKey(QEvent::KeyRelease, key); };
         else if (step == QLatin1String("m"))
-            testsupport::platformRepeats(key, 1);
+            act = [key] { testsupport::platformRepeats(key, 1); };
         else if (step == QLatin1String("u"))
-            testsupport::unmarkedRepeats(key, 1);
+            act = [key] { testsupport::unmarkedRepeats(key, 1); };
         else if (step == QLatin1String("c"))
-            QTest::keyClick(QApplication::focusWidget(), key);
+            act = [key] { QTest::keyClick(QApplication::focusWidget(), key); };
         else if (step == QLatin1String("d"))
-            testsupport::platformClick(Qt::Key_Down);
+            act = [] { testsupport::platformClick(Qt::Key_Down); };
         else if (step == QLatin1String("box"))
-            m_stage.openBox();
+            act = [&stage] { stage.openBox(); };
         else if (step == QLatin1String("close"))
-            m_stage.box.reject();
-        else if (step == QLatin1String("list")) {
-            m_inList = true;
-            m_stage.list->setFocus();
-            m_stage.list->showPopup();
-        } else if (step == QLatin1String("tick"))
-            m_stage.tick->setFocus();
-        else if (step == QLatin1String("away")) {
-            m_away = true;
-            m_focus = QGuiApplication::focusWindow();
-            testsupport::focusLeavesTheProgram();
-        } else if (step == QLatin1String("back")) {
-            m_away = false;
-            testsupport::focusComesBack(m_focus);
-        }
-        if (step == QLatin1String("p") && m_inList)
-            m_inList = false;
+            act = [&stage] { stage.box.reject(); };
+        else if (step == QLatin1String("list"))
+            act = [&stage, state] {
+                state->inList = true;
+                stage.list->setFocus();
+                stage.list->showPopup();
+            };
+        else if (step == QLatin1String("tick"))
+            act = [&stage] { stage.tick->setFocus(); };
+        else if (step == QLatin1String("away"))
+            act = [state] {
+                state->away = true;
+                state->focus = QGuiApplication::focusWindow();
+                testsupport::focusLeavesTheProgram();
+            };
+        else if (step == QLatin1String("back"))
+            act = [state] {
+                state->away = false;
+                testsupport::focusComesBack(state->focus);
+            };
+        QVERIFY2(act, qPrintable(step));
+        user.then(step == QLatin1String("back") ? std::function<bool()>([] { return true; }) : ready, act);
     }
-
-    KeyStage& m_stage;
-    QStringList m_steps;
-    qsizetype m_next = 0;
-    bool m_inList = false;
-    bool m_away = false;
-    QPointer<QWindow> m_focus;
-};
+    user.then([&stage] {
+        if (stage.box.isVisible())
+            stage.box.reject();
+    });
+}
 
 } // namespace
 
@@ -963,9 +947,10 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
     QVERIFY(QTest::qWaitForWindowActive(&stage.main));
     stage.field->setFocus();
 
-    KeyScript script(stage, steps.split(u' '));
-    QVERIFY2(testsupport::waitUntil([&] { return script.done && stage.depth == 0; }),
-             qPrintable(stage.log.join(u' ') + QStringLiteral(", waiting at step ") + QString::number(script.next())));
+    testsupport::UserSteps user;
+    playKeySteps(user, stage, steps.split(u' '));
+    QVERIFY(testsupport::waitUntil([&] { return (user.done() || user.stuckAt >= 0) && stage.depth == 0; }));
+    QVERIFY2(user.stuckAt < 0, qPrintable(stage.log.join(u' ')));
     QCOMPARE(stage.log.join(u' '), log);
     if (!steps.contains(QLatin1String("list")))
         QCOMPARE(stage.list->currentIndex(), 0);
