@@ -46,20 +46,23 @@ int slotOf(int qtKey)
     }
 }
 
-// The top-level window that an event to watched acts in. A widget window
+// The top-level window of watched, a window or a widget.
+QWindow* ownWindow(QObject* watched)
+{
+    if (watched->isWidgetType())
+        return static_cast<QWidget*>(watched)->window()->windowHandle();
+    return watched->isWindowType() ? static_cast<QWindow*>(watched) : nullptr;
+}
+
+// The top-level window that a key event to watched acts in. A widget window
 // hands its keys to the open popup, as Qt's widget windows do, so a key that
 // reaches the window under an open drop-down list acts in the list's window.
 QWindow* windowOf(QObject* watched)
 {
-    if (watched->isWidgetType())
-        return static_cast<QWidget*>(watched)->window()->windowHandle();
-    if (!watched->isWindowType())
-        return nullptr;
-    auto* window = static_cast<QWindow*>(watched);
     QWidget* popup = QApplication::activePopupWidget();
-    if (popup != nullptr && window->inherits("QWidgetWindow"))
+    if (popup != nullptr && watched->isWindowType() && watched->inherits("QWidgetWindow"))
         return popup->windowHandle();
-    return window;
+    return ownWindow(watched);
 }
 
 // The top-level window that a Hide event hides, if it hides one.
@@ -133,7 +136,7 @@ protected:
         case QEvent::WindowBlocked: {
             // A modal window over the window that had a key takes its
             // release, which that window never sees: the key is up for it.
-            const QWindow* blocked = windowOf(watched);
+            const QWindow* blocked = ownWindow(watched);
             for (size_t slot = 0; slot < g_held.size(); ++slot) {
                 if (m_pressedIn[slot].isNull() || m_pressedIn[slot] == blocked)
                     g_held[slot] = false;
