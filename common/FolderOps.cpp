@@ -259,15 +259,6 @@ bool plainCopyFile(const fs::path& from, const fs::path& to)
 
 namespace {
 
-// The permission bits of the entry from itself (a link not followed).
-std::optional<mode_t> modeOf(const fs::path& from)
-{
-    struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0)
-        return std::nullopt;
-    return info.st_mode & 07777;
-}
-
 // Sets the access and modification times of the copy to to those of from,
 // each entry taken as itself (links not followed); false on failure. Called
 // once what to holds is written, which would change them again.
@@ -280,11 +271,12 @@ bool keepTimes(const fs::path& from, const fs::path& to)
     return ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Sets the mode of the folder to to that of the folder from; false on failure.
+// Sets the mode of the folder to to that of the folder from (a link not
+// followed); false on failure.
 bool keepFolderMode(const fs::path& from, const fs::path& to)
 {
-    const std::optional<mode_t> mode = modeOf(from);
-    return mode && ::chmod(to.c_str(), *mode) == 0;
+    struct stat info {};
+    return ::lstat(from.c_str(), &info) == 0 && ::chmod(to.c_str(), info.st_mode & 07777) == 0;
 }
 
 // copyFolderContent on the names as the file system gives them.
@@ -447,10 +439,8 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     // The copy takes its folder's mode only once it is in place for good:
     // a folder its owner may not write to cannot be moved to another folder.
     // Past the swap, a failure there is not undone.
-    const std::optional<mode_t> mode = modeOf(fsPath(source));
-    const auto swapDone = [&destination, &mode] {
-        if (mode)
-            ::chmod(fsPath(destination).c_str(), *mode);
+    const auto swapDone = [&source, &destination] {
+        keepFolderMode(fsPath(source), fsPath(destination));
         return SwapResult::Done;
     };
     bool replacing = false;

@@ -68,11 +68,9 @@ QWindow* windowOf(QObject* watched)
 // The top-level window that a Hide event hides, if it hides one.
 QWindow* hiddenWindow(QObject* watched)
 {
-    if (watched->isWindowType())
-        return static_cast<QWindow*>(watched);
-    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-        return static_cast<QWidget*>(watched)->windowHandle();
-    return nullptr;
+    if (watched->isWidgetType() && !static_cast<QWidget*>(watched)->isWindow())
+        return nullptr;
+    return ownWindow(watched);
 }
 
 // A key event that a window hands to its focus widget, or that a widget
