@@ -40,16 +40,26 @@ private slots:
         if (!QMediaDevices::audioOutputs().isEmpty())
             QSKIP("This machine has an audio output device.");
         QTemporaryDir dir;
-        std::vector<platform::SoundRef> clips;
-        for (int i = 0; i < 4; ++i) {
-            const QString path = dir.filePath(QStringLiteral("Son-%1.wav").arg(i));
-            QVERIFY(testsupport::writeWav(path, 100));
-            platform::SoundRef clip = platform::sounds().open(path);
-            QVERIFY(clip);
-            clip->play();
-            QVERIFY(clip->isPlaying());
-            clips.push_back(std::move(clip));
+        {
+            std::vector<platform::SoundRef> clips;
+            for (int i = 0; i < 4; ++i) {
+                const QString path = dir.filePath(QStringLiteral("Son-%1.wav").arg(i));
+                QVERIFY(testsupport::writeWav(path, 100));
+                platform::SoundRef clip = platform::sounds().open(path);
+                QVERIFY(clip);
+                clip->play();
+                QVERIFY(clip->isPlaying());
+                clips.push_back(std::move(clip));
+            }
+            // Qt tells of a missing device from its event loop, some time
+            // after play(), for each sound effect made: no event marks the
+            // last of them, so the loop runs a bounded 2 s with the clips
+            // alive (on a busy machine all of them came within 50 ms).
+            QTest::qWait(2000);
         }
+        // What the clips' destruction leaves to the loop runs before the count.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QCOMPARE(g_noDeviceWarnings.load(), 1);
     }
 };
