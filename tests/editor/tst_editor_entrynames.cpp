@@ -10,6 +10,7 @@
 #include "app/WinNomDossJeu.h"
 
 #include "FolderFixtures.h"
+#include "FolderOps.h"
 #include "GameRef.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
@@ -200,31 +201,42 @@ private slots:
     // cannot be wholly removed (its ":Lion-1.txt" stays), the replacement is
     // impossible: what is left of it is back under its name, nothing of the
     // copy is left, and the window reads it again and shows what it holds.
+    // When the copy cannot take the name and the old one cannot go back
+    // under it, the window's reading of the games folder puts it back whole.
     void exportImport_askBeforeReplacing_data()
     {
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("removalFails");
+        QTest::addColumn<QString>("failing"); // "removal", "rename" or none
         for (const bool exporting : {true, false}) {
             const char* command = exporting ? "exported" : "imported";
-            QTest::addRow("%s, Ne pas remplacer", command) << exporting << 2 << false;
-            QTest::addRow("%s, Escape", command) << exporting << 0 << false;
-            QTest::addRow("%s, Remplacer", command) << exporting << 1 << false;
+            QTest::addRow("%s, Ne pas remplacer", command) << exporting << 2 << QString();
+            QTest::addRow("%s, Escape", command) << exporting << 0 << QString();
+            QTest::addRow("%s, Remplacer", command) << exporting << 1 << QString();
         }
-        QTest::newRow("imported, Remplacer, the old one not wholly removed") << false << 1 << true;
+        QTest::newRow("imported, Remplacer, the old one not wholly removed") << false << 1 << "removal";
+        QTest::newRow("imported, Remplacer, no rename to the name, the old one left aside")
+            << false << 1 << "rename";
     }
     void exportImport_askBeforeReplacing()
     {
         QFETCH(bool, exporting);
         QFETCH(int, answer);
-        QFETCH(bool, removalFails);
+        QFETCH(QString, failing);
         ZooWindow z(false);
         struct NoHooks
         {
             ~NoHooks() { bdxcreator::app()->gameFolderHooks.folderOps = {}; }
         } noHooks;
-        if (removalFails)
-            bdxcreator::app()->gameFolderHooks.folderOps.deleteEntry = testsupport::deletionRefusing(":Lion-1.txt");
+        common::FolderSwapOps& ops = bdxcreator::app()->gameFolderHooks.folderOps;
+        if (failing == u"removal") {
+            ops.deleteEntry = testsupport::deletionRefusing(":Lion-1.txt");
+        } else if (failing == u"rename") {
+            // Neither the copy nor the old one moved aside takes the name.
+            ops.rename = [](const QString& from, const QString& to) {
+                return QFileInfo(to).fileName() != kZoo && common::renameEntry(from, to);
+            };
+        }
         // The ":Zoo" asked about, with the user's note, and the one copied.
         const QString old = exporting ? z.path(QStringLiteral("Exports2/:Zoo")) : z.games(kZoo);
         const QString source = exporting ? z.games(kZoo) : z.path(QStringLiteral("Ailleurs/:Zoo"));
@@ -243,7 +255,7 @@ private slots:
         QVERIFY(exporting ? bdxcreator::app()->_FichierExpDossJeu_Action()
                           : bdxcreator::app()->_FichierImpDossJeu_Action());
 
-        if (removalFails) {
+        if (failing == u"removal") {
             // The reading's own message on the one card left comes last.
             QCOMPARE(z.messages(), (QStringList{question(kZoo), kErr() + "\n \n" + L::Txt_Rempl_Imposs(),
                                                 common::fillMarks(::Localisation::Txt_ErreurNbCartes(), {"1"})}));
@@ -251,6 +263,11 @@ private slots:
             const QStringList rows = testsupport::rowsOf(z.w.PopupCartes());
             QVERIFY2(rows.contains(QStringLiteral(":Lion")), qPrintable(rows.join(u'|')));
             QVERIFY2(rows.filter(QRegularExpression(QStringLiteral("^P\\d\\d$"))).isEmpty(), qPrintable(rows.join(u'|')));
+        } else if (failing == u"rename") {
+            QCOMPARE(z.messages(), (QStringList{question(kZoo), kErr()}));
+            QCOMPARE(treeOf(old), before);
+            const QStringList rows = testsupport::rowsOf(z.w.PopupCartes());
+            QVERIFY2(rows.contains(QStringLiteral(":Lion")), qPrintable(rows.join(u'|')));
         } else if (answer == 1) {
             QCOMPARE(z.messages(), QStringList{question(kZoo)});
             QCOMPARE(treeOf(old), copied);
