@@ -18,8 +18,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 #include <system_error>
 #include <utility>
 
@@ -109,23 +113,6 @@ SwapWork readSwapWork(const QString& work)
     return found;
 }
 
-// Gives every folder of the tree folder (a folder itself; links never
-// followed) its owner's full rights: a copy keeps its source's folder modes,
-// and one without them could not be emptied. Used on our own copies only.
-void openUpFolders(const fs::path& folder)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return;
-    if ((info.st_mode & S_IRWXU) != S_IRWXU)
-        ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
-    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
-    if (names) {
-        for (const fs::path& name : *names)
-            openUpFolders(folder / name);
-    }
-}
-
 // Removes a work folder of ours: its copy and moved-aside entry first (links
 // removed, never followed), the record last, so that a removal cut short
 // leaves a work folder the next cleaning still knows for ours. False when
@@ -135,8 +122,7 @@ bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fnc
     const EntryFolder dir(work);
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const QString path = dir.filePath(entry);
-        if (entry == kWorkCopy)
-            openUpFolders(fsPath(path));
+        openUpFolders(fsPath(path));
         if (entryExists(path) && Fncts::RemoveFileOrFolder(fsPath(path), false, deleteEntry))
             return false;
     }
@@ -163,6 +149,20 @@ bool syncEntry(const fs::path& path)
     return synced;
 }
 
+// The real mode step of a copy: chmod.
+bool setMode(const fs::path& path, mode_t mode)
+{
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+// The real time step of a copy: the modification time, the entry taken as
+// itself (a link not followed), the access time left as it is.
+bool setModified(const fs::path& path, const timespec& modified)
+{
+    const timespec times[2] { { 0, UTIME_OMIT }, modified };
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // The real operation for each member that ops leaves empty.
 FolderSwapOps completed(FolderSwapOps ops)
 {
@@ -172,6 +172,12 @@ FolderSwapOps completed(FolderSwapOps ops)
         ops.rename = renameEntry;
     if (!ops.deleteEntry)
         ops.deleteEntry = Fncts::plainDeleteEntry;
+    if (!ops.setFileMode)
+        ops.setFileMode = setMode;
+    if (!ops.setFolderMode)
+        ops.setFolderMode = setMode;
+    if (!ops.setTime)
+        ops.setTime = setModified;
     return ops;
 }
 
@@ -251,38 +257,115 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
     removeWork(work, steps.deleteEntry);
 }
 
+void openUpFolders(const fs::path& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
+    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
+    if (names) {
+        for (const fs::path& name : *names)
+            openUpFolders(folder / name);
+    }
+}
+
 bool plainCopyFile(const fs::path& from, const fs::path& to)
 {
-    std::error_code error;
-    return fs::copy_file(from, to, fs::copy_options::none, error) && !error;
+    // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
+    // open, and is refused as not a regular file.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(std::size_t(1) << 16);
+    bool copied = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, std::size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            copied = put > 0;
+            done += put > 0 ? put : 0;
+        }
+        if (!copied)
+            break;
+    }
+    ::close(in);
+    // A write error that a network file system reports only now counts.
+    return ::close(out) == 0 && copied;
 }
 
 namespace {
 
-// Sets the access and modification times of the copy to to those of from,
-// each entry taken as itself (links not followed); false on failure. Called
-// once what to holds is written, which would change them again.
-bool keepTimes(const fs::path& from, const fs::path& to)
+// The umask of the process, as the kernel shows it (read, never set: umask()
+// would change it for every thread meanwhile). When it cannot be read, the
+// strictest one, so that a copy never gives more than the user's would.
+mode_t currentUmask()
 {
-    struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0)
-        return false;
-    const timespec times[2] { info.st_atim, info.st_mtim };
-    return ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0)
+            continue;
+        try {
+            return mode_t(std::stoul(line.substr(6), nullptr, 8) & 0777);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return 077;
 }
 
-// Sets the mode of the folder to to that of the folder from (a link not
-// followed); false on failure.
-bool keepFolderMode(const fs::path& from, const fs::path& to)
+// What a copy needs at each entry.
+struct CopyWork
 {
-    struct stat info {};
-    return ::lstat(from.c_str(), &info) == 0 && ::chmod(to.c_str(), info.st_mode & 07777) == 0;
+    const CopyFile& copyFile;
+    const ListFolder& listFolder;
+    FolderSwapOps ops; // completed
+    mode_t umask;
+};
+
+// The permission bits of a copy of an entry of mode source: the source's
+// less the umask, its owner's read and write (and search for a folder)
+// always, no set-user-ID, set-group-ID or sticky bit.
+mode_t copyMode(mode_t source, mode_t umask, bool folder)
+{
+    return (source & 0777 & ~umask) | (folder ? S_IRWXU : S_IRUSR | S_IWUSR);
+}
+
+// Gives the copied folder to its mode and then the modification time of the
+// source of mode and time info. The set-group-ID bit that the folder took
+// from its parent stays. A refused mode or time is not a failure of the copy.
+void finishFolder(const fs::path& to, const struct stat& info, const CopyWork& work)
+{
+    struct stat made {};
+    const mode_t inherited = ::lstat(to.c_str(), &made) == 0 ? made.st_mode & S_ISGID : 0;
+    work.ops.setFolderMode(to, copyMode(info.st_mode, work.umask, true) | inherited);
+    work.ops.setTime(to, info.st_mtim);
 }
 
 // copyFolderContent on the names as the file system gives them.
-bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile, const ListFolder& listFolder)
+bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
 {
-    const std::optional<std::vector<fs::path>> names = listFolder(from);
+    const std::optional<std::vector<fs::path>> names = work.listFolder(from);
     if (!names)
         return false;
     for (const fs::path& name : *names) {
@@ -291,26 +374,29 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile
             continue;
         const fs::path entry = from / name;
         const fs::path destination = to / name;
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(entry, error);
-        if (error)
+        // The source's mode and time looked up before it is read.
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0)
             return false;
-        if (fs::is_symlink(status)) {
+        std::error_code error;
+        if (S_ISLNK(info.st_mode)) {
             const fs::path link = fs::read_symlink(entry, error);
             if (error)
                 return false;
             fs::create_symlink(link, destination, error);
             if (error)
                 return false;
-        } else if (fs::is_directory(status)) {
-            // Its mode and times once it holds everything.
-            if (!fs::create_directory(destination, error) || error
-                || !copyTree(entry, destination, copyFile, listFolder) || !keepFolderMode(entry, destination)
-                || !keepTimes(entry, destination))
+        } else if (S_ISDIR(info.st_mode)) {
+            // Its mode and time once it holds everything.
+            if (!fs::create_directory(destination, error) || error || !copyTree(entry, destination, work))
                 return false;
-        } else if (fs::is_regular_file(status)) {
-            if (!copyFile(entry, destination) || !keepTimes(entry, destination))
+            finishFolder(destination, info, work);
+        } else if (S_ISREG(info.st_mode)) {
+            if (!work.copyFile(entry, destination))
                 return false;
+            // Refused by a disk that keeps no mode or time: the bytes are the copy.
+            work.ops.setFileMode(destination, copyMode(info.st_mode, work.umask, false));
+            work.ops.setTime(destination, info.st_mtim);
         } else {
             // A FIFO, device or socket: reading it could block for ever.
             return false;
@@ -321,9 +407,19 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyFile& copyFile
 
 } // namespace
 
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder)
+bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder,
+                       const FolderSwapOps& ops)
 {
-    return copyTree(fsPath(from), fsPath(to), copyFile, listFolder) && keepTimes(fsPath(from), fsPath(to));
+    const fs::path source = fsPath(from);
+    const fs::path target = fsPath(to);
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0)
+        return false;
+    const CopyWork work { copyFile, listFolder, completed(ops), currentUmask() };
+    if (!copyTree(source, target, work))
+        return false;
+    finishFolder(target, info, work);
+    return true;
 }
 
 bool sameOrNested(const QString& a, const QString& b)
@@ -359,6 +455,18 @@ bool renameEntry(const QString& from, const QString& to)
 }
 
 namespace {
+
+// Gives the folder path (a link or file left alone) its owner's write when
+// it lacks it; its former mode when it was changed.
+std::optional<mode_t> grantOwnerWrite(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR))
+        return std::nullopt;
+    if (::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        return std::nullopt;
+    return mode_t(info.st_mode & 07777);
+}
 
 // Puts a finished copy on disk before it takes its name: each regular file,
 // each folder once what it holds is, the folder itself last (a link is a name
@@ -432,20 +540,18 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const auto dropWork = [&work, &ops] { removeWork(work, ops.deleteEntry); };
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
-    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder) || !syncTree(fsPath(copy), ops)) {
+    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {
         dropWork();
         return SwapResult::CopyFailed;
     }
-    // The copy takes its folder's mode only once it is in place for good:
-    // a folder its owner may not write to cannot be moved to another folder.
-    // Past the swap, a failure there is not undone.
-    const auto swapDone = [&source, &destination] {
-        keepFolderMode(fsPath(source), fsPath(destination));
-        return SwapResult::Done;
-    };
     bool replacing = false;
     if (replace && entryExists(destination)) {
+        // A folder its owner may not write to cannot be moved to another
+        // folder: it gets that right first, and its mode back when it stays.
+        const std::optional<mode_t> locked = grantOwnerWrite(fsPath(destination));
         if (!ops.rename(destination, old)) {
+            if (locked)
+                ::chmod(fsPath(destination).c_str(), *locked);
             dropWork();
             return SwapResult::CannotMoveAside;
         }
@@ -465,11 +571,11 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     // there, the work folder (the name taken, "old" kept) is left for the
     // next cleaning of parent, which removes it.
     if (!ops.sync(fsPath(parent)))
-        return swapDone();
+        return SwapResult::Done;
     // When only the record or the work folder itself is left, the old entry
     // is gone and the replacement done: the next cleaning removes the rest.
     if (removeWork(work, ops.deleteEntry) || !replacing || !entryExists(old))
-        return swapDone();
+        return SwapResult::Done;
     // What is left of an old entry that could not be wholly removed goes
     // back under its name and the copy goes, each step on disk before the
     // next, so that a kill between them leaves a shape the cleaning undoes

@@ -18,27 +18,65 @@
 #include <memory>
 #include <optional>
 
+#include <sys/types.h>
+#include <time.h>
+
 namespace common {
 
-// Copies one regular file to a new file, both named as the file system
-// gives them; false on failure. Runs on a worker thread.
+// Copies the bytes of one regular file to a new file, both named as the file
+// system gives them; false on failure. Runs on a worker thread.
 using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
-// The copy of every program (content and permissions, never over an
-// existing entry); tests pass one that fails.
+// The copy of every program: the bytes only, into a new file (never over an
+// existing entry) that its owner alone may read and write until the copy
+// gives it its mode; tests pass one that fails.
 bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The steps by which a copy gives its entries their modes and modification
+// times, and by which copyThenSwap and FolderBuild put their work on disk and
+// move it in. Tests replace some of them to see their order or make one
+// fail; a member left empty is the real one.
+struct FolderSwapOps
+{
+    // Puts a regular file's content, or a folder's names, on disk.
+    std::function<bool(const std::filesystem::path& path)> sync;
+    // renameEntry.
+    std::function<bool(const QString& from, const QString& to)> rename;
+    // Deletes one entry of the work folder when it is removed
+    // (Fncts::plainDeleteEntry).
+    Fncts::DeleteEntry deleteEntry;
+    // Gives a copied file, or a copied folder, its permission bits (chmod).
+    std::function<bool(const std::filesystem::path& path, mode_t mode)> setFileMode;
+    std::function<bool(const std::filesystem::path& path, mode_t mode)> setFolderMode;
+    // Gives a copied file or folder its modification time (utimensat, the
+    // access time left as it is).
+    std::function<bool(const std::filesystem::path& path, const timespec& modified)> setTime;
+};
 
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn,
 // every entry under the very name the listing gives (its bytes, whatever
-// their encoding). Each file keeps its access and modification times, each
-// sub-folder its mode and times (set once it holds everything), and to takes
-// the times of from last; to's mode is the caller's. What a killed write of
-// ours left (isLeftoverName) is not copied. A folder that cannot be listed, a
-// FIFO, device or socket, or a mode or times that cannot be given fail the
-// copy. False on the first failure.
+// their encoding). The copy belongs to the user who makes it: each file
+// takes the permission bits of its source less the process's umask, its
+// owner always reading and writing; each folder, to included, the same with
+// its owner always reading, writing and searching; no set-user-ID,
+// set-group-ID or sticky bit comes from the source, and the set-group-ID bit
+// a new folder takes from its parent stays. Each file and folder keeps its
+// modification time (a folder's set once it holds everything, to's last).
+// The umask is read once per call from /proc/self/status, never set. What a
+// killed write of ours left (isLeftoverName) is not copied. A mode or a time
+// that the target refuses (a disk that keeps none) leaves what the target
+// made, and the copy goes on; a folder that cannot be listed or made, a
+// file whose bytes cannot be copied, or a FIFO, device or socket fail it.
+// False on the first failure.
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile,
-                       const ListFolder& listFolder = plainListEntries);
+                       const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});
+
+// Gives every folder of the tree folder (a folder itself; links never
+// followed) its owner's read, write and search, so that what it holds can be
+// removed: called before a card game, or what a copy moved aside, is
+// removed. A folder whose mode cannot be changed is left as it is.
+void openUpFolders(const std::filesystem::path& folder);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.
@@ -66,20 +104,6 @@ enum class SwapResult {
                       // when it cannot be, kept aside with the copy for the next cleaning
 };
 
-// The steps by which copyThenSwap and FolderBuild put their work on disk and
-// move it in. Tests replace some of them to see their order or make one
-// fail; a member left empty is the real one.
-struct FolderSwapOps
-{
-    // Puts a regular file's content, or a folder's names, on disk.
-    std::function<bool(const std::filesystem::path& path)> sync;
-    // renameEntry.
-    std::function<bool(const QString& from, const QString& to)> rename;
-    // Deletes one entry of the work folder when it is removed
-    // (Fncts::plainDeleteEntry).
-    Fncts::DeleteEntry deleteEntry;
-};
-
 // Makes parent/name a complete copy of the folder source. The work happens in
 // a hidden work folder of parent (".bdx-swap-N"): the name is recorded in
 // "name" first, the copy is built there as "copy" and put on disk (every
@@ -96,8 +120,10 @@ struct FolderSwapOps
 // parent do not overlap and that name is a checked path component. A
 // replacement whose old entry cannot then be wholly removed is undone and
 // gives OldKept; one whose old entry is gone, only its record or work folder
-// left, is Done. The copy keeps the modes and times of source
-// (copyFolderContent), its top folder's mode given once it is in place.
+// left, is Done. The copy takes its modes and modification times as
+// copyFolderContent gives them. An old entry whose owner may not write to it
+// is given that right before it is moved aside (its mode back when the move
+// fails), and its folders their owner's full rights before it is removed.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
                         const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});

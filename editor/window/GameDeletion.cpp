@@ -4,6 +4,7 @@
 #include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
+#include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "MessageTexts.h"
@@ -52,11 +53,20 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
         reportFailure(parent);
         return nomJeuCour;
     }
-    const bool leftSomething = deleteEntry ? Fncts::RemoveFileOrFolder(QFileInfo(folder), false, deleteEntry)
-                                           : Fncts::RemoveFileOrFolder(QFileInfo(folder), false);
-    if (leftSomething)
-        reportFailure(parent);
-    return memPopJInd <= 0 ? QString() : rowAboveText;
+    // A card game whose folders its owner may not write to (copied from a
+    // read-only disk) could not be emptied.
+    common::openUpFolders(common::fsPath(folder));
+    bool removedSome = false;
+    const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](const std::filesystem::path& path) {
+        const bool removed = deleteEntry ? deleteEntry(path) : Fncts::plainDeleteEntry(path);
+        removedSome = removedSome || removed;
+        return removed;
+    };
+    if (!Fncts::RemoveFileOrFolder(QFileInfo(folder), false, removal))
+        return memPopJInd <= 0 ? QString() : rowAboveText;
+    reportFailure(parent);
+    // The card game stays current; what is left of it is read again.
+    return removedSome ? QStringLiteral("\\") + nomJeuCour : nomJeuCour;
 }
 
 } // namespace bdxcreator

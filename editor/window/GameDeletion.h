@@ -16,10 +16,13 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
 
 // Asks whether to delete the card game nomJeuCour of the games folder
 // dossJeux and, on Supprimer Jeu de cartes…, removes its folder (a link is
-// removed itself). Returns the new current game: unchanged when the user
-// declined or the folder was not there; once a removal was tried, even one
-// that failed in part (Txt_ErrOpeSurDossJeu, once), the game of the row above
-// (rowAboveText), or empty for the first row (memPopJInd 0).
+// removed itself), its folders first given their owner's full rights.
+// Returns the new current game: once removed, the game of the row above
+// (rowAboveText), or empty for the first row (memPopJInd 0). Unchanged when
+// the user declined, and, after Txt_ErrOpeSurDossJeu, when the folder was not
+// there or nothing of it could be removed; a removal that took part of it
+// gives the name with the reload marker (a backslash before it), so that the
+// window reads what is left.
 QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
                         const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry = {});
 

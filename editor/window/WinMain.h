@@ -3,6 +3,7 @@
 #include "window/Controls.h"
 
 #include "SaveFile.h"
+#include "Fncts/Remove.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -252,6 +253,7 @@ public:
         std::function<void()> WinPrefs;           // the preferences dialog, modal
         std::function<void(int code)> quitter;    // the application's exit
         common::SwapOps saveOps;                  // the file operations of a save (empty: the real ones)
+        Fncts::DeleteEntry deleteEntry;           // the deletion of one entry of a card game deleted (empty: the real one)
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 

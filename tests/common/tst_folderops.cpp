@@ -793,38 +793,51 @@ private slots:
         QCOMPARE(treeOf(games), before);
     }
 
-    // Each copy keeps the modes of its folders and files and their
-    // modification times, its own folder's looked at once it has its name.
-    // Where the owner may not write to a folder (emulated here, since the
-    // tests may run as root, which may), the copy still takes its name, and
-    // a copy that failed half-way is still removed whole.
+    // Each copy gives its folders and files modes of their own (umask 022
+    // here) and keeps their modification times. Where the owner may not
+    // write to a folder (emulated here, since the tests may run as root,
+    // which may), the copy still takes its name, an old card game whose top
+    // folder or sub-folder its owner may not write to is moved aside and
+    // removed all the same, and a copy that failed half-way is still
+    // removed whole.
     void swap_keepsModesAndTimes_data()
     {
-        QTest::addColumn<bool>("oldEntry");
+        QTest::addColumn<int>("oldTop"); // the old game's folder; 0: none
+        QTest::addColumn<int>("oldCards"); // its "Cartes"
         QTest::addColumn<int>("topMode");
         QTest::addColumn<int>("failAt"); // the file copied that fails (the last one: A or B is done by then)
         QTest::addColumn<int>("result");
-        QTest::newRow("to a new name") << false << 0700 << 0 << int(SwapResult::Done);
-        QTest::newRow("over an old game") << true << 0750 << 0 << int(SwapResult::Done);
-        QTest::newRow("a folder its owner may not write to") << false << 0555 << 0 << int(SwapResult::Done);
+        QTest::addColumn<int>("copyTop"); // the mode of the copy's folder
+        QTest::newRow("to a new name") << 0 << 0 << 0700 << 0 << int(SwapResult::Done) << 0700;
+        QTest::newRow("over an old game") << 0755 << 0755 << 0750 << 0 << int(SwapResult::Done) << 0750;
+        QTest::newRow("a folder its owner may not write to") << 0 << 0 << 0555 << 0 << int(SwapResult::Done) << 0755;
+        QTest::newRow("over an old game its owner may not write to")
+            << 0555 << 0555 << 0700 << 0 << int(SwapResult::Done) << 0700;
+        QTest::newRow("over an old game whose Cartes its owner may not write to")
+            << 0755 << 0555 << 0700 << 0 << int(SwapResult::Done) << 0700;
         QTest::newRow("fails half-way, folders its owner may not write to")
-            << true << 0555 << 3 << int(SwapResult::CopyFailed);
+            << 0755 << 0755 << 0555 << 3 << int(SwapResult::CopyFailed) << 0;
     }
     void swap_keepsModesAndTimes()
     {
-        QFETCH(bool, oldEntry);
+        QFETCH(int, oldTop);
+        QFETCH(int, oldCards);
         QFETCH(int, topMode);
         QFETCH(int, failAt);
         QFETCH(int, result);
+        QFETCH(int, copyTop);
+        const testsupport::ScopedUmask umask(022);
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/A/a-1.txt", "src/B/b-1.txt", "src/Copyright.txt", "games/" }));
-        if (oldEntry)
-            QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
         const QString src = root.filePath("src");
         const QString games = root.filePath("games");
         const auto mode = [](const QString& path, int bits) {
             return ::chmod(QFile::encodeName(path).constData(), mode_t(bits)) == 0;
         };
+        if (oldTop != 0) {
+            QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
+            QVERIFY(mode(games + "/Zoo/Cartes", oldCards) && mode(games + "/Zoo", oldTop));
+        }
         QVERIFY(mode(src + "/A/a-1.txt", 0640) && mode(src + "/Copyright.txt", 0604));
         QVERIFY(testsupport::ageTree(src));
         QVERIFY(mode(src + "/A", 0555) && mode(src + "/B", 0500) && mode(src, topMode));
@@ -847,11 +860,86 @@ private slots:
 
         QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, plainListEntries, ops)), result);
         if (result == int(SwapResult::Done)) {
-            QCOMPARE(testsupport::modesAndTimesOf(games + "/Zoo"), testsupport::modesAndTimesOf(src));
+            QStringList modes { QStringLiteral(". %1").arg(copyTop, 4, 8, QLatin1Char('0')), "A 0755", "A/a-1.txt 0640",
+                                "B 0700", "B/b-1.txt 0644", "Copyright.txt 0604" };
+            QCOMPARE(testsupport::modesOf(games + "/Zoo"), modes);
+            QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
             QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
         } else {
             QCOMPARE(treeOf(games), before);
         }
+    }
+
+    // A copy belongs to the user who makes it: each file takes its source's
+    // permission bits less the umask, its owner reading and writing; each
+    // folder the same, its owner reading, writing and searching; no
+    // set-user-ID, set-group-ID or sticky bit from the source, the
+    // set-group-ID bit of a target that gives it to its new folders kept.
+    // The bytes and modification times are the source's.
+    void swap_givesModesOfTheUser_data()
+    {
+        QTest::addColumn<QStringList>("source"); // "path mode", a folder's path ending in "/", "." the top folder
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("sharedTarget"); // the games folder gives its new folders set-group-ID
+        QTest::addColumn<QStringList>("copy"); // modesOf the copy
+        const QStringList readOnly { ". 0555", "Cartes/ 0555", "Cartes/a-1.txt 0444", "Copyright.txt 0444" };
+        QTest::newRow("read-only disk, umask 022")
+            << readOnly << 022 << false
+            << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644", "Copyright.txt 0644" };
+        QTest::newRow("read-only disk, umask 077")
+            << readOnly << 077 << false
+            << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "Copyright.txt 0600" };
+        const QStringList owner { ". 0700", "Cartes/ 0700", "Cartes/a-1.txt 0600", "jouer 06755" };
+        QTest::newRow("0700 folders, 0600 and 06755 files, umask 022")
+            << owner << 022 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0755" };
+        QTest::newRow("0700 folders, 0600 and 06755 files, umask 077")
+            << owner << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0700" };
+        const QStringList open { ". 0777", "Cartes/ 0777", "Cartes/a-1.txt 0777", "Sons/ 01777" };
+        QTest::newRow("0777 source, a sticky folder, umask 022")
+            << open << 022 << false << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0755", "Sons 0755" };
+        QTest::newRow("0777 source, a sticky folder, umask 077")
+            << open << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0700", "Sons 0700" };
+        const QStringList subFolder { ". 0755", "Cartes/ 0555", "Cartes/a-1.txt 0644" };
+        QTest::newRow("a 0555 sub-folder under a writable folder, umask 022")
+            << subFolder << 022 << false << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644" };
+        QTest::newRow("a 0555 sub-folder under a writable folder, umask 077")
+            << subFolder << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600" };
+        QTest::newRow("the source's set-group-ID folders, umask 022")
+            << QStringList { ". 02755", "Cartes/ 02755", "Cartes/a-1.txt 0644" } << 022 << false
+            << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644" };
+        QTest::newRow("a target giving set-group-ID, umask 077")
+            << subFolder << 077 << true << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
+    }
+    void swap_givesModesOfTheUser()
+    {
+        QFETCH(QStringList, source);
+        QFETCH(int, umask);
+        QFETCH(bool, sharedTarget);
+        QFETCH(QStringList, copy);
+        const testsupport::ScopedUmask mask(umask);
+        QTemporaryDir root;
+        const QString src = root.filePath("src");
+        const QString games = root.filePath("games");
+        QVERIFY(QDir().mkpath(games) && QDir().mkpath(src));
+        QVERIFY(!sharedTarget || ::chmod(QFile::encodeName(games).constData(), 02775) == 0);
+        QStringList entries;
+        for (const QString& line : source)
+            entries << line.section(u' ', 0, 0);
+        entries.removeAll(".");
+        QVERIFY(makeTree(src, entries));
+        QVERIFY(testsupport::ageTree(src));
+        for (const QString& line : source) {
+            const QByteArray path = QFile::encodeName(QDir(src).filePath(line.section(u' ', 0, 0)));
+            QVERIFY(::chmod(path.constData(), mode_t(line.section(u' ', 1).toInt(nullptr, 8))) == 0);
+        }
+        const QList<QByteArray> bytes = testsupport::exactTreeOf(src);
+
+        QCOMPARE(copyThenSwap(src, games, "Zoo", plainCopyFile), SwapResult::Done);
+
+        QCOMPARE(testsupport::modesOf(games + "/Zoo"), copy);
+        QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
+        QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), bytes);
+        QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
     }
 
     // The free name under which the cleaning puts a moved-aside card game

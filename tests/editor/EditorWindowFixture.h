@@ -63,6 +63,7 @@ struct EditorWindowFixture
     bool realPrefs = false;
     // The file operations of the window's saves (empty: the real ones).
     common::SwapOps saveOps;
+    Fncts::DeleteEntry deleteEntry; // the deletion of a card game's entries (empty: the real one)
 
     EditorWindowFixture()
     {
@@ -128,6 +129,7 @@ struct EditorWindowFixture
         };
         hooks.quitter = [this](int code) { exits << code; };
         hooks.saveOps = saveOps;
+        hooks.deleteEntry = deleteEntry;
         if (realPrefs) {
             hooks.PrefsCharger = nullptr;
             hooks.PrefsSauver = nullptr;

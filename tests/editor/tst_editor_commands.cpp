@@ -689,6 +689,54 @@ private slots:
     // A question opened by a key takes that key's release, which the window
     // never sees: once answered, the key is no longer held (so card 1's
     // arrows do not keep moving its picture down).
+    // A "Supprimer Jeu de cartes…" that fails leaves the card game current,
+    // never the one of the row above: as it was when nothing of it could be
+    // removed, read again when part of it was, so that the pairs shown are
+    // those left on disk.
+    void deletion_thatFails_keepsTheCardGame_data()
+    {
+        QTest::addColumn<QString>("refused"); // the one entry the removal refuses; empty: every entry
+        QTest::addColumn<QStringList>("pairs"); // the pair rows shown after
+        QStringList all;
+        for (int i = 0; i < 16; ++i)
+            all << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+        QTest::newRow("nothing removed") << QString() << all;
+        QTest::newRow("part removed") << "P03-1.txt" << QStringList { "P03" };
+    }
+    void deletion_thatFails_keepsTheCardGame()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, pairs);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.deleteEntry = refused.isEmpty() ? Fncts::DeleteEntry([](const std::filesystem::path&) { return false; })
+                                          : testsupport::deletionRefusing(refused.toStdString());
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+
+        QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+
+        QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        QCOMPARE(w.PopupJeux()->List(w.PopupJeux()->ListIndex()), QStringLiteral("Mer"));
+        // The pairs read; the empty places of a card game short of cards (a
+        // backslash and "Paire 02"…) left out.
+        QStringList rows = testsupport::rowsOf(w.PopupCartes()).mid(3);
+        rows.removeIf([](const QString& row) { return row.startsWith(u'\\'); });
+        QCOMPARE(rows, pairs);
+    }
+
     void heldKeys_aQuestionOpenedByAKeyReleasesIt()
     {
         const testsupport::ProgramKeys keys(m_keys);

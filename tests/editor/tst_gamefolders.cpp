@@ -714,8 +714,9 @@ private slots:
 
     // A card game holding names that are not UTF-8 (a file and a folder in
     // Latin-1, made by another program) is copied byte for byte by each
-    // command, with the modes and modification times of its files and
-    // folders, over an old game holding such names as well, and nothing is
+    // command, with the modification times of its files and folders and
+    // modes of its own (a read-only source gives folders 0755 and files 0644
+    // under umask 022), over an old game holding such names as well, and nothing is
     // left behind. An old game that cannot be wholly removed is reported:
     // the replacement is impossible, what is left of the old game is back
     // under its name, and the next copy there replaces it.
@@ -753,9 +754,13 @@ private slots:
             oldLeft = testsupport::exactTreeOf(made);
             oldLeft.removeIf([](const QByteArray& entry) { return entry.startsWith("Cartes/Vieux-1.txt"); });
         }
-        QVERIFY(QFile::setPermissions(f.path(sourceDir), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Read-only, as on a CD: the copy is the user's (umask 022) all the same.
+        const testsupport::ScopedUmask umask(022);
+        QVERIFY(testsupport::setTreeModes(f.path(sourceDir), 0555, 0444));
         QVERIFY(testsupport::ageTree(f.path(sourceDir)));
-        const QStringList modesAndTimes = testsupport::modesAndTimesOf(f.path(sourceDir));
+        const QStringList modes
+            = testsupport::modesOf(f.path(sourceDir)).replaceInStrings(" 0555", " 0755").replaceInStrings(" 0444", " 0644");
+        const QStringList times = testsupport::timesOf(f.path(sourceDir));
         const QList<QByteArray> source = testsupport::exactTreeOf(f.path(sourceDir));
         Host host;
         host.dossJeux = f.root();
@@ -791,8 +796,54 @@ private slots:
             command == u"export" ? ExpDossJeu(host) : ImpDossJeu(host);
             QCOMPARE(testsupport::exactTreeOf(made), source);
         }
-        QCOMPARE(testsupport::modesAndTimesOf(made), modesAndTimes);
+        QCOMPARE(testsupport::modesOf(made), modes);
+        QCOMPARE(testsupport::timesOf(made), times);
         QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList {});
+    }
+
+    // On a disk that keeps no mode or time (a FAT stick), the export is
+    // made all the same: a file's or a folder's mode or a time refused, its
+    // bytes and names are whole, nothing hidden is left and nothing is said.
+    void export_aRefusedModeOrTimeStillCopies_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a file's mode") << "file mode";
+        QTest::newRow("a folder's mode") << "folder mode";
+        QTest::newRow("a time") << "time";
+    }
+    void export_aRefusedModeOrTimeStillCopies()
+    {
+        QFETCH(QString, refused);
+        Fixture f;
+        QVERIFY(f.ok);
+        QVERIFY(testsupport::addLatin1Names(f.games("Zoo")));
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        int refusals = 0;
+        const auto refuseMode = [&refusals](const std::filesystem::path&, mode_t) {
+            ++refusals;
+            return false;
+        };
+        if (refused == u"file mode")
+            host.ops.setFileMode = refuseMode;
+        else if (refused == u"folder mode")
+            host.ops.setFolderMode = refuseMode;
+        else
+            host.ops.setTime = [&refusals](const std::filesystem::path&, const timespec&) {
+                ++refusals;
+                return false;
+            };
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path("Ailleurs") };
+
+        ExpDossJeu(host);
+
+        QCOMPARE(messages(dialogs), QStringList {});
+        QVERIFY(refusals > 0);
+        QCOMPARE(host.dossImpExp.absoluteFilePath(), f.path("Ailleurs"));
+        QCOMPARE(testsupport::exactTreeOf(f.path("Ailleurs/Zoo")), testsupport::exactTreeOf(f.games("Zoo")));
+        QCOMPARE(testsupport::hiddenNamesIn(f.path("Ailleurs")), QStringList {});
     }
 
     // A copy killed right after it moved a card game aside left it in its

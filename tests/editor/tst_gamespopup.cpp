@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 using namespace bdxcreator;
 
 namespace {
@@ -359,13 +363,24 @@ private slots:
                  QStringLiteral("Disparu"));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
 
-        // One card file resists: one report, the rest gone, the game above taken.
+        // Nothing of it can be removed: one report, the card game stays current.
+        dialogs.boxes.clear();
+        dialogs.answers = {2};
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
+                                 [](const std::filesystem::path&) { return false; }),
+                 QStringLiteral("Mer"));
+        QCOMPARE(dialogs.boxes.size(), size_t(2));
+        QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
+        QCOMPARE(testsupport::treeOf(mer), (QStringList{"Cartes/", "Cartes/a-1.txt", "Cartes/a-2.txt", "Copyright.txt"}));
+
+        // One card file resists: one report, the rest gone, the card game
+        // still current and read again (the reload marker before its name).
         dialogs.boxes.clear();
         dialogs.answers = {2};
         const auto deleteEntry = testsupport::deletionRefusing("a-1.txt");
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
                                  deleteEntry),
-                 QStringLiteral("Animaux"));
+                 QStringLiteral("\\Mer"));
         QCOMPARE(dialogs.boxes.size(), size_t(2));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
         QVERIFY(QFileInfo::exists(mer + QStringLiteral("/Cartes/a-1.txt")));
@@ -383,6 +398,31 @@ private slots:
         QCOMPARE(dialogs.boxes.size(), size_t(1));
         QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Lien"))).isSymLink());
         QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/garde.txt")));
+    }
+
+    // "Supprimer" removes a card game whose folders its owner may not write
+    // to and whose files are read-only, as a copy from a read-only disk was
+    // made. Emulated: the tests may run as root, who may remove anything.
+    void deletion_removesACardGameOfReadOnlyFolders()
+    {
+        platform::ScopedSpeed speed{0.0};
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        QTemporaryDir root;
+        QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Cartes/a-2.txt", "Mer/Copyright.txt",
+                                                    "Terre/Cartes/b-1.txt"}));
+        QVERIFY(testsupport::setTreeModes(root.filePath(QStringLiteral("Mer")), 0555, 0444));
+        const Fncts::DeleteEntry asOwner = [](const std::filesystem::path& path) {
+            struct stat folder {};
+            return ::lstat(path.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR)
+                && Fncts::plainDeleteEntry(path);
+        };
+        dialogs.answers = {2};
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr, asOwner),
+                 QStringLiteral("Animaux"));
+        QCOMPARE(dialogs.boxes.size(), size_t(1)); // the question, no failure
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Terre"});
     }
 
     // "Supprimer" removes a card game whole when it holds names that are not

@@ -601,7 +601,8 @@ private slots:
 
     // A card game holding names that are not UTF-8 (a file and a folder in
     // Latin-1, made by another program) is imported byte for byte, with the
-    // modes and modification times of its files and folders, over an old
+    // modification times of its files and folders and modes of its own (a
+    // read-only source gives folders 0755 and files 0644 under umask 022), over an old
     // one holding such names as well, and nothing is left behind. An old
     // game that cannot be wholly removed is reported: the replacement is
     // impossible, what is left of it is back under its name, the current
@@ -629,9 +630,13 @@ private slots:
             oldLeft = testsupport::exactTreeOf(f.games("Chats"));
             oldLeft.removeIf([](const QByteArray& entry) { return entry.startsWith("Cartes/Vieux-1.txt"); });
         }
-        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Read-only, as on a CD: the copy is the user's (umask 022) all the same.
+        const testsupport::ScopedUmask umask(022);
+        QVERIFY(testsupport::setTreeModes(source, 0555, 0444));
         QVERIFY(testsupport::ageTree(source));
-        const QStringList modesAndTimes = testsupport::modesAndTimesOf(source);
+        const QStringList modes
+            = testsupport::modesOf(source).replaceInStrings(" 0555", " 0755").replaceInStrings(" 0444", " 0644");
+        const QStringList times = testsupport::timesOf(source);
         const QList<QByteArray> copied = testsupport::exactTreeOf(source);
         f.host->pathJeuCourant = common::outsideReference(source);
         f.host->dossJeuCourant = QFileInfo(source);
@@ -665,7 +670,8 @@ private slots:
             QCOMPARE(testsupport::exactTreeOf(f.games("Chats")), copied);
         }
         QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
-        QCOMPARE(testsupport::modesAndTimesOf(f.games("Chats")), modesAndTimes);
+        QCOMPARE(testsupport::modesOf(f.games("Chats")), modes);
+        QCOMPARE(testsupport::timesOf(f.games("Chats")), times);
         QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
     }
 

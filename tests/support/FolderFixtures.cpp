@@ -239,7 +239,10 @@ bool ageTree(const QString& folder)
     return true;
 }
 
-QStringList modesAndTimesOf(const QString& folder)
+namespace {
+
+// One line per file and folder of the tree folder, what line gives for it.
+QStringList linesOf(const QString& folder, const std::function<QString(const struct stat&)>& line)
 {
     const std::filesystem::path base = QFile::encodeName(folder).toStdString();
     QStringList found;
@@ -247,15 +250,49 @@ QStringList modesAndTimesOf(const QString& folder)
         struct stat info {};
         if (::lstat(entry.c_str(), &info) != 0)
             continue;
-        const QString relative = QString::fromStdString(entry.lexically_relative(base).native());
-        found << QStringLiteral("%1 %2 %3.%4")
-                     .arg(relative)
-                     .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'))
-                     .arg(qlonglong(info.st_mtim.tv_sec))
-                     .arg(qlonglong(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+        found << QString::fromStdString(entry.lexically_relative(base).native()) + u' ' + line(info);
     }
     found.sort();
     return found;
+}
+
+} // namespace
+
+QStringList modesOf(const QString& folder)
+{
+    return linesOf(folder, [](const struct stat& info) {
+        return QStringLiteral("%1").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    });
+}
+
+QStringList timesOf(const QString& folder)
+{
+    return linesOf(folder, [](const struct stat& info) {
+        return QStringLiteral("%1.%2")
+            .arg(qlonglong(info.st_mtim.tv_sec))
+            .arg(qlonglong(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+    });
+}
+
+bool setTreeModes(const QString& folder, int folderMode, int fileMode)
+{
+    for (const std::filesystem::path& entry : entriesDepthFirst(QFile::encodeName(folder).toStdString())) {
+        struct stat info {};
+        const int mode = ::lstat(entry.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? folderMode : fileMode;
+        if (::chmod(entry.c_str(), mode_t(mode)) != 0)
+            return false;
+    }
+    return true;
+}
+
+ScopedUmask::ScopedUmask(int mask)
+    : m_former(int(::umask(mode_t(mask))))
+{
+}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(mode_t(m_former));
 }
 
 QStringList hiddenNamesIn(const QString& folder)

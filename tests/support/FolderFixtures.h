@@ -69,10 +69,31 @@ std::function<bool(const std::filesystem::path& path)> deletionRefusing(const st
 bool ageTree(const QString& folder);
 
 // Every file and folder of the tree folder, folder itself as ".", with its
-// permission bits and modification time ("path 0750 978307200.123"),
-// sorted; links left out. Two copies keep their modes and times when these
+// permission bits as stat gives them ("Cartes 0755"), sorted; links left out.
+QStringList modesOf(const QString& folder);
+
+// The same with the modification time of each, to the nanosecond
+// ("Cartes 978307200.000000123"). A copy keeps its source's times when these
 // are equal.
-QStringList modesAndTimesOf(const QString& folder);
+QStringList timesOf(const QString& folder);
+
+// Gives every folder of the tree folder, folder itself included, the mode
+// folderMode, and every file fileMode (links left out), folders after what
+// they hold. False on failure.
+bool setTreeModes(const QString& folder, int folderMode, int fileMode);
+
+// Sets the process's umask while it lives, and puts the former one back.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(int mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    int m_former;
+};
 
 // The names of folder that begin with "." (what our writes leave), sorted.
 QStringList hiddenNamesIn(const QString& folder);
