@@ -125,6 +125,15 @@ void WinMain::Layout()
     if (Menu1* bar = menu1()) {
         setMenuBar(bar);
         bar->installEventFilter(this);
+        // A menu closed by its own Escape hands the bar the keyboard
+        // browsing: once the menu is gone, and no other of the bar took its
+        // place, the browsing ends.
+        for (QAction* title : bar->actions()) {
+            if (QMenu* menu = title->menu())
+                connect(menu, &QMenu::aboutToHide, this, [this] {
+                    QTimer::singleShot(0, this, [this] { quitterBarreMenus(); });
+                });
+        }
     }
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -309,24 +318,17 @@ void WinMain::keyPressEvent(QKeyEvent* event)
 
 bool WinMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // A menu left with Escape leaves the keyboard focus on the menu bar, as
+    // The keyboard browsing of the menu bar holds the keyboard focus, as
     // nothing else in the window takes it. The board's keys go to the board
-    // all the same; while the bar is browsed by keyboard its own keys stay
-    // its own, except Escape, which also leaves the browsing. Once the bar is
-    // left, it gives the focus up, so that no editing shortcut of the bar
-    // competes with the window's.
+    // all the same; while the bar is browsed its own keys stay its own,
+    // except Escape, which also leaves the browsing.
     auto* bar = qobject_cast<QMenuBar*>(watched);
     if (bar == nullptr || event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
         keyPressEvent(key);
-        QPointer<QMenuBar> barre(bar);
-        QTimer::singleShot(0, this, [barre] {
-            if (barre && barre->hasFocus() && barre->activeAction() == nullptr
-                && QApplication::activePopupWidget() == nullptr)
-                barre->clearFocus();
-        });
+        QTimer::singleShot(0, this, [this] { quitterBarreMenus(); });
         return false;
     }
     const bool seule = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -335,6 +337,16 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void WinMain::quitterBarreMenus()
+{
+    // The focus given up ends the bar's browsing. The bar's editing items act
+    // on the focused widget, so while the bar holds the focus their Ctrl+A
+    // would compete with the Options menu's.
+    auto* bar = qobject_cast<QMenuBar*>(menuWidget());
+    if (bar != nullptr && focusWidget() == bar && QApplication::activePopupWidget() == nullptr)
+        bar->clearFocus();
 }
 
 bool WinMain::Event_KeyDown(const QString& key)
@@ -365,6 +377,7 @@ void WinMain::CanvPlat_Paint(QPainter& painter, const QRect& area)
 
 bool WinMain::CanvPlat_MouseDown(int x, int y)
 {
+    quitterBarreMenus();
     return m_hotes->canvas().CanvPlat_MouseDown(x, y);
 }
 

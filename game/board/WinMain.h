@@ -311,6 +311,8 @@ private:
     void _CreateControls0();
     QAction* menuItem(const QString& name, int index = -1) const;
     QMenu* menuNamed(const QString& name) const;
+    // Ends the menu bar's keyboard browsing, unless one of its menus is open.
+    void quitterBarreMenus();
 
     // The opening sequence, one state at a time.
     void FinWMopen(const QString& step);

@@ -42,6 +42,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -385,9 +387,9 @@ private slots:
         QCOMPARE(int(m_beeper.count), bips + 1);
     }
 
-    // A menu left with Escape keeps the keyboard focus on the menu bar: the
-    // board's keys still reach the board, and once the bar is left Ctrl+A is
-    // the Options menu's "Animation" again.
+    // After a menu left with Escape, Escape pauses the game and takes the
+    // pause back, Space shows the key letters, and Ctrl+A is the Options
+    // menu's "Animation".
     void keys_reachTheBoardAfterAMenuLeftWithEscape()
     {
         QVERIFY(w().Start);
@@ -424,6 +426,96 @@ private slots:
         QCOMPARE(w().OptionsAnimations()->isChecked(), !animations);
         QTest::keyClick(cible(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w().OptionsAnimations()->isChecked(), animations);
+    }
+
+    // A menu closed by its own Escape, or the bar's browsing left by a click
+    // on the board, leaves nothing of the browsing behind: Ctrl+A is the
+    // Options menu's "Animation" alone, and Space and the board letters act
+    // on the board, as if no menu had been opened.
+    void keys_actOnTheBoardAfterTheMenuBarIsLeft_data()
+    {
+        QTest::addColumn<QString>("menu"); // opened by a click, closed by Escape; empty: Alt alone
+        QTest::addColumn<bool>("clic"); // then a click on the board
+        QTest::addColumn<QString>("touche");
+        QTest::newRow("Édition, Escape, Ctrl+A") << "EditMenu" << false << "Ctrl+A";
+        QTest::newRow("Options, Escape, Ctrl+A") << "OptionsMenu" << false << "Ctrl+A";
+        QTest::newRow("Édition, Escape, click, Ctrl+A") << "EditMenu" << true << "Ctrl+A";
+        QTest::newRow("Édition, Escape, click, letter") << "EditMenu" << true << "letter";
+        QTest::newRow("Alt, click, Ctrl+A") << "" << true << "Ctrl+A";
+        QTest::newRow("Alt, click, Space") << "" << true << "Space";
+    }
+
+    void keys_actOnTheBoardAfterTheMenuBarIsLeft()
+    {
+        QFETCH(QString, menu);
+        QFETCH(bool, clic);
+        QFETCH(QString, touche);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        // A menu or a browsing left by a failure would spoil the later rows.
+        const auto fermer = qScopeGuard([this] {
+            if (QWidget* ouvert = QApplication::activePopupWidget())
+                ouvert->close();
+            if (QWidget* focus = m_w->focusWidget())
+                focus->clearFocus();
+        });
+        QVERIFY(attendreRepos());
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QWindow* fenetre = m_w->windowHandle();
+        QMenuBar* bar = w().menuBar();
+
+        if (menu.isEmpty()) {
+            QTest::keyPress(fenetre, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(fenetre, Qt::Key_Alt, Qt::AltModifier);
+            QTRY_VERIFY(bar->hasFocus());
+        } else {
+            QMenu* ouvert = bar->findChild<QMenu*>(menu);
+            QVERIFY(ouvert != nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(ouvert->menuAction()).center());
+            QTRY_VERIFY(QApplication::activePopupWidget() == ouvert);
+            QTest::keyClick(ouvert, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+            // The program's loop has its turn before the user's next step.
+            QCoreApplication::processEvents();
+            // The offscreen platform leaves the closed menu active; a desktop
+            // gives the activation back to the window.
+            w().activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == m_w.get());
+        }
+        if (clic) {
+            // Beside the cards.
+            QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+            QVERIFY(attendreRepos());
+        }
+
+        if (touche == u"Ctrl+A") {
+            const bool animations = w().OptionsAnimations()->isChecked();
+            QTest::keyClick(fenetre, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(w().OptionsAnimations()->isChecked(), !animations);
+            QTest::keyClick(fenetre, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(w().OptionsAnimations()->isChecked(), animations);
+        } else if (touche == u"Space") {
+            const bool lettres = w().OptionsVoirTouches()->isChecked();
+            QTest::keyClick(fenetre, Qt::Key_Space);
+            QCOMPARE(w().OptionsVoirTouches()->isChecked(), !lettres);
+            QTest::keyClick(fenetre, Qt::Key_Space);
+            QCOMPARE(w().OptionsVoirTouches()->isChecked(), lettres);
+        } else {
+            const auto paires = pairesSurPlateau(w());
+            QVERIFY(!paires.empty());
+            const std::vector<int> paire = paires.begin()->second;
+            for (int cellule : paire) {
+                const QString lettre = app()->CharTouches.value(cellule);
+                QCOMPARE(lettre.size(), 1);
+                QTest::keyClick(fenetre, Qt::Key(lettre.at(0).toUpper().unicode()));
+                QVERIFY(attendreRepos());
+                if (cellule == paire.front())
+                    QVERIFY(w().Jeu.recto(cellule % 8, cellule / 8));
+            }
+            // The pair found leaves the board.
+            QVERIFY(w().Jeu.caseVide(paire.front() % 8, paire.front() / 8));
+        }
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
     }
 
     // With the program's own key service, a key pressed on the main window
