@@ -1079,13 +1079,14 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
 
 namespace {
 
-// A control that opens a box at a press of Space, and leaves the key to its
-// parent once the box is answered.
-class BoxAtSpace : public QWidget
+// A control that opens a box at a press of its key, and leaves the key to
+// its parent once the box is answered.
+class BoxAtKey : public QWidget
 {
 public:
-    BoxAtSpace(std::function<void()> openBox, QWidget* parent)
+    BoxAtKey(Qt::Key key, std::function<void()> openBox, QWidget* parent)
         : QWidget(parent)
+        , m_key(key)
         , m_openBox(std::move(openBox))
     {
         setFocusPolicy(Qt::StrongFocus);
@@ -1094,12 +1095,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Space)
+        if (event->key() == m_key)
             m_openBox();
         event->ignore();
     }
 
 private:
+    Qt::Key m_key;
     std::function<void()> m_openBox;
 };
 
@@ -1107,24 +1109,30 @@ private:
 
 // A press whose handler runs a box's event loop, answered there by a second
 // press of the same key: once the box is closed, Qt delivers the first press
-// again, to the window after its shortcut override (a drop-down list makes
-// its choice at Return's override), or to the parent of a control that
-// leaves it. That old press never acts: the dialog's default button stays
-// up and Space is not held. The moments may wrap at 2^32 between the two
-// presses, as X11's do.
+// again, to the list's window and the dialog's after its shortcut override
+// (a drop-down list makes its choice at Return's override), or to the
+// parent of a control that leaves it. That old press never acts: the
+// dialog's default button stays up and Space is not held. The moments may
+// wrap at 2^32 between the two presses, as X11's do.
 void TestPlatform::keys_anOldPressDeliveredAgainNeverActs_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromTheList"); // else a control that leaves the key to the dialog
     QTest::addColumn<quint64>("momentsFrom"); // 0: the helpers' own
-    QTest::newRow("Return, a choice in a drop-down list") << int(Qt::Key_Return) << quint64(0);
-    QTest::newRow("Space, a control that leaves it to its parent") << int(Qt::Key_Space) << quint64(0);
-    QTest::newRow("Return, moments on both sides of 2^32") << int(Qt::Key_Return) << (quint64(1) << 32) - 3;
-    QTest::newRow("Space, moments on both sides of 2^32") << int(Qt::Key_Space) << (quint64(1) << 32) - 1;
+    const int ret = Qt::Key_Return;
+    const int space = Qt::Key_Space;
+    const quint64 wrap = quint64(1) << 32;
+    QTest::newRow("Return, a choice in a drop-down list") << ret << true << quint64(0);
+    QTest::newRow("Return, a control that leaves it to the dialog") << ret << false << quint64(0);
+    QTest::newRow("Space, a control that leaves it to the dialog") << space << false << quint64(0);
+    QTest::newRow("Return, a control, moments on both sides of 2^32") << ret << false << wrap - 1;
+    QTest::newRow("Space, a control, moments on both sides of 2^32") << space << false << wrap - 1;
 }
 
 void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
 {
     QFETCH(int, key);
+    QFETCH(bool, fromTheList);
     QFETCH(quint64, momentsFrom);
     platform::startKeyTracking();
     QDialog dialog;
@@ -1146,7 +1154,7 @@ void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
     auto* list = new QComboBox(&dialog);
     list->addItems({QStringLiteral("Un"), QStringLiteral("Deux")});
     QObject::connect(list, &QComboBox::activated, &dialog, openBox);
-    auto* control = new BoxAtSpace(openBox, &dialog);
+    auto* control = new BoxAtKey(Qt::Key(key), openBox, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);
     layout->addWidget(control);
@@ -1159,16 +1167,21 @@ void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
         clock.emplace(momentsFrom);
     // The key goes up inside the box, and is pressed and released afresh.
     testsupport::HeldKeyOverModal user(Qt::Key(key), {Qt::Key(key)}, testsupport::HeldKeyOverModal::Repeats::Marked, 0);
-    if (key == Qt::Key_Return) {
+    if (fromTheList) {
         list->setFocus();
         list->showPopup();
         QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        // As on X11, where the open list never takes the focus: the keys
+        // reach the dialog's window, which hands them to the list.
+        dialog.activateWindow();
+        QVERIFY(testsupport::waitUntil([&dialog] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+        QVERIFY(list->view()->isVisible());
         testsupport::platformClick(Qt::Key_Down);
         testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
         QCOMPARE(list->currentIndex(), 1);
     } else {
         control->setFocus();
-        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Space);
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key(key));
     }
     QVERIFY(user.driven);
     QVERIFY(user.answered);
