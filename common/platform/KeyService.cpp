@@ -63,13 +63,12 @@ QWindow* ownWindow(QObject* watched)
 // Right between the menus) to the menu that opened it or to the bar.
 QMenuBar* menuBarOf(QWidget* widget)
 {
-    for (QWidget* inside = widget; inside != nullptr && !inside->isWindow(); inside = inside->parentWidget()) {
+    for (QWidget* inside = widget; inside != nullptr; inside = inside->isWindow() ? nullptr : inside->parentWidget()) {
         if (auto* bar = qobject_cast<QMenuBar*>(inside))
             return bar;
     }
-    if (auto* bar = qobject_cast<QMenuBar*>(widget))
-        return bar;
-    // A menu is shown from the widgets that hold its menu action.
+    // A menu is shown from the widgets that hold its menu action. The depth
+    // is bounded, should a menu hold itself.
     auto* menu = qobject_cast<QMenu*>(widget->window());
     for (int depth = 0; menu != nullptr && depth < 16; ++depth) {
         QMenu* opener = nullptr;
@@ -212,7 +211,8 @@ private:
     // What the rule knows of one physical key.
     struct Press
     {
-        QPointer<QObject> window; // the window (windowOf) its last fresh press reached; null once hidden
+        QPointer<QObject> window; // the window (windowOf) its last fresh press reached; null once that
+                                  // window hides or the focus leaves the program
         quint64 pressedAt = 0;    // the moment of that press
         quint64 releasedAt = 0;   // the moment of its last release
     };

@@ -808,10 +808,9 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
     }
     user.then([&stage, state] {
         state->noCodes.reset();
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            stage.log << QStringLiteral("open ") + menu->title();
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
+        if (const QString menu = testsupport::openMenuTitle(); !menu.isEmpty()) {
+            stage.log << QStringLiteral("open ") + menu;
+            testsupport::closeOpenPopups();
         }
         if (stage.box.isVisible())
             stage.box.reject();
@@ -1255,8 +1254,7 @@ void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
     QObject::connect(&guard, &QTimer::timeout, &window, [&stage, &stuckAt, &driver] {
         driver.stop();
         stuckAt = stage;
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        testsupport::closeOpenPopups();
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -334,34 +333,29 @@ private slots:
         s.modalGuard.stop();
         auto* bar = qobject_cast<QMenuBar*>(w.menuWidget());
         QVERIFY(bar != nullptr);
-        const auto open = [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu != nullptr ? menu->title() : QString();
-        };
         if (byAlt) {
             testsupport::platformClick(Qt::Key_Alt);
             testsupport::platformClick(Qt::Key_Down);
         } else {
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().constFirst()).center());
         }
-        QVERIFY(testsupport::waitUntil([&open] { return open() == Loc::Menu_Fichier(); }));
+        QVERIFY(testsupport::waitUntil([] { return testsupport::openMenuTitle() == Loc::Menu_Fichier(); }));
 
         testsupport::platformClick(Qt::Key_Right);
-        QCOMPARE(open(), Loc::Menu_Edit());
+        QCOMPARE(testsupport::openMenuTitle(), Loc::Menu_Edit());
         testsupport::platformClick(Qt::Key_Left);
-        QCOMPARE(open(), Loc::Menu_Fichier());
+        QCOMPARE(testsupport::openMenuTitle(), Loc::Menu_Fichier());
         QStringList held;
         testsupport::platformKey(QEvent::KeyPress, Qt::Key_Right);
-        held << open();
+        held << testsupport::openMenuTitle();
         testsupport::platformRepeats(Qt::Key_Right, 1);
-        held << open();
+        held << testsupport::openMenuTitle();
         testsupport::unmarkedRepeats(Qt::Key_Right, 1);
-        held << open();
+        held << testsupport::openMenuTitle();
         testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Right);
         QCOMPARE(held, QStringList({ Loc::Menu_Edit(), Loc::Menu_Aide(), Loc::Menu_Fichier() }));
 
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        testsupport::closeOpenPopups();
     }
 
     // A key held since before the unsaved-changes question opened never

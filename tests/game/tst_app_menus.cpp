@@ -254,13 +254,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.menuWidget(), static_cast<QWidget*>(menu1()));
-        const auto open = [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu != nullptr ? menu->title() : QString();
-        };
         testsupport::platformClick(Qt::Key_Alt);
         testsupport::platformClick(Qt::Key_Down);
-        QVERIFY(testsupport::waitUntil([&open] { return open() == Localisation::Menu_Fichier(); }));
+        QVERIFY(testsupport::waitUntil([] { return testsupport::openMenuTitle() == Localisation::Menu_Fichier(); }));
         testsupport::platformClick(Qt::Key_Down);
         QCOMPARE(menu1()->menuNamed(QStringLiteral("FichMenu"))->activeAction(),
                  findMenuItem(menu1(), QStringLiteral("FichierChargerJeu")));
@@ -268,13 +264,12 @@ private slots:
         QStringList seen;
         for (Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right }) {
             testsupport::platformClick(key);
-            seen << open();
+            seen << testsupport::openMenuTitle();
         }
         QCOMPARE(seen, QStringList({ Localisation::Menu_FichierChargerJeu(), Localisation::Menu_Fichier(),
                                      Localisation::Menu_Aide(), Localisation::Menu_Fichier() }));
         QVERIFY(recordingApp()->handled.isEmpty());
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        testsupport::closeOpenPopups();
     }
 
     void binding_registersEachCommandOnce()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -252,6 +253,18 @@ ReleaseInNestedLoop::ReleaseInNestedLoop(Qt::Key key)
         released = true;
     });
     m_timer->start();
+}
+
+QString openMenuTitle()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr ? menu->title() : QString();
+}
+
+void closeOpenPopups()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 bool hasTheKeyboard(const QWidget* window)

@@ -96,6 +96,11 @@ private:
     QTimer* m_timer;
 };
 
+// The title of the menu open on top, or an empty string.
+QString openMenuTitle();
+// Closes the open popups (menus, drop-down lists), the last opened first.
+void closeOpenPopups();
+
 // Whether window is shown and is the window that gets the keys.
 bool hasTheKeyboard(const QWidget* window);
 
