@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -49,20 +51,57 @@ int slotOf(int qtKey)
 // The top-level window of watched, a window or a widget.
 QWindow* ownWindow(QObject* watched)
 {
+    if (watched == nullptr)
+        return nullptr;
     if (watched->isWidgetType())
         return static_cast<QWidget*>(watched)->window()->windowHandle();
     return watched->isWindowType() ? static_cast<QWindow*>(watched) : nullptr;
 }
 
-// The top-level window that a key event to watched acts in. A widget window
-// hands its keys to the open popup, as Qt's widget windows do, so a key that
-// reaches the window under an open drop-down list acts in the list's window.
-QWindow* windowOf(QObject* watched)
+// The menu bar that widget is in, or that opened the menu it is in, through
+// its parent menus: an open menu hands the keys it does not use (Left and
+// Right between the menus) to the menu that opened it or to the bar.
+QMenuBar* menuBarOf(QWidget* widget)
 {
-    QWidget* popup = QApplication::activePopupWidget();
-    if (popup != nullptr && watched->isWindowType() && watched->inherits("QWidgetWindow"))
-        return popup->windowHandle();
-    return ownWindow(watched);
+    for (QWidget* inside = widget; inside != nullptr; inside = inside->isWindow() ? nullptr : inside->parentWidget()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(inside))
+            return bar;
+    }
+    // A menu is shown from the widgets that hold its menu action. The depth
+    // is bounded, should a menu hold itself.
+    auto* menu = qobject_cast<QMenu*>(widget->window());
+    for (int depth = 0; menu != nullptr && depth < 16; ++depth) {
+        QMenu* opener = nullptr;
+        for (QObject* holder : menu->menuAction()->associatedObjects()) {
+            if (auto* bar = qobject_cast<QMenuBar*>(holder))
+                return bar;
+            if (opener == nullptr)
+                opener = qobject_cast<QMenu*>(holder);
+        }
+        menu = opener;
+    }
+    return nullptr;
+}
+
+// The window, as the user sees it, that a key event to watched acts in: the
+// top-level window of the widget it reaches, except that a menu bar and the
+// menus it opens are one window of their own. A widget window hands its keys
+// to the open popup if there is one, else to its focus widget, as Qt's
+// widget windows do: a key that reaches the window under an open drop-down
+// list acts in the list's window.
+QObject* windowOf(QObject* watched)
+{
+    QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (watched->isWindowType() && watched->inherits("QWidgetWindow")) {
+        widget = QApplication::activePopupWidget();
+        if (widget == nullptr)
+            widget = qobject_cast<QWidget*>(static_cast<QWindow*>(watched)->focusObject());
+    }
+    if (widget == nullptr)
+        return ownWindow(watched);
+    if (QMenuBar* bar = menuBarOf(widget))
+        return bar;
+    return widget->window()->windowHandle();
 }
 
 // The top-level window that a Hide event hides, if it hides one.
@@ -77,7 +116,8 @@ QWindow* hiddenWindow(QObject* watched)
 // passes on to its parent, reaches the filter again there, perhaps after a
 // modal window opened by its handler has closed: only its first delivery
 // changes the held states. The focus widget of a window and the widgets
-// that contain it get key events only that way.
+// that contain it get key events only that way, key events built by code
+// and sent to the focus widget included.
 bool passedOn(QObject* watched)
 {
     if (!watched->isWidgetType())
@@ -97,6 +137,18 @@ qint64 keyIdOf(const QKeyEvent* key)
     if (key->nativeScanCode() != 0)
         return qint64(key->nativeScanCode()) << 32;
     return key->key() == Qt::Key_Backtab ? qint64(Qt::Key_Tab) : qint64(key->key());
+}
+
+// Whether moment a comes before moment b. The platform's moments are
+// milliseconds; X11's are 32 bits wide and wrap, so two moments below 2^32
+// are compared modulo 2^32. Moments more than 2^31 ms (24 days) apart are
+// of two clocks (Qt's own, that its test functions use, and another) and
+// neither comes before the other.
+bool isBefore(quint64 a, quint64 b)
+{
+    constexpr quint64 wrap = quint64(1) << 32;
+    const quint64 gap = a < wrap && b < wrap ? quint64(quint32(b - a)) : b - a;
+    return gap != 0 && gap < wrap / 2;
 }
 
 // Follows the held keys, and lets a key's repeats and release act only in
@@ -126,7 +178,7 @@ protected:
             // A window shown again later is another window.
             if (QWindow* hidden = hiddenWindow(watched)) {
                 for (auto& [id, press] : m_presses) {
-                    if (press.window == hidden)
+                    if (press.window != nullptr && ownWindow(press.window) == hidden)
                         press.window.clear();
                 }
             }
@@ -136,7 +188,7 @@ protected:
             // release, which that window never sees: the key is up for it.
             const QWindow* blocked = ownWindow(watched);
             for (size_t slot = 0; slot < g_held.size(); ++slot) {
-                if (m_pressedIn[slot].isNull() || m_pressedIn[slot] == blocked)
+                if (m_heldIn[slot].isNull() || m_heldIn[slot] == blocked)
                     g_held[slot] = false;
             }
             break;
@@ -156,10 +208,11 @@ protected:
     }
 
 private:
-    // What is known of one physical key.
+    // What the rule knows of one physical key.
     struct Press
     {
-        QPointer<QWindow> window; // the window its last fresh press reached; null when gone
+        QPointer<QObject> window; // the window (windowOf) its last fresh press reached; null once that
+                                  // window hides or the focus leaves the program
         quint64 pressedAt = 0;    // the moment of that press
         quint64 releasedAt = 0;   // the moment of its last release
     };
@@ -177,11 +230,11 @@ private:
         if (moment == 0) {
             // Built by code: it acts where it is sent.
             if (slot >= 0 && first && type != QEvent::ShortcutOverride && !key.isAutoRepeat())
-                setHeld(slot, type == QEvent::KeyPress, windowOf(watched));
+                setHeld(slot, type == QEvent::KeyPress, ownWindow(windowOf(watched)));
             return true;
         }
         Press& press = m_presses[keyIdOf(&key)];
-        QWindow* window = windowOf(watched);
+        QObject* window = windowOf(watched);
         const bool inItsWindow = window != nullptr && press.window == window;
         if (type == QEvent::KeyRelease) {
             press.releasedAt = moment;
@@ -199,10 +252,12 @@ private:
         }
         if (moment == press.pressedAt)
             return inItsWindow; // the same press seen again
+        if (isBefore(moment, press.pressedAt) || isBefore(moment, press.releasedAt))
+            return false; // an old press, delivered after a nested event loop
         press.window = window;
         press.pressedAt = moment;
         if (slot >= 0)
-            setHeld(slot, true, window);
+            setHeld(slot, true, ownWindow(window));
         return true;
     }
 
@@ -210,13 +265,16 @@ private:
     {
         g_held[size_t(slot)] = held;
         if (held)
-            m_pressedIn[size_t(slot)] = window;
+            m_heldIn[size_t(slot)] = window;
     }
 
-    // The window each held key was last pressed in.
-    std::array<QPointer<QWindow>, 8> m_pressedIn;
-    // Every key seen, by keyIdOf().
+    // The rule's record: every key seen, by keyIdOf(). Built by code keys
+    // have none.
     std::unordered_map<qint64, Press> m_presses;
+    // Per held key, the top-level window of the press that set its state,
+    // by the platform or by code, kept until the next such press: a modal
+    // window that blocks that window clears the state.
+    std::array<QPointer<QWindow>, 8> m_heldIn;
 };
 
 class QtKeyService final : public KeyService

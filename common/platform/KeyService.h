@@ -8,21 +8,30 @@
 // startKeyTracking() installs; each program's application object calls it on
 // the main thread when it is made, so that the first key is seen. Workers may
 // ask at any time: the states are atomic. A key counts as held from a fresh
-// press anywhere in the program until its release, until a modal window
-// blocks the window it was pressed in, or until the focus leaves the program.
+// press anywhere in the program, and again at each of its repeats that act,
+// until its release, until a modal window blocks the window it was pressed
+// in, or until the focus leaves the program. A key event built by code sets
+// or clears a held state only at its first delivery, as a platform's key
+// reaches its window: one sent straight to the focus widget (or to a widget
+// that contains it) counts as handed on there, and sets none.
 //
 // The same filter holds every key to one rule, as the user sees it:
 // - a fresh press acts where it lands, as Qt gives it;
 // - its repeats and its release act only in the window its press reached:
 //   the top-level window that got its first event (the shortcut override;
-//   an open drop-down list is a window of its own). Not in a window opened
-//   since (the same dialog shown again included), not in the one that gets
-//   the focus when that window closes, not anywhere once the focus has left
-//   the program while the key was down. A box over that window that closes
-//   again gives the key back to it.
+//   an open drop-down list is a window of its own, and a menu bar with the
+//   menus it opens is one window, apart from the rest of its window). Not
+//   in a window opened since (the same dialog shown again included), not in
+//   the one that gets the focus when that window closes, not anywhere once
+//   the focus has left the program while the key was down. A box over that
+//   window that closes again gives the key back to it;
+// - a press that Qt delivers again after a newer press or release of the
+//   same key (once a box opened by its handler has closed) is never fresh:
+//   it acts nowhere.
 // A repeat is a press marked as one, or the press of an X11 pair: a release
-// and a press of the same moment. A key event of moment 0 was built by code
-// and sent to a widget: it is never a repeat and always acts.
+// and a press of the same moment. A key is its scan code, or its Qt key on a
+// platform that gives none. A key event of moment 0 was built by code and
+// sent to a widget: it is never a repeat and always acts.
 // Tests: install a double with settable values via platform::setKeys(&d);
 // nullptr restores the Qt one.
 

@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -35,6 +37,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using platform::WorkerThread;
@@ -75,6 +78,8 @@ private slots:
     void keys_boxActsOnlyOnAPressSeenSinceItOpened();
     void keys_actOnlyInTheWindowTheirPressReached_data();
     void keys_actOnlyInTheWindowTheirPressReached();
+    void keys_anOldPressDeliveredAgainNeverActs_data();
+    void keys_anOldPressDeliveredAgainNeverActs();
     void keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice_data();
     void keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice();
     void launcher_opensOnlyWebAndMailAddresses_data();
@@ -575,11 +580,15 @@ bool heldOnWorker(platform::HeldKey key)
     return worker->wait(5000) && held;
 }
 
-// A window of the program, with a field that has the focus, and the box that
-// may open over it: a default "Ok", a check box and a drop-down list. The log
-// tells what the keys did, in order: "main" for a press of the key that
-// reached the field, "box" when the box opens, "tick" when its check box
-// changes, "ok" when it is accepted, "closed" when it closes otherwise.
+// A window of the program, with a menu bar, a field that has the focus, and
+// the box that may open over it: a default "Ok", a check box and a drop-down
+// list. The bar has three menus, "Un", "Deux" and "Trois"; the first item of
+// "Deux" opens the sub-menu "Sous", and the first item of "Un" the box. The
+// log tells what the keys did, in order: "main" for a press of the key that
+// reached the field, "up" for its release there (in the rows whose log
+// mentions it), "box" when the box opens, "tick" when its check box
+// changes, "ok" when it is accepted, "closed" when it closes otherwise, and
+// the title of each menu as it opens.
 class KeyStage : public QObject
 {
 public:
@@ -594,6 +603,9 @@ public:
         }
 
     protected:
+        // Tab and Backtab reach keyPressEvent.
+        bool focusNextPrevChild(bool) override { return false; }
+
         void keyPressEvent(QKeyEvent* event) override
         {
             if (event->key() != m_stage.key)
@@ -603,23 +615,44 @@ public:
                 m_stage.openBox();
         }
 
+        void keyReleaseEvent(QKeyEvent* event) override
+        {
+            if (m_stage.logReleases && !event->isAutoRepeat()
+                && (event->key() == m_stage.key || (m_stage.key == Qt::Key_Backtab && event->key() == Qt::Key_Tab)))
+                m_stage.log << QStringLiteral("up");
+            QWidget::keyReleaseEvent(event);
+        }
+
     private:
         KeyStage& m_stage;
         int m_presses = 0;
     };
 
-    KeyStage(Qt::Key key, int boxAt, bool reopen)
+    KeyStage(Qt::Key key, int boxAt, bool reopen, bool logReleases)
         : key(key)
         , boxAt(boxAt)
         , reopen(reopen)
+        , logReleases(logReleases)
+        , bar(new QMenuBar(&main))
         , field(new Field(*this, &main))
         , box(&main)
         , ok(new QPushButton(QStringLiteral("Ok"), &box))
         , tick(new QCheckBox(QStringLiteral("Coche"), &box))
         , list(new QComboBox(&box))
     {
-        main.resize(200, 100);
-        field->resize(200, 100);
+        main.resize(300, 150);
+        auto* mainLayout = new QVBoxLayout(&main);
+        mainLayout->setMenuBar(bar);
+        mainLayout->addWidget(field);
+        QMenu* un = bar->addMenu(QStringLiteral("Un"));
+        QObject::connect(un->addAction(QStringLiteral("Boîte…")), &QAction::triggered, this, [this] { openBox(); });
+        un->addAction(QStringLiteral("Rien"));
+        QMenu* deux = bar->addMenu(QStringLiteral("Deux"));
+        deux->addMenu(QStringLiteral("Sous"))->addAction(QStringLiteral("Dedans"));
+        deux->addAction(QStringLiteral("Rien"));
+        bar->addMenu(QStringLiteral("Trois"))->addAction(QStringLiteral("Rien"));
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { log << menu->title(); });
         box.setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(&box);
         layout->addWidget(ok);
@@ -650,7 +683,9 @@ public:
     const Qt::Key key;
     const int boxAt;
     const bool reopen;
+    const bool logReleases;
     QWidget main;
+    QMenuBar* bar;
     Field* field;
     QDialog box;
     QPushButton* ok;
@@ -662,14 +697,21 @@ public:
 
 // Plays a row's steps as a user does, inside the event loop of a box that a
 // step opened. A key step waits until the box, when it is open, is the focus
-// window or shows its list, else until the window has the focus (given back
-// as a window manager does). The steps: p a fresh press of the key, r its
-// release, m a repeat as a marked pair, u one as an unmarked pair, c a press
-// and release built by code and sent to the focus widget (moment 0), d a
-// fresh Down; box opens the box, close closes it unanswered, list opens its
-// drop-down list, tick gives its check box the focus; away sends the focus
-// to another program, back brings it back. A box still open at the end is
-// closed unanswered.
+// window or shows its list, else until a menu is open or the window has the
+// focus (given back as a window manager does). The steps: p a fresh press
+// of the key, r its release, m a repeat as a marked pair, u one as an
+// unmarked pair (the key Backtab is pressed and repeated with Shift, and
+// released as Tab once Shift is up), c a press and release built by code and
+// sent to the focus widget (moment 0), q a press and release that Qt's test
+// functions send to the focus window (moments of Qt's own clock), d a fresh
+// Down, dp a fresh press of Down alone, dr+p the release of Down and a press
+// of the key at one moment, left and right a fresh Left or Right, alt a
+// fresh Alt; box opens the box, close closes it unanswered, list opens its
+// drop-down list, tick gives its check box the focus; menu opens the menu
+// "Un" with a click on the bar; away sends the focus to another program,
+// back brings it back; nocodes sends the next keys without scan codes. At the end, the menu still open is logged as
+// "open" and its title, and it is closed; a box still open is closed
+// unanswered.
 void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringList& steps)
 {
     struct State
@@ -677,6 +719,7 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
         bool inList = false;
         bool away = false;
         QPointer<QWindow> focus;
+        std::optional<testsupport::WithoutScanCodes> noCodes;
     };
     auto state = std::make_shared<State>();
     const auto ready = [&stage, state] {
@@ -686,28 +729,49 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
             return stage.list->view()->isVisible();
         if (stage.box.isVisible())
             return QGuiApplication::focusWindow() == stage.box.windowHandle();
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
+            return true;
         if (QGuiApplication::focusWindow() == nullptr)
             stage.main.activateWindow();
         return QGuiApplication::focusWindow() == stage.main.windowHandle();
     };
     const Qt::Key key = stage.key;
+    // With Shift, Tab is pressed as Backtab; Shift goes up first.
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::Key released = key == Qt::Key_Backtab ? Qt::Key_Tab : key;
+    const auto click = [](Qt::Key other) { return [other] { testsupport::platformClick(other); }; };
     for (const QString& step : steps) {
         std::function<void()> act;
         if (step == QLatin1String("p"))
-            act = [key, state] {
+            act = [key, modifiers, state] {
                 state->inList = false;
-                testsupport::platformKey(QEvent::KeyPress, key);
+                testsupport::platformKey(QEvent::KeyPress, key, modifiers);
             };
         else if (step == QLatin1String("r"))
-            act = [key] { testsupport::platformKey(QEvent::KeyRelease, key); };
+            act = [released] { testsupport::platformKey(QEvent::KeyRelease, released); };
         else if (step == QLatin1String("m"))
-            act = [key] { testsupport::platformRepeats(key, 1); };
+            act = [key, modifiers] { testsupport::platformRepeats(key, 1, modifiers); };
         else if (step == QLatin1String("u"))
-            act = [key] { testsupport::unmarkedRepeats(key, 1); };
+            act = [key, modifiers] { testsupport::unmarkedRepeats(key, 1, modifiers); };
         else if (step == QLatin1String("c"))
             act = [key] { QTest::keyClick(QApplication::focusWidget(), key); };
+        else if (step == QLatin1String("q"))
+            act = [key] { QTest::keyClick(QGuiApplication::focusWindow(), key); };
         else if (step == QLatin1String("d"))
-            act = [] { testsupport::platformClick(Qt::Key_Down); };
+            act = click(Qt::Key_Down);
+        else if (step == QLatin1String("dp"))
+            act = [] { testsupport::platformKey(QEvent::KeyPress, Qt::Key_Down); };
+        else if (step == QLatin1String("dr+p"))
+            act = [key] {
+                testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Down);
+                testsupport::platformKeyOfTheSameMoment(QEvent::KeyPress, key);
+            };
+        else if (step == QLatin1String("left"))
+            act = click(Qt::Key_Left);
+        else if (step == QLatin1String("right"))
+            act = click(Qt::Key_Right);
+        else if (step == QLatin1String("alt"))
+            act = [] { testsupport::platformClick(Qt::Key_Alt); };
         else if (step == QLatin1String("box"))
             act = [&stage] { stage.openBox(); };
         else if (step == QLatin1String("close"))
@@ -720,6 +784,13 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
             };
         else if (step == QLatin1String("tick"))
             act = [&stage] { stage.tick->setFocus(); };
+        else if (step == QLatin1String("menu"))
+            act = [&stage] {
+                const QRect title = stage.bar->actionGeometry(stage.bar->actions().constFirst());
+                QTest::mouseClick(stage.bar, Qt::LeftButton, Qt::NoModifier, title.center());
+            };
+        else if (step == QLatin1String("nocodes"))
+            act = [state] { state->noCodes.emplace(); };
         else if (step == QLatin1String("away"))
             act = [state] {
                 state->away = true;
@@ -732,9 +803,15 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
                 testsupport::focusComesBack(state->focus);
             };
         QVERIFY2(act, qPrintable(step));
-        user.then(step == QLatin1String("back") ? std::function<bool()>([] { return true; }) : ready, act);
+        const bool atOnce = step == QLatin1String("back") || step == QLatin1String("nocodes");
+        user.then(atOnce ? std::function<bool()>([] { return true; }) : ready, act);
     }
-    user.then([&stage] {
+    user.then([&stage, state] {
+        state->noCodes.reset();
+        if (const QString menu = testsupport::openMenuTitle(); !menu.isEmpty()) {
+            stage.log << QStringLiteral("open ") + menu;
+            testsupport::closeOpenPopups();
+        }
         if (stage.box.isVisible())
             stage.box.reject();
     });
@@ -774,6 +851,19 @@ void TestPlatform::keys_eventFilterFollowsHeldKeys()
         QTest::keyRelease(&window, qtKey);
         QVERIFY(!platform::keys().isHeld(held));
     }
+
+    // Keys down when the focus leaves the program are up for it: their
+    // releases go to the other program.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    testsupport::platformKey(QEvent::KeyPress, Qt::Key_Space);
+    testsupport::platformKey(QEvent::KeyPress, Qt::Key_Left);
+    QVERIFY(platform::keys().isHeld(platform::HeldKey::Space));
+    QVERIFY(platform::keys().isHeld(platform::HeldKey::Left));
+    testsupport::focusLeavesTheProgram();
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Left));
+    QVERIFY(!heldOnWorker(platform::HeldKey::Space));
+    testsupport::focusComesBack(window.windowHandle());
 }
 
 // A modal window takes the releases of the keys held in the windows it
@@ -906,6 +996,8 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
     const int ret = Qt::Key_Return;
     const int space = Qt::Key_Space;
     const int esc = Qt::Key_Escape;
+    const int backtab = Qt::Key_Backtab;
+    const int right = Qt::Key_Right;
     QTest::newRow("marked repeats act in the press's window") << ret << 0 << false << "p m m r" << "main main main";
     QTest::newRow("unmarked repeats act in the press's window") << ret << 0 << false << "p u u r" << "main main main";
     QTest::newRow("box opened by the press, marked repeats") << ret << 1 << false << "p m m r p r" << "main box ok";
@@ -931,7 +1023,33 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
     QTest::newRow("Escape: the window that gets the focus") << esc << 0 << false << "box p m u r" << "box closed";
     QTest::newRow("a box that closes gives the key back") << ret << 0 << false << "p box m u close m u r"
                                                            << "main box closed main main";
-    QTest::newRow("keys built by code act where they are sent") << ret << 1 << false << "p c" << "main box ok";
+    QTest::newRow("keys built by code act where they are sent, then in a box over that window")
+        << ret << 0 << false << "c box c" << "main box ok";
+    // The physical key: X11 gives each key its scan code, and one key may
+    // change its Qt key (Shift+Tab is pressed as Backtab); a platform
+    // without scan codes gives Qt keys alone.
+    QTest::newRow("a release and another key's press at one moment")
+        << ret << 0 << false << "dp box dr+p r" << "box ok";
+    QTest::newRow("a release and another key's press at one moment, without scan codes")
+        << ret << 0 << false << "nocodes dp box dr+p r" << "box ok";
+    QTest::newRow("Shift+Tab pressed as Backtab, released as Tab")
+        << backtab << 0 << false << "p u r" << "main up main up";
+    QTest::newRow("Shift+Tab pressed as Backtab, released as Tab, without scan codes")
+        << backtab << 0 << false << "nocodes p u r" << "main up main up";
+    QTest::newRow("a press of Qt's own clock after the platform's")
+        << ret << 0 << false << "nocodes p r q" << "main main";
+    // A menu bar and the menus it opens are one window: an open menu hands
+    // Left and Right to the bar, or to the menu that opened it.
+    QTest::newRow("Right and Left between the menus, opened by a click")
+        << right << 0 << false << "menu p r left" << "Un Deux Un open Un";
+    QTest::newRow("Right and Left between the menus, opened by Alt then Down")
+        << right << 0 << false << "alt d p r left" << "Un Deux Un open Un";
+    QTest::newRow("Right opens a sub-menu, Left closes it, Left again moves back")
+        << right << 0 << false << "alt d p r p r left left" << "Un Deux Sous Un open Un";
+    QTest::newRow("Right held moves on through the menus")
+        << right << 0 << false << "menu p m u m r" << "Un Deux Sous Trois Un open Un";
+    QTest::newRow("Return held on a menu item never answers the box it opens")
+        << ret << 0 << false << "menu d p m u r p r" << "Un box ok";
 }
 
 void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
@@ -942,7 +1060,7 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
     QFETCH(QString, steps);
     QFETCH(QString, log);
     platform::startKeyTracking();
-    KeyStage stage(Qt::Key(key), boxAt, reopen);
+    KeyStage stage(Qt::Key(key), boxAt, reopen, log.split(u' ').contains(QLatin1String("up")));
     stage.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&stage.main));
     stage.field->setFocus();
@@ -956,6 +1074,120 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
         QCOMPARE(stage.list->currentIndex(), 0);
     else
         QCOMPARE(stage.list->currentIndex(), 1);
+}
+
+namespace {
+
+// A control that opens a box at a press of its key, and leaves the key to
+// its parent once the box is answered.
+class BoxAtKey : public QWidget
+{
+public:
+    BoxAtKey(Qt::Key key, std::function<void()> openBox, QWidget* parent)
+        : QWidget(parent)
+        , m_key(key)
+        , m_openBox(std::move(openBox))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == m_key)
+            m_openBox();
+        event->ignore();
+    }
+
+private:
+    Qt::Key m_key;
+    std::function<void()> m_openBox;
+};
+
+} // namespace
+
+// A press whose handler runs a box's event loop, answered there by a second
+// press of the same key: once the box is closed, Qt delivers the first press
+// again, to the list's window and the dialog's after its shortcut override
+// (a drop-down list makes its choice at Return's override), or to the
+// parent of a control that leaves it. That old press never acts: the
+// dialog's default button stays up and Space is not held. The moments may
+// wrap at 2^32 between the two presses, as X11's do.
+void TestPlatform::keys_anOldPressDeliveredAgainNeverActs_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromTheList"); // else a control that leaves the key to the dialog
+    QTest::addColumn<quint64>("momentsFrom"); // 0: the helpers' own
+    const int ret = Qt::Key_Return;
+    const int space = Qt::Key_Space;
+    const quint64 wrap = quint64(1) << 32;
+    QTest::newRow("Return, a choice in a drop-down list") << ret << true << quint64(0);
+    QTest::newRow("Return, a control that leaves it to the dialog") << ret << false << quint64(0);
+    QTest::newRow("Space, a control that leaves it to the dialog") << space << false << quint64(0);
+    QTest::newRow("Return, a control, moments on both sides of 2^32") << ret << false << wrap - 1;
+    QTest::newRow("Space, a control, moments on both sides of 2^32") << space << false << wrap - 1;
+}
+
+void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
+{
+    QFETCH(int, key);
+    QFETCH(bool, fromTheList);
+    QFETCH(quint64, momentsFrom);
+    platform::startKeyTracking();
+    QDialog dialog;
+    auto* ok = new QPushButton(QStringLiteral("Ok"), &dialog);
+    ok->setDefault(true);
+    int okClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&okClicks] { ++okClicks; });
+    int answered = 0;
+    const auto openBox = [&dialog, &answered] {
+        QDialog box(&dialog);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* yes = new QPushButton(QStringLiteral("Oui"), &box);
+        yes->setDefault(true);
+        QObject::connect(yes, &QPushButton::clicked, &box, &QDialog::accept);
+        yes->setFocus();
+        if (box.exec() == QDialog::Accepted)
+            ++answered;
+    };
+    auto* list = new QComboBox(&dialog);
+    list->addItems({QStringLiteral("Un"), QStringLiteral("Deux")});
+    QObject::connect(list, &QComboBox::activated, &dialog, openBox);
+    auto* control = new BoxAtKey(Qt::Key(key), openBox, &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(control);
+    layout->addWidget(ok);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    std::optional<testsupport::MomentsFrom> clock;
+    if (momentsFrom != 0)
+        clock.emplace(momentsFrom);
+    // The key goes up inside the box, and is pressed and released afresh.
+    testsupport::HeldKeyOverModal user(Qt::Key(key), {Qt::Key(key)}, testsupport::HeldKeyOverModal::Repeats::Marked, 0);
+    if (fromTheList) {
+        list->setFocus();
+        list->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        // As on X11, where the open list never takes the focus: the keys
+        // reach the dialog's window, which hands them to the list.
+        dialog.activateWindow();
+        QVERIFY(testsupport::waitUntil([&dialog] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+        QVERIFY(list->view()->isVisible());
+        testsupport::platformClick(Qt::Key_Down);
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Return);
+        QCOMPARE(list->currentIndex(), 1);
+    } else {
+        control->setFocus();
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key(key));
+    }
+    QVERIFY(user.driven);
+    QVERIFY(user.answered);
+    QCOMPARE(answered, 1);
+    QCOMPARE(okClicks, 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!platform::keys().isHeld(platform::HeldKey::Space));
 }
 
 // The folder dialog's "look in" list, a folder chosen by Return held a
@@ -990,7 +1222,8 @@ void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
             return;
         if (stage == 0 && QGuiApplication::focusWindow() == dialog->windowHandle()) {
             lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
-            QVERIFY(lookIn != nullptr);
+            if (lookIn == nullptr)
+                return;
             lookIn->setFocus();
             lookIn->showPopup();
             stage = 1;
@@ -1012,10 +1245,26 @@ void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
         }
     });
     driver.start();
+    // A stage that never comes (the dialog never gets the focus, it has no
+    // "look in" list) ends the dialog after ten times what a quiet machine
+    // needs, and the stage it was stuck at is recorded.
+    int stuckAt = -1;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &window, [&stage, &stuckAt, &driver] {
+        driver.stop();
+        stuckAt = stage;
+        testsupport::closeOpenPopups();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(10000);
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogKind::SelectFolder;
     request.startFolder = QDir(dir.path()).filePath(QStringLiteral("sous"));
     const std::optional<QString> chosen = platform::dialogs().fileDialog(request, &window);
+    guard.stop();
+    QCOMPARE(stuckAt, -1);
     QCOMPARE(stage, 3);
     QVERIFY(openAfterHold);
     QVERIFY(!chosen.has_value());

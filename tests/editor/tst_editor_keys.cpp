@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
@@ -286,6 +287,75 @@ private slots:
         QCOMPARE(TestAccess::elt(w, false).fileName(), file2);
         QCOMPARE(nameOf(w.focusWidget()), nameOf(w.CanvC1()));
         QCOMPARE(s.modalWindows, 0);
+    }
+
+    // An arrow held on card 1 moves its picture at each repeat, the unmarked
+    // ones too, as Qt gives them when they reach it late: the release of
+    // each pair leaves the arrow held for the pair's press. Its release
+    // lets it go.
+    void heldArrow_movesCard1sPictureAtEveryRepeat()
+    {
+        Shown s(true);
+        WinMain& w = s.w;
+        QTest::mouseClick(w.CanvC1(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 71));
+        QCOMPARE(w.focusWidget(), w.CanvC1());
+        const QPoint start = TestAccess::centre1(w);
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Right);
+        QCOMPARE(TestAccess::centre1(w), start + QPoint(1, 0));
+        for (int repeat = 1; repeat <= 3; ++repeat) {
+            testsupport::unmarkedRepeats(Qt::Key_Right, 1);
+            QVERIFY(platform::keys().isHeld(platform::HeldKey::Right));
+            QCOMPARE(TestAccess::centre1(w), start + QPoint(1 + repeat, 0));
+        }
+        testsupport::platformRepeats(Qt::Key_Right, 1);
+        QCOMPARE(TestAccess::centre1(w), start + QPoint(5, 0));
+        testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Right);
+        QVERIFY(!platform::keys().isHeld(platform::HeldKey::Right));
+        QCOMPARE(s.modalWindows, 0);
+    }
+
+    // The menu bar and its menus are one window for the keys, as in any Qt
+    // program: with "Fichier" open, by a click or by Alt then Down, Right
+    // opens "Édition" and Left comes back; Right held moves on through the
+    // menus, round the bar.
+    void menus_leftAndRightMoveBetweenTheOpenMenus_data()
+    {
+        QTest::addColumn<bool>("byAlt");
+        QTest::newRow("opened by a click") << false;
+        QTest::newRow("opened by Alt then Down") << true;
+    }
+
+    void menus_leftAndRightMoveBetweenTheOpenMenus()
+    {
+        QFETCH(bool, byAlt);
+        Shown s;
+        WinMain& w = s.w;
+        s.modalGuard.stop();
+        auto* bar = qobject_cast<QMenuBar*>(w.menuWidget());
+        QVERIFY(bar != nullptr);
+        if (byAlt) {
+            testsupport::platformClick(Qt::Key_Alt);
+            testsupport::platformClick(Qt::Key_Down);
+        } else {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().constFirst()).center());
+        }
+        QVERIFY(testsupport::waitUntil([] { return testsupport::openMenuTitle() == Loc::Menu_Fichier(); }));
+
+        testsupport::platformClick(Qt::Key_Right);
+        QCOMPARE(testsupport::openMenuTitle(), Loc::Menu_Edit());
+        testsupport::platformClick(Qt::Key_Left);
+        QCOMPARE(testsupport::openMenuTitle(), Loc::Menu_Fichier());
+        QStringList held;
+        testsupport::platformKey(QEvent::KeyPress, Qt::Key_Right);
+        held << testsupport::openMenuTitle();
+        testsupport::platformRepeats(Qt::Key_Right, 1);
+        held << testsupport::openMenuTitle();
+        testsupport::unmarkedRepeats(Qt::Key_Right, 1);
+        held << testsupport::openMenuTitle();
+        testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Right);
+        QCOMPARE(held, QStringList({ Loc::Menu_Edit(), Loc::Menu_Aide(), Loc::Menu_Fichier() }));
+
+        testsupport::closeOpenPopups();
     }
 
     // A key held since before the unsaved-changes question opened never

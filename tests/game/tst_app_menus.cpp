@@ -7,6 +7,9 @@
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "HeldKeys.h"
+#include "Localisation.h"
+#include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -239,6 +242,34 @@ private slots:
         FenetreScores()->setChecked(false);
         layout->setMenuBar(nullptr);
         menu1()->setParent(nullptr);
+    }
+
+    // The menu bar and its menus are one window for the keys, as in any Qt
+    // program: in "Fichier" opened by Alt then Down, Right on "Charger un
+    // jeu…" opens its sub-menu, Left closes it, Left again opens the menu
+    // before ("Aide", round the bar), and Right comes back to "Fichier".
+    void bar_leftAndRightMoveBetweenTheOpenMenus()
+    {
+        WinMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.menuWidget(), static_cast<QWidget*>(menu1()));
+        testsupport::platformClick(Qt::Key_Alt);
+        testsupport::platformClick(Qt::Key_Down);
+        QVERIFY(testsupport::waitUntil([] { return testsupport::openMenuTitle() == Localisation::Menu_Fichier(); }));
+        testsupport::platformClick(Qt::Key_Down);
+        QCOMPARE(menu1()->menuNamed(QStringLiteral("FichMenu"))->activeAction(),
+                 findMenuItem(menu1(), QStringLiteral("FichierChargerJeu")));
+
+        QStringList seen;
+        for (Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right }) {
+            testsupport::platformClick(key);
+            seen << testsupport::openMenuTitle();
+        }
+        QCOMPARE(seen, QStringList({ Localisation::Menu_FichierChargerJeu(), Localisation::Menu_Fichier(),
+                                     Localisation::Menu_Aide(), Localisation::Menu_Fichier() }));
+        QVERIFY(recordingApp()->handled.isEmpty());
+        testsupport::closeOpenPopups();
     }
 
     void binding_registersEachCommandOnce()

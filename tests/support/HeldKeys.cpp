@@ -6,11 +6,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <cstring>
 
 namespace testsupport {
 
@@ -38,50 +41,181 @@ QString textOf(Qt::Key key)
 // moved on for every fresh event, as a hand never presses within a
 // millisecond of a release.
 quint64 g_moment = quint64(1) << 40;
+// Whether the moments wrap at 2^32, as X11's do.
+bool g_wraps = false;
+bool g_withScanCodes = true;
+
+// The moment of the next fresh event. A wrapped clock skips 0, the moment of
+// keys built by code.
+quint64 freshMoment()
+{
+    ++g_moment;
+    if (g_wraps && g_moment >= (quint64(1) << 32))
+        g_moment = 1;
+    return g_moment;
+}
+
+// What X11 gives with a key: its scan code (a keycode of the standard
+// keyboard) and its keysym, without Shift.
+struct NativeKey
+{
+    quint32 scanCode;
+    quint32 keysym;
+};
+
+NativeKey nativeKeyOf(Qt::Key key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        // The rows of letters of a standard keyboard.
+        static const char* const rows[] = { "qwertyuiop", "asdfghjkl", "zxcvbnm" };
+        static const quint32 firstCodes[] = { 24, 38, 52 };
+        const char letter = char('a' + (key - Qt::Key_A));
+        for (int row = 0; row < 3; ++row) {
+            if (const char* at = std::strchr(rows[row], letter))
+                return { firstCodes[row] + quint32(at - rows[row]), quint32(letter) };
+        }
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_9)
+        return { 10 + quint32(key - Qt::Key_1), quint32(key) };
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F10)
+        return { 67 + quint32(key - Qt::Key_F1), 0xffbe + quint32(key - Qt::Key_F1) };
+    switch (key) {
+    case Qt::Key_0: return { 19, 0x30 };
+    case Qt::Key_Escape: return { 9, 0xff1b };
+    case Qt::Key_Backspace: return { 22, 0xff08 };
+    case Qt::Key_Tab: return { 23, 0xff09 };
+    case Qt::Key_Backtab: return { 23, 0xfe20 };
+    case Qt::Key_Return: return { 36, 0xff0d };
+    case Qt::Key_Control: return { 37, 0xffe3 };
+    case Qt::Key_Shift: return { 50, 0xffe1 };
+    case Qt::Key_Alt: return { 64, 0xffe9 };
+    case Qt::Key_Space: return { 65, 0x20 };
+    case Qt::Key_Enter: return { 104, 0xff8d };
+    case Qt::Key_Home: return { 110, 0xff50 };
+    case Qt::Key_Up: return { 111, 0xff52 };
+    case Qt::Key_PageUp: return { 112, 0xff55 };
+    case Qt::Key_Left: return { 113, 0xff51 };
+    case Qt::Key_Right: return { 114, 0xff53 };
+    case Qt::Key_End: return { 115, 0xff57 };
+    case Qt::Key_Down: return { 116, 0xff54 };
+    case Qt::Key_PageDown: return { 117, 0xff56 };
+    case Qt::Key_Delete: return { 119, 0xffff };
+    default:
+        qFatal("no scan code for the key %x: add it to nativeKeyOf", unsigned(key));
+    }
+}
+
+// X11's modifier state: Shift, Lock, Control, Mod1 (Alt), ..., Mod4 (Meta).
+quint32 nativeModifiersOf(Qt::KeyboardModifiers modifiers)
+{
+    quint32 state = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        state |= 1;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        state |= 4;
+    if (modifiers.testFlag(Qt::AltModifier))
+        state |= 8;
+    if (modifiers.testFlag(Qt::MetaModifier))
+        state |= 64;
+    return state;
+}
 
 // One key event to the focus window, through the window-system interface as
-// a platform plugin sends it: a press goes first as its shortcut override,
-// then, unless that was taken, as its KeyPress; a window that a modal window
-// blocks gets neither.
-void sendKey(QEvent::Type type, Qt::Key key, bool autoRepeat, quint64 moment)
+// a platform plugin sends it, with its scan code, keysym and modifier state:
+// a press goes first as its shortcut override, then, unless that was taken,
+// as its KeyPress; a window that a modal window blocks gets neither.
+void sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat, quint64 moment)
 {
     // Without a focus window (a window just closed, the next not yet
-    // active) the key goes nowhere.
+    // active) the key goes nowhere, unless a popup is open: it keeps the
+    // keyboard (X11 grabs it for the popup), even where a sub-menu that
+    // closed took the focus window with it.
     QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr && QApplication::activePopupWidget() != nullptr)
+        window = QApplication::activePopupWidget()->windowHandle();
     if (window == nullptr)
         return;
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, ulong(moment), type, key, Qt::NoModifier, textOf(key), autoRepeat);
+    // X11 gives the modifier state before the event: a modifier key's own
+    // flag is off at its press and on at its release.
+    const Qt::KeyboardModifier own = key == Qt::Key_Shift ? Qt::ShiftModifier
+        : key == Qt::Key_Control                          ? Qt::ControlModifier
+        : key == Qt::Key_Alt                              ? Qt::AltModifier
+                                                          : Qt::NoModifier;
+    modifiers.setFlag(own, type == QEvent::KeyRelease && own != Qt::NoModifier);
+    const NativeKey native = g_withScanCodes ? nativeKeyOf(key) : NativeKey { 0, 0 };
+    QString text = textOf(key);
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        text = text.toUpper();
+    // Delivered at once, as the platform's own events are by the time they
+    // reach the application's filters.
+    QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
+    QWindowSystemInterface::handleExtendedKeyEvent(window, ulong(moment), type, key, modifiers, native.scanCode,
+                                                   native.keysym, g_withScanCodes ? nativeModifiersOf(modifiers) : 0,
+                                                   text, autoRepeat);
+    QWindowSystemInterface::setSynchronousWindowSystemEvents(false);
 }
 
 } // namespace
 
-void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
+WithoutScanCodes::WithoutScanCodes()
 {
-    sendKey(type, key, autoRepeat, ++g_moment);
+    g_withScanCodes = false;
 }
 
-void platformRepeats(Qt::Key key, int count)
+WithoutScanCodes::~WithoutScanCodes()
+{
+    g_withScanCodes = true;
+}
+
+MomentsFrom::MomentsFrom(quint64 moment)
+    : m_kept(g_moment)
+{
+    g_moment = moment - 1;
+    g_wraps = moment < (quint64(1) << 32);
+}
+
+MomentsFrom::~MomentsFrom()
+{
+    g_moment = m_kept;
+    g_wraps = false;
+}
+
+void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
+{
+    platformKey(type, key, Qt::NoModifier, autoRepeat);
+}
+
+void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    sendKey(type, key, modifiers, autoRepeat, freshMoment());
+}
+
+void platformKeyOfTheSameMoment(QEvent::Type type, Qt::Key key)
+{
+    sendKey(type, key, Qt::NoModifier, false, g_moment);
+}
+
+void platformRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers)
 {
     for (int i = 0; i < count; ++i) {
-        ++g_moment;
-        sendKey(QEvent::KeyRelease, key, true, g_moment);
-        sendKey(QEvent::KeyPress, key, true, g_moment);
+        freshMoment();
+        sendKey(QEvent::KeyRelease, key, modifiers, true, g_moment);
+        sendKey(QEvent::KeyPress, key, modifiers, true, g_moment);
     }
 }
 
-void platformClick(Qt::Key key)
+void platformClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    platformKey(QEvent::KeyPress, key);
-    platformKey(QEvent::KeyRelease, key);
+    platformKey(QEvent::KeyPress, key, modifiers);
+    platformKey(QEvent::KeyRelease, key, modifiers);
 }
 
-void unmarkedRepeats(Qt::Key key, int count)
+void unmarkedRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers)
 {
     for (int i = 0; i < count; ++i) {
-        ++g_moment;
-        sendKey(QEvent::KeyRelease, key, false, g_moment);
-        sendKey(QEvent::KeyPress, key, false, g_moment);
+        freshMoment();
+        sendKey(QEvent::KeyRelease, key, modifiers, false, g_moment);
+        sendKey(QEvent::KeyPress, key, modifiers, false, g_moment);
     }
 }
 
@@ -119,6 +253,18 @@ ReleaseInNestedLoop::ReleaseInNestedLoop(Qt::Key key)
         released = true;
     });
     m_timer->start();
+}
+
+QString openMenuTitle()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr ? menu->title() : QString();
+}
+
+void closeOpenPopups()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 bool hasTheKeyboard(const QWidget* window)

@@ -4,13 +4,18 @@
 // modal window opens.
 //
 // platformKey() gives one key event to the window that has the focus the way
-// a platform plugin does, through the window-system interface: a press goes
-// first as its shortcut override (to the shortcuts, the application's event
-// filters, then the window's widgets), then as its KeyPress of the same
-// moment. Each fresh event has a moment of its own. On X11 a held key
-// repeats as a release and a press of one moment, both marked autorepeat;
+// the X11 platform plugin does, through the window-system interface: with
+// the key's scan code, keysym and modifier state, a press first as its
+// shortcut override (to the shortcuts, the application's event filters,
+// then the window's widgets), then as its KeyPress of the same moment. Each
+// fresh event has a moment of its own. On X11 a held key repeats as a
+// release and a press of one moment, both marked autorepeat;
 // platformRepeats() sends such pairs, unmarkedRepeats() the same pairs as Qt
-// gives them when the repeat's press reaches it late: marked neither.
+// gives them when the repeat's press reaches it late: marked neither. With
+// Shift, Tab is pressed as Backtab; once Shift is up it is released as Tab.
+// modifiers are the modifier keys held; as on X11, the state sent is the one
+// before the event, so a modifier key (Alt) has its own flag off at its press
+// and on at its release.
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -28,10 +33,39 @@
 namespace testsupport {
 
 void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);
-void platformRepeats(Qt::Key key, int count);
+void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+// A key event of the moment of the last one sent: another key's press that
+// comes with a release, as X11 may give them.
+void platformKeyOfTheSameMoment(QEvent::Type type, Qt::Key key);
+void platformRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A fresh press and release.
-void platformClick(Qt::Key key);
-void unmarkedRepeats(Qt::Key key, int count);
+void platformClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void unmarkedRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// While it lives, the helpers send keys without scan code, keysym or
+// modifier state, as a platform that gives none.
+class WithoutScanCodes
+{
+public:
+    WithoutScanCodes();
+    ~WithoutScanCodes();
+    WithoutScanCodes(const WithoutScanCodes&) = delete;
+    WithoutScanCodes& operator=(const WithoutScanCodes&) = delete;
+};
+
+// While it lives, the helpers' moments go on from moment; below 2^32 they
+// wrap there as X11's do. Then they go on from where they were.
+class MomentsFrom
+{
+public:
+    explicit MomentsFrom(quint64 moment);
+    ~MomentsFrom();
+    MomentsFrom(const MomentsFrom&) = delete;
+    MomentsFrom& operator=(const MomentsFrom&) = delete;
+
+private:
+    quint64 m_kept;
+};
 // The focus goes to another program, and comes back to window, as the
 // platform tells it.
 void focusLeavesTheProgram();
@@ -61,6 +95,11 @@ private:
     int m_level;
     QTimer* m_timer;
 };
+
+// The title of the menu open on top, or an empty string.
+QString openMenuTitle();
+// Closes the open popups (menus, drop-down lists), the last opened first.
+void closeOpenPopups();
 
 // Whether window is shown and is the window that gets the keys.
 bool hasTheKeyboard(const QWidget* window);
