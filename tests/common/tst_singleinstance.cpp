@@ -450,7 +450,8 @@ private slots:
         });
 
         Program waiting(program, folders.environment());
-        QVERIFY(testsupport::waitUntil([&] { return attempts >= 1; }, kBoundMs));
+        // Asked again after a dropped connection: it waits for the lock.
+        QVERIFY(testsupport::waitUntil([&] { return attempts >= 2; }, kBoundMs));
         QVERIFY(waiting.isRunning());
         QVERIFY(QFileInfo(folders.leftover()).isDir());
         closing.reset();
