@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -120,6 +121,21 @@ void serveChannel(const QStringList& paths, const QString& programName)
     boucle.exec();
 }
 
+// A lock file that names no process although its maker wrote it at once:
+// what a power cut leaves of a lock whose content never reached the disk.
+// Nothing holds it, and it would keep every start out.
+bool holdsNoOwner(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false;
+    const QFileInfo info(lock.fileName());
+    return info.isFile() && !info.isSymLink()
+        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > timings::kForwardAnswerMs;
+}
+
 // Asks the program listening at one of paths to come forward: true when it
 // answered so before the deadline.
 bool askToComeForward(const QStringList& paths, const QDeadlineTimer& deadline)
@@ -170,7 +186,7 @@ QStringList SingleInstance::channelPaths(const QString& programName, const QStri
 
 SingleInstance::Start SingleInstance::start(const QString& folder)
 {
-    if (folder.isEmpty() || !common::isFolderEntry(folder))
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return Start::Run;
     const QString folderPath = QFileInfo(folder).absoluteFilePath();
     m_lock = std::make_unique<QLockFile>(common::EntryFolder(folderPath).filePath(m_name + QStringLiteral(".lock")));
@@ -192,6 +208,8 @@ SingleInstance::Start SingleInstance::start(const QString& folder)
             m_lock.reset();
             return Start::Run;
         }
+        if (holdsNoOwner(*m_lock) && m_lock->removeStaleLockFile())
+            continue;
         if (deadline.hasExpired())
             return Start::NoAnswer;
         QThread::msleep(timings::kForwardStepMs);

@@ -12,7 +12,8 @@
 // App::run returns exitStatus(result) at once.
 //
 // How: a lock file "<program>.lock" in the folder, held for the program's
-// life (a lock left by a killed program is taken over: its process is gone),
+// life (a lock left by a killed program is taken over: its process is gone;
+// so is one that a power cut left empty),
 // and a local socket "<program>-<key>.socket" in $XDG_RUNTIME_DIR when that
 // is the user's own, else "<program>.socket" in the folder, owner-only. The
 // running program answers on a thread of its own, so that a busy main

@@ -403,6 +403,27 @@ private slots:
         QVERIFY(next.isRunning());
     }
 
+    // A power cut can leave the lock file empty (its content never reached
+    // the disk): it names no process, and the next start takes it over.
+    void emptyLockFromAPowerCut_nextStartRuns()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(testsupport::writeFile(folders.lockFile(), QByteArray()));
+        QFile lock(folders.lockFile());
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+        QVERIFY(QDir().mkpath(folders.leftover()));
+
+        Program next(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(next, folders));
+        qint64 pid = 0;
+        QString host, app;
+        QVERIFY(QLockFile(folders.lockFile()).getLockInfo(&pid, &host, &app));
+        QCOMPARE(pid, next.process().processId());
+    }
+
     void twoStartsAtOnce_exactlyOneRuns_data() { programColumn(); }
     void twoStartsAtOnce_exactlyOneRuns()
     {
