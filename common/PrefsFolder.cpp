@@ -55,7 +55,7 @@ bool holdsPrefs(const QString& folder, const QString& prefsFileName)
 
 } // namespace
 
-QString resolvePrefsFolder(const PrefsFolderRule& rule)
+QString makePrefsFolder(const PrefsFolderRule& rule)
 {
     const QString beside = QDir(rule.programFolder).filePath(rule.besideName);
     if (rule.configBase.isEmpty() || !makeOwnerOnly(rule.configBase) || !existe(rule.configBase)) {
@@ -66,7 +66,14 @@ QString resolvePrefsFolder(const PrefsFolderRule& rule)
     const QString folder = QDir(rule.configBase).filePath(rule.name);
     if (!QFileInfo::exists(folder))
         QDir().mkdir(folder, kOwnerOnly);
-    if (QFileInfo(folder).isDir() && !holdsPrefs(folder, rule.prefsFileName)
+    return folder;
+}
+
+QString resolvePrefsFolder(const PrefsFolderRule& rule)
+{
+    const QString folder = makePrefsFolder(rule);
+    const QString beside = QDir(rule.programFolder).filePath(rule.besideName);
+    if (folder != beside && QFileInfo(folder).isDir() && !holdsPrefs(folder, rule.prefsFileName)
         && holdsPrefs(beside, rule.prefsFileName))
         carryOver(beside, folder);
     return folder;

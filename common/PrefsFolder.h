@@ -32,4 +32,9 @@ struct PrefsFolderRule
 // may not when it could not be made.
 QString resolvePrefsFolder(const PrefsFolderRule& rule);
 
+// The folder by the same rule, made when missing as above, but nothing
+// carried over or written in it: what the start's once-per-user check
+// locks before anything of the user's is read.
+QString makePrefsFolder(const PrefsFolderRule& rule);
+
 } // namespace common

@@ -64,4 +64,11 @@ inline constexpr qint64 kHttpMaxBodyBytes = 64 * 1024;
 inline constexpr int kUpdateAnswerMs = 1;
 inline constexpr int kUpdateRetryMs = 1000;
 
+// A later start of a program waits at most this long for the running one
+// to answer (or to end, when it is quitting), looking again every
+// kForwardStepMs; the running one drops a connection that sends nothing
+// within the same bound.
+inline constexpr int kForwardAnswerMs = 5000;
+inline constexpr int kForwardStepMs = 20;
+
 } // namespace platform::timings

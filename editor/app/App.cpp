@@ -15,6 +15,7 @@
 #include "GameRef.h"
 #include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
+#include "platform/SingleInstance.h"
 #include "ui/AppShell.h"
 #include "ui/MenuKit.h"
 #include "ui/WinInfos.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace bdxcreator {
@@ -65,7 +67,16 @@ App::~App()
 int App::run(int argc, char** argv)
 {
     FileTypes::_InitFileTypes();
+    // Declared first, so that the folder stays locked until everything the
+    // program writes is written.
+    platform::SingleInstance seul(QStringLiteral("BdxCreator"));
     App application(argc, argv);
+    // Before any window, preference or cleaning: a second start on the same
+    // preferences folder brings the running editor forward and ends here.
+    const platform::SingleInstance::Start depart = seul.start(faireDossierPrefsEditeur(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QCoreApplication::applicationDirPath()));
+    if (depart != platform::SingleInstance::Start::Run)
+        return seul.exitStatus(depart);
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.

@@ -1,6 +1,7 @@
 #include "window/WinMain.h"
 
 #include "app/App.h"
+#include "app/EditorPrefs.h"
 #include "app/EditorTexts.h"
 
 #include "FolderEntries.h"
@@ -130,20 +131,7 @@ void WinMain::Event_Open()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    // The system's preferences folder is made when it is missing, private to
-    // the user, as the base-directory rules ask; only when it cannot be
-    // made do the preferences go beside the program.
-    const QString systeme = dossierSystemePrefs();
-    if (!systeme.isEmpty() && !QFileInfo::exists(systeme))
-        QDir().mkdir(systeme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!systeme.isEmpty() && Fncts::EstDossierUtilisable(QFileInfo(systeme))) {
-        a->DossierPref = QFileInfo(systeme);
-    } else {
-        a->DossierPref = QFileInfo(QDir(dossierProgramme()).filePath(QStringLiteral("BdxCreatorPrefs")));
-        if (!a->DossierPref.exists())
-            QDir().mkdir(a->DossierPref.absoluteFilePath());
-        a->DossierPref.refresh();
-    }
+    a->DossierPref = QFileInfo(faireDossierPrefsEditeur(dossierSystemePrefs(), dossierProgramme()));
     return Fncts::EstDossierUtilisable(a->DossierPref);
 }
 

@@ -5,6 +5,7 @@
 #include "app/MemorySettings.h"
 #include "windows/DialogsHost.h"
 #include "app/MenuItems.h"
+#include "app/PrefsFile.h"
 #include "app/Ressources.h"
 #include "board/WinMain.h"
 
@@ -13,11 +14,13 @@
 #include "platform/MediaBackend.h"
 #include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
+#include "platform/SingleInstance.h"
 #include "platform/Timings.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace brindlex {
@@ -73,11 +76,21 @@ int App::run(int argc, char** argv)
     keepFreedMemory();
     // Sounds get their players, and the update check its request, once the
     // main window has drawn its first frame (WinMain's board canvas), or at
-    // the latest after a few seconds: loading Qt Multimedia and Qt Network
-    // would otherwise delay the window.
+    // the latest after a few seconds: loading the media module (Qt
+    // Multimedia) would otherwise delay the window.
     platform::holdMedia();
     FileTypes::_Initialize();
+    // Declared first, so that the folder stays locked until everything the
+    // program writes is written.
+    platform::SingleInstance seul(QStringLiteral("Brindlex"));
     App application(argc, argv);
+    // Before any window, preference or cleaning: a second start on the same
+    // preferences folder brings the running game forward and ends here.
+    const platform::SingleInstance::Start depart = seul.start(common::makePrefsFolder(
+        reglePrefs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                   QCoreApplication::applicationDirPath())));
+    if (depart != platform::SingleInstance::Start::Run)
+        return seul.exitStatus(depart);
     QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();

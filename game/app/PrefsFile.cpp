@@ -442,4 +442,15 @@ LecturePrefs PrefsLire(PrefsJeu& prefs, const QString& dossierPref, const QStrin
     return lecture;
 }
 
+common::PrefsFolderRule reglePrefs(const QString& configBase, const QString& dossierProgramme)
+{
+    common::PrefsFolderRule regle;
+    regle.configBase = configBase;
+    regle.programFolder = dossierProgramme;
+    regle.name = QStringLiteral("Brindlex");
+    regle.besideName = QStringLiteral("BrindlexPrefs");
+    regle.prefsFileName = QLatin1String(kNomFichierPrefs);
+    return regle;
+}
+
 } // namespace brindlex

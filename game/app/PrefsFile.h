@@ -3,6 +3,7 @@
 // The game's preferences file "Brindlex Prefs.txt": 38 lines "key :@: value"
 // in a fixed order, written whole at quit and read back at start.
 
+#include "PrefsFolder.h"
 #include "PrefsJeu.h"
 #include "PrefsLines.h"
 
@@ -14,6 +15,11 @@ namespace brindlex {
 inline constexpr char kNomFichierPrefs[] = "Brindlex Prefs.txt";
 inline constexpr char kVersionPrefs[] = "Prefs v.1.8";
 inline constexpr const auto& kSeparateurPrefs = common::kPrefsSeparator;
+
+// The rule of the game's preferences folder: "Brindlex" in the system's
+// configuration folder configBase, else "BrindlexPrefs" in the program's
+// folder (PrefsFolder.h).
+common::PrefsFolderRule reglePrefs(const QString& configBase, const QString& dossierProgramme);
 
 // What one reading leaves for the start-up resolution besides the values.
 struct LecturePrefs

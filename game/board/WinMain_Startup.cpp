@@ -117,14 +117,10 @@ bool WinMain::verifierEcran()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    common::PrefsFolderRule regle;
-    regle.configBase = m_dossierSystemePrefs.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        : m_dossierSystemePrefs;
-    regle.programFolder = dossierProgramme();
-    regle.name = QStringLiteral("Brindlex");
-    regle.besideName = QStringLiteral("BrindlexPrefs");
-    regle.prefsFileName = QLatin1String(kNomFichierPrefs);
+    const common::PrefsFolderRule regle = reglePrefs(
+        m_dossierSystemePrefs.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                        : m_dossierSystemePrefs,
+        dossierProgramme());
     a->DossierPref = QFileInfo(common::resolvePrefsFolder(regle));
     if (Fncts::PasNil_Existe_Alias(a->DossierPref, true) && a->DossierPref.isDir())
         return true;
