@@ -2,6 +2,7 @@
 
 #include "CardGameFormat.h"
 #include "Cleaning.h"
+#include "FileDescriptor.h"
 #include "SaveFile.h"
 
 #include "Fncts/Flags.h"
@@ -275,42 +276,33 @@ bool plainCopyFile(const fs::path& from, const fs::path& to)
 {
     // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
     // open, and is refused as not a regular file.
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
-        return false;
+    const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (out < 0) {
-        ::close(in);
+    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (out.get() < 0)
         return false;
-    }
     std::vector<char> buffer(std::size_t(1) << 16);
-    bool copied = true;
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            copied = got == 0;
+        if (got < 0)
+            return false;
+        if (got == 0)
             break;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, std::size_t(got - done));
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.get(), buffer.data() + done, std::size_t(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
-            copied = put > 0;
-            done += put > 0 ? put : 0;
+            if (put <= 0)
+                return false;
+            done += put;
         }
-        if (!copied)
-            break;
     }
-    ::close(in);
     // A write error that a network file system reports only now counts.
-    return ::close(out) == 0 && copied;
+    return out.close();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ReadFile.h"
 
 #include "CardGameFormat.h"
+#include "FileDescriptor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,31 +15,6 @@
 #include <unistd.h>
 
 namespace common {
-
-namespace {
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
 {
