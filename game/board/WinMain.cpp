@@ -130,9 +130,7 @@ void WinMain::Layout()
         // place, the browsing ends.
         for (QAction* title : bar->actions()) {
             if (QMenu* menu = title->menu())
-                connect(menu, &QMenu::aboutToHide, this, [this] {
-                    QTimer::singleShot(0, this, [this] { quitterBarreMenus(); });
-                });
+                connect(menu, &QMenu::aboutToHide, this, &WinMain::quitterBarreMenus, Qt::QueuedConnection);
         }
     }
     setWindowTitle(QString());
@@ -328,7 +326,7 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
         keyPressEvent(key);
-        QTimer::singleShot(0, this, [this] { quitterBarreMenus(); });
+        QTimer::singleShot(0, this, &WinMain::quitterBarreMenus);
         return false;
     }
     const bool seule = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
