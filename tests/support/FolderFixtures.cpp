@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -22,40 +21,6 @@
 #include <unistd.h>
 
 namespace testsupport {
-
-namespace {
-
-// The temporary folders that hold names a QTemporaryDir cannot remove (it
-// takes each name through a QString): removed whole when the test program
-// ends, after every QTemporaryDir has tried.
-std::set<std::filesystem::path>& foldersWithBytesNames()
-{
-    static std::set<std::filesystem::path> folders;
-    return folders;
-}
-
-void removeFoldersWithBytesNames()
-{
-    for (const std::filesystem::path& folder : foldersWithBytesNames()) {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-}
-
-// Remembers the folder of the temporary folder (right under the system's)
-// that path lies in; nothing for a path elsewhere.
-void rememberTemporaryFolder(const std::filesystem::path& path)
-{
-    const std::filesystem::path temp(QFile::encodeName(QDir::tempPath()).toStdString());
-    const std::filesystem::path inside = path.lexically_normal().lexically_relative(temp);
-    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".")
-        return;
-    if (foldersWithBytesNames().empty())
-        std::atexit(removeFoldersWithBytesNames);
-    foldersWithBytesNames().insert(temp / *inside.begin());
-}
-
-} // namespace
 
 bool makeTree(const QString& root, const QStringList& entries)
 {
@@ -147,7 +112,6 @@ bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = folder / name;
-    rememberTemporaryFolder(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     const bool written = file && std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
     const bool closed = file && std::fclose(file) == 0;

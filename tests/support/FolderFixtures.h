@@ -43,8 +43,8 @@ inline const std::filesystem::path kLatin1Folder("\xe9t\xe9");
 
 // Writes, in the folder (made first), the file name given by its bytes,
 // holding bytes; false (the running test failed) when it cannot. A
-// temporary folder that holds one is removed whole at the program's end (a
-// QTemporaryDir cannot remove such names).
+// QTemporaryDir cannot remove such names: the test program's own folder,
+// removed whole when it ends, takes them.
 bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::path& name, const QByteArray& bytes);
 
 // Lays out under folder, as another program would, a file named kLatin1Name

@@ -1,0 +1,74 @@
+// Linked into every test program: it runs in a folder of its own, made when
+// the program starts and removed when it ends. The temporary folders of its
+// fixtures go there (TMPDIR), and so does what Qt and the programs write in
+// the user's configuration, cache and data folders, so that a run leaves
+// nothing in /tmp or in the home of whoever runs it. Fixtures that make
+// folders read-only, which a normal user's QTemporaryDir cannot remove, are
+// opened up and removed here at the end.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Gives the owner every right on the folders of a tree, so that a normal
+// user can remove it; links are never followed and files keep their modes
+// (removing a file needs rights on its folder only).
+void openUpFolders(const std::filesystem::path& folder)
+{
+    ::chmod(folder.c_str(), S_IRWXU);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            openUpFolders(it->path());
+    }
+}
+
+class OwnFolder
+{
+public:
+    OwnFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string model = std::string(base && *base ? base : "/tmp") + "/bdx-test-XXXXXX";
+        if (!::mkdtemp(model.data()))
+            return;
+        m_path = model;
+        m_owner = ::getpid();
+        const std::filesystem::path path(m_path);
+        for (const auto& [variable, name] : {std::pair {"XDG_CONFIG_HOME", "config"}, std::pair {"XDG_CACHE_HOME", "cache"},
+                 std::pair {"XDG_DATA_HOME", "data"}, std::pair {"TMPDIR", "tmp"}}) {
+            const std::filesystem::path place = path / name;
+            ::mkdir(place.c_str(), S_IRWXU);
+            ::setenv(variable, place.c_str(), 1);
+        }
+    }
+
+    ~OwnFolder()
+    {
+        // A child forked without exec ends through here too: only the
+        // program that made the folder removes it.
+        if (m_path.empty() || ::getpid() != m_owner)
+            return;
+        openUpFolders(m_path);
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+private:
+    std::filesystem::path m_path;
+    pid_t m_owner = 0;
+};
+
+const OwnFolder ownFolder;
+
+} // namespace
