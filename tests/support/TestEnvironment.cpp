@@ -1,10 +1,10 @@
 // Linked into every test program: it runs in a folder of its own, made when
 // the program starts and removed when it ends. The temporary folders of its
-// fixtures go there (TMPDIR), and so does what Qt and the programs write in
-// the user's configuration, cache and data folders, so that a run leaves
-// nothing in /tmp or in the home of whoever runs it. Fixtures that make
-// folders read-only, which a normal user's QTemporaryDir cannot remove, are
-// opened up and removed here at the end.
+// fixtures go there (TMPDIR), and so does what Qt, the sound libraries and
+// the programs write in the user's configuration, cache, data and runtime
+// folders, so that a run leaves nothing in /tmp or in the home of whoever
+// runs it. Fixtures that make folders read-only, which a normal user's
+// QTemporaryDir cannot remove, are opened up and removed here at the end.
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +43,8 @@ public:
         m_owner = ::getpid();
         const std::filesystem::path path(m_path);
         for (const auto& [variable, name] : {std::pair {"XDG_CONFIG_HOME", "config"}, std::pair {"XDG_CACHE_HOME", "cache"},
-                 std::pair {"XDG_DATA_HOME", "data"}, std::pair {"TMPDIR", "tmp"}}) {
+                 std::pair {"XDG_DATA_HOME", "data"}, std::pair {"XDG_RUNTIME_DIR", "runtime"},
+                 std::pair {"TMPDIR", "tmp"}}) {
             const std::filesystem::path place = path / name;
             ::mkdir(place.c_str(), S_IRWXU);
             ::setenv(variable, place.c_str(), 1);
