@@ -6,6 +6,7 @@
 
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
@@ -735,6 +736,48 @@ private slots:
         QStringList rows = testsupport::rowsOf(w.PopupCartes()).mid(3);
         rows.removeIf([](const QString& row) { return row.startsWith(u'\\'); });
         QCOMPARE(rows, pairs);
+    }
+
+    // "Supprimer Jeu de cartes…" on a card game that this user cannot wholly
+    // remove (a hazard of each kind in its "Cartes") removes nothing of it:
+    // the failure is reported, the card game stays current with all its
+    // pairs, and it is as it was, entry by entry and byte by byte, with its
+    // modes, owners and times.
+    void deletion_ofACardGameThatCannotGo_removesNothing_data() { testsupport::RemovalHazard::addRows(); }
+    void deletion_ofACardGameThatCannotGo_removesNothing()
+    {
+        QFETCH(int, hazard);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        const QString game = QDir(f.jeux).filePath(QStringLiteral("Mer"));
+        QVERIFY(testsupport::writeFile(QDir(game).filePath(QStringLiteral("NotesCartes#12")), "ma note"));
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(f.dir.path(), game);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(game);
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        const QStringList pairs = testsupport::rowsOf(w.PopupCartes());
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+
+        layout.run([] { QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action()); });
+        QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+        QCOMPARE(testsupport::RemovalHazard::stateOf(game), before);
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        QCOMPARE(w.PopupJeux()->List(w.PopupJeux()->ListIndex()), QStringLiteral("Mer"));
+        QCOMPARE(testsupport::rowsOf(w.PopupCartes()), pairs);
     }
 
     void heldKeys_aQuestionOpenedByAKeyReleasesIt()
