@@ -115,6 +115,7 @@ void RemovalHazard::addRows(const char* prefix)
     const QByteArray start(prefix);
     QTest::newRow(start + "a sub-folder of another owner") << int(ForeignFolder);
     QTest::newRow(start + "another owner's file in a sticky folder") << int(ForeignFileInSticky);
+    QTest::newRow(start + "another owner's sub-folder in a closed folder of the user's") << int(ForeignFolderInClosed);
     QTest::newRow(start + "an immutable file") << int(ImmutableFile);
     QTest::newRow(start + "an append-only sub-folder") << int(AppendOnlyFolder);
 }
@@ -145,6 +146,13 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
             return QStringLiteral("the tree could not be given to the test's user");
         if (m_kind == ForeignFolder)
             return chownTree(cards, 0) ? QString() : QStringLiteral("chown failed");
+        if (m_kind == ForeignFolderInClosed) {
+            const fs::path notes = common::fsPath(game) / "Notes";
+            if (!writeFile(QDir(game).filePath(QStringLiteral("Notes/Anciennes/note.txt")), "ancienne note")
+                || !chownTree(notes, kUser) || !chownTree(notes / "Anciennes", 0) || ::chmod(notes.c_str(), 0) != 0)
+                return QStringLiteral("the closed folder could not be made");
+            return {};
+        }
         if (::lchown(cards.c_str(), 0, 0) != 0 || ::chmod(cards.c_str(), 01777) != 0
             || ::lchown(card.c_str(), kOther, gid_t(kOther)) != 0)
             return QStringLiteral("the sticky folder could not be made");
@@ -162,14 +170,24 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
 
 void RemovalHazard::run(const std::function<void()>& command) const
 {
-    if (!forOwners()) {
+    if (!forOwners())
         command();
-        return;
-    }
+    else if (!runAsUser(command))
+        QFAIL("the test could not switch to a normal user");
+}
+
+bool RemovalHazard::giveToUser(const QString& root)
+{
+    return chownTree(common::fsPath(root), kUser);
+}
+
+bool RemovalHazard::runAsUser(const std::function<void()>& command)
+{
     const EffectiveUser user(kUser);
     if (!user.switched())
-        QFAIL("the test could not switch to a normal user");
+        return false;
     command();
+    return true;
 }
 
 QList<QByteArray> RemovalHazard::stateOf(const QString& folder)

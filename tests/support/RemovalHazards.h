@@ -21,6 +21,9 @@ public:
         ForeignFolder,
         // "Cartes" root's and 1777, one card file of another user in it.
         ForeignFileInSticky,
+        // A folder of the user's at 0000, "Notes", holding one of root's:
+        // the check must look inside, then give "Notes" its mode back.
+        ForeignFolderInClosed,
         // One card file immutable.
         ImmutableFile,
         // "Cartes" append-only.
@@ -56,12 +59,21 @@ public:
     // switched back), as the process's own user for the attributes' rows.
     void run(const std::function<void()>& command) const;
 
+    // Gives every entry of the tree root, root included, to kUser (as root
+    // alone can); false when it cannot.
+    static bool giveToUser(const QString& root);
+
+    // Runs command with the process's effective ids those of the normal
+    // user kUser (root only), and root's back after; false when they could
+    // not be switched (command not run).
+    static bool runAsUser(const std::function<void()>& command);
+
     // Every entry of folder, byte for byte (exactTreeOf), then each file's
     // and folder's mode, owner and modification time: what must be as it was.
     static QList<QByteArray> stateOf(const QString& folder);
 
 private:
-    bool forOwners() const { return m_kind == ForeignFolder || m_kind == ForeignFileInSticky; }
+    bool forOwners() const { return m_kind != ImmutableFile && m_kind != AppendOnlyFolder; }
 
     Kind m_kind;
     QString m_root;
