@@ -6,6 +6,7 @@
 #include "SaveFile.h"
 
 #include "Fncts/Flags.h"
+#include "Fncts/RemovalCheck.h"
 #include "Fncts/Remove.h"
 #include "ReadFile.h"
 
@@ -530,6 +531,12 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
     const auto dropWork = [&work, &ops] { removeWork(work, ops.deleteEntry); };
+    // An old entry that this user could not wholly remove is kept whole, and
+    // nothing is copied in vain.
+    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination))) {
+        dropWork();
+        return SwapResult::CannotMoveAside;
+    }
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
     if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {

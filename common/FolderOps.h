@@ -95,7 +95,9 @@ bool renameEntry(const QString& from, const QString& to);
 enum class SwapResult {
     Done,
     CopyFailed,       // nothing changed; the partial copy is removed
-    CannotMoveAside,  // the old entry stays whole; the copy is removed
+    CannotMoveAside,  // the old entry stays whole: it could not be moved aside, or
+                      // this user could not wholly remove it (Fncts::canRemoveWhole,
+                      // checked before anything is copied); the copy is removed
     OldKept,          // the copy took the name, but the old entry could not be wholly
                       // removed: the swap is undone, what is left of the old entry back
                       // under its name and the copy removed (a step of that undo that
@@ -118,7 +120,9 @@ enum class SwapResult {
 // leftovers of parent are cleaned first (a GamesFolder), and parent is locked
 // (shared) while the work lasts. The caller has checked that source and
 // parent do not overlap and that name is a checked path component. A
-// replacement whose old entry cannot then be wholly removed is undone and
+// replacement whose old entry this user could not wholly remove
+// (Fncts::canRemoveWhole) copies nothing and gives CannotMoveAside; one
+// whose old entry cannot then be wholly removed all the same is undone and
 // gives OldKept; one whose old entry is gone, only its record or work folder
 // left, is Done. The copy takes its modes and modification times as
 // copyFolderContent gives them. An old entry whose owner may not write to it

@@ -7,6 +7,7 @@
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
+#include "Fncts/RemovalCheck.h"
 #include "MessageTexts.h"
 #include "SaveFile.h"
 
@@ -50,6 +51,11 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
     // A name that would leave the games folder names no game of it.
     const QString folder = common::checkedChildPath(games.filePath(), nomJeuCour);
     if (folder.isEmpty() || !common::entryExists(folder)) {
+        reportFailure(parent);
+        return nomJeuCour;
+    }
+    // Nothing goes unless all of it can go.
+    if (!Fncts::canRemoveWhole(common::fsPath(folder))) {
         reportFailure(parent);
         return nomJeuCour;
     }

@@ -4,8 +4,10 @@
 #include "app/MenuBar1.h"
 #include "app/EditorTexts.h"
 
+#include "FolderEntries.h"
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
@@ -23,6 +25,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
@@ -735,6 +738,81 @@ private slots:
         QStringList rows = testsupport::rowsOf(w.PopupCartes()).mid(3);
         rows.removeIf([](const QString& row) { return row.startsWith(u'\\'); });
         QCOMPARE(rows, pairs);
+    }
+
+    // "Supprimer Jeu de cartes…" on a card game that this user cannot wholly
+    // remove (a hazard of each kind in its "Cartes") removes nothing of it:
+    // the failure is reported, the card game stays current with all its
+    // pairs, and it is as it was, entry by entry and byte by byte, with its
+    // modes, owners and times.
+    void deletion_ofACardGameThatCannotGo_removesNothing_data() { testsupport::RemovalHazard::addRows(); }
+    void deletion_ofACardGameThatCannotGo_removesNothing()
+    {
+        QFETCH(int, hazard);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        const QString game = QDir(f.jeux).filePath(QStringLiteral("Mer"));
+        QVERIFY(testsupport::writeFile(QDir(game).filePath(QStringLiteral("NotesCartes#12")), "ma note"));
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(f.dir.path(), game);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(game);
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        const QStringList pairs = testsupport::rowsOf(w.PopupCartes());
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+
+        layout.run([] { QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action()); });
+        QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+        QCOMPARE(testsupport::RemovalHazard::stateOf(game), before);
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        QCOMPARE(w.PopupJeux()->List(w.PopupJeux()->ListIndex()), QStringLiteral("Mer"));
+        QCOMPARE(testsupport::rowsOf(w.PopupCartes()), pairs);
+    }
+
+    // As a normal user, a card game of theirs that holds a folder they may
+    // not even read (0000, theirs) can go: the check looks inside it, and
+    // "Supprimer Jeu de cartes…" removes it all.
+    void deletion_asANormalUser_removesAClosedFolderOfTheirs()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the test switches to a normal user, as root alone can");
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        const QString game = QDir(f.jeux).filePath(QStringLiteral("Mer"));
+        QVERIFY(testsupport::writeFile(QDir(game).filePath(QStringLiteral("Notes/Anciennes/note.txt")), "note"));
+        QVERIFY(testsupport::RemovalHazard::giveToUser(f.dir.path()));
+        QVERIFY(::chmod(QFile::encodeName(QDir(game).filePath(QStringLiteral("Notes"))).constData(), 0) == 0);
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+
+        QVERIFY(testsupport::RemovalHazard::runAsUser([] { QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action()); }));
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QVERIFY(!common::entryExists(game));
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Animaux"));
     }
 
     void heldKeys_aQuestionOpenedByAKeyReleasesIt()

@@ -12,6 +12,7 @@
 #include "GameFolderTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 
 #include <QDir>
 #include <QFile>
@@ -799,6 +800,40 @@ private slots:
         QCOMPARE(testsupport::modesOf(made), modes);
         QCOMPARE(testsupport::timesOf(made), times);
         QCOMPARE(testsupport::hiddenNamesIn(f.path(targetDir)), QStringList {});
+    }
+
+    // "Remplacer" over a card game that this user cannot wholly remove
+    // (a hazard of each kind in its "Cartes") removes nothing of it: the
+    // replacement is reported impossible before anything is copied, and the
+    // old card game is as it was, entry by entry and byte by byte, with its
+    // modes, owners and times.
+    void import_replacingACardGameThatCannotGoKeepsItWhole_data() { testsupport::RemovalHazard::addRows(); }
+    void import_replacingACardGameThatCannotGoKeepsItWhole()
+    {
+        QFETCH(int, hazard);
+        Fixture f({ "Ailleurs/Chats/Cartes/Neuf-1.txt", "Ailleurs/Chats/Cartes/Neuf-2.txt",
+                    "Supp/DurazEdezi/Chats/Cartes/Vieux-1.txt", "Supp/DurazEdezi/Chats/Cartes/Vieux-2.txt",
+                    "Supp/DurazEdezi/Chats/Copyright.txt", "Supp/DurazEdezi/Chats/Dos.png",
+                    "Supp/DurazEdezi/Chats/NotesCartes#12" });
+        QVERIFY(f.ok);
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(f.dir.path(), f.games("Chats"));
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(f.games("Chats"));
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        dialogs.files = { f.path("Ailleurs/Chats") };
+
+        layout.run([&host] { ImpDossJeu(host); });
+        QCOMPARE(messages(dialogs), QStringList({ common::fillMarks(L::Txt_JeuExistRempl(), { "Chats" }),
+                                                  kErr + "\n \n" + L::Txt_Rempl_Imposs() }));
+        QCOMPARE(testsupport::RemovalHazard::stateOf(f.games("Chats")), before);
+        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
     }
 
     // On a disk that keeps no mode or time (a FAT stick), the export is

@@ -11,6 +11,7 @@
 #include "LibraryTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 #include "platform/Ticks.h"
 
 #include <QAction>
@@ -673,6 +674,43 @@ private slots:
         QCOMPARE(testsupport::modesOf(f.games("Chats")), modes);
         QCOMPARE(testsupport::timesOf(f.games("Chats")), times);
         QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
+    }
+
+    // "Remplacer" over a card game that this user cannot wholly remove
+    // (a hazard of each kind in its "Cartes") removes nothing of it: the
+    // replacement is reported impossible before anything is copied, and the
+    // old card game is as it was, entry by entry and byte by byte, with its
+    // modes, owners and times.
+    void import_replacingACardGameThatCannotGoKeepsItWhole_data() { testsupport::RemovalHazard::addRows(); }
+    void import_replacingACardGameThatCannotGoKeepsItWhole()
+    {
+        QFETCH(int, hazard);
+        Fixture f;
+        QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt", "Neuf/Chats/Cartes/Chat-2.txt",
+                          "DurazEdezi/Chats/Cartes/Vieux-1.txt", "DurazEdezi/Chats/Cartes/Vieux-2.txt",
+                          "DurazEdezi/Chats/Copyright.txt", "DurazEdezi/Chats/Dos.png",
+                          "DurazEdezi/Chats/NotesCartes#12" }));
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(f.root.path(), f.games("Chats"));
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(f.games("Chats"));
+        const QString source = f.root.filePath("Neuf/Chats");
+        f.host->pathJeuCourant = common::outsideReference(source);
+        f.host->dossJeuCourant = QFileInfo(source);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = { 1 };
+
+        layout.run([&f] { ImporterJeuCourant(*f.host); });
+        QStringList messages;
+        for (const auto& box : dialogs.boxes)
+            messages << box.request.message;
+        QCOMPARE(messages, QStringList({ common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Chats" }),
+                                         common::msgReplacementFailed() }));
+        QCOMPARE(testsupport::RemovalHazard::stateOf(f.games("Chats")), before);
+        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
+        QCOMPARE(f.host->pathJeuCourant, common::outsideReference(source));
     }
 
     // An import killed right after it moved a card game aside left it in

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+// Whether a whole tree can be removed by this user, told before anything of
+// it is touched.
+namespace Fncts {
+
+// True when this process's user can remove item (a file, a link or a folder
+// with all it holds, never following a link), as RemoveFileOrFolder would
+// after common::openUpFolders:
+// - the folder that holds item is writable and searchable;
+// - every folder of item is writable and searchable by the user
+//   (faccessat with the effective ids: modes, ACLs and read-only mounts), or
+//   the user owns it and so can make it so; one the user owns but may not
+//   read is given its owner's read and search while it is looked at, and its
+//   mode back after;
+// - no entry, nor the folder that holds item, carries the immutable or
+//   append-only attribute;
+// - no entry of a sticky folder belongs to someone else where the folder is
+//   not the user's either.
+// A folder that cannot be listed gives false. Root (euid 0) owns all. What
+// changes after the check, or an I/O error, is for the removal to report.
+bool canRemoveWhole(const std::filesystem::path& item);
+
+} // namespace Fncts

@@ -1,0 +1,214 @@
+#include "RemovalHazards.h"
+
+#include "FolderFixtures.h"
+
+#include "FolderEntries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLockingFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+// Adds flags to (or, with on false, takes them off) the file or folder at
+// path; the error number, 0 when done.
+int changeFlags(const fs::path& path, int flags, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int current = 0;
+    int error = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &current) != 0) {
+        error = errno;
+    } else {
+        const int wanted = on ? current | flags : current & ~flags;
+        if (wanted != current && ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) != 0)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+// Gives every entry of the tree (root included, links themselves) to uid.
+bool chownTree(const fs::path& root, uid_t uid)
+{
+    if (::lchown(root.c_str(), uid, gid_t(uid)) != 0)
+        return false;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (::lchown(it->path().c_str(), uid, gid_t(uid)) != 0)
+            return false;
+    }
+    return !error;
+}
+
+// The first regular file of folder by name.
+fs::path firstFile(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error))
+            files.push_back(it->path());
+    }
+    return files.empty() ? fs::path() : *std::min_element(files.begin(), files.end());
+}
+
+// The process's effective ids switched to a normal user's while it lives
+// (threads included: the C library switches them all), root's given back.
+class EffectiveUser
+{
+public:
+    explicit EffectiveUser(uid_t uid)
+    {
+        m_groups.resize(std::size_t(std::max(0, ::getgroups(0, nullptr))));
+        if (!m_groups.empty())
+            m_groups.resize(std::size_t(std::max(0, ::getgroups(int(m_groups.size()), m_groups.data()))));
+        m_switched = ::setgroups(0, nullptr) == 0 && ::setegid(gid_t(uid)) == 0 && ::seteuid(uid) == 0;
+        // A process whose ids changed is made undumpable, which gives its
+        // /proc/self to root: the C library reaches descriptors through it.
+        ::prctl(PR_SET_DUMPABLE, 1);
+    }
+    ~EffectiveUser()
+    {
+        const bool back = ::seteuid(0) == 0 && ::setegid(0) == 0
+            && ::setgroups(m_groups.size(), m_groups.data()) == 0;
+        ::prctl(PR_SET_DUMPABLE, 1);
+        if (!back)
+            qFatal("the test could not take root's ids back");
+    }
+    EffectiveUser(const EffectiveUser&) = delete;
+    EffectiveUser& operator=(const EffectiveUser&) = delete;
+    bool switched() const { return m_switched; }
+
+private:
+    std::vector<gid_t> m_groups;
+    bool m_switched = false;
+};
+
+} // namespace
+
+void RemovalHazard::addRows(const char* prefix)
+{
+    QTest::addColumn<int>("hazard");
+    const QByteArray start(prefix);
+    QTest::newRow(start + "a sub-folder of another owner") << int(ForeignFolder);
+    QTest::newRow(start + "another owner's file in a sticky folder") << int(ForeignFileInSticky);
+    QTest::newRow(start + "another owner's sub-folder in a closed folder of the user's") << int(ForeignFolderInClosed);
+    QTest::newRow(start + "an immutable file") << int(ImmutableFile);
+    QTest::newRow(start + "an append-only sub-folder") << int(AppendOnlyFolder);
+}
+
+RemovalHazard::~RemovalHazard()
+{
+    if (m_root.isEmpty())
+        return;
+    const fs::path root = common::fsPath(m_root);
+    changeFlags(root, kLockingFlags, false);
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_symlink(error) && (it->is_regular_file(error) || it->is_directory(error)))
+            changeFlags(it->path(), kLockingFlags, false);
+    }
+}
+
+QString RemovalHazard::layOut(const QString& root, const QString& game)
+{
+    const fs::path cards = common::fsPath(game) / "Cartes";
+    const fs::path card = firstFile(cards);
+    if (card.empty())
+        return QStringLiteral("the card game has no card file");
+    if (forOwners()) {
+        if (::geteuid() != 0)
+            return QStringLiteral("entries of another owner are made by root only");
+        if (!chownTree(common::fsPath(root), kUser))
+            return QStringLiteral("the tree could not be given to the test's user");
+        if (m_kind == ForeignFolder)
+            return chownTree(cards, 0) ? QString() : QStringLiteral("chown failed");
+        if (m_kind == ForeignFolderInClosed) {
+            const fs::path notes = common::fsPath(game) / "Notes";
+            if (!writeFile(QDir(game).filePath(QStringLiteral("Notes/Anciennes/note.txt")), "ancienne note")
+                || !chownTree(notes, kUser) || !chownTree(notes / "Anciennes", 0) || ::chmod(notes.c_str(), 0) != 0)
+                return QStringLiteral("the closed folder could not be made");
+            return {};
+        }
+        if (::lchown(cards.c_str(), 0, 0) != 0 || ::chmod(cards.c_str(), 01777) != 0
+            || ::lchown(card.c_str(), kOther, gid_t(kOther)) != 0)
+            return QStringLiteral("the sticky folder could not be made");
+        return {};
+    }
+    m_root = root;
+    const int error = changeFlags(m_kind == ImmutableFile ? card : cards,
+                                  m_kind == ImmutableFile ? FS_IMMUTABLE_FL : FS_APPEND_FL, true);
+    if (error != 0)
+        return QStringLiteral("the attribute cannot be set here (chattr needs CAP_LINUX_IMMUTABLE and a file "
+                              "system that keeps it): %1")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    return {};
+}
+
+void RemovalHazard::run(const std::function<void()>& command) const
+{
+    if (!forOwners())
+        command();
+    else if (!runAsUser(command))
+        QFAIL("the test could not switch to a normal user");
+}
+
+bool RemovalHazard::giveToUser(const QString& root)
+{
+    return chownTree(common::fsPath(root), kUser);
+}
+
+bool RemovalHazard::runAsUser(const std::function<void()>& command)
+{
+    const EffectiveUser user(kUser);
+    if (!user.switched())
+        return false;
+    command();
+    return true;
+}
+
+QList<QByteArray> RemovalHazard::stateOf(const QString& folder)
+{
+    QList<QByteArray> state = exactTreeOf(folder);
+    const fs::path root = common::fsPath(folder);
+    std::vector<fs::path> paths { root };
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+        paths.push_back(it->path());
+    std::sort(paths.begin() + 1, paths.end());
+    for (const fs::path& path : paths) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            continue;
+        state << QByteArray(path.lexically_relative(root).c_str()) + ' '
+                + QByteArray::number(qulonglong(info.st_mode), 8) + ' ' + QByteArray::number(info.st_uid) + ' '
+                + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.'
+                + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+    }
+    return state;
+}
+
+} // namespace testsupport

@@ -1,0 +1,82 @@
+#pragma once
+
+// Card games that this user cannot wholly remove: each row lays one hazard
+// out in an existing card game, and runs a command as the user it is about.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+class RemovalHazard
+{
+public:
+    enum Kind {
+        // "Cartes" owned by root, 0755, as a program run under sudo leaves it.
+        ForeignFolder,
+        // "Cartes" root's and 1777, one card file of another user in it.
+        ForeignFileInSticky,
+        // A folder of the user's at 0000, "Notes", holding one of root's:
+        // the check must look inside, then give "Notes" its mode back.
+        ForeignFolderInClosed,
+        // One card file immutable.
+        ImmutableFile,
+        // "Cartes" append-only.
+        AppendOnlyFolder,
+    };
+
+    // The normal user that the owners' rows run as, and another one.
+    static constexpr uid_t kUser = 60401;
+    static constexpr uid_t kOther = 60402;
+
+    // Adds the column "hazard" (a Kind) and one row per kind, its name
+    // prefixed by prefix.
+    static void addRows(const char* prefix = "");
+
+    explicit RemovalHazard(Kind kind)
+        : m_kind(kind)
+    {
+    }
+    // Takes the immutable and append-only attributes off every entry of the
+    // tree it was laid out in, wherever the command left them, so that the
+    // tree can be removed whatever the outcome.
+    ~RemovalHazard();
+    RemovalHazard(const RemovalHazard&) = delete;
+    RemovalHazard& operator=(const RemovalHazard&) = delete;
+
+    // Lays the hazard out in game (a card game of the tree root, holding
+    // "Cartes" and a file in it). For the owners' rows, everything of root
+    // becomes kUser's first, as root alone can do. Empty when done; else why
+    // it cannot be laid out here, for the row to skip with.
+    QString layOut(const QString& root, const QString& game);
+
+    // Runs command as the owners' rows' user (effective ids switched and
+    // switched back), as the process's own user for the attributes' rows.
+    void run(const std::function<void()>& command) const;
+
+    // Gives every entry of the tree root, root included, to kUser (as root
+    // alone can); false when it cannot.
+    static bool giveToUser(const QString& root);
+
+    // Runs command with the process's effective ids those of the normal
+    // user kUser (root only), and root's back after; false when they could
+    // not be switched (command not run).
+    static bool runAsUser(const std::function<void()>& command);
+
+    // Every entry of folder, byte for byte (exactTreeOf), then each file's
+    // and folder's mode, owner and modification time: what must be as it was.
+    static QList<QByteArray> stateOf(const QString& folder);
+
+private:
+    bool forOwners() const { return m_kind != ImmutableFile && m_kind != AppendOnlyFolder; }
+
+    Kind m_kind;
+    QString m_root;
+};
+
+} // namespace testsupport
