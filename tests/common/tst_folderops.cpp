@@ -29,9 +29,10 @@ namespace {
 // Fails the n-th file copied (counted from 1); 0 never fails.
 CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
+                      const FinishCopy& finish) {
         ++*count;
-        return *count != n && plainCopyFile(from, to);
+        return *count != n && plainCopyFile(from, to, finish);
     };
 }
 
@@ -523,10 +524,11 @@ private slots:
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
-        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                          const FinishCopy& finish) {
             cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
-            return plainCopyFile(from, to);
+            return plainCopyFile(from, to, finish);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
         QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
@@ -1125,9 +1127,10 @@ private slots:
         };
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
-            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                      const FinishCopy& finish) {
                 written(nameText(to));
-                return plainCopyFile(from, to);
+                return plainCopyFile(from, to, finish);
             };
             QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListEntries, ops),
                      SwapResult::Done);

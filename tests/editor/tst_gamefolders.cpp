@@ -46,9 +46,10 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
+                      const common::FinishCopy& finish) {
         ++*count;
-        return *count != n && common::plainCopyFile(from, to);
+        return *count != n && common::plainCopyFile(from, to, finish);
     };
 }
 
@@ -821,7 +822,7 @@ private slots:
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
         int refusals = 0;
-        const auto refuseMode = [&refusals](const std::filesystem::path&, mode_t) {
+        const auto refuseMode = [&refusals](int, mode_t) {
             ++refusals;
             return false;
         };
@@ -830,7 +831,7 @@ private slots:
         else if (refused == u"folder mode")
             host.ops.setFolderMode = refuseMode;
         else
-            host.ops.setTime = [&refusals](const std::filesystem::path&, const timespec&) {
+            host.ops.setTime = [&refusals](int, const timespec&) {
                 ++refusals;
                 return false;
             };
