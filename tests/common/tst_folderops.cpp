@@ -999,6 +999,8 @@ private slots:
         QFETCH(QStringList, copy);
         const testsupport::ScopedUmask mask(umask);
         QTemporaryDir root;
+        // Its read-only folders opened up before it is removed, whoever runs the tests.
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
         const QString src = root.filePath("src");
         const QString games = root.filePath("games");
         QVERIFY(QDir().mkpath(games) && QDir().mkpath(src));

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace bdxcreator;
 using testsupport::makeTree;
@@ -73,6 +74,25 @@ struct Fixture
     QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
     QFileInfo root() const { return QFileInfo(games()); }
 };
+
+// Gives folder a default ACL that keeps the group's and others' rights out
+// of the folders made in it (u::rwx, g::---, o::---), whatever the mode
+// asked; false when the file system takes none.
+bool keepOthersOutOfNewFolders(const QString& folder)
+{
+    struct Entry
+    {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    struct Acl
+    {
+        quint32 version = 2;
+        std::array<Entry, 3> entries { { { 0x01, 7, 0xffffffffu }, { 0x04, 0, 0xffffffffu }, { 0x20, 0, 0xffffffffu } } };
+    } const acl;
+    return ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
+}
 
 QStringList messages(const testsupport::ScriptedDialogs& dialogs)
 {
@@ -826,6 +846,10 @@ private slots:
             ++refusals;
             return false;
         };
+        // A folder's mode is changed only where the folder made differs from
+        // the rule's: here a default ACL of the target makes them differ.
+        if (refused == u"folder mode" && !keepOthersOutOfNewFolders(f.path("Ailleurs")))
+            QSKIP("The file system of the temporary folder takes no ACL.");
         if (refused == u"file mode")
             host.ops.setFileMode = refuseMode;
         else if (refused == u"folder mode")
