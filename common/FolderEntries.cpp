@@ -98,9 +98,27 @@ QString nameText(const fs::path& path)
 
 std::optional<std::vector<fs::path>> plainListEntries(const fs::path& folder)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir)
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    std::optional<std::vector<fs::path>> names = listEntriesOf(fd);
+    ::close(fd);
+    return names;
+}
+
+std::optional<std::vector<fs::path>> listEntriesOf(int folder)
+{
+    // The stream takes a descriptor of its own, which it closes.
+    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return std::nullopt;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(own), ::closedir);
+    if (!dir) {
+        ::close(own);
+        return std::nullopt;
+    }
+    // A duplicate shares its offset: read from the start.
+    ::rewinddir(dir.get());
     std::vector<fs::path> names;
     for (;;) {
         errno = 0;

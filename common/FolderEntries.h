@@ -56,6 +56,8 @@ EntryKind entryKind(const QString& path);
 // ("." and ".." left out), in no order; nothing when the folder cannot be
 // opened or read to its end.
 std::optional<std::vector<std::filesystem::path>> plainListEntries(const std::filesystem::path& folder);
+// The same of the folder open as the descriptor folder (left open).
+std::optional<std::vector<std::filesystem::path>> listEntriesOf(int folder);
 
 // The listing of a walk that copies a folder: plainListEntries; tests pass
 // one that fails.

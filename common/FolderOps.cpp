@@ -151,18 +151,68 @@ bool syncEntry(const fs::path& path)
     return synced;
 }
 
-// The real mode step of a copy: chmod.
-bool setMode(const fs::path& path, mode_t mode)
+// The real mode step of a copy, on the copy's own descriptor.
+bool setMode(int copy, mode_t mode)
 {
-    return ::chmod(path.c_str(), mode) == 0;
+    return ::fchmod(copy, mode) == 0;
 }
 
-// The real time step of a copy: the modification time, the entry taken as
-// itself (a link not followed), the access time left as it is.
-bool setModified(const fs::path& path, const timespec& modified)
+// The real time step of a copy, on its own descriptor: the modification
+// time, the access time left as it is.
+bool setModified(int copy, const timespec& modified)
 {
     const timespec times[2] { { 0, UTIME_OMIT }, modified };
-    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::futimens(copy, times) == 0;
+}
+
+// The folder path opened for the *at calls on its entries only (O_PATH: no
+// right to read or search it needed); -1 when it cannot be.
+int openFolderPath(const fs::path& folder)
+{
+    return ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// path without a trailing separator, whose filename() is then its name.
+fs::path withName(const fs::path& path)
+{
+    return path.has_filename() ? path : path.parent_path();
+}
+
+// Adds bits to the mode of the folder name of the folder parent (an open
+// descriptor) when it lacks one of them; its former mode when it was
+// changed. A link or anything else is left alone, and the change is made
+// through parent, the entry not followed: a link put in place of the folder
+// after the look is refused (fchmodat gives EOPNOTSUPP), its target kept as
+// it is. looked, when given, runs between the look and the change.
+std::optional<mode_t> addFolderBits(int parent, const fs::path& name, mode_t bits,
+                                    const std::function<void()>& looked = {})
+{
+    struct stat info {};
+    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)
+        || (info.st_mode & bits) == bits)
+        return std::nullopt;
+    if (looked)
+        looked();
+    const mode_t former = info.st_mode & 07777;
+    if (::fchmodat(parent, name.c_str(), former | bits, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return former;
+}
+
+// openUpFolders for the entry name of the folder parent (an open
+// descriptor), whose path is path.
+void openUpAt(int parent, const fs::path& name, const fs::path& path,
+              const std::function<void(const fs::path&)>& looked)
+{
+    addFolderBits(parent, name, S_IRWXU, looked ? std::function<void()>([&] { looked(path); }) : nullptr);
+    const FileDescriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0)
+        return;
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder.get());
+    if (names) {
+        for (const fs::path& entry : *names)
+            openUpAt(folder.get(), entry, path / entry, looked);
+    }
 }
 
 // The real operation for each member that ops leaves empty.
@@ -259,49 +309,102 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
     removeWork(work, steps.deleteEntry);
 }
 
-void openUpFolders(const fs::path& folder)
+void openUpFolders(const fs::path& folder, const std::function<void(const fs::path&)>& looked)
 {
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return;
-    if ((info.st_mode & S_IRWXU) != S_IRWXU)
-        ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
-    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
-    if (names) {
-        for (const fs::path& name : *names)
-            openUpFolders(folder / name);
-    }
+    // Through the parent: a normal user cannot open his own 0000 folder.
+    const fs::path path = withName(folder);
+    const FileDescriptor parent(openFolderPath(path.parent_path()));
+    if (parent.get() >= 0)
+        openUpAt(parent.get(), path.filename(), path, looked);
 }
 
-bool plainCopyFile(const fs::path& from, const fs::path& to)
+namespace {
+
+// Copies the bytes of in from offset to end into out at the same offsets;
+// false when one cannot be read (the file shrank) or written.
+bool copyRange(int in, int out, off_t offset, off_t end, std::vector<char>& buffer)
 {
-    // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
-    // open, and is refused as not a regular file.
-    const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (out.get() < 0)
-        return false;
-    std::vector<char> buffer(std::size_t(1) << 16);
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+    while (offset < end) {
+        const std::size_t wanted = std::size_t(std::min<off_t>(off_t(buffer.size()), end - offset));
+        const ssize_t got = ::pread(in, buffer.data(), wanted, offset);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got <= 0)
             return false;
-        if (got == 0)
-            break;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), buffer.data() + done, std::size_t(got - done));
+            const ssize_t put = ::pwrite(out, buffer.data() + done, std::size_t(got - done), offset + done);
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0)
                 return false;
             done += put;
         }
+        offset += got;
     }
+    return true;
+}
+
+// Copies the data of in up to size into out at the same offsets, extent by
+// extent (SEEK_DATA, SEEK_HOLE), so that a hole stays one: nothing is
+// written there. A file system that reports no holes gives the whole file as
+// data. The caller ends out at size, which also makes a trailing hole.
+bool copyData(int in, int out, off_t size)
+{
+    std::vector<char> buffer(std::size_t(1) << 16);
+    for (off_t at = 0; at < size;) {
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        off_t hole = size;
+        if (data < 0) {
+            // ENXIO: no data from at on (the rest is a hole, or the file
+            // shrank, which the check at the end finds).
+            if (errno == ENXIO)
+                return true;
+            if (errno != EINVAL)
+                return false;
+            data = at;
+        } else {
+            hole = ::lseek(in, data, SEEK_HOLE);
+            if (hole < 0)
+                return false;
+        }
+        if (data >= size)
+            return true;
+        hole = std::min(hole, size);
+        if (!copyRange(in, out, data, hole, buffer))
+            return false;
+        at = hole;
+    }
+    return true;
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool plainCopyFile(const fs::path& from, const fs::path& to, const FinishCopy& finish)
+{
+    // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
+    // open, and is refused as not a regular file.
+    const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat start {};
+    if (in.get() < 0 || ::fstat(in.get(), &start) != 0 || !S_ISREG(start.st_mode))
+        return false;
+    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (out.get() < 0)
+        return false;
+    // What the file held when its copy began, and no more: a file that grows
+    // meanwhile is never followed.
+    if (!copyData(in.get(), out.get(), start.st_size) || ::ftruncate(out.get(), start.st_size) != 0)
+        return false;
+    if (finish)
+        finish(out.get(), start);
+    // A file written meanwhile gave a copy of no one moment: a read error.
+    struct stat end {};
+    if (::fstat(in.get(), &end) != 0 || end.st_size != start.st_size || !sameTime(end.st_mtim, start.st_mtim))
+        return false;
     // A write error that a network file system reports only now counts.
     return out.close();
 }
@@ -344,15 +447,46 @@ mode_t copyMode(mode_t source, mode_t umask, bool folder)
     return (source & 0777 & ~umask) | (folder ? S_IRWXU : S_IRUSR | S_IWUSR);
 }
 
-// Gives the copied folder to its mode and then the modification time of the
-// source of mode and time info. The set-group-ID bit that the folder took
-// from its parent stays. A refused mode or time is not a failure of the copy.
-void finishFolder(const fs::path& to, const struct stat& info, const CopyWork& work)
+// Gives the copied folder, open as the descriptor folder, the mode that the
+// rule gives the copy of a folder of mode source, where the mode it was made
+// with differs (a default ACL, or a folder made by the caller): only there
+// does the kernel decide about the set-group-ID bit that the folder took
+// from its parent, which it drops for a user outside the folder's group. A
+// refused mode (a disk that keeps none) is not a failure of the copy.
+void giveFolderMode(int folder, mode_t source, const CopyWork& work)
 {
+    const mode_t mode = copyMode(source, work.umask, true);
     struct stat made {};
-    const mode_t inherited = ::lstat(to.c_str(), &made) == 0 ? made.st_mode & S_ISGID : 0;
-    work.ops.setFolderMode(to, copyMode(info.st_mode, work.umask, true) | inherited);
-    work.ops.setTime(to, info.st_mtim);
+    if (::fstat(folder, &made) != 0 || (made.st_mode & 07777 & ~S_ISGID) != mode)
+        work.ops.setFolderMode(folder, mode | (made.st_mode & S_ISGID));
+}
+
+// The copy's folder path opened as itself (a link refused), to give it its
+// mode and time through its own descriptor.
+int openCopyFolder(const fs::path& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work);
+
+// Makes the folder to, a copy of the folder from of mode and time info, with
+// the rule's mode at once (the umask already taken off, so the kernel gives
+// that mode and the parent's set-group-ID bit together), copies what from
+// holds into it and then gives it its time.
+bool copyFolder(const fs::path& from, const fs::path& to, const struct stat& info, const CopyWork& work)
+{
+    if (::mkdir(to.c_str(), copyMode(info.st_mode, work.umask, true)) != 0)
+        return false;
+    const FileDescriptor folder(openCopyFolder(to));
+    if (folder.get() < 0)
+        return false;
+    giveFolderMode(folder.get(), info.st_mode, work);
+    if (!copyTree(from, to, work))
+        return false;
+    // Refused by a disk that keeps no time: the content is the copy.
+    work.ops.setTime(folder.get(), info.st_mtim);
+    return true;
 }
 
 // copyFolderContent on the names as the file system gives them.
@@ -367,7 +501,7 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
             continue;
         const fs::path entry = from / name;
         const fs::path destination = to / name;
-        // The source's mode and time looked up before it is read.
+        // What the entry is; a folder's mode and time.
         struct stat info {};
         if (::lstat(entry.c_str(), &info) != 0)
             return false;
@@ -380,16 +514,17 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
             if (error)
                 return false;
         } else if (S_ISDIR(info.st_mode)) {
-            // Its mode and time once it holds everything.
-            if (!fs::create_directory(destination, error) || error || !copyTree(entry, destination, work))
+            if (!copyFolder(entry, destination, info, work))
                 return false;
-            finishFolder(destination, info, work);
         } else if (S_ISREG(info.st_mode)) {
-            if (!work.copyFile(entry, destination))
+            // The mode and time of the file as its copy opened it. Refused by
+            // a disk that keeps no mode or time: the bytes are the copy.
+            const FinishCopy finish = [&work](int copy, const struct stat& start) {
+                work.ops.setFileMode(copy, copyMode(start.st_mode, work.umask, false));
+                work.ops.setTime(copy, start.st_mtim);
+            };
+            if (!work.copyFile(entry, destination, finish))
                 return false;
-            // Refused by a disk that keeps no mode or time: the bytes are the copy.
-            work.ops.setFileMode(destination, copyMode(info.st_mode, work.umask, false));
-            work.ops.setTime(destination, info.st_mtim);
         } else {
             // A FIFO, device or socket: reading it could block for ever.
             return false;
@@ -400,8 +535,12 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
 
 } // namespace
 
-bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder,
-                       const FolderSwapOps& ops)
+namespace {
+
+// copyFolderContent, into the folder to made here (made: false) or there
+// already (made: true).
+bool copyFolderInto(const QString& from, const QString& to, bool made, const CopyFile& copyFile,
+                    const ListFolder& listFolder, const FolderSwapOps& ops)
 {
     const fs::path source = fsPath(from);
     const fs::path target = fsPath(to);
@@ -409,10 +548,24 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
     if (::lstat(source.c_str(), &info) != 0)
         return false;
     const CopyWork work { copyFile, listFolder, completed(ops), currentUmask() };
+    if (!made)
+        return copyFolder(source, target, info, work);
+    const FileDescriptor folder(openCopyFolder(target));
+    if (folder.get() < 0)
+        return false;
+    giveFolderMode(folder.get(), info.st_mode, work);
     if (!copyTree(source, target, work))
         return false;
-    finishFolder(target, info, work);
+    work.ops.setTime(folder.get(), info.st_mtim);
     return true;
+}
+
+} // namespace
+
+bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder,
+                       const FolderSwapOps& ops)
+{
+    return copyFolderInto(from, to, true, copyFile, listFolder, ops);
 }
 
 bool sameOrNested(const QString& a, const QString& b)
@@ -448,18 +601,6 @@ bool renameEntry(const QString& from, const QString& to)
 }
 
 namespace {
-
-// Gives the folder path (a link or file left alone) its owner's write when
-// it lacks it; its former mode when it was changed.
-std::optional<mode_t> grantOwnerWrite(const fs::path& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR))
-        return std::nullopt;
-    if (::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
-        return std::nullopt;
-    return mode_t(info.st_mode & 07777);
-}
 
 // Puts a finished copy on disk before it takes its name: each regular file,
 // each folder once what it holds is, the folder itself last (a link is a name
@@ -539,18 +680,22 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     }
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
-    if (!QDir().mkdir(copy) || !copyFolderContent(source, copy, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {
+    if (!copyFolderInto(source, copy, false, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {
         dropWork();
         return SwapResult::CopyFailed;
     }
     bool replacing = false;
     if (replace && entryExists(destination)) {
         // A folder its owner may not write to cannot be moved to another
-        // folder: it gets that right first, and its mode back when it stays.
-        const std::optional<mode_t> locked = grantOwnerWrite(fsPath(destination));
+        // folder: it gets that right first, and its mode back when it stays,
+        // both through parent (never given to a link put there meanwhile).
+        const FileDescriptor parentFolder(openFolderPath(fsPath(parent)));
+        const fs::path entry = fsPath(destination).filename();
+        const std::optional<mode_t> locked
+            = parentFolder.get() >= 0 ? addFolderBits(parentFolder.get(), entry, S_IWUSR) : std::nullopt;
         if (!ops.rename(destination, old)) {
             if (locked)
-                ::chmod(fsPath(destination).c_str(), *locked);
+                ::fchmodat(parentFolder.get(), entry.c_str(), *locked, AT_SYMLINK_NOFOLLOW);
             dropWork();
             return SwapResult::CannotMoveAside;
         }

@@ -18,19 +18,32 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
 namespace common {
 
-// Copies the bytes of one regular file to a new file, both named as the file
-// system gives them; false on failure. Runs on a worker thread.
-using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
+// Gives the copy of a regular file, through its own open descriptor, what it
+// keeps of its source: start is the fstat of the source's descriptor taken
+// when its copy began. Runs on a worker thread.
+using FinishCopy = std::function<void(int copy, const struct stat& start)>;
 
-// The copy of every program: the bytes only, into a new file (never over an
-// existing entry) that its owner alone may read and write until the copy
-// gives it its mode; tests pass one that fails.
-bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the bytes of one regular file to a new file, both named as the file
+// system gives them, and calls finish on the copy; false on failure (the copy
+// may be left, for the caller to remove with its folder). Runs on a worker
+// thread.
+using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to,
+                                    const FinishCopy& finish)>;
+
+// The copy of every program, into a new file (never over an existing entry)
+// that its owner alone may read and write until finish gives it its mode.
+// It takes what the file held when its copy began: at most the size that
+// the opened file had then, its holes left as holes (the copy ends at that
+// size); a file whose size or modification time is no longer the same once
+// its bytes are copied and finish has run fails the copy. Tests pass one
+// that fails, or that changes the source meanwhile.
+bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::path& to, const FinishCopy& finish = {});
 
 // The steps by which a copy gives its entries their modes and modification
 // times, and by which copyThenSwap and FolderBuild put their work on disk and
@@ -45,12 +58,13 @@ struct FolderSwapOps
     // Deletes one entry of the work folder when it is removed
     // (Fncts::plainDeleteEntry).
     Fncts::DeleteEntry deleteEntry;
-    // Gives a copied file, or a copied folder, its permission bits (chmod).
-    std::function<bool(const std::filesystem::path& path, mode_t mode)> setFileMode;
-    std::function<bool(const std::filesystem::path& path, mode_t mode)> setFolderMode;
-    // Gives a copied file or folder its modification time (utimensat, the
-    // access time left as it is).
-    std::function<bool(const std::filesystem::path& path, const timespec& modified)> setTime;
+    // Gives a copied file, or a copied folder, its permission bits (fchmod on
+    // the copy's own descriptor: a link put in its place is never followed).
+    std::function<bool(int copy, mode_t mode)> setFileMode;
+    std::function<bool(int copy, mode_t mode)> setFolderMode;
+    // Gives a copied file or folder its modification time (futimens on its
+    // own descriptor, the access time left as it is).
+    std::function<bool(int copy, const timespec& modified)> setTime;
 };
 
 // Copies the content of folder from into the existing folder to: files
@@ -60,9 +74,11 @@ struct FolderSwapOps
 // takes the permission bits of its source less the process's umask, its
 // owner always reading and writing; each folder, to included, the same with
 // its owner always reading, writing and searching; no set-user-ID,
-// set-group-ID or sticky bit comes from the source, and the set-group-ID bit
-// a new folder takes from its parent stays. Each file and folder keeps its
-// modification time (a folder's set once it holds everything, to's last).
+// set-group-ID or sticky bit comes from the source. Each new folder is made
+// with that mode at once, and changed only where the folder made differs, so
+// that the set-group-ID bit it takes from its parent stays whoever makes it.
+// Each file keeps the modification time that its copy read with its bytes,
+// each folder its own (set once it holds everything, to's last).
 // The umask is read once per call from /proc/self/status, never set. What a
 // killed write of ours left (isLeftoverName) is not copied. A mode or a time
 // that the target refuses (a disk that keeps none) leaves what the target
@@ -75,8 +91,13 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
 // Gives every folder of the tree folder (a folder itself; links never
 // followed) its owner's read, write and search, so that what it holds can be
 // removed: called before a card game, or what a copy moved aside, is
-// removed. A folder whose mode cannot be changed is left as it is.
-void openUpFolders(const std::filesystem::path& folder);
+// removed. A folder whose mode cannot be changed is left as it is. Each mode
+// is changed through the descriptor of the folder's parent, the entry never
+// followed: a link put in place of a folder meanwhile keeps its target as it
+// is. looked, when given, is called between the look at a folder that lacks
+// a right and its change (tests swap the folder there).
+void openUpFolders(const std::filesystem::path& folder,
+                   const std::function<void(const std::filesystem::path& folder)>& looked = {});
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.
@@ -127,7 +148,8 @@ enum class SwapResult {
 // left, is Done. The copy takes its modes and modification times as
 // copyFolderContent gives them. An old entry whose owner may not write to it
 // is given that right before it is moved aside (its mode back when the move
-// fails), and its folders their owner's full rights before it is removed.
+// fails, never through a link put in its place), and its folders their
+// owner's full rights before it is removed.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
                         const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});

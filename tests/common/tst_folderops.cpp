@@ -12,12 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace common;
@@ -29,9 +33,10 @@ namespace {
 // Fails the n-th file copied (counted from 1); 0 never fails.
 CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
+                      const FinishCopy& finish) {
         ++*count;
-        return *count != n && plainCopyFile(from, to);
+        return *count != n && plainCopyFile(from, to, finish);
     };
 }
 
@@ -63,6 +68,77 @@ QString readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The games folders of swap_givesModesOfTheUser: a plain one, one that gives
+// its new folders set-group-ID, and one that gives them a group the user is
+// not in.
+constexpr int kPlainTarget = 0;
+constexpr int kSharedTarget = 1;
+constexpr int kOutsideGroup = 2;
+
+// The normal user ("nobody", its uid and gid) as whom the rows that need one
+// run when the tests run as root, where no permission refuses.
+constexpr uid_t kNormalUser = 65534;
+
+// Gives the tree folder (links themselves) to the normal user when the tests
+// run as root; false on failure.
+bool giveToNormalUser(const QString& folder)
+{
+    if (::geteuid() != 0)
+        return true;
+    const auto give = [](const std::filesystem::path& path) { return ::lchown(path.c_str(), kNormalUser, kNormalUser) == 0; };
+    std::error_code error;
+    if (!give(fsPath(folder)))
+        return false;
+    for (std::filesystem::recursive_directory_iterator it(fsPath(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!give(it->path()))
+            return false;
+    }
+    return !error;
+}
+
+// Runs work as a normal user and gives its result: here when the tests run
+// as one, else in a child process that takes the normal user's uid and gid
+// and no other group.
+bool asNormalUser(const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(kNormalUser) == 0 && ::setuid(kNormalUser) == 0
+            && work();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The mode bits of an entry itself (a link not followed), -1 when it is none.
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+bool setMode(const QString& path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+// Writes bytes at offset into the existing file path; false on failure.
+bool writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -523,10 +599,11 @@ private slots:
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
-        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                          const FinishCopy& finish) {
             cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
-            return plainCopyFile(from, to);
+            return plainCopyFile(from, to, finish);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
         QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
@@ -880,48 +957,56 @@ private slots:
     {
         QTest::addColumn<QStringList>("source"); // "path mode", a folder's path ending in "/", "." the top folder
         QTest::addColumn<int>("umask");
-        QTest::addColumn<bool>("sharedTarget"); // the games folder gives its new folders set-group-ID
+        QTest::addColumn<int>("target"); // the games folder: kPlainTarget, kSharedTarget, kOutsideGroup
         QTest::addColumn<QStringList>("copy"); // modesOf the copy
         const QStringList readOnly { ". 0555", "Cartes/ 0555", "Cartes/a-1.txt 0444", "Copyright.txt 0444" };
         QTest::newRow("read-only disk, umask 022")
-            << readOnly << 022 << false
+            << readOnly << 022 << kPlainTarget
             << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644", "Copyright.txt 0644" };
         QTest::newRow("read-only disk, umask 077")
-            << readOnly << 077 << false
+            << readOnly << 077 << kPlainTarget
             << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "Copyright.txt 0600" };
         const QStringList owner { ". 0700", "Cartes/ 0700", "Cartes/a-1.txt 0600", "jouer 06755" };
         QTest::newRow("0700 folders, 0600 and 06755 files, umask 022")
-            << owner << 022 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0755" };
+            << owner << 022 << kPlainTarget << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0755" };
         QTest::newRow("0700 folders, 0600 and 06755 files, umask 077")
-            << owner << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0700" };
+            << owner << 077 << kPlainTarget << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600", "jouer 0700" };
         const QStringList open { ". 0777", "Cartes/ 0777", "Cartes/a-1.txt 0777", "Sons/ 01777" };
         QTest::newRow("0777 source, a sticky folder, umask 022")
-            << open << 022 << false << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0755", "Sons 0755" };
+            << open << 022 << kPlainTarget << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0755", "Sons 0755" };
         QTest::newRow("0777 source, a sticky folder, umask 077")
-            << open << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0700", "Sons 0700" };
+            << open << 077 << kPlainTarget << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0700", "Sons 0700" };
         const QStringList subFolder { ". 0755", "Cartes/ 0555", "Cartes/a-1.txt 0644" };
         QTest::newRow("a 0555 sub-folder under a writable folder, umask 022")
-            << subFolder << 022 << false << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644" };
+            << subFolder << 022 << kPlainTarget << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644" };
         QTest::newRow("a 0555 sub-folder under a writable folder, umask 077")
-            << subFolder << 077 << false << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600" };
+            << subFolder << 077 << kPlainTarget << QStringList { ". 0700", "Cartes 0700", "Cartes/a-1.txt 0600" };
         QTest::newRow("the source's set-group-ID folders, umask 022")
-            << QStringList { ". 02755", "Cartes/ 02755", "Cartes/a-1.txt 0644" } << 022 << false
+            << QStringList { ". 02755", "Cartes/ 02755", "Cartes/a-1.txt 0644" } << 022 << kPlainTarget
             << QStringList { ". 0755", "Cartes 0755", "Cartes/a-1.txt 0644" };
         QTest::newRow("a target giving set-group-ID, umask 077")
-            << subFolder << 077 << true << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
+            << subFolder << 077 << kSharedTarget << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
+        // The kernel drops the bit when someone outside the group changes
+        // the mode: the copy's folders are made with theirs at once.
+        QTest::newRow("a target giving set-group-ID of a group the user is not in, umask 077")
+            << subFolder << 077 << kOutsideGroup << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
     }
     void swap_givesModesOfTheUser()
     {
         QFETCH(QStringList, source);
         QFETCH(int, umask);
-        QFETCH(bool, sharedTarget);
+        QFETCH(int, target);
         QFETCH(QStringList, copy);
         const testsupport::ScopedUmask mask(umask);
         QTemporaryDir root;
+        // Its read-only folders opened up before it is removed, whoever runs the tests.
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
         const QString src = root.filePath("src");
         const QString games = root.filePath("games");
         QVERIFY(QDir().mkpath(games) && QDir().mkpath(src));
-        QVERIFY(!sharedTarget || ::chmod(QFile::encodeName(games).constData(), 02775) == 0);
+        if (target == kOutsideGroup && ::geteuid() != 0)
+            QSKIP("Only root can give the target folder a group that the user is not in.");
+        QVERIFY(target == kPlainTarget || ::chmod(QFile::encodeName(games).constData(), 02775) == 0);
         QStringList entries;
         for (const QString& line : source)
             entries << line.section(u' ', 0, 0);
@@ -933,13 +1018,187 @@ private slots:
             QVERIFY(::chmod(path.constData(), mode_t(line.section(u' ', 1).toInt(nullptr, 8))) == 0);
         }
         const QList<QByteArray> bytes = testsupport::exactTreeOf(src);
+        if (target == kOutsideGroup) {
+            // Root's group, which the normal user is not in.
+            QVERIFY(giveToNormalUser(root.path()));
+            QVERIFY(::chown(QFile::encodeName(games).constData(), kNormalUser, 0) == 0);
+            QVERIFY(::chmod(QFile::encodeName(games).constData(), 02775) == 0);
+        }
 
-        QCOMPARE(copyThenSwap(src, games, "Zoo", plainCopyFile), SwapResult::Done);
+        const auto copyIn = [&] { return copyThenSwap(src, games, "Zoo", plainCopyFile) == SwapResult::Done; };
+        QVERIFY(target == kOutsideGroup ? asNormalUser(copyIn) : copyIn());
 
         QCOMPARE(testsupport::modesOf(games + "/Zoo"), copy);
         QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
         QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), bytes);
         QCOMPARE(QDir(games).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "Zoo" });
+    }
+
+    // A file's copy takes what the file held when its copy began: a sparse
+    // file's holes stay holes (the same bytes in no more blocks, its trailing
+    // hole too), and a file changed during its copy (grown, or rewritten in
+    // place, by the copy's seam once its bytes are read) fails the copy as a
+    // read error would, the old card game whole and nothing left.
+    void swap_copiesAFileAsItWasWhenItsCopyBegan_data()
+    {
+        QTest::addColumn<QString>("change"); // what the seam does to "grand.bin" during its copy
+        QTest::addColumn<int>("result");
+        QTest::newRow("a sparse file") << "" << int(SwapResult::Done);
+        QTest::newRow("a file grown during its copy") << "grow" << int(SwapResult::CopyFailed);
+        QTest::newRow("a file rewritten in place during its copy") << "rewrite" << int(SwapResult::CopyFailed);
+    }
+    void swap_copiesAFileAsItWasWhenItsCopyBegan()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, result);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "games/Zoo/Cartes/ancien-1.txt" }));
+        const QString src = root.filePath("src");
+        const QString games = root.filePath("games");
+        const QString big = src + "/grand.bin";
+        // Data at the start and in the middle, holes between and at the end.
+        constexpr qint64 kSize = qint64(16) << 20;
+        QVERIFY(testsupport::writeFile(big, QByteArray(4096, 'a')));
+        QVERIFY(writeAt(big, qint64(8) << 20, QByteArray(8192, 'b')));
+        QVERIFY(::truncate(QFile::encodeName(big).constData(), kSize) == 0);
+        QVERIFY(testsupport::ageTree(src));
+        const QStringList before = treeOf(games);
+        const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                  const FinishCopy& finish) {
+            return plainCopyFile(from, to, [&](int made, const struct stat& start) {
+                if (from.filename() == "grand.bin" && change == u"grow")
+                    writeAt(big, kSize, "plus");
+                else if (from.filename() == "grand.bin" && change == u"rewrite")
+                    writeAt(big, 0, "A");
+                finish(made, start);
+            });
+        };
+
+        QCOMPARE(int(copyThenSwap(src, games, "Zoo", copy)), result);
+        if (result != int(SwapResult::Done)) {
+            QCOMPARE(treeOf(games), before);
+            return;
+        }
+        const QString made = games + "/Zoo/grand.bin";
+        QCOMPARE(testsupport::fileBytes(made), testsupport::fileBytes(big));
+        struct stat source {};
+        struct stat copied {};
+        QVERIFY(::stat(QFile::encodeName(big).constData(), &source) == 0);
+        QVERIFY(::stat(QFile::encodeName(made).constData(), &copied) == 0);
+        QVERIFY2(copied.st_blocks <= source.st_blocks,
+                 qPrintable(QStringLiteral("%1 blocks for %2").arg(copied.st_blocks).arg(source.st_blocks)));
+        QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
+        QCOMPARE(treeOf(games + "/Zoo"), treeOf(src));
+    }
+
+    // The opening up of a card game before its removal never gives a mode
+    // through a link put in place of one of its folders between the look at
+    // the folder and the change of its mode: the link's target, a folder
+    // elsewhere, keeps its mode, and so does its sub-folder.
+    void openUp_neverThroughALink_data()
+    {
+        QTest::addColumn<QString>("swapped"); // under games
+        QTest::newRow("the top folder") << "Zoo";
+        QTest::newRow("a sub-folder") << "Zoo/Cartes";
+    }
+    void openUp_neverThroughALink()
+    {
+        QFETCH(QString, swapped);
+        QTemporaryDir root;
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
+        QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt", "ailleurs/Cible/Sous/f.txt" }));
+        const QString games = root.filePath("games");
+        const QString target = root.filePath("ailleurs/Cible");
+        QVERIFY(setMode(games + "/Zoo/Cartes", 0500) && setMode(games + "/Zoo", 0500));
+        QVERIFY(setMode(target + "/Sous", 0500) && setMode(target, 0500));
+        bool swappedThere = false;
+        const auto looked = [&](const std::filesystem::path& folder) {
+            const QString path = games + u'/' + swapped;
+            if (nameText(folder) != path)
+                return;
+            swappedThere = renameEntry(path, path + "-ailleurs") && QFile::link(target, path);
+        };
+
+        openUpFolders(fsPath(games + "/Zoo"), looked);
+        QVERIFY(swappedThere);
+        QCOMPARE(modeOf(target), 0500);
+        QCOMPARE(modeOf(target + "/Sous"), 0500);
+        QVERIFY(QFileInfo(games + u'/' + swapped).isSymLink());
+    }
+
+    // An old card game whose owner may not write to its folder, given that
+    // right to be moved aside, gets its mode back when it cannot be moved:
+    // CannotMoveAside, the old game whole, nothing left. Never through a
+    // link put in its place as its move failed: the link's target keeps its
+    // mode.
+    void swap_cannotMoveAsideGivesTheModeBack_data()
+    {
+        QTest::addColumn<bool>("swapForLink");
+        QTest::newRow("the old game") << false;
+        QTest::newRow("the old game swapped for a link as its move failed") << true;
+    }
+    void swap_cannotMoveAsideGivesTheModeBack()
+    {
+        QFETCH(bool, swapForLink);
+        QTemporaryDir root;
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt", "ailleurs/Cible/f.txt" }));
+        const QString games = root.filePath("games");
+        const QString zoo = games + "/Zoo";
+        const QString target = root.filePath("ailleurs/Cible");
+        QVERIFY(setMode(zoo, 0500) && setMode(target, 0700));
+        const QStringList before = treeOf(games);
+        int modeAtMove = -1;
+        bool swappedThere = false;
+        FolderSwapOps ops;
+        ops.rename = [&](const QString& from, const QString& to) {
+            if (from != zoo)
+                return renameEntry(from, to);
+            modeAtMove = modeOf(zoo);
+            if (swapForLink)
+                swappedThere = renameEntry(zoo, zoo + "-ailleurs") && QFile::link(target, zoo);
+            return false;
+        };
+
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                 SwapResult::CannotMoveAside);
+        QCOMPARE(modeAtMove, 0700);
+        if (swapForLink) {
+            QVERIFY(swappedThere);
+            QCOMPARE(modeOf(target), 0700);
+            QVERIFY(QFileInfo(zoo).isSymLink());
+        } else {
+            QCOMPARE(modeOf(zoo), 0500);
+            QCOMPARE(treeOf(games), before);
+        }
+    }
+
+    // A card game holding a 0000 sub-folder, or whose own folder is 0500, is
+    // replaced whole by a normal user, who may not open such a folder of
+    // his own before he changes its mode.
+    void swap_replacesAGameWithClosedFoldersAsANormalUser_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("a 0000 sub-folder") << 0755 << 0000;
+        QTest::newRow("a 0000 sub-folder in a 0500 folder") << 0500 << 0000;
+    }
+    void swap_replacesAGameWithClosedFoldersAsANormalUser()
+    {
+        QFETCH(int, top);
+        QFETCH(int, cards);
+        QTemporaryDir root;
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/Sous/ancien-1.txt" }));
+        const QString games = root.filePath("games");
+        QVERIFY(setMode(games + "/Zoo/Cartes/Sous", 0000) && setMode(games + "/Zoo/Cartes", cards));
+        QVERIFY(setMode(games + "/Zoo", top));
+        QVERIFY(giveToNormalUser(root.path()));
+
+        QVERIFY(asNormalUser([&] {
+            return copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile) == SwapResult::Done;
+        }));
+        QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" }));
     }
 
     // The free name under which the cleaning puts a moved-aside card game
@@ -1125,9 +1384,10 @@ private slots:
         };
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
-            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                      const FinishCopy& finish) {
                 written(nameText(to));
-                return plainCopyFile(from, to);
+                return plainCopyFile(from, to, finish);
             };
             QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListEntries, ops),
                      SwapResult::Done);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace bdxcreator;
 using testsupport::makeTree;
@@ -47,9 +48,10 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to) {
+    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
+                      const common::FinishCopy& finish) {
         ++*count;
-        return *count != n && common::plainCopyFile(from, to);
+        return *count != n && common::plainCopyFile(from, to, finish);
     };
 }
 
@@ -73,6 +75,25 @@ struct Fixture
     QString path(const QString& name) const { return QDir::cleanPath(dir.filePath(name)); }
     QFileInfo root() const { return QFileInfo(games()); }
 };
+
+// Gives folder a default ACL that keeps the group's and others' rights out
+// of the folders made in it (u::rwx, g::---, o::---), whatever the mode
+// asked; false when the file system takes none.
+bool keepOthersOutOfNewFolders(const QString& folder)
+{
+    struct Entry
+    {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    struct Acl
+    {
+        quint32 version = 2;
+        std::array<Entry, 3> entries { { { 0x01, 7, 0xffffffffu }, { 0x04, 0, 0xffffffffu }, { 0x20, 0, 0xffffffffu } } };
+    } const acl;
+    return ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", &acl, sizeof acl, 0) == 0;
+}
 
 QStringList messages(const testsupport::ScriptedDialogs& dialogs)
 {
@@ -856,16 +877,20 @@ private slots:
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
         int refusals = 0;
-        const auto refuseMode = [&refusals](const std::filesystem::path&, mode_t) {
+        const auto refuseMode = [&refusals](int, mode_t) {
             ++refusals;
             return false;
         };
+        // A folder's mode is changed only where the folder made differs from
+        // the rule's: here a default ACL of the target makes them differ.
+        if (refused == u"folder mode" && !keepOthersOutOfNewFolders(f.path("Ailleurs")))
+            QSKIP("The file system of the temporary folder takes no ACL.");
         if (refused == u"file mode")
             host.ops.setFileMode = refuseMode;
         else if (refused == u"folder mode")
             host.ops.setFolderMode = refuseMode;
         else
-            host.ops.setTime = [&refusals](const std::filesystem::path&, const timespec&) {
+            host.ops.setTime = [&refusals](int, const timespec&) {
                 ++refusals;
                 return false;
             };

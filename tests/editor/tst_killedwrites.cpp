@@ -186,10 +186,11 @@ private slots:
                                        "Jeux/Zoo/Cartes/Chat-1.txt" }));
         const QString root = dir.filePath("Jeux");
         QStringList during;
-        const common::CopyFile copyAndList = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        const common::CopyFile copyAndList = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                                 const common::FinishCopy& finish) {
             bdxcreator::listGamesRoot(root);
             during = treeOf(root);
-            return common::plainCopyFile(from, to);
+            return common::plainCopyFile(from, to, finish);
         };
         QCOMPARE(common::copyThenSwap(dir.filePath("Ailleurs/Zoo"), root, "Zoo", copyAndList),
                  common::SwapResult::Done);

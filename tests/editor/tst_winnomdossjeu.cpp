@@ -268,9 +268,10 @@ private slots:
             held = !dialog->PushButtonOk()->isEnabled() && !dialog->PushButtonAnnul()->isEnabled() && dialog->busy()
                 && !Fncts::DrapMenu;
         };
-        m_host.copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        m_host.copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                          const common::FinishCopy& finish) {
             offMain = QThread::currentThread() != QCoreApplication::instance()->thread();
-            return common::plainCopyFile(from, to);
+            return common::plainCopyFile(from, to, finish);
         };
         dialog->PushButtonOk()->click();
         m_host.copy = common::plainCopyFile;

@@ -565,9 +565,10 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const common::CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        const common::CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
+                                          const common::FinishCopy& finish) {
             ++copies;
-            return copies != failAt && common::plainCopyFile(from, to);
+            return copies != failAt && common::plainCopyFile(from, to, finish);
         };
 
         ImporterJeuCourant(*f.host, copy);
