@@ -1,10 +1,9 @@
 #include "platform/KeyService.h"
 
 #include "platform/MainThread.h"
+#include "platform/Ticks.h"
 
-#include <QCoreApplication>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 namespace platform {
@@ -143,7 +143,9 @@ qint64 keyIdOf(const QKeyEvent* key)
 // milliseconds; X11's are 32 bits wide and wrap, so two moments below 2^32
 // are compared modulo 2^32. Moments more than 2^31 ms (24 days) apart are
 // of two clocks (Qt's own, that its test functions use, and another) and
-// neither comes before the other.
+// neither comes before the other. Modulo 2^32 two moments of one clock that
+// far apart cannot be told from close ones: the record of a key (KeyTracker)
+// ages out long before that.
 bool isBefore(quint64 a, quint64 b)
 {
     constexpr quint64 wrap = quint64(1) << 32;
@@ -178,8 +180,8 @@ protected:
             // A window shown again later is another window.
             if (QWindow* hidden = hiddenWindow(watched)) {
                 for (auto& [id, press] : m_presses) {
-                    if (press.window != nullptr && ownWindow(press.window) == hidden)
-                        press.window.clear();
+                    if (press.actsIn != nullptr && ownWindow(press.actsIn) == hidden)
+                        press.actsIn.clear();
                 }
             }
             break;
@@ -199,7 +201,7 @@ protected:
             for (auto& held : g_held)
                 held = false;
             for (auto& [id, press] : m_presses)
-                press.window.clear();
+                press.actsIn.clear();
             break;
         default:
             break;
@@ -207,15 +209,33 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
+public:
+    void forgetKeys() { m_presses.clear(); }
+
 private:
+    // A record older than this, by the program's own clock, counts as none:
+    // the moments it holds could no longer be told from the next ones.
+    static constexpr qint64 kRecordLifeMs = qint64(1) << 30;
+
     // What the rule knows of one physical key.
     struct Press
     {
-        QPointer<QObject> window; // the window (windowOf) its last fresh press reached; null once that
-                                  // window hides or the focus leaves the program
-        quint64 pressedAt = 0;    // the moment of that press
-        quint64 releasedAt = 0;   // the moment of its last release
+        QPointer<QObject> actsIn;         // the window (windowOf), perhaps a menu bar, that its last fresh
+                                          // press reached; null once that window hides or the focus
+                                          // leaves the program
+        std::optional<quint64> pressedAt; // the moment of that press
+        std::optional<quint64> releasedAt; // the moment of its last release
+        qint64 writtenAt = 0;             // when the program last wrote either moment (msNow)
     };
+
+    // The record of key, empty when the program has none or one too old.
+    Press& recordOf(const QKeyEvent& key)
+    {
+        Press& press = m_presses[keyIdOf(&key)];
+        if (msNow() - press.writtenAt > kRecordLifeMs)
+            press = Press();
+        return press;
+    }
 
     // Follows the key, and tells whether the event may act where it goes.
     // A press reaches a window first as its shortcut override, then as its
@@ -233,11 +253,16 @@ private:
                 setHeld(slot, type == QEvent::KeyPress, ownWindow(windowOf(watched)));
             return true;
         }
-        Press& press = m_presses[keyIdOf(&key)];
-        QObject* window = windowOf(watched);
-        const bool inItsWindow = window != nullptr && press.window == window;
+        Press& press = recordOf(key);
+        // A key passed on reached its window through the focus widget: a
+        // menu bar that holds the focus hands the keys it leaves (a press's
+        // shortcut override among them) to the window that holds it, and
+        // they are still the bar's.
+        QObject* window = windowOf(first ? watched : static_cast<QWidget*>(watched)->window()->focusWidget());
+        const bool inItsWindow = window != nullptr && press.actsIn == window;
         if (type == QEvent::KeyRelease) {
             press.releasedAt = moment;
+            press.writtenAt = msNow();
             if (slot >= 0 && first && !key.isAutoRepeat())
                 g_held[size_t(slot)] = false;
             return inItsWindow;
@@ -252,10 +277,12 @@ private:
         }
         if (moment == press.pressedAt)
             return inItsWindow; // the same press seen again
-        if (isBefore(moment, press.pressedAt) || isBefore(moment, press.releasedAt))
+        if ((press.pressedAt && isBefore(moment, *press.pressedAt))
+            || (press.releasedAt && isBefore(moment, *press.releasedAt)))
             return false; // an old press, delivered after a nested event loop
-        press.window = window;
+        press.actsIn = window;
         press.pressedAt = moment;
+        press.writtenAt = msNow();
         if (slot >= 0)
             setHeld(slot, true, ownWindow(window));
         return true;
@@ -268,7 +295,7 @@ private:
             m_heldIn[size_t(slot)] = window;
     }
 
-    // The rule's record: every key seen, by keyIdOf(). Built by code keys
+    // The rule's record: every key seen, by keyIdOf(). Keys built by code
     // have none.
     std::unordered_map<qint64, Press> m_presses;
     // Per held key, the top-level window of the press that set its state,
@@ -299,6 +326,9 @@ public:
 
 std::atomic<KeyService*> g_installed{nullptr};
 
+// The application's tracker, once startKeyTracking() has made it.
+QPointer<KeyTracker> g_tracker;
+
 } // namespace
 
 KeyService& keys()
@@ -316,12 +346,17 @@ void setKeys(KeyService* service)
 void startKeyTracking()
 {
     // One tracker per application object; it dies with it.
-    static QPointer<KeyTracker> tracker;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || !isMainThread() || !tracker.isNull())
+    if (app == nullptr || !isMainThread() || !g_tracker.isNull())
         return;
-    tracker = new KeyTracker(app);
-    app->installEventFilter(tracker);
+    g_tracker = new KeyTracker(app);
+    app->installEventFilter(g_tracker);
+}
+
+void forgetKeyRecords()
+{
+    if (!g_tracker.isNull())
+        g_tracker->forgetKeys();
 }
 
 } // namespace platform

@@ -32,8 +32,13 @@
 // and a press of the same moment. A key is its scan code, or its Qt key on a
 // platform that gives none. A key event of moment 0 was built by code and
 // sent to a widget: it is never a repeat and always acts.
+// The first press of a key that the filter has no record of is fresh, at
+// whatever moment. The platform's moments wrap (X11's at 2^32 ms), so a
+// record that the program last wrote more than 2^30 ms ago by its own clock
+// (platform::msNow()) counts as none.
 // Tests: install a double with settable values via platform::setKeys(&d);
-// nullptr restores the Qt one.
+// nullptr restores the Qt one. The filter's record ages with msNow(), which
+// platform::advanceMs() moves on; forgetKeyRecords() empties it.
 
 #include <Qt>
 
@@ -57,5 +62,8 @@ void setKeys(KeyService* service);
 // Installs the event filter that follows the held keys (once per application;
 // on the main thread only, elsewhere it does nothing).
 void startKeyTracking();
+
+// Tests only: the filter forgets every key it has seen, as at the start.
+void forgetKeyRecords();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "MenuKit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -28,6 +29,45 @@ public:
             return;
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// While the bar holds the focus, as in its keyboard browsing, no text field
+// has it, and the editing items, whose keys belong to the focused widget,
+// match through the bar all the same, with nothing to act on: the key
+// would be ambiguous with another item of it, or act nowhere. Such a key is
+// taken from the shortcuts at its override, and at its press the bar's
+// other item that shows it acts, as its only item would.
+class EditingKeysOnTheBar final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || bar == nullptr || !bar->hasFocus())
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence sequence(key->keyCombination());
+        bool editing = false;
+        QAction* other = nullptr;
+        forEachMenuItem(bar, [&](QAction* item) {
+            if (item->menu() != nullptr || !item->isEnabled() || !item->isVisible() || item->shortcut() != sequence)
+                return;
+            if (item->shortcutContext() == Qt::WidgetShortcut)
+                editing = true;
+            else if (other == nullptr)
+                other = item;
+        });
+        if (!editing)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (type == QEvent::KeyPress && other != nullptr && (!key->isAutoRepeat() || other->autoRepeat()))
+            other->trigger();
+        return true;
     }
 };
 
@@ -184,6 +224,11 @@ void usePlainSeparators(QMenuBar* bar)
     style->setParent(bar);
     for (QMenu* menu : bar->findChildren<QMenu*>())
         menu->setStyle(style);
+}
+
+void keepEditingKeysToTextFields(QMenuBar* bar)
+{
+    bar->installEventFilter(new EditingKeysOnTheBar(bar));
 }
 
 QMenu* menuNamed(const QMenuBar* bar, const QString& name)

@@ -60,6 +60,11 @@ void buildMenuItems(const QMenuBar* bar, QMenu* menu, std::initializer_list<Menu
 // section title: the bar's menus draw plain lines.
 void usePlainSeparators(QMenuBar* bar);
 
+// The editing items' keys act on the focused text field only: while the bar
+// itself holds the focus (its keyboard browsing), a key that an editing item
+// shows goes to the bar's other item that shows it, if any, as its only one.
+void keepEditingKeysToTextFields(QMenuBar* bar);
+
 // The menu or submenu of bar whose title item has this name, at any depth.
 QMenu* menuNamed(const QMenuBar* bar, const QString& name);
 

@@ -19,6 +19,7 @@ MenuBar1::MenuBar1(QWidget* parent)
     Untitled1();
     Untitled2();
     common::usePlainSeparators(this);
+    common::keepEditingKeysToTextFields(this);
 }
 
 void MenuBar1::Untitled0()

@@ -22,6 +22,7 @@ Menu1::Menu1(QWidget* parent)
     Untitled3();
 
     common::usePlainSeparators(this);
+    common::keepEditingKeysToTextFields(this);
 }
 
 void Menu1::Untitled0()

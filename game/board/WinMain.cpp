@@ -339,9 +339,8 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event)
 
 void WinMain::quitterBarreMenus()
 {
-    // The focus given up ends the bar's browsing. The bar's editing items act
-    // on the focused widget, so while the bar holds the focus their Ctrl+A
-    // would compete with the Options menu's.
+    // The focus given up ends the bar's browsing: Space and the board's keys
+    // reach the board again.
     auto* bar = qobject_cast<QMenuBar*>(menuWidget());
     if (bar != nullptr && focusWidget() == bar && QApplication::activePopupWidget() == nullptr)
         bar->clearFocus();

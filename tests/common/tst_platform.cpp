@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -78,6 +79,9 @@ private slots:
     void keys_boxActsOnlyOnAPressSeenSinceItOpened();
     void keys_actOnlyInTheWindowTheirPressReached_data();
     void keys_actOnlyInTheWindowTheirPressReached();
+    void keys_firstPressOfAKeyIsFreshAtAnyMoment_data();
+    void keys_firstPressOfAKeyIsFreshAtAnyMoment();
+    void keys_oneKeyWhoseQtKeyChangesWhileHeldRepeatsWhereItWasPressed();
     void keys_anOldPressDeliveredAgainNeverActs_data();
     void keys_anOldPressDeliveredAgainNeverActs();
     void keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice_data();
@@ -709,7 +713,8 @@ public:
 // fresh Alt; box opens the box, close closes it unanswered, list opens its
 // drop-down list, tick gives its check box the focus; menu opens the menu
 // "Un" with a click on the bar; away sends the focus to another program,
-// back brings it back; nocodes sends the next keys without scan codes. At the end, the menu still open is logged as
+// back brings it back; nocodes sends the next keys without scan codes; later
+// moves the moments and the program's clock 2^31 + 1000 ms on. At the end, the menu still open is logged as
 // "open" and its title, and it is closed; a box still open is closed
 // unanswered.
 void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringList& steps)
@@ -756,7 +761,10 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
         else if (step == QLatin1String("c"))
             act = [key] { QTest::keyClick(QApplication::focusWidget(), key); };
         else if (step == QLatin1String("q"))
-            act = [key] { QTest::keyClick(QGuiApplication::focusWindow(), key); };
+            act = [key] {
+                testsupport::nextMoment();
+                QTest::keyClick(QGuiApplication::focusWindow(), key);
+            };
         else if (step == QLatin1String("d"))
             act = click(Qt::Key_Down);
         else if (step == QLatin1String("dp"))
@@ -788,6 +796,14 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
             act = [&stage] {
                 const QRect title = stage.bar->actionGeometry(stage.bar->actions().constFirst());
                 QTest::mouseClick(stage.bar, Qt::LeftButton, Qt::NoModifier, title.center());
+            };
+        else if (step == QLatin1String("later"))
+            act = [] {
+                // The next press comes 2^31 + 1000 ms later, by the platform's
+                // moments and by the program's clock.
+                constexpr quint64 later = (quint64(1) << 31) + 1000;
+                testsupport::skipMoments(later);
+                platform::advanceMs(qint64(later));
             };
         else if (step == QLatin1String("nocodes"))
             act = [state] { state->noCodes.emplace(); };
@@ -1076,6 +1092,79 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached()
         QCOMPARE(stage.list->currentIndex(), 1);
 }
 
+// The first press of a key the filter has no record of is fresh, whatever
+// its moment: X11's moments wrap at 2^32 ms and stand past 2^31 for half of
+// every 49.7 days of a machine's uptime. Its release and a second press act
+// too. A key pressed again 2^31 + 1000 ms later, by the moments and by the
+// program's clock, acts again: modulo 2^32 its moment is the older one, but
+// the record of the first press has aged out.
+void TestPlatform::keys_firstPressOfAKeyIsFreshAtAnyMoment_data()
+{
+    QTest::addColumn<quint64>("momentsFrom"); // 0: the helpers' own, from 2^40
+    QTest::addColumn<QString>("steps");
+    const quint64 half = quint64(1) << 31;
+    const quint64 wrap = quint64(1) << 32;
+    QTest::newRow("1") << quint64(1) << "p r p r";
+    QTest::newRow("2^31 - 1") << half - 1 << "p r p r";
+    QTest::newRow("2^31") << half << "p r p r";
+    QTest::newRow("2^31 + 1") << half + 1 << "p r p r";
+    QTest::newRow("2^32 - 1, released after the wrap") << wrap - 1 << "p r p r";
+    QTest::newRow("after the wrap") << wrap - 1 << "d p r p r";
+    QTest::newRow("Qt's own clock") << quint64(0) << "q q";
+    QTest::newRow("the helpers' 2^40 clock") << quint64(0) << "p r p r";
+    QTest::newRow("pressed again 2^31 + 1000 ms later") << quint64(1000) << "p r later p r";
+    QTest::newRow("pressed again 2^31 + 1000 ms later, from past 2^31") << half + 1000 << "p r later p r";
+    QTest::newRow("pressed again 2^31 + 1000 ms later, the helpers' 2^40 clock") << quint64(0) << "p r later p r";
+}
+
+void TestPlatform::keys_firstPressOfAKeyIsFreshAtAnyMoment()
+{
+    QFETCH(quint64, momentsFrom);
+    QFETCH(QString, steps);
+    platform::startKeyTracking();
+    KeyStage stage(Qt::Key_Return, 0, false, true);
+    stage.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&stage.main));
+    stage.field->setFocus();
+
+    platform::forgetKeyRecords();
+    std::optional<testsupport::MomentsFrom> clock;
+    if (momentsFrom != 0)
+        clock.emplace(momentsFrom);
+    testsupport::UserSteps user;
+    playKeySteps(user, stage, steps.split(u' '));
+    QVERIFY(testsupport::waitUntil([&] { return (user.done() || user.stuckAt >= 0) && stage.depth == 0; }));
+    QVERIFY2(user.stuckAt < 0, qPrintable(stage.log.join(u' ')));
+    QCOMPARE(stage.log.join(u' '), QStringLiteral("main up main up"));
+}
+
+// One physical key whose Qt key changes while it is held, on a French
+// layout: the key of 1, pressed with Shift, types "1" in the field; Shift
+// goes up, and its repeats go on typing there, now as "&". Its release is
+// the key's own.
+void TestPlatform::keys_oneKeyWhoseQtKeyChangesWhileHeldRepeatsWhereItWasPressed()
+{
+    platform::startKeyTracking();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    platform::forgetKeyRecords();
+
+    const testsupport::LaidOutKey one { Qt::Key_1, Qt::Key_1, QStringLiteral("1") };
+    const testsupport::LaidOutKey ampersand { Qt::Key_1, Qt::Key_Ampersand, QStringLiteral("&") };
+    testsupport::platformKey(QEvent::KeyPress, Qt::Key_Shift);
+    testsupport::platformKey(QEvent::KeyPress, one, Qt::ShiftModifier);
+    testsupport::platformRepeats(one, 1, Qt::ShiftModifier);
+    testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    testsupport::platformRepeats(ampersand, 2);
+    testsupport::platformKey(QEvent::KeyRelease, ampersand, Qt::NoModifier);
+    QCOMPARE(field->text(), QStringLiteral("11&&"));
+}
+
 namespace {
 
 // A control that opens a box at a press of its key, and leaves the key to
@@ -1112,7 +1201,8 @@ private:
 // (a drop-down list makes its choice at Return's override), or to the
 // parent of a control that leaves it. That old press never acts: the
 // dialog's default button stays up and Space is not held. The moments may
-// wrap at 2^32 between the two presses, as X11's do.
+// wrap at 2^32 between the two presses, as X11's do; each row starts with no
+// record of any key, so the first press of each key is the row's own.
 void TestPlatform::keys_anOldPressDeliveredAgainNeverActs_data()
 {
     QTest::addColumn<int>("key");
@@ -1126,6 +1216,8 @@ void TestPlatform::keys_anOldPressDeliveredAgainNeverActs_data()
     QTest::newRow("Space, a control that leaves it to the dialog") << space << false << quint64(0);
     QTest::newRow("Return, a control, moments on both sides of 2^32") << ret << false << wrap - 1;
     QTest::newRow("Space, a control, moments on both sides of 2^32") << space << false << wrap - 1;
+    QTest::newRow("Return, a control, the key's first press just past 2^31") << ret << false << (wrap / 2 + 1);
+    QTest::newRow("Return, a drop-down list, the key's first press just past 2^31") << ret << true << (wrap / 2 + 1);
 }
 
 void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
@@ -1161,6 +1253,7 @@ void TestPlatform::keys_anOldPressDeliveredAgainNeverActs()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
+    platform::forgetKeyRecords();
     std::optional<testsupport::MomentsFrom> clock;
     if (momentsFrom != 0)
         clock.emplace(momentsFrom);
@@ -1246,8 +1339,8 @@ void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
     });
     driver.start();
     // A stage that never comes (the dialog never gets the focus, it has no
-    // "look in" list) ends the dialog after ten times what a quiet machine
-    // needs, and the stage it was stuck at is recorded.
+    // "look in" list) ends the dialog after the bound of every wait, and the
+    // stage it was stuck at is recorded.
     int stuckAt = -1;
     QTimer guard;
     guard.setSingleShot(true);
@@ -1258,7 +1351,7 @@ void TestPlatform::keys_folderDialogStaysOpenUnderReturnHeldAfterALookInChoice()
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    guard.start(10000);
+    guard.start(testsupport::kWaitBoundMs);
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogKind::SelectFolder;
     request.startFolder = QDir(dir.path()).filePath(QStringLiteral("sous"));

@@ -1,10 +1,12 @@
 #include "EditorWindowFixture.h"
 
 #include "app/EditorTexts.h"
+#include "app/MenuItems.h"
 
 #include "HeldKeys.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
+#include "platform/KeyService.h"
 #include "platform/Ticks.h"
 
 #include <QAbstractButton>
@@ -358,6 +360,80 @@ private slots:
         testsupport::closeOpenPopups();
     }
 
+    // While the bar is browsed from the keyboard, after Alt alone or a menu
+    // closed by one Escape that leaves the bar browsing, a shortcut shown in
+    // the menus acts once per press: Ctrl+? ("Aide BdxCreator"), as with no
+    // menu touched. The keys come as the platform's;
+    // steps: alt, down, esc a fresh Alt, Down or Escape, edit a click on
+    // "Édition".
+    void menus_shortcutsActWhileTheBarIsBrowsed_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("no menu touched") << "";
+        QTest::newRow("Alt") << "alt";
+        QTest::newRow("Édition opened by a click, closed by Escape") << "edit esc";
+        QTest::newRow("Alt, Escape") << "alt esc";
+        QTest::newRow("Alt, Down, Escape") << "alt down esc";
+    }
+
+    void menus_shortcutsActWhileTheBarIsBrowsed()
+    {
+        QFETCH(QString, steps);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        Shown s;
+        WinMain& w = s.w;
+        auto* bar = qobject_cast<QMenuBar*>(w.menuWidget());
+        QVERIFY(bar != nullptr);
+        QAction* help = bdxcreator::AideAide();
+        QVERIFY(help != nullptr && help->isEnabled());
+        QSignalSpy triggered(help, &QAction::triggered);
+        const qsizetype boxes = s.dialogs.boxes.size();
+
+        // Each row starts with no record of any key, and with the bar, which
+        // outlives the windows of the earlier tests, not browsed; what a step
+        // queues runs before the next, as between a user's keys.
+        platform::forgetKeyRecords();
+        QWidget* focus = w.focusWidget();
+        bar->setFocus();
+        bar->clearFocus();
+        if (focus != nullptr)
+            focus->setFocus();
+        QVERIFY(bar->activeAction() == nullptr);
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"alt") {
+                testsupport::platformClick(Qt::Key_Alt);
+            } else if (step == u"down") {
+                testsupport::platformClick(Qt::Key_Down);
+                QVERIFY(testsupport::waitUntil([] { return !testsupport::openMenuTitle().isEmpty(); }));
+            } else if (step == u"esc") {
+                testsupport::platformClick(Qt::Key_Escape);
+            } else if (step == u"edit") {
+                QAction* title = bar->actions().at(1);
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+                QVERIFY(testsupport::waitUntil([] { return testsupport::openMenuTitle() == Loc::Menu_Edit(); }));
+            }
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(testsupport::openMenuTitle(), QString());
+        // The window has the keyboard again once the menu is gone (given
+        // back as a window manager does).
+        QVERIFY(testsupport::waitUntil([&w] {
+            if (QGuiApplication::focusWindow() != w.windowHandle())
+                w.activateWindow();
+            return testsupport::hasTheKeyboard(&w);
+        }));
+        for (int press = 1; press <= 2; ++press) {
+            // X11's key mapper offers Ctrl+? for Ctrl+Shift+/; the test
+            // platform has none, and the key comes as Ctrl+? at once.
+            testsupport::platformKey(QEvent::KeyPress, Qt::Key_Control);
+            testsupport::platformClick(Qt::Key_Question, Qt::ControlModifier);
+            testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+            QCOMPARE(triggered.size(), press);
+        }
+        QCOMPARE(s.dialogs.boxes.size(), boxes + 2);
+        testsupport::closeOpenPopups();
+    }
+
     // A key held since before the unsaved-changes question opened never
     // answers it: its repeats and its release reach none of the box, which
     // keeps its default button "Revenir"; a fresh Return, or a fresh Space on
@@ -370,13 +446,18 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("unmarked");
         QTest::addColumn<int>("answer"); // pressed afresh once the key is released
+        QTest::addColumn<bool>("pastHalf"); // the keys' first presses, at moments just past 2^31
         for (const auto& [key, name] : { std::pair { Qt::Key_Down, "Down" }, { Qt::Key_Up, "Up" },
                                          { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" }, { Qt::Key_Tab, "Tab" },
                                          { Qt::Key_Space, "Space" }, { Qt::Key_Return, "Return" } })
-            QTest::newRow(name) << int(key) << false << int(Qt::Key_Return);
-        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true << int(Qt::Key_Return);
-        QTest::newRow("Down, answered by Space") << int(Qt::Key_Down) << false << int(Qt::Key_Space);
-        QTest::newRow("Space, answered by Space") << int(Qt::Key_Space) << false << int(Qt::Key_Space);
+            QTest::newRow(name) << int(key) << false << int(Qt::Key_Return) << false;
+        QTest::newRow("Down, repeats unmarked") << int(Qt::Key_Down) << true << int(Qt::Key_Return) << false;
+        QTest::newRow("Down, answered by Space") << int(Qt::Key_Down) << false << int(Qt::Key_Space) << false;
+        QTest::newRow("Space, answered by Space") << int(Qt::Key_Space) << false << int(Qt::Key_Space) << false;
+        // The first Return the program sees, at a moment of X11's clock past
+        // 2^31 ms, as in half of every 49.7 days of a machine's uptime.
+        QTest::newRow("Down, the program's first Return just past 2^31")
+            << int(Qt::Key_Down) << false << int(Qt::Key_Return) << true;
     }
 
     void heldKey_neverAnswersTheUnsavedQuestion()
@@ -384,6 +465,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, unmarked);
         QFETCH(int, answer);
+        QFETCH(bool, pastHalf);
         Shown s;
         WinMain& w = s.w;
         s.show(QStringLiteral("Pomme"));
@@ -392,6 +474,11 @@ private slots:
         testsupport::platformClick(Qt::Key_Left);
         QVERIFY(w.DrapSauverCart1 && w.DrapSauverCart2);
 
+        std::optional<testsupport::MomentsFrom> clock;
+        if (pastHalf) {
+            platform::forgetKeyRecords();
+            clock.emplace((quint64(1) << 31) + 1);
+        }
         using Repeats = testsupport::HeldKeyOverModal::Repeats;
         testsupport::HeldKeyOverModal user(Qt::Key(key), { Qt::Key(answer) },
                                            unmarked ? Repeats::Unmarked : Repeats::Marked);

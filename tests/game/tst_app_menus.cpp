@@ -10,7 +10,9 @@
 #include "HeldKeys.h"
 #include "Localisation.h"
 #include "TestSupport.h"
+#include "platform/KeyService.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -270,6 +272,76 @@ private slots:
                                      Localisation::Menu_Aide(), Localisation::Menu_Fichier() }));
         QVERIFY(recordingApp()->handled.isEmpty());
         testsupport::closeOpenPopups();
+    }
+
+    // While the bar is browsed from the keyboard, after Alt alone, Alt
+    // twice, or a menu closed by one Escape that leaves the bar browsing,
+    // each shortcut shown in the menus acts once per press, with no
+    // ambiguity: Ctrl+A is "Animation" alone, the "Édition" items being the
+    // focused field's and no field having the focus. The keys come as the
+    // platform's; steps: alt, down, esc a fresh Alt, Down or Escape.
+    void bar_shortcutsActWhileTheBarIsBrowsed_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("key"); // with Ctrl
+        QTest::addColumn<QString>("item");
+        const int a = Qt::Key_A;
+        QTest::newRow("Alt, Ctrl+A") << "alt" << a << "OptionsAnimations";
+        QTest::newRow("Alt, Alt, Ctrl+A") << "alt alt" << a << "OptionsAnimations";
+        QTest::newRow("Alt, Ctrl+K") << "alt" << int(Qt::Key_K) << "OptionsVoirTouches";
+        QTest::newRow("Alt, Ctrl+2") << "alt" << int(Qt::Key_2) << "FenetreScores";
+        QTest::newRow("Alt, Escape, Ctrl+A") << "alt esc" << a << "OptionsAnimations";
+        QTest::newRow("Alt, Down, Escape, Ctrl+A") << "alt down esc" << a << "OptionsAnimations";
+        QTest::newRow("Alt, Down, Escape, Ctrl+K") << "alt down esc" << int(Qt::Key_K) << "OptionsVoirTouches";
+    }
+
+    void bar_shortcutsActWhileTheBarIsBrowsed()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, key);
+        QFETCH(QString, item);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        WinMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto closing = qScopeGuard([] { testsupport::closeOpenPopups(); });
+        QAction* target = findMenuItem(menu1(), item);
+        QVERIFY(target != nullptr && target->isEnabled());
+        const bool wasChecked = target->isChecked();
+
+        // Each row starts with no record of any key, and with the bar, which
+        // outlives the windows of the earlier tests, not browsed; what a step
+        // queues runs before the next, as between a user's keys.
+        platform::forgetKeyRecords();
+        menu1()->setFocus();
+        menu1()->clearFocus();
+        QVERIFY(menu1()->activeAction() == nullptr);
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"alt")
+                testsupport::platformClick(Qt::Key_Alt);
+            else if (step == u"down")
+                testsupport::platformClick(Qt::Key_Down);
+            else if (step == u"esc")
+                testsupport::platformClick(Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(testsupport::openMenuTitle(), QString());
+        // The window has the keyboard again once the menu is gone (given
+        // back as a window manager does).
+        QVERIFY(testsupport::waitUntil([&window] {
+            if (QGuiApplication::focusWindow() != window.windowHandle())
+                window.activateWindow();
+            return testsupport::hasTheKeyboard(&window);
+        }));
+        QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == menu1());
+        for (int press = 1; press <= 2; ++press) {
+            testsupport::platformKey(QEvent::KeyPress, Qt::Key_Control);
+            testsupport::platformClick(Qt::Key(key), Qt::ControlModifier);
+            testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+            QCOMPARE(recordingApp()->handled.size(), press);
+        }
+        QCOMPARE(recordingApp()->handled, QStringList({ item, item }));
+        QCOMPARE(target->isChecked(), wasChecked);
     }
 
     void binding_registersEachCommandOnce()

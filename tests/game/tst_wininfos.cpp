@@ -2,6 +2,7 @@
 // pointer over the links and the addresses that a click opens.
 
 #include "DialogsTestHost.h"
+#include "HeldKeys.h"
 #include "PlatformDoubles.h"
 
 #include "ui/Addresses.h"
@@ -11,6 +12,7 @@
 #include "Fncts/Flags.h"
 #include "Fncts/Placement.h"
 #include "Localisation.h"
+#include "platform/KeyService.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -106,6 +108,22 @@ private slots:
         QVERIFY(!window->isVisible());
         QCOMPARE(bool(Fncts::DrapMenu), menusBefore);
         QTRY_VERIFY(window.isNull());
+    }
+
+    // The first Return the program sees closes the window, whatever the
+    // platform's moment: X11's moments stand past 2^31 ms for half of every
+    // 49.7 days of a machine's uptime. The key comes as the platform's.
+    void close_byTheFirstReturnJustPastHalfTheClock()
+    {
+        platform::startKeyTracking();
+        QPointer<WinInfos> window = winInfos();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        platform::forgetKeyRecords();
+        testsupport::MomentsFrom clock((quint64(1) << 31) + 1);
+        testsupport::platformClick(Qt::Key_Return);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_beeper->count.load(), 0);
     }
 
     void webLabel_releaseInsideOpensOnce_data()

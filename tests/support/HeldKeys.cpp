@@ -1,5 +1,7 @@
 #include "HeldKeys.h"
 
+#include "TestSupport.h"
+
 #include "ui/ModalWindow.h"
 
 #include <QApplication>
@@ -90,6 +92,8 @@ NativeKey nativeKeyOf(Qt::Key key)
     case Qt::Key_Shift: return { 50, 0xffe1 };
     case Qt::Key_Alt: return { 64, 0xffe9 };
     case Qt::Key_Space: return { 65, 0x20 };
+    case Qt::Key_Slash: return { 61, 0x2f };
+    case Qt::Key_Question: return { 61, 0x3f };
     case Qt::Key_Enter: return { 104, 0xff8d };
     case Qt::Key_Home: return { 110, 0xff50 };
     case Qt::Key_Up: return { 111, 0xff52 };
@@ -124,7 +128,8 @@ quint32 nativeModifiersOf(Qt::KeyboardModifiers modifiers)
 // a platform plugin sends it, with its scan code, keysym and modifier state:
 // a press goes first as its shortcut override, then, unless that was taken,
 // as its KeyPress; a window that a modal window blocks gets neither.
-void sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat, quint64 moment)
+void sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat, quint64 moment,
+             const LaidOutKey* laidOut = nullptr)
 {
     // Without a focus window (a window just closed, the next not yet
     // active) the key goes nowhere, unless a popup is open: it keeps the
@@ -142,10 +147,16 @@ void sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bo
         : key == Qt::Key_Alt                              ? Qt::AltModifier
                                                           : Qt::NoModifier;
     modifiers.setFlag(own, type == QEvent::KeyRelease && own != Qt::NoModifier);
-    const NativeKey native = g_withScanCodes ? nativeKeyOf(key) : NativeKey { 0, 0 };
+    NativeKey native = g_withScanCodes ? nativeKeyOf(laidOut != nullptr ? laidOut->physical : key) : NativeKey { 0, 0 };
     QString text = textOf(key);
     if (modifiers.testFlag(Qt::ShiftModifier))
         text = text.toUpper();
+    if (laidOut != nullptr) {
+        text = laidOut->text;
+        // The keysym of a Latin-1 character is its code.
+        if (g_withScanCodes)
+            native.keysym = text.isEmpty() ? 0 : quint32(text.at(0).unicode());
+    }
     // Delivered at once, as the platform's own events are by the time they
     // reach the application's filters.
     QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
@@ -180,6 +191,13 @@ MomentsFrom::~MomentsFrom()
     g_wraps = false;
 }
 
+void skipMoments(quint64 ms)
+{
+    g_moment += ms;
+    if (g_wraps && g_moment >= (quint64(1) << 32))
+        g_moment -= (quint64(1) << 32) - 1; // 0 is skipped
+}
+
 void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
 {
     platformKey(type, key, Qt::NoModifier, autoRepeat);
@@ -188,6 +206,20 @@ void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
 void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
     sendKey(type, key, modifiers, autoRepeat, freshMoment());
+}
+
+void platformKey(QEvent::Type type, const LaidOutKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    sendKey(type, key.key, modifiers, autoRepeat, freshMoment(), &key);
+}
+
+void platformRepeats(const LaidOutKey& key, int count, Qt::KeyboardModifiers modifiers)
+{
+    for (int i = 0; i < count; ++i) {
+        freshMoment();
+        sendKey(QEvent::KeyRelease, key.key, modifiers, true, g_moment, &key);
+        sendKey(QEvent::KeyPress, key.key, modifiers, true, g_moment, &key);
+    }
 }
 
 void platformKeyOfTheSameMoment(QEvent::Type type, Qt::Key key)
@@ -332,8 +364,7 @@ void UserSteps::tick()
         return;
     const Step& step = m_steps.at(m_next);
     if (!step.when()) {
-        // Ten times what a quiet machine needs for a window to open.
-        if (m_waiting.elapsed() > 20000) {
+        if (m_waiting.elapsed() > kWaitBoundMs) {
             stuckAt = m_next;
             qWarning("step %lld: its condition did not come", qlonglong(m_next));
             closeUnanswered(QApplication::activeModalWidget());

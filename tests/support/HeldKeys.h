@@ -34,6 +34,11 @@ namespace testsupport {
 
 void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);
 void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+// One modifier alone, which would otherwise be taken for autoRepeat.
+inline void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifier modifier, bool autoRepeat = false)
+{
+    platformKey(type, key, Qt::KeyboardModifiers(modifier), autoRepeat);
+}
 // A key event of the moment of the last one sent: another key's press that
 // comes with a release, as X11 may give them.
 void platformKeyOfTheSameMoment(QEvent::Type type, Qt::Key key);
@@ -41,6 +46,19 @@ void platformRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers = Q
 // A fresh press and release.
 void platformClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void unmarkedRepeats(Qt::Key key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A physical key of the standard keyboard (that of `physical`, its scan
+// code) as a layout gives it: the Qt key `key`, typing `text`. On a French
+// layout the key of 1 gives "&" alone and "1" with Shift; its repeats follow
+// Shift as it goes up or down.
+struct LaidOutKey
+{
+    Qt::Key physical;
+    Qt::Key key;
+    QString text;
+};
+void platformKey(QEvent::Type type, const LaidOutKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+void platformRepeats(const LaidOutKey& key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // While it lives, the helpers send keys without scan code, keysym or
 // modifier state, as a platform that gives none.
@@ -66,6 +84,9 @@ public:
 private:
     quint64 m_kept;
 };
+// The helpers' moments jump ms on (wrapping as they do), as when a key is
+// next pressed that long after the last.
+void skipMoments(quint64 ms);
 // The focus goes to another program, and comes back to window, as the
 // platform tells it.
 void focusLeavesTheProgram();

@@ -15,11 +15,15 @@ QString binDir();
 // main(), before the application object exists.
 void prepareEnvironment();
 
+// The bound of every wait for an event: ten times what a quiet machine
+// needs, sanitizers and load included.
+inline constexpr int kWaitBoundMs = 20000;
+
 // Handles events until done() holds or timeoutMs pass; whether it holds.
 // Unlike QTest::qWaitFor, which sleeps 10 ms between its looks, it sleeps
 // only until the next event: a worker that posts a request per step to the
 // main thread is served at once, not once every 10 ms.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kWaitBoundMs);
 
 // While it is set, every write that would make a file longer than its bound
 // fails, even for root (the process's file-size limit, with the signal it
