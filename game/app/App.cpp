@@ -44,8 +44,6 @@ App::App(int& argc, char** argv)
     // On the main thread, before any window: the workers read the held keys,
     // and the first key of the program counts.
     platform::startKeyTracking();
-    // Decoded meanwhile on a pool thread: the pictures of the first frame.
-    prechargerImages();
 
     m_version = common::makeVersionData(*this, QStringLiteral("Brindlex"), QStringLiteral(BDX_VERSION),
                                         QStringLiteral("© 2026 Les auteurs de Brindlex"),
@@ -91,6 +89,10 @@ int App::run(int argc, char** argv)
                    QCoreApplication::applicationDirPath())));
     if (depart != platform::SingleInstance::Start::Run)
         return seul.exitStatus(depart);
+    // Decoded on pool threads while the menus and the main window are built:
+    // the pictures of the first frame. Not before the check: a second start
+    // would wait for them before it ends.
+    prechargerImages();
     QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
