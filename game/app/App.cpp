@@ -84,9 +84,7 @@ int App::run(int argc, char** argv)
     App application(argc, argv);
     // Before any window, preference or cleaning: a second start on the same
     // preferences folder brings the running game forward and ends here.
-    const platform::SingleInstance::Start depart = seul.start(common::makePrefsFolder(
-        reglePrefs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                   QCoreApplication::applicationDirPath())));
+    const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
     if (depart != platform::SingleInstance::Start::Run)
         return seul.exitStatus(depart);
     // Decoded on pool threads while the menus and the main window are built:
@@ -102,6 +100,14 @@ int App::run(int argc, char** argv)
         application._LateStartup();
     });
     return application.exec();
+}
+
+const QString& App::prefsFolder()
+{
+    if (m_prefsFolder.isNull())
+        m_prefsFolder = common::makePrefsFolder(gamePrefsRule(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), applicationDirPath()));
+    return m_prefsFolder;
 }
 
 void App::BindMenuBar()
