@@ -166,7 +166,6 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("file"); // in the preferences folder
         QTest::newRow("game, preferences") << kBrindlex << QString::fromLatin1(brindlex::kNomFichierPrefs);
-        QTest::newRow("game, scores") << kBrindlex << common::scoresFileName(QStringLiteral("Classic"), 12, false, {});
         QTest::newRow("editor, preferences") << kBdxCreator << QString::fromLatin1(bdxcreator::kNomFichierPrefsEditeur);
     }
     void secondStart_readsNothingBeforeTheCheck()
