@@ -69,14 +69,12 @@ QString makePrefsFolder(const PrefsFolderRule& rule)
     return folder;
 }
 
-QString resolvePrefsFolder(const PrefsFolderRule& rule)
+void carryOverPrefs(const PrefsFolderRule& rule, const QString& folder)
 {
-    const QString folder = makePrefsFolder(rule);
     const QString beside = QDir(rule.programFolder).filePath(rule.besideName);
     if (folder != beside && QFileInfo(folder).isDir() && !holdsPrefs(folder, rule.prefsFileName)
         && holdsPrefs(beside, rule.prefsFileName))
         carryOver(beside, folder);
-    return folder;
 }
 
 } // namespace common

@@ -25,16 +25,16 @@ struct PrefsFolderRule
 };
 
 // The preferences folder by the rule, made when missing (mode 0700 inside
-// the configuration folder). When the configuration folder is used but holds
-// no preferences yet while the folder beside the program does (an earlier
-// run wrote there), the files of that folder are copied over first, so no
-// setting or score is lost. The caller checks that the folder exists: it
-// may not when it could not be made.
-QString resolvePrefsFolder(const PrefsFolderRule& rule);
-
-// The folder by the same rule, made when missing as above, but nothing
-// carried over or written in it: what the start's once-per-user check
-// locks before anything of the user's is read.
+// the configuration folder), but nothing carried over or read in it: what
+// the start computes once, locks for its once-per-user check before
+// anything of the user's is read, and hands on to the main window. The
+// caller checks that the folder exists: it may not when it could not be made.
 QString makePrefsFolder(const PrefsFolderRule& rule);
+
+// Run once the folder is the program's alone: when folder (made by the rule)
+// is the configuration folder's and holds no preferences yet while the
+// folder beside the program does (an earlier run wrote there), copies the
+// files of that folder over, so no setting or score is lost.
+void carryOverPrefs(const PrefsFolderRule& rule, const QString& folder);
 
 } // namespace common

@@ -73,8 +73,7 @@ int App::run(int argc, char** argv)
     App application(argc, argv);
     // Before any window, preference or cleaning: a second start on the same
     // preferences folder brings the running editor forward and ends here.
-    const platform::SingleInstance::Start depart = seul.start(faireDossierPrefsEditeur(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QCoreApplication::applicationDirPath()));
+    const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
     if (depart != platform::SingleInstance::Start::Run)
         return seul.exitStatus(depart);
     platform::installQtTranslations(application);
@@ -85,6 +84,14 @@ int App::run(int argc, char** argv)
         application._LateStartup();
     });
     return application.exec();
+}
+
+const QString& App::prefsFolder()
+{
+    if (m_prefsFolder.isNull())
+        m_prefsFolder = makeEditorPrefsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                              applicationDirPath());
+    return m_prefsFolder;
 }
 
 MenuBar1* App::MenuBar() const

@@ -96,6 +96,12 @@ public:
     // The program: start-up, main window, event loop.
     static int run(int argc, char** argv);
 
+    // The preferences folder by the rule (makeEditorPrefsFolder), made the
+    // first time it is asked and the same for the program's life: run() asks
+    // before its once-per-user check, which locks it before anything of the
+    // user's is read, and the main window's opening takes it over.
+    const QString& prefsFolder();
+
     // Start-up steps, in the order run() calls them after the constructor.
     void _ApplicationAddMenuHandlers();
     void _LateStartup();
@@ -239,6 +245,7 @@ private:
     void CloseMainWindow();
 
     VersionData m_version;
+    QString m_prefsFolder;
     QPointer<MenuBar1> m_menuBar;
     WindowHost* m_windowHost = nullptr;
     common::KeptWindows m_windows;

@@ -215,15 +215,15 @@ EcriturePrefsEditeur sauverPrefsEditeur(const PrefsEditeur& prefs, const QString
     return EcriturePrefsEditeur::Echec;
 }
 
-QString faireDossierPrefsEditeur(const QString& systeme, const QString& dossierProgramme)
+QString makeEditorPrefsFolder(const QString& configBase, const QString& programFolder)
 {
     // Made private to the user, as the base-directory rules ask; only when
     // it cannot be made do the preferences go beside the program.
-    if (!systeme.isEmpty() && !QFileInfo::exists(systeme))
-        QDir().mkdir(systeme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!systeme.isEmpty() && Fncts::EstDossierUtilisable(QFileInfo(systeme)))
-        return systeme;
-    const QString beside = QDir(dossierProgramme).filePath(QStringLiteral("BdxCreatorPrefs"));
+    if (!configBase.isEmpty() && !QFileInfo::exists(configBase))
+        QDir().mkdir(configBase, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!configBase.isEmpty() && Fncts::EstDossierUtilisable(QFileInfo(configBase)))
+        return configBase;
+    const QString beside = QDir(programFolder).filePath(QStringLiteral("BdxCreatorPrefs"));
     if (!QFileInfo::exists(beside))
         QDir().mkdir(beside);
     return beside;

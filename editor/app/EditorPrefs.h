@@ -48,10 +48,11 @@ struct PrefsEditeur
 };
 
 // The editor's preferences folder: the system's configuration folder
-// systeme itself, made owner-only when missing; when it is not usable,
-// "BdxCreatorPrefs" in the program's folder dossierProgramme, made when
-// missing. The caller checks that the folder is usable: it may not be.
-QString faireDossierPrefsEditeur(const QString& systeme, const QString& dossierProgramme);
+// configBase itself, made owner-only when missing; when it is not usable,
+// "BdxCreatorPrefs" in the program's folder programFolder, made when
+// missing. Nothing in it is read. The caller checks that the folder is
+// usable: it may not be.
+QString makeEditorPrefsFolder(const QString& configBase, const QString& programFolder);
 
 // The defaults, set before the file is read: DateLaunch today, the games
 // root "BrindlexSupp/DurazEdezi" in the program's folder (links followed).

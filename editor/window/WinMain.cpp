@@ -285,12 +285,6 @@ QImage WinMain::FaireCtext(qint16& size, bool& centred, bool& titleLine, QColor&
 
 // Folders of the start-up
 
-QString WinMain::dossierSystemePrefs() const
-{
-    return m_dossierSystemePrefs.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                           : m_dossierSystemePrefs;
-}
-
 QString WinMain::dossierProgramme() const
 {
     return m_dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : m_dossierProgramme;

@@ -265,16 +265,16 @@ public:
     // text passes, as while a new name is typed.
     static bool nomPaireRefuse(const QString& name);
 
-    // The folders the opening looks at: the system's preferences folder,
-    // the program's folder and the documents folder (empty: the platform's).
-    void setDossiersDemarrage(const QString& systemePrefs, const QString& programme, const QString& documents)
+    // The folders the opening uses: the preferences folder, made by the
+    // rule as App::prefsFolder makes it (empty: the application's), the
+    // program's folder and the documents folder (empty: the platform's).
+    void setDossiersDemarrage(const QString& dossierPref, const QString& programme, const QString& documents)
     {
-        m_dossierSystemePrefs = systemePrefs;
+        m_dossierPref = dossierPref;
         m_dossierProgramme = programme;
         m_dossierDocuments = documents;
     }
-    // The system's preferences folder, the program's, the documents folder.
-    QString dossierSystemePrefs() const;
+    // The program's folder, the documents folder.
     QString dossierProgramme() const;
     QString dossierDocuments() const;
 
@@ -492,7 +492,7 @@ private:
     std::unique_ptr<WinMainHost> m_host; // the window's side of the application object
     QUrl m_adresseVerMaJ;
     bool m_opened = false;
-    QString m_dossierSystemePrefs;
+    QString m_dossierPref;
     QString m_dossierProgramme;
     QString m_dossierDocuments;
 };

@@ -131,7 +131,7 @@ void WinMain::Event_Open()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    a->DossierPref = QFileInfo(faireDossierPrefsEditeur(dossierSystemePrefs(), dossierProgramme()));
+    a->DossierPref = QFileInfo(m_dossierPref.isEmpty() ? a->prefsFolder() : m_dossierPref);
     return Fncts::EstDossierUtilisable(a->DossierPref);
 }
 

@@ -44,8 +44,6 @@ App::App(int& argc, char** argv)
     // On the main thread, before any window: the workers read the held keys,
     // and the first key of the program counts.
     platform::startKeyTracking();
-    // Decoded meanwhile on a pool thread: the pictures of the first frame.
-    prechargerImages();
 
     m_version = common::makeVersionData(*this, QStringLiteral("Brindlex"), QStringLiteral(BDX_VERSION),
                                         QStringLiteral("© 2026 Les auteurs de Brindlex"),
@@ -86,11 +84,13 @@ int App::run(int argc, char** argv)
     App application(argc, argv);
     // Before any window, preference or cleaning: a second start on the same
     // preferences folder brings the running game forward and ends here.
-    const platform::SingleInstance::Start depart = seul.start(common::makePrefsFolder(
-        reglePrefs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                   QCoreApplication::applicationDirPath())));
+    const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
     if (depart != platform::SingleInstance::Start::Run)
         return seul.exitStatus(depart);
+    // Decoded on pool threads while the menus and the main window are built:
+    // the pictures of the first frame. Not before the check: a second start
+    // would wait for them before it ends.
+    prechargerImages();
     QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
@@ -100,6 +100,14 @@ int App::run(int argc, char** argv)
         application._LateStartup();
     });
     return application.exec();
+}
+
+const QString& App::prefsFolder()
+{
+    if (m_prefsFolder.isNull())
+        m_prefsFolder = common::makePrefsFolder(gamePrefsRule(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), applicationDirPath()));
+    return m_prefsFolder;
 }
 
 void App::BindMenuBar()

@@ -46,6 +46,12 @@ public:
     // The program: start-up, main window, event loop.
     static int run(int argc, char** argv);
 
+    // The preferences folder by the rule (gamePrefsRule), made the first time
+    // it is asked and the same for the program's life: run() asks before its
+    // once-per-user check, which locks it before anything of the user's is
+    // read, and the main window's start-up takes it over.
+    const QString& prefsFolder();
+
     // Start-up steps, in the order run() calls them after the constructor.
     void _ApplicationAddMenuHandlers();
     void _LateStartup();
@@ -181,6 +187,7 @@ private:
     void ShowFolderNotFound(const QString& gameName);
 
     VersionData m_version;
+    QString m_prefsFolder;
     QPointer<Menu1> m_menuBar;
     common::KeptWindows m_windows;
     QHash<QString, const MenuHandler*> m_handlers;

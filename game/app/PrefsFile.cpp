@@ -442,11 +442,11 @@ LecturePrefs PrefsLire(PrefsJeu& prefs, const QString& dossierPref, const QStrin
     return lecture;
 }
 
-common::PrefsFolderRule reglePrefs(const QString& configBase, const QString& dossierProgramme)
+common::PrefsFolderRule gamePrefsRule(const QString& configBase, const QString& programFolder)
 {
     common::PrefsFolderRule regle;
     regle.configBase = configBase;
-    regle.programFolder = dossierProgramme;
+    regle.programFolder = programFolder;
     regle.name = QStringLiteral("Brindlex");
     regle.besideName = QStringLiteral("BrindlexPrefs");
     regle.prefsFileName = QLatin1String(kNomFichierPrefs);

@@ -18,8 +18,8 @@ inline constexpr const auto& kSeparateurPrefs = common::kPrefsSeparator;
 
 // The rule of the game's preferences folder: "Brindlex" in the system's
 // configuration folder configBase, else "BrindlexPrefs" in the program's
-// folder (PrefsFolder.h).
-common::PrefsFolderRule reglePrefs(const QString& configBase, const QString& dossierProgramme);
+// folder programFolder (PrefsFolder.h).
+common::PrefsFolderRule gamePrefsRule(const QString& configBase, const QString& programFolder);
 
 // What one reading leaves for the start-up resolution besides the values.
 struct LecturePrefs

@@ -283,11 +283,12 @@ public:
         std::function<bool()> choixGroupes;        // the collections' choice
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // The folders the start-up looks at: the system's preferences folder and
-    // the program's folder (empty texts: the platform's).
-    void setDossiersDemarrage(const QString& systemePrefs, const QString& programme)
+    // The folders the start-up uses: the preferences folder, made by the
+    // rule as App::prefsFolder makes it (empty: the application's), and the
+    // program's folder (empty: the platform's).
+    void setDossiersDemarrage(const QString& dossierPref, const QString& programme)
     {
-        m_dossierSystemePrefs = systemePrefs;
+        m_dossierPref = dossierPref;
         m_dossierProgramme = programme;
     }
 
@@ -363,7 +364,7 @@ private:
     bool m_drapAffInfos = false; // the about window is due once in the opening
     Hooks m_hooks;
     PrefsJeu m_prefsLues; // the preferences as read at start
-    QString m_dossierSystemePrefs;
+    QString m_dossierPref;
     QString m_dossierProgramme;
 };
 

@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QPainter>
-#include <QStandardPaths>
 
 namespace brindlex {
 
@@ -117,11 +116,11 @@ bool WinMain::verifierEcran()
 bool WinMain::dossierPreferences()
 {
     App* a = app();
-    const common::PrefsFolderRule regle = reglePrefs(
-        m_dossierSystemePrefs.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                        : m_dossierSystemePrefs,
-        dossierProgramme());
-    a->DossierPref = QFileInfo(common::resolvePrefsFolder(regle));
+    const QString dossier = m_dossierPref.isEmpty() ? a->prefsFolder() : m_dossierPref;
+    // The first read of the user's files, once the folder is the program's
+    // alone: the preferences that an earlier run left beside the program.
+    common::carryOverPrefs(gamePrefsRule(QString(), dossierProgramme()), dossier);
+    a->DossierPref = QFileInfo(dossier);
     if (Fncts::PasNil_Existe_Alias(a->DossierPref, true) && a->DossierPref.isDir())
         return true;
     platform::beeper().beep();

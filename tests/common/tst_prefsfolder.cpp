@@ -37,6 +37,15 @@ class TstPrefsFolder : public QObject
 
     QString beside() const { return m_dir.filePath(QStringLiteral("program/BrindlexPrefs")); }
 
+    // A start's two steps: the folder made before the once-per-user check,
+    // then what an earlier run left beside the program carried over.
+    static QString resolve(const common::PrefsFolderRule& r)
+    {
+        const QString folder = common::makePrefsFolder(r);
+        common::carryOverPrefs(r, folder);
+        return folder;
+    }
+
 private slots:
     void init()
     {
@@ -47,7 +56,7 @@ private slots:
     void missingConfigFolderIsMadeOwnerOnly()
     {
         const QString config = m_dir.filePath(QStringLiteral("home/.config"));
-        const QString folder = common::resolvePrefsFolder(rule(config));
+        const QString folder = resolve(rule(config));
         QCOMPARE(folder, config + QStringLiteral("/Brindlex"));
         QVERIFY(QFileInfo(folder).isDir());
         for (const QString& made : { m_dir.filePath(QStringLiteral("home")), config, folder })
@@ -66,7 +75,7 @@ private slots:
         QFETCH(QString, config);
         QVERIFY(testsupport::writeFile(m_dir.filePath(QStringLiteral("file")), "x"));
         const QString base = config.isEmpty() ? QString() : m_dir.filePath(config);
-        QCOMPARE(common::resolvePrefsFolder(rule(base)), beside());
+        QCOMPARE(resolve(rule(base)), beside());
         QVERIFY(QFileInfo(beside()).isDir());
     }
 
@@ -79,7 +88,7 @@ private slots:
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("file")), beside() + QStringLiteral("/link")));
         const QString config = m_dir.filePath(QStringLiteral("config"));
 
-        const QString folder = common::resolvePrefsFolder(rule(config));
+        const QString folder = resolve(rule(config));
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Classic.scores")), QByteArray("scores"));
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/:Zoo.scores")), QByteArray("zoo"));
@@ -89,7 +98,7 @@ private slots:
         // Once the configuration folder holds preferences, nothing more comes over.
         QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Brindlex Prefs.txt"), "prefs v2"));
         QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Other.scores"), "other"));
-        QCOMPARE(common::resolvePrefsFolder(rule(config)), folder);
+        QCOMPARE(resolve(rule(config)), folder);
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/Brindlex Prefs.txt")), QByteArray("prefs v1"));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Other.scores")));
     }
@@ -98,7 +107,7 @@ private slots:
     {
         QVERIFY(QDir().mkpath(beside()));
         QVERIFY(testsupport::writeFile(beside() + QStringLiteral("/Classic.scores"), "scores"));
-        const QString folder = common::resolvePrefsFolder(rule(m_dir.filePath(QStringLiteral("config"))));
+        const QString folder = resolve(rule(m_dir.filePath(QStringLiteral("config"))));
         QVERIFY(QDir(folder).isEmpty());
     }
 };

@@ -528,6 +528,38 @@ private slots:
         QVERIFY(hasCleaned(first, folders));
         QVERIFY(QFileInfo::exists(folders.lockFile()));
     }
+
+    // Nothing of the user's is read before the check: once the first program
+    // runs, a FIFO takes the place of its preferences file. A start that
+    // opened it would block there, and one whose reader refuses it would stop
+    // at its error message; the second start still ends within its bound.
+    void secondStart_readsNothingBeforeTheCheck_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("file"); // in the preferences folder
+        QTest::newRow("game") << kBrindlex << QString::fromLatin1(brindlex::kNomFichierPrefs);
+        QTest::newRow("editor") << kBdxCreator << QString::fromLatin1(bdxcreator::kNomFichierPrefsEditeur);
+    }
+    void secondStart_readsNothingBeforeTheCheck()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, file);
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(program, folders.environment());
+        QVERIFY2(hasCleaned(first, folders), first.terminal().constData());
+
+        const QString path = folders.prefsFolder() + QLatin1Char('/') + file;
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        Program second(program, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QVERIFY(first.isRunning());
+        QVERIFY(S_ISFIFO(modeOf(path)));
+    }
 };
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 // answered as a user would.
 
 #include "app/App.h"
+#include "app/EditorPrefs.h"
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
@@ -84,7 +85,7 @@ struct EditorWindowFixture
     // realCardGame: the window lists, reads and shows the card games itself.
     void attach(bdxcreator::WinMain& w, bool realCardGame = false)
     {
-        w.setDossiersDemarrage(config, programme, documents);
+        w.setDossiersDemarrage(bdxcreator::makeEditorPrefsFolder(config, programme), programme, documents);
         bdxcreator::WinMain::Hooks hooks;
         hooks.PrefsCharger = [this, &w] {
             calls << QStringLiteral("PrefsCharger");

@@ -159,7 +159,8 @@ private slots:
         QVERIFY(testsupport::writeFile(beside, "x"));
         WinMain w;
         f.attach(w);
-        w.setDossiersDemarrage(f.dir.filePath(QStringLiteral("fichier/config")), f.programme, f.documents);
+        const QString config = f.dir.filePath(QStringLiteral("fichier/config"));
+        w.setDossiersDemarrage(bdxcreator::makeEditorPrefsFolder(config, f.programme), f.programme, f.documents);
         w.Event_Open();
         QTRY_COMPARE(f.exits, QList<int>({ 0 }));
         QCOMPARE(dialogs.plainMessages,

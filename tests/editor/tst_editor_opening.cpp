@@ -220,8 +220,9 @@ private slots:
         EditorWindowFixture f;
         WinMain w;
         f.attach(w);
-        w.setDossiersDemarrage(f.dir.filePath(system),
-                               programMissing ? f.dir.filePath(QStringLiteral("gone/bin")) : f.programme, f.documents);
+        const QString programme = programMissing ? f.dir.filePath(QStringLiteral("gone/bin")) : f.programme;
+        w.setDossiersDemarrage(bdxcreator::makeEditorPrefsFolder(f.dir.filePath(system), programme), programme,
+                               f.documents);
         w.Event_Open();
         bdxcreator::App* a = bdxcreator::app();
         if (expected.isEmpty()) {

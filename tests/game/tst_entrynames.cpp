@@ -26,6 +26,7 @@
 #include "MessageTexts.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 #include "platform/WorkerThread.h"
@@ -172,7 +173,8 @@ private:
         hooks.aPropos = [] {};
         hooks.quitter = [](int) {};
         w().setHooks(std::move(hooks));
-        w().setDossiersDemarrage(chemin(QStringLiteral("config")), chemin(QStringLiteral("prog")));
+        const QString programme = chemin(QStringLiteral("prog"));
+        w().setDossiersDemarrage(gamePrefsFolder(chemin(QStringLiteral("config")), programme), programme);
         w().Event_Open();
         return attendreRepos();
     }

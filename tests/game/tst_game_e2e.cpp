@@ -25,6 +25,7 @@
 #include "Localisation.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
 #include "PlayTestHost.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
@@ -173,7 +174,8 @@ private slots:
         hooks.quitter = [this](int) { m_journal << QStringLiteral("exit"); };
         w().setHooks(std::move(hooks));
         // The program's folder is the build's: its "BrindlexSupp" holds "Classic".
-        w().setDossiersDemarrage(m_racine.filePath(QStringLiteral("config")), testsupport::binDir());
+        w().setDossiersDemarrage(gamePrefsFolder(m_racine.filePath(QStringLiteral("config")), testsupport::binDir()),
+                                 testsupport::binDir());
     }
 
     void cleanupTestCase()

@@ -5,6 +5,7 @@
 
 #include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
 #include "platform/Ticks.h"
 #include "platform/WorkerThread.h"
 
@@ -135,7 +136,7 @@ private slots:
         hooks.distribution = [&w] { w.FinAffPlateau(); };
         hooks.quitter = [](int) {};
         w.setHooks(hooks);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
         w.Event_Open();
         QVERIFY(brindlex::app()->InitProg);
         QVERIFY(Fncts::DrapMenu);

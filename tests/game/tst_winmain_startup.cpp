@@ -6,6 +6,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
@@ -115,7 +116,7 @@ RunResult runProgram(const QString& configFolder, const std::function<void(WinMa
     brindlex::WinMain::Hooks hooks;
     hooks.aPropos = [&result] { result.log << QStringLiteral("about"); };
     w.setHooks(std::move(hooks));
-    w.setDossiersDemarrage(configFolder, testsupport::binDir());
+    w.setDossiersDemarrage(gamePrefsFolder(configFolder, testsupport::binDir()), testsupport::binDir());
     if (prepare)
         prepare(w);
 
@@ -223,7 +224,7 @@ private slots:
         const QSize needed = w.tailleFenetre();
         QVERIFY(needed.height() >= 600);
         testsupport::FakeScreen screen(QSize(needed.width() + dw, needed.height() + dh));
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
         QDir().mkpath(dir.filePath(QStringLiteral("config")));
         w.Event_Open();
 
@@ -242,7 +243,8 @@ private slots:
             QCOMPARE(beeper.count.load(), 1);
             QVERIFY(brindlex::app()->DossierPref.filePath().isEmpty());
             QVERIFY(brindlex::app()->DrapOkQuit); // the quit path has run
-            QVERIFY(!QDir(dir.filePath(QStringLiteral("config/Brindlex"))).exists());
+            // The start made the folder before the window; nothing is written in it.
+            QVERIFY(QDir(dir.filePath(QStringLiteral("config/Brindlex"))).isEmpty());
         }
     }
 
@@ -258,7 +260,7 @@ private slots:
             Script script;
             script.install(w);
             QDir().mkpath(dir.filePath(QStringLiteral("config")));
-            w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+            w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
             w.Event_Open();
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("config/Brindlex"))).isDir());
             QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("config/Brindlex")));
@@ -269,7 +271,8 @@ private slots:
             WinMain w;
             Script script;
             script.install(w);
-            w.setDossiersDemarrage(dir.filePath(QStringLiteral("home/.config")), dir.path());
+            w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("home/.config")), dir.path()),
+                                   dir.path());
             w.Event_Open();
             QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(),
                      dir.filePath(QStringLiteral("home/.config/Brindlex")));
@@ -286,7 +289,8 @@ private slots:
             WinMain w;
             Script script;
             script.install(w);
-            w.setDossiersDemarrage(dir.filePath(QStringLiteral("file/.config")), dir.path());
+            w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("file/.config")), dir.path()),
+                                   dir.path());
             w.Event_Open();
             QVERIFY(QFileInfo(dir.filePath(QStringLiteral("BrindlexPrefs"))).isDir());
             QCOMPARE(brindlex::app()->DossierPref.absoluteFilePath(), dir.filePath(QStringLiteral("BrindlexPrefs")));
@@ -306,7 +310,8 @@ private slots:
         WinMain w;
         Script script;
         script.install(w);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("BrindlexPrefs/.config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("BrindlexPrefs/.config")), dir.path()),
+                               dir.path());
         w.Event_Open();
         QCOMPARE(dialogs.plainMessages.size(), 1);
         QCOMPARE(dialogs.plainMessages[0],
@@ -352,7 +357,7 @@ private slots:
         WinMain w;
         Script script;
         script.install(w);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
         w.Event_Open();
         QVERIFY(!script.log.isEmpty());
         QCOMPARE(script.log.first(), firstStep);
@@ -403,7 +408,7 @@ private slots:
         WinMain w;
         Script script;
         script.install(w);
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
         w.Event_Open();
         QCOMPARE(http.requested.size(), sent ? 1 : 0);
         QCOMPARE(bool(Fncts::AlertVerAjour), !sent); // the daily check stays silent unless newer
@@ -423,7 +428,7 @@ private slots:
         Script script;
         script.install(w);
         script.loads = { true };
-        w.setDossiersDemarrage(dir.filePath(QStringLiteral("config")), dir.path());
+        w.setDossiersDemarrage(gamePrefsFolder(dir.filePath(QStringLiteral("config")), dir.path()), dir.path());
         w.Event_Open();
         QTRY_VERIFY(script.log.contains(QStringLiteral("deal")));
         QCOMPARE(script.log, QStringList({ "load ok", "about", "deal" }));

@@ -17,6 +17,7 @@
 #include "Localisation.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
 #include "TestSupport.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
@@ -132,7 +133,7 @@ void demarrer(WinMain& w, const QString& racine, QStringList& journal)
     hooks.distribution = [&journal] { journal << QStringLiteral("deal"); };
     hooks.quitter = [&journal](int) { journal << QStringLiteral("exit"); };
     w.setHooks(std::move(hooks));
-    w.setDossiersDemarrage(QDir(racine).filePath(QStringLiteral("config")), racine);
+    w.setDossiersDemarrage(gamePrefsFolder(QDir(racine).filePath(QStringLiteral("config")), racine), racine);
     w.Event_Open();
 }
 
