@@ -683,9 +683,8 @@ private slots:
             QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(socket); }, kBoundMs));
             killed.killHard();
         }
-        // What it left: its lock, its channel file and its socket.
+        // What it left: its lock and its socket.
         QVERIFY(QFileInfo::exists(folders.lockFile()));
-        QVERIFY(QFileInfo::exists(folders.channelFile()));
         QVERIFY(S_ISSOCK(modeOf(socket)));
 
         Program next(program, env);
@@ -772,7 +771,7 @@ private slots:
         } else if (entry == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(lock));
         } else if (entry == QLatin1String("link")) {
-            QVERIFY(testsupport::writeFile(target, deadLock));
+            QVERIFY(testsupport::writeFile(target, "a file of the user's, not a lock\n"));
             QVERIFY(QFile::link(target, lock));
         } else if (entry == QLatin1String("dangling")) {
             QVERIFY(QFile::link(target, lock));
@@ -871,9 +870,9 @@ private slots:
         QFETCH(int, secondRuntime);
         UserFolders folders(program);
         QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
         Program first(program, folders.environment(Runtime(firstRuntime)));
-        QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(folders.channelFile()); }, kBoundMs));
+        QVERIFY(hasCleaned(first, folders));
         Program second(program, folders.environment(Runtime(secondRuntime)));
         QVERIFY(second.endsWithSuccess());
         QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
@@ -886,9 +885,9 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("only root can give a folder to another uid");
         QCOMPARE(::chown(QFile::encodeName(folders.runtime()).constData(), 4242, 4242), 0);
+        QVERIFY(QDir().mkpath(folders.leftover()));
         Program first(kBrindlex, folders.environment());
-        QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(folders.channelFile()); }, kBoundMs));
+        QVERIFY(hasCleaned(first, folders));
         QCOMPARE(QDir(folders.runtime()).entryList(QDir::System | QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(!folders.namedSocket().startsWith(folders.runtime() + QLatin1Char('/')));
@@ -912,9 +911,9 @@ private slots:
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
         const QStringList through { kRefuseModes, folders.config() };
+        QVERIFY(QDir().mkpath(folders.leftover()));
         Program first(program, env, through);
-        QVERIFY2(holdsFolder(first, folders), first.terminal().constData());
-        QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(folders.channelFile()); }, kBoundMs));
+        QVERIFY2(hasCleaned(first, folders), first.terminal().constData());
         Program second(program, env, through);
         QVERIFY(second.endsWithSuccess());
         QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
