@@ -1088,7 +1088,7 @@ private slots:
         const EventCounter expectedRaised(expected, QEvent::ZOrderChange);
         const EventCounter otherRaised(other, QEvent::ZOrderChange);
 
-        Program second(kBrindlex, folders.environment(Runtime::None));
+        Program second(kBrindlex, folders.environment());
         QVERIFY(second.endsWithSuccess());
         QTRY_VERIFY_WITH_TIMEOUT(!main.isMinimized(), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(expected->isActiveWindow(), kBoundMs);
