@@ -8,6 +8,7 @@
 #include "EditorWindowFixture.h"
 
 #include "app/EditorPrefs.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 #include "platform/SingleInstance.h"
