@@ -99,7 +99,6 @@ private slots:
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.config);
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         second.setProcessEnvironment(env);
         second.start(testsupport::binDir() + QStringLiteral("/BdxCreator"), {});
         const auto stopSecond = qScopeGuard([&second] {
