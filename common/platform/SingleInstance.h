@@ -1,37 +1,46 @@
 #pragma once
 
-// One running program per preferences folder: a later start of the same
-// program on that folder brings the running one's window forward and ends,
-// having read and written nothing of the user's.
+// One running program per user and preferences folder: a later start of the
+// same program on that folder brings the running one's window forward and
+// ends, having read and written nothing of the user's.
 //
 // Use: in App::run, construct the guard before the application object (so
 // that its lock outlives everything the program writes), then, once the
 // application object exists and before any window is made or any
 // preferences are read, call start(folder) with the folder the start-up is
 // about to use. On Start::Run the program goes on as usual; otherwise
-// App::run returns exitStatus(result) at once.
+// App::run returns exitStatus(result) at once. The close path calls
+// announceClosing() once the close is decided.
 //
-// How: a lock file "<program>.lock" in the folder, held for the program's
-// life (a lock left by a killed program is taken over: its process is gone;
-// so is one that a power cut left empty),
-// and a local socket "<program>-<key>.socket" in $XDG_RUNTIME_DIR when that
-// is the user's own, else "<program>.socket" in the folder, owner-only. The
-// running program answers on a thread of its own, so that a busy main
-// thread does not keep a later start waiting, and accepts nothing but the
-// one fixed request; the window is brought forward on the main thread. A
-// channel that cannot be made (a socket path over the system's limit) leaves
-// the program running alone; a folder that cannot be locked leaves it
-// unguarded.
+// The lock: "<program>.lock" in the folder, a file the running program
+// holds a kernel lock on (flock) for its life. Only that lock says that a
+// program runs: whatever else lies at the lock's place (a file no live
+// process locks, whoever owns it, a link, a FIFO, an empty folder) is taken
+// over, and what cannot be taken over leaves the program running without
+// the guard, with a line on the terminal.
+//
+// The channel: a local socket in a folder that is the user's own and closed
+// to everyone else ($XDG_RUNTIME_DIR, /run/user/<uid>, else a folder made by
+// mkdtemp in the temporary folder). The running program names it in
+// "<program>.channel" beside the lock, so a start finds it whatever its own
+// environment. A start trusts only a socket of its user in such a folder,
+// and only an answer from a process of its user. The running program
+// answers on a thread of its own, accepts nothing but the one fixed
+// request, brings its window forward only while the asking start still
+// waits, and says "closing" once its close has begun: the start then waits
+// for the lock as long as a close can take, and runs.
 // Tests start the real programs (tests/common/tst_singleinstance.cpp); test
 // programs that build their windows themselves never construct a guard.
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
-class QLockFile;
 class QThread;
+
+namespace common {
+class FileDescriptor;
+}
 
 namespace platform {
 
@@ -50,30 +59,34 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Decides within kForwardAnswerMs (Timings.h). On Run the channel
-    // answers until the application is about to quit; the lock is held
-    // until this object is destroyed.
+    // Decides within kForwardAnswerMs (Timings.h), or kClosingWaitMs when
+    // the running program says it is closing. On Run the channel answers
+    // until this object is destroyed, and the lock is held until then.
     Start start(const QString& folder);
 
     // The exit status of a start that does not run: 0 when the running
     // program answered, 1 (with a line on the terminal) when it did not.
     int exitStatus(Start result) const;
 
-    // The channel's socket paths for folder, in the order tried: the
-    // runtime folder's first when it is the user's own.
-    static QStringList channelPaths(const QString& programName, const QString& folder);
+    // From now on the channel answers that the program is closing, and
+    // brings nothing forward. Called by the close paths once the close is
+    // decided; the application's aboutToQuit does it too.
+    static void announceClosing();
 
 private:
-    void openChannel(const QStringList& paths);
-    void closeChannel();
+    void openChannel(const QString& folderPath, const QString& channelFile);
 
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    std::unique_ptr<common::FileDescriptor> m_lock;
+    QString m_channelFile;
+    QString m_madeFolder;
     std::unique_ptr<QThread> m_channel;
 };
 
-// The one request a later start sends, and the running program's answer.
+// The one request a later start sends, and the running program's answers.
 inline constexpr char kForwardRequest[] = "forward\n";
 inline constexpr char kForwardAnswer[] = "ok\n";
+inline constexpr char kClosingAnswer[] = "closing\n";
 
 } // namespace platform

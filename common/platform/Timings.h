@@ -65,10 +65,22 @@ inline constexpr int kUpdateAnswerMs = 1;
 inline constexpr int kUpdateRetryMs = 1000;
 
 // A later start of a program waits at most this long for the running one
-// to answer (or to end, when it is quitting), looking again every
-// kForwardStepMs; the running one drops a connection that sends nothing
-// within the same bound.
+// to answer, looking again every kForwardStepMs.
 inline constexpr int kForwardAnswerMs = 5000;
 inline constexpr int kForwardStepMs = 20;
+
+// A start that the running program tells it is closing waits this long for
+// it to end: as long as a close can take, the game's three worker joins
+// and as much again as a start waits for an answer, for the writes after
+// them.
+inline constexpr int kClosingWaitMs = 3 * kThreadJoinTimeoutMs + kForwardAnswerMs;
+
+// The running program drops a connection to its channel that has not sent
+// its request within kChannelIdleMs, keeps at most kChannelMaxConnections
+// open (the oldest goes first), and looks every kChannelRelistenMs whether
+// it still listens.
+inline constexpr int kChannelIdleMs = 5000;
+inline constexpr int kChannelMaxConnections = 32;
+inline constexpr int kChannelRelistenMs = 1000;
 
 } // namespace platform::timings

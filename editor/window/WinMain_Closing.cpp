@@ -11,6 +11,7 @@
 #include "platform/DialogService.h"
 #include "platform/KeyService.h"
 #include "platform/ScreenService.h"
+#include "platform/SingleInstance.h"
 #include "ui/WindowKit.h"
 
 #include <QApplication>
@@ -69,6 +70,9 @@ bool WinMain::Event_CancelClose(bool appQuitting)
         if (reponse != 2)
             return true;
     }
+    // The close is decided: a later start now waits for this program to end
+    // instead of asking it to come forward.
+    platform::SingleInstance::announceClosing();
     // Without a preferences folder (the start-up could not make one, and a
     // file of its name is none) there is nowhere to write them.
     if (a->initProg && Fncts::EstDossierUtilisable(a->DossierPref))

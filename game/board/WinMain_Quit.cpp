@@ -9,6 +9,7 @@
 #include "Fncts/Small.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
+#include "platform/SingleInstance.h"
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 #include "ui/WindowKit.h"
@@ -46,6 +47,9 @@ bool WinMain::Event_CancelClose(bool appQuitting)
         return true;
     }
 
+    // The close is decided: a later start now waits for this program to end
+    // instead of asking it to come forward.
+    platform::SingleInstance::announceClosing();
     InitDistrib = false;
     MouseIn = false;
     Start = false; // a game still running is abandoned, not ranked

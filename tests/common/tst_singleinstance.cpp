@@ -1,39 +1,64 @@
-// Each program runs once per preferences folder: the real programs, started
-// as processes on the offscreen platform with their folders set through
-// XDG_CONFIG_HOME. A second start on the same folder brings the running one
-// forward (it says so on its terminal) and ends at once, having written and
-// cleaned nothing; starts on other folders run; a killed program's lock and
-// socket are taken over; of two starts at the same moment one runs; a start
-// waits for a program that is quitting, and gives up on one that does not
-// answer; a channel that cannot be made leaves the program running alone.
+// Each program runs once per user and preferences folder: the real programs,
+// started as processes on the offscreen platform with their folders set
+// through XDG_CONFIG_HOME. A second start on the same folder brings the
+// running one forward (it says so on its terminal) and ends at once, having
+// written and cleaned nothing, whatever its environment; starts on other
+// folders run; whatever lies at the lock's place without a live program
+// holding it is taken over; of two starts at the same moment one runs; a
+// start made while the program closes (its real close path, in this
+// process) runs once it has ended; a start gives up on a program that does
+// not answer, and nothing but the user's own program is trusted. Every
+// expected path is worked out here from the folders the test makes.
 
 #include "FolderFixtures.h"
+#include "PlatformDoubles.h"
 #include "TestSupport.h"
 
+#include "app/App.h"
 #include "app/EditorPrefs.h"
 #include "app/KeyboardLetters.h"
+#include "app/MenuBar.h"
 #include "app/PrefsFile.h"
+#include "board/WinMain.h"
 #include "CardGameFormat.h"
+#include "Fncts/Flags.h"
 #include "FolderEntries.h"
 #include "platform/SingleInstance.h"
+#include "platform/Ticks.h"
 #include "platform/Timings.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -44,8 +69,15 @@ constexpr int kBoundMs = 60000;
 const QString kBrindlex = QStringLiteral("Brindlex");
 const QString kBdxCreator = QStringLiteral("BdxCreator");
 const QByteArray kForwarded("brought forward by another start");
+const QByteArray kClosingHeard("is closing; this start runs once it has ended");
 
-// The mode bits of path itself (a socket or a file), as stat gives them.
+// The team's tools: a command run as a normal user, a disk that keeps no
+// modes. Absent outside the team's machines: those rows are skipped.
+const QString kAsUser = QString::fromUtf8(BDX_SHARED_TOOLS "/as-user");
+const QString kRefuseModes = QString::fromUtf8(BDX_SHARED_TOOLS "/refuse-modes");
+const char kNormalUser[] = "bdxuser";
+
+// The mode bits of path itself (a socket or a file), as lstat gives them.
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -54,9 +86,87 @@ mode_t modeOf(const QString& path)
     return st.st_mode;
 }
 
+uid_t ownerOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return uid_t(-1);
+    return st.st_uid;
+}
+
+// Whether a live process holds a kernel lock on the file at path.
+bool isLockedByAProcess(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// The folder /run/user/<uid> when it is the user's own and private: a
+// program uses it for its channel even without XDG_RUNTIME_DIR.
+QString privateRunUserFolder()
+{
+    const QString folder = QStringLiteral("/run/user/") + QString::number(::geteuid());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0)
+        return folder;
+    return QString();
+}
+
+// Every process below pid, from /proc.
+std::vector<pid_t> descendantsOf(pid_t pid)
+{
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents { pid };
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool isNumber = false;
+            const pid_t child = pid_t(entry.toInt(&isNumber));
+            if (!isNumber)
+                continue;
+            const QByteArray stat = testsupport::fileBytes(QStringLiteral("/proc/%1/stat").arg(child));
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toInt() == parent) {
+                found.push_back(child);
+                parents.push_back(child);
+            }
+        }
+    }
+    return found;
+}
+
+// The normal user of the team's as-user tool, made on first use.
+std::optional<passwd> normalUser()
+{
+    if (!QFileInfo(kAsUser).isExecutable() || ::geteuid() != 0)
+        return std::nullopt;
+    if (!::getpwnam(kNormalUser))
+        QProcess::execute(kAsUser, { QStringLiteral("true") });
+    const passwd* user = ::getpwnam(kNormalUser);
+    return user ? std::optional<passwd>(*user) : std::nullopt;
+}
+
+bool giveTo(const QString& path, uid_t uid, gid_t gid)
+{
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(common::fsPath(path), error)) {
+        if (::lchown(entry.path().c_str(), uid, gid) != 0)
+            return false;
+    }
+    return !error && ::lchown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
 // Every entry under folder with what a write would change: a file's bytes
 // and time, a folder's time (an entry made or removed in it); the running
-// program's own lock and socket left out.
+// program's own lock and channel file left out.
 QStringList stateOf(const QString& folder, const QString& program)
 {
     QStringList state;
@@ -68,7 +178,7 @@ QStringList stateOf(const QString& folder, const QString& program)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        if (info.fileName() == program + QStringLiteral(".lock") || info.fileName() == program + QStringLiteral(".socket"))
+        if (info.fileName() == program + QStringLiteral(".lock") || info.fileName() == program + QStringLiteral(".channel"))
             continue;
         QString line = QDir(folder).relativeFilePath(info.filePath()) + QLatin1Char(' ') + stamp(info);
         if (info.isFile())
@@ -79,10 +189,13 @@ QStringList stateOf(const QString& folder, const QString& program)
     return state;
 }
 
-// One user's folders for one program: the configuration folder, the runtime
-// folder, and a support folder of its own (a copy of the shipped one) whose
-// games folder holds "Classic". The preferences point both programs at it
-// and turn the update check off.
+// How a start finds its runtime folder.
+enum class Runtime { Own, None, OtherOwn, Tmp };
+
+// One user's folders for one program: the configuration folder, two runtime
+// folders, a temporary folder, and a support folder of its own (a copy of
+// the shipped one) whose games folder holds "Classic". The preferences
+// point both programs at it and turn the update check off.
 class UserFolders
 {
 public:
@@ -90,9 +203,10 @@ public:
         : m_program(program)
     {
         m_config = configBase.isEmpty() ? m_root.filePath(QStringLiteral("config")) : configBase;
-        m_runtime = m_root.filePath(QStringLiteral("run"));
-        QDir().mkpath(m_runtime);
-        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString& folder : { runtime(), otherRuntime(), temp() }) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         std::error_code error;
         std::filesystem::copy(common::fsPath(testsupport::binDir() + QStringLiteral("/BrindlexSupp")),
                               common::fsPath(supportFolder()), std::filesystem::copy_options::recursive, error);
@@ -106,7 +220,9 @@ public:
     bool isReady() const { return m_ready; }
     QString root() const { return m_root.path(); }
     QString config() const { return m_config; }
-    QString runtime() const { return m_runtime; }
+    QString runtime() const { return m_root.filePath(QStringLiteral("run")); }
+    QString otherRuntime() const { return m_root.filePath(QStringLiteral("run2")); }
+    QString temp() const { return m_root.filePath(QStringLiteral("tmp")); }
     QString supportFolder() const { return m_root.filePath(QStringLiteral("BrindlexSupp")); }
     QString gamesFolder() const { return supportFolder() + QStringLiteral("/DurazEdezi"); }
     // The program's preferences folder: its own in the configuration folder
@@ -116,38 +232,48 @@ public:
         return m_program == kBrindlex ? m_config + QStringLiteral("/Brindlex") : m_config;
     }
     QString lockFile() const { return prefsFolder() + QLatin1Char('/') + m_program + QStringLiteral(".lock"); }
+    QString channelFile() const { return prefsFolder() + QLatin1Char('/') + m_program + QStringLiteral(".channel"); }
     // What a copy killed before its swap leaves in a games folder, which the
     // start's listing of the folder removes.
     QString leftover() const { return gamesFolder() + QStringLiteral("/.bdx-swap-7"); }
 
-    // The socket paths the program tries, with or without the runtime
-    // folder in its environment.
-    QStringList channelPaths(bool withRuntime = true) const
+    // The channel's socket in a runtime folder: named after the program and
+    // a key of the preferences folder's real path.
+    QString socketIn(const QString& runtimeFolder) const
     {
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-        const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        if (withRuntime)
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-        const QStringList paths = platform::SingleInstance::channelPaths(m_program, prefsFolder());
-        if (wasSet)
-            qputenv("XDG_RUNTIME_DIR", saved);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-        return paths;
+        const QByteArray key = QCryptographicHash::hash(
+            QFile::encodeName(QFileInfo(prefsFolder()).canonicalFilePath()), QCryptographicHash::Sha256).toHex().left(16);
+        return runtimeFolder + QLatin1Char('/') + m_program + QLatin1Char('-') + QString::fromLatin1(key)
+            + QStringLiteral(".socket");
     }
-    QString socketPath() const { return channelPaths().value(0); }
+    QString socketPath() const { return socketIn(runtime()); }
+    // The path the channel file names, its line end dropped.
+    QString namedSocket() const
+    {
+        QByteArray line = testsupport::fileBytes(channelFile());
+        line.chop(1);
+        return QFile::decodeName(line);
+    }
 
-    QProcessEnvironment environment(bool withRuntime = true) const
+    QProcessEnvironment environment(Runtime runtimeKind = Runtime::Own) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config);
-        if (withRuntime)
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
-        else
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), temp());
+        switch (runtimeKind) {
+        case Runtime::Own: env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime()); break;
+        case Runtime::None: env.remove(QStringLiteral("XDG_RUNTIME_DIR")); break;
+        case Runtime::OtherOwn: env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime()); break;
+        case Runtime::Tmp: env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/tmp")); break;
+        }
         return env;
+    }
+
+    // Hands every folder to uid, the root folder open for it to enter.
+    bool giveToUser(const passwd& user)
+    {
+        return giveTo(m_root.path(), user.pw_uid, user.pw_gid)
+            && QFile::setPermissions(m_root.path(), QFile::permissions(m_root.path()) | QFile::ExeOther);
     }
 
 private:
@@ -187,36 +313,41 @@ private:
     QTemporaryDir m_root;
     QString m_program;
     QString m_config;
-    QString m_runtime;
     bool m_ready = false;
 };
 
-// A program process of the test; killed when the test leaves it running.
+// A program process of the test, started directly or through a command
+// (as-user, unshare, refuse-modes); it and everything below it are killed
+// when the test leaves it running.
 class Program
 {
 public:
-    Program(const QString& program, const QProcessEnvironment& env)
+    Program(const QString& program, const QProcessEnvironment& env, const QStringList& through = {},
+            std::function<void()> inChild = {})
     {
-        m_process.setProgram(testsupport::binDir() + QLatin1Char('/') + program);
+        const QString binary = testsupport::binDir() + QLatin1Char('/') + program;
+        if (through.isEmpty()) {
+            m_process.setProgram(binary);
+        } else {
+            m_process.setProgram(through.first());
+            m_process.setArguments(through.mid(1) << binary);
+        }
         m_process.setProcessEnvironment(env);
+        if (inChild)
+            m_process.setChildProcessModifier(inChild);
         m_process.start();
     }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(kBoundMs);
-        }
-    }
+    ~Program() { killHard(); }
 
     QProcess& process() { return m_process; }
     // Started and not ended.
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // Whether it ended by itself within the bound, with status 0.
-    bool endsWithSuccess()
+    bool endsWithSuccess() { return endsWith(0); }
+    bool endsWith(int status)
     {
         const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(kBoundMs);
-        if (ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
+        if (ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == status)
             return true;
         qWarning("%s: %s, status %d\n%s", qPrintable(m_process.program()), ended ? "ended" : "still running",
                  m_process.exitCode(), terminal().constData());
@@ -235,6 +366,10 @@ public:
     }
     void killHard()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
+            ::kill(child, SIGKILL);
         m_process.kill();
         m_process.waitForFinished(kBoundMs);
     }
@@ -244,18 +379,138 @@ private:
     QByteArray m_errors;
 };
 
-// The program is running and holds its folder: its lock is there.
+// The program is running and holds its folder: a live process locks the
+// file at the lock's place.
 bool holdsFolder(Program& program, const UserFolders& folders)
 {
-    return testsupport::waitUntil([&] { return QFileInfo::exists(folders.lockFile()); }, kBoundMs)
+    return testsupport::waitUntil([&] { return S_ISREG(modeOf(folders.lockFile())) && isLockedByAProcess(folders.lockFile()); },
+                                  kBoundMs)
         && program.isRunning();
 }
 
 // Its start has listed its games folder, which removed the leftover.
 bool hasCleaned(Program& program, const UserFolders& folders)
 {
-    return testsupport::waitUntil([&] { return !QFileInfo::exists(folders.leftover()); }, kBoundMs)
-        && program.isRunning();
+    return testsupport::waitUntil([&] { return !QFileInfo::exists(folders.leftover()) || !program.isRunning(); },
+                                  kBoundMs)
+        && !QFileInfo::exists(folders.leftover()) && program.isRunning();
+}
+
+// The pid that the lock file names on its first line.
+qint64 pidInLock(const UserFolders& folders)
+{
+    return testsupport::fileBytes(folders.lockFile()).split('\n').value(0).toLongLong();
+}
+
+// A lock that a program left when it was killed: its pid, name and machine,
+// as the program writes them.
+QByteArray lockOf(qint64 pid)
+{
+    return QByteArray::number(pid) + "\nBrindlex\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// Connects to the socket at path without sending anything: the descriptor,
+// or -1.
+int idleConnection(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(std::min<qsizetype>(native.size(), sizeof address.sun_path - 1)));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The environment's XDG_RUNTIME_DIR and TMPDIR for this process, put back
+// when it goes.
+class ScopedChannelEnvironment
+{
+public:
+    explicit ScopedChannelEnvironment(const UserFolders& folders)
+        : m_runtime(qgetenv("XDG_RUNTIME_DIR"))
+        , m_temp(qgetenv("TMPDIR"))
+        , m_hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        , m_hadTemp(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folders.runtime()));
+        qputenv("TMPDIR", QFile::encodeName(folders.temp()));
+    }
+    ~ScopedChannelEnvironment()
+    {
+        m_hadRuntime ? void(qputenv("XDG_RUNTIME_DIR", m_runtime)) : void(qunsetenv("XDG_RUNTIME_DIR"));
+        m_hadTemp ? void(qputenv("TMPDIR", m_temp)) : void(qunsetenv("TMPDIR"));
+    }
+
+private:
+    QByteArray m_runtime;
+    QByteArray m_temp;
+    bool m_hadRuntime;
+    bool m_hadTemp;
+};
+
+// Counts the events of one type that reach an object (none when there is
+// no object).
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, QEvent::Type type)
+        : m_type(type)
+    {
+        if (watched)
+            watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+// The game as it stands once its start-up has finished, for a close path
+// run in this process.
+void gameStartedUp(const QString& prefsFolder)
+{
+    brindlex::App* a = brindlex::app();
+    a->InitProg = true;
+    a->DrapOkQuit = false;
+    a->DossierPref = QFileInfo(prefsFolder);
+    a->DateDuJour = QDateTime::currentDateTime();
+    a->DateDerLaunch = a->DateDuJour;
+    Fncts::DrapMenu = true;
+}
+
+// Another user's listener for the test: answers "ok" to every connection
+// at path. Run as this test program with its own arguments.
+int answerEveryConnection(const char* path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0)
+        return 2;
+    ::chmod(path, 0777);
+    std::fprintf(stderr, "listening\n");
+    for (;;) {
+        const int client = ::accept(fd, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        char request[16];
+        [[maybe_unused]] const ssize_t got = ::read(client, request, sizeof request);
+        [[maybe_unused]] const ssize_t sent = ::write(client, platform::kForwardAnswer, std::strlen(platform::kForwardAnswer));
+        ::close(client);
+    }
 }
 
 } // namespace
@@ -263,6 +518,9 @@ bool hasCleaned(Program& program, const UserFolders& folders)
 class TstSingleInstance : public QObject
 {
     Q_OBJECT
+
+    testsupport::FakeSounds m_sounds;
+    platform::ScopedSpeed m_speed { 0.0 };
 
     static void programColumn()
     {
@@ -293,7 +551,7 @@ private slots:
         if (channel == QLatin1String("open"))
             QVERIFY(QFile::setPermissions(folders.runtime(), QFile::permissions(folders.runtime())
                                                                  | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-        const QProcessEnvironment env = folders.environment(channel != QLatin1String("none"));
+        const QProcessEnvironment env = folders.environment(channel == QLatin1String("none") ? Runtime::None : Runtime::Own);
         QVERIFY(QDir().mkpath(folders.leftover()));
 
         Program first(program, env);
@@ -313,19 +571,29 @@ private slots:
         QCOMPARE(stateOf(folders.gamesFolder(), program), gamesBefore);
         QVERIFY(QFileInfo(folders.leftover()).isDir());
 
-        // The lock and the socket are the user's alone, named after the
-        // program, the socket in the runtime folder only when it is private.
+        // The lock and the channel file are the user's alone, named after
+        // the program; the socket lies in a folder closed to others: the
+        // runtime folder when it is private, else /run/user/<uid> when it
+        // is, else a folder of its own in the temporary folder.
         QCOMPARE(modeOf(folders.lockFile()) & 0777, mode_t(0600));
-        const QString socket = channel == QLatin1String("runtime")
-            ? folders.socketPath()
-            : folders.prefsFolder() + QLatin1Char('/') + program + QStringLiteral(".socket");
+        QCOMPARE(modeOf(folders.channelFile()) & 0777, mode_t(0600));
+        const QString socket = folders.namedSocket();
         QVERIFY2(S_ISSOCK(modeOf(socket)), qPrintable(socket));
-        QCOMPARE(modeOf(socket) & 0077, mode_t(0));
-        QVERIFY(QFileInfo(socket).fileName().startsWith(program));
-        if (channel == QLatin1String("runtime"))
-            QCOMPARE(QFileInfo(socket).path(), folders.runtime());
-        else
+        const QString socketFolder = QFileInfo(socket).path();
+        QCOMPARE(modeOf(socketFolder) & 0777, mode_t(0700));
+        QCOMPARE(ownerOf(socketFolder), ::geteuid());
+        if (channel == QLatin1String("runtime")) {
+            QCOMPARE(socket, folders.socketPath());
+        } else {
             QCOMPARE(QDir(folders.runtime()).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList());
+            if (const QString runUser = privateRunUserFolder(); !runUser.isEmpty()) {
+                QCOMPARE(socket, folders.socketIn(runUser));
+            } else {
+                QCOMPARE(QFileInfo(socketFolder).path(), folders.temp());
+                QVERIFY(QFileInfo(socketFolder).fileName().startsWith(program + QLatin1Char('-')));
+                QCOMPARE(QFileInfo(socket).fileName(), program + QStringLiteral(".socket"));
+            }
+        }
     }
 
     void runningProgram_answersOnlyItsRequest()
@@ -352,6 +620,34 @@ private slots:
         QCOMPARE(exchange(platform::kForwardRequest), QByteArray(platform::kForwardAnswer));
         QVERIFY(first.saysBroughtForward());
         QCOMPARE(first.terminal().count(kForwarded), 1);
+    }
+
+    // A start that has given up (here: sent the request and closed its end
+    // while the program was stopped) brings nothing forward later.
+    void requestOfAStartThatGaveUp_bringsNothingForward()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        const pid_t pid = pid_t(first.process().processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        for (int i = 0; i < 3; ++i) {
+            const int fd = idleConnection(folders.socketPath());
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, platform::kForwardRequest, std::strlen(platform::kForwardRequest)),
+                     ssize_t(std::strlen(platform::kForwardRequest)));
+            ::close(fd);
+        }
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+
+        for (int start = 1; start <= 2; ++start) {
+            Program later(kBrindlex, folders.environment());
+            QVERIFY(later.endsWithSuccess());
+            QVERIFY(first.saysBroughtForward(start));
+            QCOMPARE(first.terminal().count(kForwarded), start);
+        }
     }
 
     void startsOnTwoFolders_bothRun_data() { programColumn(); }
@@ -392,11 +688,8 @@ private slots:
         QVERIFY(S_ISSOCK(modeOf(socket)));
 
         Program next(program, env);
-        QVERIFY(testsupport::waitUntil([&] {
-            qint64 pid = 0;
-            QString host, app;
-            return QLockFile(folders.lockFile()).getLockInfo(&pid, &host, &app) && pid == next.process().processId();
-        }, kBoundMs));
+        QVERIFY(holdsFolder(next, folders));
+        QVERIFY(testsupport::waitUntil([&] { return pidInLock(folders) == next.process().processId(); }, kBoundMs));
         Program later(program, env);
         QVERIFY(later.endsWithSuccess());
         QVERIFY(next.saysBroughtForward());
@@ -404,24 +697,338 @@ private slots:
     }
 
     // A power cut can leave the lock file empty (its content never reached
-    // the disk): it names no process, and the next start takes it over.
+    // the disk): no process holds it, and the next start takes it over.
     void emptyLockFromAPowerCut_nextStartRuns()
     {
         UserFolders folders(kBrindlex);
         QVERIFY(folders.isReady());
         QVERIFY(testsupport::writeFile(folders.lockFile(), QByteArray()));
-        QFile lock(folders.lockFile());
-        QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-        lock.close();
         QVERIFY(QDir().mkpath(folders.leftover()));
 
         Program next(kBrindlex, folders.environment());
         QVERIFY(hasCleaned(next, folders));
-        qint64 pid = 0;
-        QString host, app;
-        QVERIFY(QLockFile(folders.lockFile()).getLockInfo(&pid, &host, &app));
-        QCOMPARE(pid, next.process().processId());
+        QCOMPARE(pidInLock(folders), next.process().processId());
+    }
+
+    // Whatever lies at the lock's place with no live program of the user
+    // holding it is taken over, and never blocks a start: the start runs
+    // (it cleans its games folder) and holds a lock that the next start
+    // respects. Nothing is written through a link. The rows that the user
+    // cannot read run as a normal user (root reads every file).
+    void lockPlace_takenOverWhenNoLiveProgramHoldsIt_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("asUser");
+        QTest::addColumn<bool>("withRuntime");
+        QTest::newRow("file naming a dead process, mode 0000") << "dead-0000" << true << true;
+        QTest::newRow("root's 0600 file naming a dead process") << "root-0600" << true << true;
+        QTest::newRow("root's 0600 file naming a dead process, no runtime folder") << "root-0600" << true << false;
+        QTest::newRow("empty folder") << "folder" << false << true;
+        QTest::newRow("link to a file") << "link" << false << true;
+        QTest::newRow("link to nothing") << "dangling" << false << true;
+        QTest::newRow("FIFO") << "fifo" << false << true;
+        QTest::newRow("FIFO, as a normal user") << "fifo" << true << true;
+        QTest::newRow("file naming a live game that holds no lock") << "live-pid" << false << true;
+        QTest::newRow("file naming the pid the start gets in its PID namespace") << "namespace" << false << true;
+    }
+
+    void lockPlace_takenOverWhenNoLiveProgramHoldsIt()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, asUser);
+        QFETCH(bool, withRuntime);
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        const QString lock = folders.lockFile();
+        const QString target = folders.root() + QStringLiteral("/target");
+        const QByteArray deadLock = lockOf(999999);
+        std::unique_ptr<UserFolders> elsewhere;
+        std::unique_ptr<Program> liveGame;
+        QStringList through;
+
+        std::optional<passwd> user;
+        if (asUser) {
+            user = normalUser();
+            if (!user)
+                QSKIP("needs root and ../shared/tools/as-user: as root every lock file can be read, so the row cannot fail");
+            QVERIFY(folders.giveToUser(*user));
+        }
+        if (entry == QLatin1String("namespace")) {
+            if (QProcess::execute(QStringLiteral("unshare"), { "-p", "-f", "--mount-proc", "true" }) != 0)
+                QSKIP("unshare of a PID namespace is refused here; the row with a live game's pid stands for it");
+            through = QStringList { "unshare", "-p", "-f", "--mount-proc", "--kill-child=SIGKILL" };
+        }
+
+        if (entry == QLatin1String("dead-0000")) {
+            QVERIFY(testsupport::writeFile(lock, deadLock));
+            QVERIFY(::lchown(QFile::encodeName(lock).constData(), user->pw_uid, user->pw_gid) == 0);
+            QVERIFY(QFile::setPermissions(lock, {}));
+        } else if (entry == QLatin1String("root-0600")) {
+            QVERIFY(testsupport::writeFile(lock, deadLock));
+            QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner));
+            QCOMPARE(ownerOf(lock), uid_t(0));
+        } else if (entry == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(lock));
+        } else if (entry == QLatin1String("link")) {
+            QVERIFY(testsupport::writeFile(target, "a file of the user's, not a lock\n"));
+            QVERIFY(QFile::link(target, lock));
+        } else if (entry == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(target, lock));
+        } else if (entry == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+            if (user)
+                QCOMPARE(::lchown(QFile::encodeName(lock).constData(), user->pw_uid, user->pw_gid), 0);
+        } else if (entry == QLatin1String("live-pid")) {
+            elsewhere = std::make_unique<UserFolders>(kBrindlex);
+            QVERIFY(elsewhere->isReady());
+            liveGame = std::make_unique<Program>(kBrindlex, elsewhere->environment());
+            QVERIFY(holdsFolder(*liveGame, *elsewhere));
+            QVERIFY(testsupport::writeFile(lock, lockOf(liveGame->process().processId())));
+        } else if (entry == QLatin1String("namespace")) {
+            // A game killed in a PID namespace of its own: pid 1 there, as
+            // the next start in a new namespace is.
+            Program killed(kBrindlex, folders.environment(), through);
+            QVERIFY2(hasCleaned(killed, folders), killed.terminal().constData());
+            QVERIFY(testsupport::waitUntil([&] { return isLockedByAProcess(lock); }, kBoundMs));
+            QCOMPARE(pidInLock(folders), qint64(1));
+            killed.killHard();
+            QVERIFY(testsupport::waitUntil([&] { return !isLockedByAProcess(lock); }, kBoundMs));
+            QVERIFY(QDir().mkpath(folders.leftover()));
+        }
+        const QByteArray targetBefore = testsupport::fileBytes(target);
+
+        QProcessEnvironment env = folders.environment(withRuntime ? Runtime::Own : Runtime::None);
+        if (user) {
+            through = QStringList { kAsUser, QStringLiteral("env") };
+            if (!withRuntime)
+                through << QStringLiteral("-u") << QStringLiteral("XDG_RUNTIME_DIR");
+            for (const char* name : { "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR",
+                                         "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
+                if (const QString key = QString::fromLatin1(name); env.contains(key))
+                    through << key + QLatin1Char('=') + env.value(key);
+            }
+        }
+        Program start(kBrindlex, env, through);
+        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        QVERIFY(!start.terminal().contains("already running"));
+        QVERIFY(S_ISREG(modeOf(lock)));
+        QCOMPARE(modeOf(lock) & 0777, mode_t(0600));
+        QVERIFY(testsupport::waitUntil([&] { return isLockedByAProcess(lock); }, kBoundMs));
+        if (user)
+            QCOMPARE(ownerOf(lock), user->pw_uid);
+        QCOMPARE(testsupport::fileBytes(target), targetBefore);
+        QCOMPARE(QFileInfo::exists(target), entry == QLatin1String("link"));
+
+        Program later(kBrindlex, env, through);
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY(start.saysBroughtForward());
+        QVERIFY(start.isRunning());
+        if (liveGame)
+            QVERIFY(!liveGame->terminal().contains(kForwarded));
+    }
+
+    // A folder that is not empty at the lock's place is never removed: the
+    // program runs without the check and says so in one line.
+    void lockPlace_folderThatIsNotEmpty_programRunsUnguarded()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.lockFile() + QStringLiteral("/kept")));
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program start(kBrindlex, folders.environment());
+        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        QVERIFY(QFileInfo(folders.lockFile() + QStringLiteral("/kept")).isDir());
+        QByteArray said = start.terminal();
+        QCOMPARE(said.count("running without the check"), 1);
+        QVERIFY(!said.contains("already running"));
+    }
+
+    // Every start of the user on the same preferences folder reaches the
+    // running program, whatever its runtime folder: the running one names
+    // its channel beside its lock. A runtime folder that another uid owns
+    // is not used.
+    void startInAnotherEnvironment_reachesTheRunningProgram_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("firstRuntime");
+        QTest::addColumn<int>("secondRuntime");
+        for (const QString& program : { kBrindlex, kBdxCreator }) {
+            const QByteArray tag = program == kBrindlex ? "game" : "editor";
+            QTest::newRow(tag + ", second start without XDG_RUNTIME_DIR") << program << int(Runtime::Own) << int(Runtime::None);
+            QTest::newRow(tag + ", second start with another own runtime folder")
+                << program << int(Runtime::Own) << int(Runtime::OtherOwn);
+            QTest::newRow(tag + ", second start with XDG_RUNTIME_DIR=/tmp") << program << int(Runtime::Own) << int(Runtime::Tmp);
+            QTest::newRow(tag + ", first start without XDG_RUNTIME_DIR") << program << int(Runtime::None) << int(Runtime::Own);
+        }
+    }
+
+    void startInAnotherEnvironment_reachesTheRunningProgram()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, firstRuntime);
+        QFETCH(int, secondRuntime);
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(program, folders.environment(Runtime(firstRuntime)));
+        QVERIFY(hasCleaned(first, folders));
+        Program second(program, folders.environment(Runtime(secondRuntime)));
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    void runtimeFolderOfAnotherUid_isNotUsed()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another uid");
+        QCOMPARE(::chown(QFile::encodeName(folders.runtime()).constData(), 4242, 4242), 0);
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(first, folders));
+        QCOMPARE(QDir(folders.runtime()).entryList(QDir::System | QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!folders.namedSocket().startsWith(folders.runtime() + QLatin1Char('/')));
+        Program second(kBrindlex, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY(first.saysBroughtForward());
+    }
+
+    // The preferences folder on a disk that keeps no modes: the channel is
+    // made all the same, and a later start reaches it.
+    void prefsFolderThatRefusesModes_secondStartIsAnswered_data() { programColumn(); }
+    void prefsFolderThatRefusesModes_secondStartIsAnswered()
+    {
+        QFETCH(QString, program);
+        if (!QFileInfo(kRefuseModes).isExecutable())
+            QSKIP("needs ../shared/tools/refuse-modes");
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        QProcessEnvironment env = folders.environment(Runtime::None);
+        // The preloaded library comes before the sanitizers' runtime.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        const QStringList through { kRefuseModes, folders.config() };
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(program, env, through);
+        QVERIFY2(hasCleaned(first, folders), first.terminal().constData());
+        Program second(program, env, through);
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    // A burst of connections that send nothing, more than the program has
+    // descriptors: the channel still answers afterwards.
+    void burstOfIdleConnections_laterStartIsStillAnswered()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        constexpr rlim_t kProgramDescriptors = 256;
+        Program first(kBrindlex, folders.environment(), {}, [] {
+            const rlimit limit { kProgramDescriptors, kProgramDescriptors };
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        std::vector<int> idle;
+        const auto closeAll = qScopeGuard([&idle] {
+            for (const int fd : idle)
+                ::close(fd);
+        });
+        for (rlim_t i = 0; i < 2 * kProgramDescriptors; ++i) {
+            if (const int fd = idleConnection(folders.socketPath()); fd >= 0)
+                idle.push_back(fd);
+        }
+        Program second(kBrindlex, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    // Another user's listener where the old channel lay (a preferences
+    // folder that a group can write), answering "ok" to everything: not
+    // trusted, and the start runs.
+    void listenerOfAnotherUser_isNotTrusted()
+    {
+        const std::optional<passwd> other = normalUser();
+        if (!other)
+            QSKIP("needs root and ../shared/tools/as-user for a listener of another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        for (const QString& folder : { folders.root(), folders.config() })
+            QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther));
+        QCOMPARE(::chown(QFile::encodeName(folders.prefsFolder()).constData(), 0, other->pw_gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folders.prefsFolder()).constData(), 0775), 0);
+        const QString socket = folders.prefsFolder() + QStringLiteral("/Brindlex.socket");
+        QProcess listener;
+        listener.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        listener.start(kAsUser, { QCoreApplication::applicationFilePath(), QStringLiteral("--answer-every-connection"),
+                                  socket });
+        const auto stopListener = qScopeGuard([&listener] {
+            for (const pid_t child : descendantsOf(pid_t(listener.processId())))
+                ::kill(child, SIGKILL);
+            listener.kill();
+            listener.waitForFinished(kBoundMs);
+        });
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(socket)); }, kBoundMs));
+        QCOMPARE(ownerOf(socket), other->pw_uid);
+        // It names itself as the channel too, as another user can there.
+        QVERIFY(testsupport::writeFile(folders.channelFile(), QFile::encodeName(socket) + '\n'));
+        QCOMPARE(::lchown(QFile::encodeName(folders.channelFile()).constData(), 0, other->pw_gid), 0);
+
+        Program start(kBrindlex, folders.environment(Runtime::None));
+        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        QVERIFY(isLockedByAProcess(folders.lockFile()));
+    }
+
+    // The folder is held by a program that accepts the request but never
+    // answers: the start ends after its bound, having started nothing.
+    void runningProgramThatDoesNotAnswer_startEndsAfterTheBound()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        const int held = ::open(QFile::encodeName(folders.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        QLocalServer silent;
+        QVERIFY(silent.listen(folders.socketPath()));
+        const QStringList prefsBefore = stateOf(folders.prefsFolder(), kBrindlex);
+
+        QElapsedTimer clock;
+        clock.start();
+        Program start(kBrindlex, folders.environment());
+        QVERIFY(start.endsWith(1));
+        QVERIFY(clock.elapsed() >= platform::timings::kForwardAnswerMs);
+        QVERIFY(start.terminal().contains("already running but did not answer"));
+        QVERIFY(QFileInfo(folders.leftover()).isDir());
+        QCOMPARE(stateOf(folders.prefsFolder(), kBrindlex), prefsBefore);
+    }
+
+    // No runtime folder and a temporary folder so deep that no socket path
+    // fits in it: the program starts all the same, and holds its lock.
+    void channelThatCannotBeMade_programStartsNormally_data() { programColumn(); }
+    void channelThatCannotBeMade_programStartsNormally()
+    {
+        QFETCH(QString, program);
+        if (!privateRunUserFolder().isEmpty())
+            QSKIP("/run/user/<uid> takes the channel here");
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        const QString deep = folders.temp() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/')
+            + QString(60, QLatin1Char('e'));
+        QVERIFY(QDir().mkpath(deep));
+        QProcessEnvironment env = folders.environment(Runtime::None);
+        env.insert(QStringLiteral("TMPDIR"), deep);
+        QVERIFY(QDir().mkpath(folders.leftover()));
+
+        Program first(program, env);
+        QVERIFY(hasCleaned(first, folders));
+        QVERIFY(isLockedByAProcess(folders.lockFile()));
+        QVERIFY(!QFileInfo::exists(folders.channelFile()));
     }
 
     void twoStartsAtOnce_exactlyOneRuns_data() { programColumn(); }
@@ -446,87 +1053,107 @@ private slots:
         QVERIFY(running.isRunning());
     }
 
-    // A program that is quitting holds its lock and no longer answers: here
-    // the test holds both the lock and the socket, and drops every
-    // connection. A start waits, and runs once the lock is free.
-    void startWhileQuitting_runsOnceTheOtherHasEnded_data() { programColumn(); }
-    void startWhileQuitting_runsOnceTheOtherHasEnded()
+    // The check's channel in this process, asked by a real second start:
+    // the main window comes back from the dock, and an open modal box, not
+    // the main window, is raised and activated.
+    void request_bringsTheWindowForward_data()
     {
-        QFETCH(QString, program);
-        UserFolders folders(program);
-        QVERIFY(folders.isReady());
-        QVERIFY(QDir().mkpath(folders.prefsFolder()));
-        QVERIFY(QDir().mkpath(folders.leftover()));
-        auto quitting = std::make_unique<QLockFile>(folders.lockFile());
-        QVERIFY(quitting->tryLock(0));
-        auto closing = std::make_unique<QLocalServer>();
-        QVERIFY(closing->listen(folders.socketPath()));
-        int attempts = 0;
-        connect(closing.get(), &QLocalServer::newConnection, closing.get(), [&] {
-            while (QLocalSocket* socket = closing->nextPendingConnection()) {
-                ++attempts;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-
-        Program waiting(program, folders.environment());
-        // Asked again after a dropped connection: it waits for the lock.
-        QVERIFY(testsupport::waitUntil([&] { return attempts >= 2; }, kBoundMs));
-        QVERIFY(waiting.isRunning());
-        QVERIFY(QFileInfo(folders.leftover()).isDir());
-        closing.reset();
-        quitting.reset();
-
-        QVERIFY(hasCleaned(waiting, folders));
-        Program later(program, folders.environment());
-        QVERIFY(later.endsWithSuccess());
-        QVERIFY(waiting.saysBroughtForward());
+        QTest::addColumn<bool>("withBox");
+        QTest::newRow("minimized main window") << false;
+        QTest::newRow("minimized main window with an open modal box") << true;
     }
 
-    // The folder is held by a program that accepts the request but never
-    // answers: the start ends after its bound, having started nothing.
-    void runningProgramThatDoesNotAnswer_startEndsAfterTheBound()
+    void request_bringsTheWindowForward()
     {
+        QFETCH(bool, withBox);
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        platform::SingleInstance guard(kBrindlex);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+
+        QMainWindow main;
+        main.resize(400, 300);
+        main.showMinimized();
+        std::unique_ptr<QDialog> box;
+        if (withBox) {
+            box = std::make_unique<QDialog>(&main);
+            box->setModal(true);
+            box->show();
+            QTRY_COMPARE(QApplication::activeModalWidget(), box.get());
+        }
+        QVERIFY(main.isMinimized());
+        QWidget* const expected = withBox ? static_cast<QWidget*>(box.get()) : &main;
+        QWidget* const other = withBox ? &main : nullptr;
+        const EventCounter expectedRaised(expected, QEvent::ZOrderChange);
+        const EventCounter otherRaised(other, QEvent::ZOrderChange);
+
+        Program second(kBrindlex, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isMinimized(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(expected->isActiveWindow(), kBoundMs);
+        QCOMPARE(QApplication::activeWindow(), expected);
+        QVERIFY(expectedRaised.count >= 1);
+        QCOMPARE(otherRaised.count, 0);
+    }
+
+    // A start made while the game closes, through its real close path in
+    // this process ("Quitter", or its window's close): it is told that the
+    // game is closing, waits, and runs once the game has ended. Exactly one
+    // game runs afterwards.
+    void startWhileTheGameCloses_runsOnceItHasEnded_data()
+    {
+        QTest::addColumn<bool>("byQuitter");
+        QTest::newRow("Quitter") << true;
+        QTest::newRow("window's close") << false;
+    }
+
+    void startWhileTheGameCloses_runsOnceItHasEnded()
+    {
+        QFETCH(bool, byQuitter);
         UserFolders folders(kBrindlex);
         QVERIFY(folders.isReady());
         QVERIFY(QDir().mkpath(folders.leftover()));
-        QLockFile held(folders.lockFile());
-        QVERIFY(held.tryLock(0));
-        QLocalServer silent;
-        QVERIFY(silent.listen(folders.socketPath()));
-        const QStringList prefsBefore = stateOf(folders.prefsFolder(), kBrindlex);
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        auto guard = std::make_unique<platform::SingleInstance>(kBrindlex);
+        QCOMPARE(guard->start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        gameStartedUp(folders.prefsFolder());
+        auto game = std::make_unique<brindlex::WinMain>();
+        QList<int> exits;
+        brindlex::WinMain::Hooks hooks;
+        hooks.quitter = [&exits](int code) { exits << code; };
+        game->setHooks(hooks);
 
-        QElapsedTimer clock;
-        clock.start();
-        Program start(kBrindlex, folders.environment());
-        QVERIFY(start.process().waitForFinished(kBoundMs));
-        QVERIFY(clock.elapsed() >= platform::timings::kForwardAnswerMs);
-        QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(start.process().exitCode(), 1);
-        QVERIFY(start.terminal().contains("did not answer"));
+        if (byQuitter)
+            brindlex::findMenuItem(brindlex::app()->MenuBar(), QStringLiteral("FichierQuitter"))->trigger();
+        else
+            game->close();
+        QVERIFY(brindlex::app()->DrapOkQuit);
+        // The quit timer's shot is fired by hand below, once the start waits.
+        QVERIFY(game->TimerQuit()->isActive());
+        game->TimerQuit()->stop();
+
+        Program waiting(kBrindlex, folders.environment(Runtime::None));
+        QVERIFY2(testsupport::waitUntil([&] { return waiting.terminal().contains(kClosingHeard) || !waiting.isRunning(); },
+                                        kBoundMs),
+                 waiting.terminal().constData());
+        QVERIFY2(waiting.isRunning(), waiting.terminal().constData());
         QVERIFY(QFileInfo(folders.leftover()).isDir());
-        QCOMPARE(stateOf(folders.prefsFolder(), kBrindlex), prefsBefore);
-    }
 
-    // No runtime folder and a configuration folder so deep that no socket
-    // path fits in it: the program starts all the same, and holds its lock.
-    void channelThatCannotBeMade_programStartsNormally_data() { programColumn(); }
-    void channelThatCannotBeMade_programStartsNormally()
-    {
-        QFETCH(QString, program);
-        QTemporaryDir deep;
-        const QString config = deep.filePath(QString(60, QLatin1Char('d')) + QLatin1Char('/') + QString(60, QLatin1Char('e')));
-        UserFolders folders(program, config);
-        QVERIFY(folders.isReady());
-        QVERIFY(QFile::encodeName(folders.prefsFolder() + QLatin1Char('/') + program + QStringLiteral(".socket")).size()
-                > 107);
-        QCOMPARE(folders.channelPaths(false), QStringList());
-        QVERIFY(QDir().mkpath(folders.leftover()));
+        // The rest of the close: the quit timer ends the program, and its
+        // lock goes last.
+        game->TimerQuit_Action();
+        QCOMPARE(exits, QList<int>({ 0 }));
+        game.reset();
+        guard.reset();
 
-        Program first(program, folders.environment(false));
-        QVERIFY(hasCleaned(first, folders));
-        QVERIFY(QFileInfo::exists(folders.lockFile()));
+        // The waiting start runs on the preferences that the game wrote.
+        QVERIFY2(holdsFolder(waiting, folders), waiting.terminal().constData());
+        QVERIFY(testsupport::waitUntil([&] { return pidInLock(folders) == waiting.process().processId(); }, kBoundMs));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY(waiting.saysBroughtForward());
+        QVERIFY(waiting.isRunning());
     }
 
     // Nothing of the user's is read before the check: once the first program
@@ -564,8 +1191,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--answer-every-connection") == 0)
+        return answerEveryConnection(argv[2]);
     testsupport::prepareEnvironment();
-    QCoreApplication app(argc, argv);
+    brindlex::App app(argc, argv);
     TstSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }
