@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +42,18 @@ public:
             return;
         m_path = model;
         m_owner = ::getpid();
+        // The temporary folder is open to all, as /tmp is: rows that run a
+        // step as another user hand it folders made there. The user's own
+        // folders stay the user's.
         const std::filesystem::path path(m_path);
-        for (const auto& [variable, name] : {std::pair {"XDG_CONFIG_HOME", "config"}, std::pair {"XDG_CACHE_HOME", "cache"},
-                 std::pair {"XDG_DATA_HOME", "data"}, std::pair {"XDG_RUNTIME_DIR", "runtime"},
-                 std::pair {"TMPDIR", "tmp"}}) {
+        ::chmod(path.c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
+        for (const auto& [variable, name, mode] :
+             {std::tuple {"XDG_CONFIG_HOME", "config", S_IRWXU}, std::tuple {"XDG_CACHE_HOME", "cache", S_IRWXU},
+              std::tuple {"XDG_DATA_HOME", "data", S_IRWXU}, std::tuple {"XDG_RUNTIME_DIR", "runtime", S_IRWXU},
+              std::tuple {"TMPDIR", "tmp", S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO}}) {
             const std::filesystem::path place = path / name;
             ::mkdir(place.c_str(), S_IRWXU);
+            ::chmod(place.c_str(), mode);
             ::setenv(variable, place.c_str(), 1);
         }
     }
