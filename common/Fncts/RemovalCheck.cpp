@@ -1,15 +1,14 @@
 #include "Fncts/RemovalCheck.h"
 
 #include "FileDescriptor.h"
+#include "FolderEntries.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -121,25 +120,14 @@ private:
     {
         if (fd.get() < 0)
             return false;
-        const int listFd = ::dup(fd.get());
-        if (listFd < 0)
+        const std::optional<std::vector<fs::path>> names = common::listEntriesOf(fd.get());
+        if (!names)
             return false;
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), &::closedir);
-        if (!dir) {
-            ::close(listFd);
-            return false;
-        }
-        for (;;) {
-            errno = 0;
-            const dirent* found = ::readdir(dir.get());
-            if (found == nullptr)
-                return errno == 0;
-            const char* name = found->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-                continue;
-            if (!entry(fd.get(), info, name))
+        for (const fs::path& name : *names) {
+            if (!entry(fd.get(), info, name.c_str()))
                 return false;
         }
+        return true;
     }
 
     uid_t m_uid = ::geteuid();
