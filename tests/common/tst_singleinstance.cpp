@@ -94,17 +94,6 @@ uid_t ownerOf(const QString& path)
     return st.st_uid;
 }
 
-// Whether a live process holds a kernel lock on the file at path.
-bool isLockedByAProcess(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 // The folder /run/user/<uid> when it is the user's own and private: a
 // program uses it for its channel even without XDG_RUNTIME_DIR.
 QString privateRunUserFolder()
@@ -383,7 +372,7 @@ private:
 // file at the lock's place.
 bool holdsFolder(Program& program, const UserFolders& folders)
 {
-    return testsupport::waitUntil([&] { return S_ISREG(modeOf(folders.lockFile())) && isLockedByAProcess(folders.lockFile()); },
+    return testsupport::waitUntil([&] { return S_ISREG(modeOf(folders.lockFile())) && testsupport::isLockedByAProcess(folders.lockFile()); },
                                   kBoundMs)
         && program.isRunning();
 }
@@ -790,10 +779,10 @@ private slots:
             // the next start in a new namespace is.
             Program killed(kBrindlex, folders.environment(), through);
             QVERIFY2(hasCleaned(killed, folders), killed.terminal().constData());
-            QVERIFY(testsupport::waitUntil([&] { return isLockedByAProcess(lock); }, kBoundMs));
+            QVERIFY(testsupport::waitUntil([&] { return testsupport::isLockedByAProcess(lock); }, kBoundMs));
             QCOMPARE(pidInLock(folders), qint64(1));
             killed.killHard();
-            QVERIFY(testsupport::waitUntil([&] { return !isLockedByAProcess(lock); }, kBoundMs));
+            QVERIFY(testsupport::waitUntil([&] { return !testsupport::isLockedByAProcess(lock); }, kBoundMs));
             QVERIFY(QDir().mkpath(folders.leftover()));
         }
         const QByteArray targetBefore = testsupport::fileBytes(target);
@@ -814,7 +803,7 @@ private slots:
         QVERIFY(!start.terminal().contains("already running"));
         QVERIFY(S_ISREG(modeOf(lock)));
         QCOMPARE(modeOf(lock) & 0777, mode_t(0600));
-        QVERIFY(testsupport::waitUntil([&] { return isLockedByAProcess(lock); }, kBoundMs));
+        QVERIFY(testsupport::waitUntil([&] { return testsupport::isLockedByAProcess(lock); }, kBoundMs));
         if (user)
             QCOMPARE(ownerOf(lock), user->pw_uid);
         QCOMPARE(testsupport::fileBytes(target), targetBefore);
@@ -980,7 +969,7 @@ private slots:
 
         Program start(kBrindlex, folders.environment(Runtime::None));
         QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
-        QVERIFY(isLockedByAProcess(folders.lockFile()));
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
     }
 
     // The folder is held by a program that accepts the request but never
@@ -1027,7 +1016,7 @@ private slots:
 
         Program first(program, env);
         QVERIFY(hasCleaned(first, folders));
-        QVERIFY(isLockedByAProcess(folders.lockFile()));
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
         QVERIFY(!QFileInfo::exists(folders.channelFile()));
     }
 

@@ -33,17 +33,6 @@ namespace {
 // sanitizers.
 constexpr int kBoundMs = 60000;
 
-// Whether a live process holds a kernel lock on the file at path.
-bool isLockedByAProcess(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 } // namespace
 
 class TestEditorSingleInstance : public QObject
@@ -123,7 +112,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.exits, QList<int>({ 0 }), kBoundMs);
         guard.reset();
         QVERIFY2(testsupport::waitUntil([&] {
-            return isLockedByAProcess(lock)
+            return testsupport::isLockedByAProcess(lock)
                 && testsupport::fileBytes(lock).split('\n').value(0).toLongLong() == second.processId();
         }, kBoundMs), said.constData());
         QCOMPARE(second.state(), QProcess::Running);

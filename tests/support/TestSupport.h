@@ -19,6 +19,10 @@ void prepareEnvironment();
 // needs, sanitizers and load included.
 inline constexpr int kWaitBoundMs = 20000;
 
+// Whether a live process holds a kernel lock (flock) on the file at path;
+// the file is opened without following a link or blocking.
+bool isLockedByAProcess(const QString& path);
+
 // Handles events until done() holds or timeoutMs pass; whether it holds.
 // Unlike QTest::qWaitFor, which sleeps 10 ms between its looks, it sleeps
 // only until the next event: a worker that posts a request per step to the
