@@ -896,8 +896,8 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
     QVERIFY(QTest::qWaitForWindowExposed(&blocked));
     QVERIFY(QTest::qWaitForWindowExposed(&free));
 
-    QTest::keyPress(blocked.windowHandle(), Qt::Key_Down);
-    QTest::keyPress(free.windowHandle(), Qt::Key_Space);
+    testsupport::platformKey(blocked.windowHandle(), QEvent::KeyPress, Qt::Key_Down);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Space);
     QVERIFY(platform::keys().isHeld(HeldKey::Down));
     {
         QDialog sheet(&blocked);
@@ -908,13 +908,13 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
         QVERIFY(!heldOnWorker(HeldKey::Down));
         QVERIFY(platform::keys().isHeld(HeldKey::Space));
         // The release goes nowhere while the window is blocked.
-        QTest::keyRelease(blocked.windowHandle(), Qt::Key_Down);
+        testsupport::platformKey(blocked.windowHandle(), QEvent::KeyRelease, Qt::Key_Down);
     }
-    QTest::keyRelease(free.windowHandle(), Qt::Key_Space);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyRelease, Qt::Key_Space);
     QVERIFY(!platform::keys().isHeld(HeldKey::Space));
 
     // A window modal to the whole program blocks every other one.
-    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
     QVERIFY(platform::keys().isHeld(HeldKey::Escape));
     {
         QDialog box;
@@ -924,9 +924,9 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
         QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
     }
     // Pressed again once the window is free, the key is held again.
-    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
     QVERIFY(platform::keys().isHeld(HeldKey::Escape));
-    QTest::keyRelease(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
     QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
 }
 
