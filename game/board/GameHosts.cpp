@@ -474,8 +474,11 @@ void GameHosts::stopFlip()
 
 void GameHosts::resetBoardForLoad()
 {
-    m_regles.FinPartie(false);
+    // Any flip has ended by now and closed its own stop: the new board
+    // starts with no clock stop in force, so the game before ends cleanly.
     PlayState& e = m_w.Jeu;
+    e.horloge.sansArret();
+    m_regles.FinPartie(false);
     e.InitDistrib = false;
     e.MouseIn = false;
     e.Start = false;

@@ -56,6 +56,13 @@ public:
         --m_lecture.NoAttPause;
         return dernier;
     }
+    // A load: no stop in force any more, whatever was left open.
+    void sansArret()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lecture.NoAttPause = 0;
+        m_lecture.TicksAttPause = 0;
+    }
     PlayClockReading lecture() const
     {
         QMutexLocker lock(&m_mutex);

@@ -174,6 +174,16 @@ void PlayRules::fermerArretChrono()
         m_host.setTimerChrono(true);
 }
 
+void PlayRules::quitterPause()
+{
+    PlayState& e = m_host.etat();
+    if (!e.Paused)
+        return;
+    e.Paused = m_host.basculerOptionsPause();
+    e.horloge.fermerArret(platform::ticksNow());
+    m_host.invalidateBoard();
+}
+
 void PlayRules::AffWRgPr()
 {
     const bool ticTac = m_host.reglages().TicTacOn;
@@ -192,6 +202,9 @@ void PlayRules::FinPartie(bool verify)
 {
     PlayState& e = m_host.etat();
     const PlaySettings reglages = m_host.reglages();
+    // A game that ends while paused ends out of the pause: the paused span
+    // does not count in its time.
+    quitterPause();
     const int ouverts = e.horloge.NoAttPause();
     if (ouverts != 0) {
         platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors, FinPartie\nNoAttPause ")

@@ -49,6 +49,10 @@ public:
     // outermost one also switches the chronometer's timer.
     void ouvrirArretChrono();
     void fermerArretChrono();
+    // A game ended or replaced while paused: the pause goes off (flag, check
+    // mark, board box) and its clock stop closes; the chronometer stays
+    // stopped, as the game it timed is over.
+    void quitterPause();
 
 private:
     PlayHost& m_host;

@@ -318,14 +318,15 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The keyboard browsing of the menu bar holds the keyboard focus, as
     // nothing else in the window takes it. The board's keys go to the board
-    // all the same; while the bar is browsed its own keys stay its own,
-    // except Escape, which also leaves the browsing.
+    // all the same; while the bar is browsed its own keys stay its own.
+    // Escape is the bar's: it ends the browsing and does nothing else, so
+    // that Alt pressed by mistake and left with Escape leaves the game as
+    // it was.
     auto* bar = qobject_cast<QMenuBar*>(watched);
     if (bar == nullptr || event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
-        keyPressEvent(key);
         QTimer::singleShot(0, this, &WinMain::quitterBarreMenus);
         return false;
     }

@@ -32,12 +32,8 @@ void WinMain::DebChgtPlateau()
     ArAnimInv = true;
     Fncts::DrapMenu = false;
     app()->EnableMenuBoutons();
-    // A paused game is left: the load replaces it.
-    if (Paused) {
-        Paused = false;
-        if (QAction* item = OptionsPause())
-            item->setChecked(false);
-    }
+    // A paused game is left, its clock stop closed: the load replaces it.
+    m_hotes->regles().quitterPause();
     if (m_hooks.chargeur) {
         m_hooks.chargeur();
         return;

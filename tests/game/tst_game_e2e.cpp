@@ -404,6 +404,8 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget() == options);
         QTest::keyClick(options, Qt::Key_Escape);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // The program's loop has its turn before the user's next step.
+        QCoreApplication::processEvents();
         // The offscreen platform leaves the closed menu active; a desktop
         // gives the activation back to the window.
         w().activateWindow();
@@ -518,6 +520,55 @@ private slots:
             QVERIFY(w().Jeu.caseVide(paire.front() % 8, paire.front() / 8));
         }
         QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    // Alt alone browses the menu bar; Escape then ends the browsing and does
+    // only that: a running game goes on and a paused one stays paused, its
+    // clock as it was. The next Escape reaches the board again.
+    void altThenEscape_endsTheBrowsingOnly_data()
+    {
+        QTest::addColumn<bool>("enPause");
+        QTest::newRow("running") << false;
+        QTest::newRow("paused") << true;
+    }
+
+    void altThenEscape_endsTheBrowsingOnly()
+    {
+        QFETCH(bool, enPause);
+        QVERIFY(attendreRepos());
+        if (!w().Start) {
+            appuyer(pairesSurPlateau(w()).begin()->second.front());
+            QVERIFY(attendreRepos());
+        }
+        QVERIFY(w().Start);
+        if (bool(w().Paused) != enPause)
+            QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QCOMPARE(bool(w().Paused), enPause);
+        const int arrets = w().Jeu.horloge.NoAttPause();
+        const bool chrono = winChrono()->TimerChrono()->isActive();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QMenuBar* bar = w().menuBar();
+
+        // The keys come as the platform's, the program's loop running
+        // between them as between a user's keys.
+        testsupport::platformClick(Qt::Key_Alt);
+        QTRY_VERIFY(bar->hasFocus());
+        testsupport::platformClick(Qt::Key_Escape);
+        QTRY_VERIFY(!bar->hasFocus());
+        QCOMPARE(bool(w().Paused), enPause);
+        QCOMPARE(w().OptionsPause()->isChecked(), enPause);
+        QCOMPARE(w().Jeu.horloge.NoAttPause(), arrets);
+        QCOMPARE(winChrono()->TimerChrono()->isActive(), chrono);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+
+        testsupport::platformClick(Qt::Key_Escape);
+        QCOMPARE(bool(w().Paused), !enPause);
+        testsupport::platformClick(Qt::Key_Escape);
+        QCOMPARE(bool(w().Paused), enPause);
+        if (enPause)
+            QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QVERIFY(!w().Paused);
     }
 
     // With the program's own key service, a key pressed on the main window
