@@ -1,5 +1,6 @@
 #include "window/Controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -184,6 +185,28 @@ PopupMenu::PopupMenu(QWidget* parent)
     : QComboBox(parent)
 {
     connect(this, &QComboBox::activated, this, &PopupMenu::activatedRow);
+}
+
+void PopupMenu::showPopup()
+{
+    // Qt makes the list with its own filter on first use; this one, put
+    // first again, sees the list's events before it.
+    view()->viewport()->installEventFilter(this);
+    QComboBox::showPopup();
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's open list takes a release on a row that cannot be chosen as the
+    // choice of the row highlighted last, which the mouse only passed over.
+    // Such a click chooses nothing, and the list stays open.
+    if (event->type() == QEvent::MouseButtonRelease && watched == view()->viewport()) {
+        const QModelIndex row = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const Qt::ItemFlags choosable = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (row.isValid() && (row.flags() & choosable) != choosable)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void PopupMenu::activatedRow(int row)

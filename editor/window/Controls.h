@@ -74,7 +74,8 @@ private:
 
 // A pop-up menu. Its Change comes from the user's choice and from
 // setListIndex, synchronously; adding or removing rows never raises it, and
-// the first row added selects nothing.
+// the first row added selects nothing. A row without the enabled and
+// selectable flags (a separator) is never chosen.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT
@@ -98,10 +99,13 @@ public:
     // The text of the selected row, empty for none.
     QString Text() const { return currentIndex() < 0 ? QString() : currentText(); }
 
+    void showPopup() override;
+
 signals:
     void Change();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

@@ -38,9 +38,11 @@ GamesRow gamesRowAt(int index, int count)
 {
     if (index < 0)
         return GamesRow::Invalid;
-    if (index < count - 6)
+    if (index < count - 7)
         return GamesRow::Game;
     switch (count - index) {
+    case 7:
+    case 2: return GamesRow::Separator;
     case 6: return GamesRow::New;
     case 5: return GamesRow::Duplicate;
     case 4: return GamesRow::Rename;
@@ -59,6 +61,7 @@ QString gamesRowCaption(GamesRow row)
     case GamesRow::Delete: return Localisation::Btn_SuppJeuC();
     case GamesRow::Rebuild: return Localisation::Btn_RefaireMenuJ();
     case GamesRow::Game:
+    case GamesRow::Separator:
     case GamesRow::Invalid: break;
     }
     return {};
@@ -69,6 +72,13 @@ void PopupJeux_Change(GamesPopupHost& host)
     if (!host.initProg()) {
         nameGuard(host);
         host.setMemPopJInd(host.popupIndex());
+        return;
+    }
+    if (gamesRowAt(host.popupIndex(), host.popupCount()) == GamesRow::Separator) {
+        // A separator is no choice: back to the row left, asking nothing.
+        host.setInitProg(false);
+        host.selectPopupRow(host.memPopJInd());
+        host.setInitProg(true);
         return;
     }
     if (!host.VrifCartesSauvees()) {
@@ -131,6 +141,7 @@ void PopupJeux_Change(GamesPopupHost& host)
                                          host.parentWindow());
         break;
     case GamesRow::Game:
+    case GamesRow::Separator:
         break;
     }
 

@@ -11,11 +11,12 @@ class QWidget;
 
 namespace bdxcreator {
 
-// The rows of the games list, told apart by their distance from the end.
-enum class GamesRow { Game, New, Duplicate, Rename, Delete, Rebuild, Invalid };
+// The rows of the games list, told apart by their distance from the end: the
+// games, a separator, four commands, a separator and the rebuild.
+enum class GamesRow { Game, Separator, New, Duplicate, Rename, Delete, Rebuild, Invalid };
 GamesRow gamesRowAt(int index, int count);
 
-// The caption a command row must bear (empty for Game and Invalid).
+// The caption a command row must bear (empty for the other rows).
 QString gamesRowCaption(GamesRow row);
 
 // What PopupJeux_Change reads and drives.

@@ -8,6 +8,7 @@
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,6 +283,50 @@ private slots:
         QCOMPARE(w.NomJeuCour, QStringLiteral("-"));
         QCOMPARE(w.PopupCartes()->ListCount(), 19);
         QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+    }
+
+    // In the open list the row under the mouse is highlighted as it moves,
+    // and a separator is skipped. A click on a separator then chooses
+    // nothing: neither the row last passed over nor the separator.
+    void gamesList_aClickOnASeparatorChoosesNothing_data()
+    {
+        QTest::addColumn<int>("passedOver");
+        QTest::addColumn<int>("separator");
+        QTest::newRow("second, after Supprimer") << 6 << 7;
+        QTest::newRow("second, after Rafraîchir") << 8 << 7;
+        QTest::newRow("first, after Nouveau") << 3 << 2;
+        QTest::newRow("first, after Zoo") << 1 << 2;
+    }
+    void gamesList_aClickOnASeparatorChoosesNothing()
+    {
+        QFETCH(int, passedOver);
+        QFETCH(int, separator);
+        Opened o;
+        WinMain& w = o.w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.DrapSauverCart1 = true;
+        bdxcreator::PopupMenu* popup = w.PopupJeux();
+        popup->showPopup();
+        QAbstractItemView* list = popup->view();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QWidget* viewport = list->viewport();
+        const QPoint over = list->visualRect(list->model()->index(passedOver, 0)).center();
+        const QPoint onSeparator = list->visualRect(list->model()->index(separator, 0)).center();
+        QTest::mouseMove(viewport, over);
+        QTRY_COMPARE_WITH_TIMEOUT(list->currentIndex().row(), passedOver, 10000);
+        QTest::mouseMove(viewport, onSeparator);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onSeparator);
+        QCoreApplication::processEvents();
+
+        QVERIFY(list->isVisible());
+        QVERIFY(o.dialogs.boxes.empty());
+        QVERIFY(o.dialogs.plainMessages.isEmpty());
+        QCOMPARE(popup->ListIndex(), 0);
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Classic"));
+        QVERIFY(w.DrapSauverCart1);
+        popup->hidePopup();
     }
 
     // The games list's message is shown once the old rows are gone.

@@ -145,16 +145,19 @@ private slots:
     void rowsAreToldByTheirDistanceFromTheEnd()
     {
         QCOMPARE(gamesRowAt(0, 10), GamesRow::Game);
-        QCOMPARE(gamesRowAt(3, 10), GamesRow::Game); // the first "-"
+        QCOMPARE(gamesRowAt(2, 10), GamesRow::Game);
+        QCOMPARE(gamesRowAt(3, 10), GamesRow::Separator);
         QCOMPARE(gamesRowAt(4, 10), GamesRow::New);
         QCOMPARE(gamesRowAt(5, 10), GamesRow::Duplicate);
         QCOMPARE(gamesRowAt(6, 10), GamesRow::Rename);
         QCOMPARE(gamesRowAt(7, 10), GamesRow::Delete);
-        QCOMPARE(gamesRowAt(8, 10), GamesRow::Invalid);
+        QCOMPARE(gamesRowAt(8, 10), GamesRow::Separator);
         QCOMPARE(gamesRowAt(9, 10), GamesRow::Rebuild);
+        QCOMPARE(gamesRowAt(1, 8), GamesRow::Separator);
         QCOMPARE(gamesRowAt(2, 8), GamesRow::New);
         QCOMPARE(gamesRowAt(7, 8), GamesRow::Rebuild);
         QCOMPARE(gamesRowAt(-1, 8), GamesRow::Invalid);
+        QCOMPARE(gamesRowAt(8, 8), GamesRow::Invalid);
     }
 
     void gameRow_opensTheGame()
@@ -310,12 +313,36 @@ private slots:
         QCOMPARE(f.host.nom, QStringLiteral("Mer"));
     }
 
+    // A selection that lands on a separator, by whatever means, asks
+    // nothing, reports nothing and goes back to the current game's row.
+    void separatorRow_doesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 3;
+        QTest::newRow("second") << 8;
+    }
+    void separatorRow_doesNothing()
+    {
+        QFETCH(int, row);
+        Fixture f;
+        f.host.unsaved = true;
+        f.host.choose(row);
+        QVERIFY(f.host.log.isEmpty());
+        QVERIFY(f.dialogs.plainMessages.isEmpty());
+        QCOMPARE(f.host.index, 1);
+        QCOMPARE(f.host.mem, 1);
+        QCOMPARE(f.host.nom, QStringLiteral("Mer"));
+        QVERIFY(f.host.init);
+        QVERIFY(f.host.unsaved);
+        QVERIFY(f.host.thrPt1.isEmpty());
+    }
+
     void internalErrors_areReportedAndTheHandlerGoesOn()
     {
         Fixture f;
-        f.host.choose(8); // the second "-"
+        f.host.choose(-1);
         QCOMPARE(f.dialogs.plainMessages,
-                 QStringList{"Please contact the authors.\nPopupJeux.Change\nMe.ListIndex = 8\nMe.ListCount = 10"});
+                 QStringList{"Please contact the authors.\nPopupJeux.Change\nMe.ListIndex = -1\nMe.ListCount = 10"});
         QCOMPARE(f.host.index, 1);
 
         // A name stored with a backslash is reported and repaired first.
