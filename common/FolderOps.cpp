@@ -115,25 +115,6 @@ SwapWork readSwapWork(const QString& work)
     return found;
 }
 
-// Removes a work folder of ours: its copy and moved-aside entry first (links
-// removed, never followed), the record last, so that a removal cut short
-// leaves a work folder the next cleaning still knows for ours. False when
-// anything of it is left.
-bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fncts::plainDeleteEntry)
-{
-    const EntryFolder dir(work);
-    for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
-        const QString path = dir.filePath(entry);
-        openUpFolders(fsPath(path));
-        if (entryExists(path) && Fncts::RemoveFileOrFolder(fsPath(path), false, deleteEntry))
-            return false;
-    }
-    const QString record = dir.filePath(kWorkName);
-    if (entryExists(record) && !deleteEntry(fsPath(record)))
-        return false;
-    return deleteEntry(fsPath(work));
-}
-
 // Puts a regular file's content, or a folder's names, on disk. A link is a
 // name of its folder, and is never followed.
 bool syncEntry(const fs::path& path)
@@ -204,8 +185,11 @@ std::optional<mode_t> addFolderBits(int parent, const fs::path& name, mode_t bit
 void openUpAt(int parent, const fs::path& name, const fs::path& path,
               const std::function<void(const fs::path&)>& looked)
 {
+    // What another mount holds is not the tree's: its modes stay as they are.
+    if (isMountPoint(parent, name))
+        return;
     addFolderBits(parent, name, S_IRWXU, looked ? std::function<void()>([&] { looked(path); }) : nullptr);
-    const FileDescriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder(openFolderAt(parent, name, true));
     if (folder.get() < 0)
         return;
     const std::optional<std::vector<fs::path>> names = listEntriesOf(folder.get());
@@ -213,6 +197,37 @@ void openUpAt(int parent, const fs::path& name, const fs::path& path,
         for (const fs::path& entry : *names)
             openUpAt(folder.get(), entry, path / entry, looked);
     }
+}
+
+// Removes a work folder of ours: its copy and moved-aside entry first (links
+// removed, never followed), the record last, so that a removal cut short
+// leaves a work folder the next cleaning still knows for ours. Each is
+// reached through the work folder's descriptor. False when anything of it
+// is left.
+bool removeWork(const QString& work, const FolderSwapOps& ops)
+{
+    const fs::path path = withName(fsPath(work));
+    const FileDescriptor parent(openFolderPath(path.parent_path()));
+    if (parent.get() < 0)
+        return false;
+    const FileDescriptor folder(openFolderAt(parent.get(), path.filename(), true));
+    if (folder.get() < 0)
+        return false;
+    for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
+        const fs::path name = fsPath(entry);
+        struct stat info {};
+        if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        openUpAt(folder.get(), name, path / name, {});
+        if (Fncts::RemoveEntryAt(folder.get(), name, false, ops.deleteEntry, ops.mountPoint))
+            return false;
+    }
+    const fs::path record = fsPath(kWorkName);
+    struct stat info {};
+    if (::fstatat(folder.get(), record.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && !ops.deleteEntry(folder.get(), record))
+        return false;
+    return ops.deleteEntry(parent.get(), path.filename());
 }
 
 // The real operation for each member that ops leaves empty.
@@ -224,6 +239,8 @@ FolderSwapOps completed(FolderSwapOps ops)
         ops.rename = renameEntry;
     if (!ops.deleteEntry)
         ops.deleteEntry = Fncts::plainDeleteEntry;
+    if (!ops.mountPoint)
+        ops.mountPoint = isMountPoint;
     if (!ops.setFileMode)
         ops.setFileMode = setMode;
     if (!ops.setFolderMode)
@@ -306,7 +323,7 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
     } else if (found.old && !taken && !steps.rename(old, target)) {
         return;
     }
-    removeWork(work, steps.deleteEntry);
+    removeWork(work, steps);
 }
 
 void openUpFolders(const fs::path& folder, const std::function<void(const fs::path&)>& looked)
@@ -648,7 +665,7 @@ QString makeWorkFolder(const QString& parent, const QString& name, const FolderS
         || !folderOps.sync(fsPath(work))) {
         if (entryKind(staged) == EntryKind::File)
             QFile::remove(staged);
-        removeWork(work, folderOps.deleteEntry);
+        removeWork(work, folderOps);
         return {};
     }
     return work;
@@ -671,10 +688,10 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString copy = dir.filePath(kWorkCopy);
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&work, &ops] { removeWork(work, ops.deleteEntry); };
+    const auto dropWork = [&work, &ops] { removeWork(work, ops); };
     // An old entry that this user could not wholly remove is kept whole, and
     // nothing is copied in vain.
-    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination))) {
+    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination), ops.mountPoint)) {
         dropWork();
         return SwapResult::CannotMoveAside;
     }
@@ -718,7 +735,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
         return SwapResult::Done;
     // When only the record or the work folder itself is left, the old entry
     // is gone and the replacement done: the next cleaning removes the rest.
-    if (removeWork(work, ops.deleteEntry) || !replacing || !entryExists(old))
+    if (removeWork(work, ops) || !replacing || !entryExists(old))
         return SwapResult::Done;
     // What is left of an old entry that could not be wholly removed goes
     // back under its name and the copy goes, each step on disk before the
@@ -743,7 +760,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
     m_work = makeWorkFolder(parent, name, m_ops);
     if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
-        removeWork(m_work, m_ops.deleteEntry);
+        removeWork(m_work, m_ops);
         m_work.clear();
     }
 }
@@ -751,7 +768,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        removeWork(m_work, m_ops.deleteEntry);
+        removeWork(m_work, m_ops);
 }
 
 QString FolderBuild::path() const
@@ -775,7 +792,7 @@ FolderBuild::Placed FolderBuild::place()
     // Placed: a power cut that loses the new name leaves the work folder with
     // the name free, which the next cleaning removes.
     m_ops.sync(fsPath(m_parent));
-    removeWork(m_work, m_ops.deleteEntry);
+    removeWork(m_work, m_ops);
     m_work.clear();
     return Placed::Done;
 }

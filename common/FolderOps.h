@@ -58,6 +58,9 @@ struct FolderSwapOps
     // Deletes one entry of the work folder when it is removed
     // (Fncts::plainDeleteEntry).
     Fncts::DeleteEntry deleteEntry;
+    // Tells a mount point in what is to be removed, which the check refuses
+    // and the removal never enters (isMountPoint).
+    MountProbe mountPoint;
     // Gives a copied file, or a copied folder, its permission bits (fchmod on
     // the copy's own descriptor: a link put in its place is never followed).
     std::function<bool(int copy, mode_t mode)> setFileMode;

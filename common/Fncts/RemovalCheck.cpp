@@ -73,6 +73,11 @@ bool locked(const struct statx& info, int dirFd, const char* name)
 class Walk
 {
 public:
+    explicit Walk(const common::MountProbe& mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+    }
+
     // Whether the entry name of the folder dirFd (as dir read it) can be
     // removed with all it holds.
     bool entry(int dirFd, const struct statx& dir, const char* name) const
@@ -85,6 +90,8 @@ public:
             return false;
         if (!S_ISDIR(info->stx_mode))
             return true;
+        if (m_mountPoint(dirFd, name))
+            return false;
         // What it holds is removed once the folder is opened up (openUpFolders),
         // which only its owner can do.
         if (::faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0 && !(errno == EACCES && owns(info->stx_uid)))
@@ -108,7 +115,7 @@ private:
                 return false;
             opened = true;
         }
-        const bool whole = listed(FileDescriptor(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)), info);
+        const bool whole = listed(FileDescriptor(common::openFolderAt(dirFd, name, true)), info);
         if (opened)
             ::fchmodat(dirFd, name, mode, AT_SYMLINK_NOFOLLOW);
         return whole;
@@ -130,12 +137,13 @@ private:
         return true;
     }
 
+    const common::MountProbe& m_mountPoint;
     uid_t m_uid = ::geteuid();
 };
 
 } // namespace
 
-bool canRemoveWhole(const fs::path& item)
+bool canRemoveWhole(const fs::path& item, const common::MountProbe& mountPoint)
 {
     if (!item.has_filename())
         return false;
@@ -146,7 +154,7 @@ bool canRemoveWhole(const fs::path& item)
     const std::optional<struct statx> dir = look(parentFd.get(), "", AT_EMPTY_PATH);
     if (!dir || locked(*dir, parentFd.get(), "") || ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    return Walk().entry(parentFd.get(), *dir, item.filename().c_str());
+    return Walk(mountPoint).entry(parentFd.get(), *dir, item.filename().c_str());
 }
 
 } // namespace Fncts

@@ -8,6 +8,7 @@
 
 #include "FolderFixtures.h"
 #include "Fncts/Flags.h"
+#include "Fncts/Remove.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <grp.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -817,8 +819,8 @@ private slots:
                 return syncEntryForTest(path);
             return step("sync " + QFileInfo(folder).fileName()) && syncEntryForTest(path);
         };
-        ops.deleteEntry = [&refused](const std::filesystem::path& path) {
-            return !refused.contains(nameText(path.filename())) && Fncts::plainDeleteEntry(path);
+        ops.deleteEntry = [&refused](int folder, const std::filesystem::path& name) {
+            return !refused.contains(nameText(name)) && Fncts::plainDeleteEntry(folder, name);
         };
 
         QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
@@ -930,8 +932,9 @@ private slots:
             const bool moved = QFileInfo(from).path() != QFileInfo(to).path();
             return !(moved && QFileInfo(from).isDir() && !writable(from)) && renameEntry(from, to);
         };
-        ops.deleteEntry = [&](const std::filesystem::path& path) {
-            return writable(nameText(path.parent_path())) && Fncts::plainDeleteEntry(path);
+        ops.deleteEntry = [](int folder, const std::filesystem::path& name) {
+            struct stat info {};
+            return ::fstat(folder, &info) == 0 && (info.st_mode & S_IWUSR) && Fncts::plainDeleteEntry(folder, name);
         };
         int count = 0;
 
@@ -1089,6 +1092,61 @@ private slots:
                  qPrintable(QStringLiteral("%1 blocks for %2").arg(copied.st_blocks).arg(source.st_blocks)));
         QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
         QCOMPARE(treeOf(games + "/Zoo"), treeOf(src));
+    }
+
+    // A removal never leaves the card game through a folder swapped for a
+    // link to a folder outside it between its listing and the removal of
+    // what it holds (the swap made by the deletion seam at the first entry
+    // deleted in "NotesCartes#12"): the outside folder keeps every file and
+    // mode, and the link goes as a link. Both the removal of "Supprimer" and
+    // that of the old card game that a replacement moved aside.
+    void remove_neverLeavesTheGameThroughALinkSwappedIn_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("a card game removed") << false;
+        QTest::newRow("the card game replaced") << true;
+    }
+    void remove_neverLeavesTheGameThroughALinkSwappedIn()
+    {
+        QFETCH(bool, replacing);
+        QTemporaryDir root;
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
+        const QStringList notes { "koala.txt", "wombat.txt", "bear.html", "Sous/squirrel.txt" };
+        QStringList entries { "src/Cartes/neuf-1.txt", "games/Race1/Copyright.txt", "games/Race1/Cartes/a-1.txt",
+                              "precious/grasshopper.txt" };
+        for (const QString& note : notes)
+            entries << "games/Race1/NotesCartes#12/" + note << "precious/" + note;
+        QVERIFY(makeTree(root.path(), entries));
+        const QString precious = root.filePath("precious");
+        QVERIFY(setMode(precious + "/bear.html", 0400) && setMode(precious + "/Sous", 0500) && setMode(precious, 0700));
+        QVERIFY(QFile::link(precious, root.filePath("lien")));
+        const QList<QByteArray> bytes = testsupport::exactTreeOf(precious);
+        const QStringList modes = testsupport::modesOf(precious);
+        bool swapped = false;
+        const Fncts::DeleteEntry deleteEntry = [&](int folder, const std::filesystem::path& name) {
+            const std::filesystem::path held = testsupport::entryPath(folder, name).parent_path();
+            if (!swapped && held.filename() == "NotesCartes#12") {
+                swapped = ::renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
+                                      RENAME_EXCHANGE)
+                    == 0;
+            }
+            return Fncts::plainDeleteEntry(folder, name);
+        };
+        const QString games = root.filePath("games");
+
+        if (replacing) {
+            FolderSwapOps ops;
+            ops.deleteEntry = deleteEntry;
+            QCOMPARE(copyThenSwap(root.filePath("src"), games, "Race1", plainCopyFile, true, plainListEntries, ops),
+                     SwapResult::Done);
+            QCOMPARE(treeOf(games), (QStringList { "Race1/", "Race1/Cartes/", "Race1/Cartes/neuf-1.txt" }));
+        } else {
+            QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(games + "/Race1"), false, deleteEntry), false);
+            QCOMPARE(treeOf(games), QStringList {});
+        }
+        QVERIFY(swapped);
+        QCOMPARE(testsupport::exactTreeOf(precious), bytes);
+        QCOMPARE(testsupport::modesOf(precious), modes);
     }
 
     // The opening up of a card game before its removal never gives a mode
