@@ -7,6 +7,7 @@
 #include "SaveFile.h"
 
 #include "FolderFixtures.h"
+#include "RemovalHazards.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Remove.h"
 
@@ -1147,6 +1148,35 @@ private slots:
         QVERIFY(swapped);
         QCOMPARE(testsupport::exactTreeOf(precious), bytes);
         QCOMPARE(testsupport::modesOf(precious), modes);
+    }
+
+    // A removal never goes into a mount point, whatever the check said
+    // before: what is mounted in the card game stays whole, and the
+    // removal fails.
+    void remove_neverEntersAMountPoint_data()
+    {
+        QTest::addColumn<int>("hazard");
+        using testsupport::RemovalHazard;
+        QTest::newRow("a tmpfs") << int(RemovalHazard::TmpfsMount);
+        QTest::newRow("a folder of the same file system bound") << int(RemovalHazard::BindMount);
+        QTest::newRow("a folder reported as a mount point") << int(RemovalHazard::ReportedMount);
+    }
+    void remove_neverEntersAMountPoint()
+    {
+        QFETCH(int, hazard);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/a-1.txt", "games/Zoo/Copyright.txt" }));
+        const QString game = root.filePath("games/Zoo");
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(root.path(), game);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QString mounted = game + "/Cartes/Monté";
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(mounted);
+
+        openUpFolders(fsPath(game));
+        QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(game), false, Fncts::plainDeleteEntry, layout.mountProbe()), true);
+        QCOMPARE(testsupport::RemovalHazard::stateOf(mounted), before);
     }
 
     // The opening up of a card game before its removal never gives a mode

@@ -763,6 +763,7 @@ private slots:
         if (!skip.isEmpty())
             QSKIP(qPrintable(skip));
         const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(game);
+        f.mountPoint = layout.mountProbe();
         f.realLayout = true;
         f.realEnabling = true;
         f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };

@@ -702,8 +702,10 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         dialogs.answers = { 1 };
+        common::FolderSwapOps ops;
+        ops.mountPoint = layout.mountProbe();
 
-        layout.run([&f] { ImporterJeuCourant(*f.host); });
+        layout.run([&f, &ops] { ImporterJeuCourant(*f.host, common::plainCopyFile, ops); });
         QStringList messages;
         for (const auto& box : dialogs.boxes)
             messages << box.request.message;
