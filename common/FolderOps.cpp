@@ -681,6 +681,11 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
     const QString destination = EntryFolder(parent).filePath(name);
+    // An old entry that this user could not wholly remove is kept whole, and
+    // nothing is made or copied in vain: a games folder that keeps what is
+    // made in it (append-only) keeps no work folder either.
+    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination), ops.mountPoint))
+        return SwapResult::CannotMoveAside;
     const QString work = makeWorkFolder(parent, name, ops);
     if (work.isEmpty())
         return SwapResult::CopyFailed;
@@ -689,12 +694,6 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
     const auto dropWork = [&work, &ops] { removeWork(work, ops); };
-    // An old entry that this user could not wholly remove is kept whole, and
-    // nothing is copied in vain.
-    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination), ops.mountPoint)) {
-        dropWork();
-        return SwapResult::CannotMoveAside;
-    }
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
     if (!copyFolderInto(source, copy, false, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {

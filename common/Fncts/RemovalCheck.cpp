@@ -93,9 +93,14 @@ public:
         if (m_mountPoint(dirFd, name))
             return false;
         // What it holds is removed once the folder is opened up (openUpFolders),
-        // which only its owner can do.
-        if (::faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0 && !(errno == EACCES && owns(info->stx_uid)))
-            return false;
+        // which only its owner can do. Another's that this user may list and
+        // finds empty goes as a name of its folder, which this user may change.
+        if (::faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0) {
+            if (errno != EACCES)
+                return false;
+            if (!owns(info->stx_uid))
+                return emptyListing(FileDescriptor(common::openFolderAt(dirFd, name, true)));
+        }
         return holdings(dirFd, name, *info);
     }
 
@@ -119,6 +124,15 @@ private:
         if (opened)
             ::fchmodat(dirFd, name, mode, AT_SYMLINK_NOFOLLOW);
         return whole;
+    }
+
+    // Whether the open folder fd lists, and lists nothing.
+    static bool emptyListing(FileDescriptor&& fd)
+    {
+        if (fd.get() < 0)
+            return false;
+        const std::optional<std::vector<fs::path>> names = common::listEntriesOf(fd.get());
+        return names && names->empty();
     }
 
     // Whether every entry of the open folder fd (as info read it) can be

@@ -14,7 +14,9 @@ namespace Fncts {
 // - the folder that holds item is writable and searchable;
 // - every folder of item is writable and searchable by the user
 //   (faccessat with the effective ids: modes, ACLs and read-only mounts), or
-//   the user owns it and so can make it so; one the user owns but may not
+//   the user owns it and so can make it so, or it is another's that the
+//   user can list and that is empty (its name goes with its folder's
+//   write right, which the walk has checked); one the user owns but may not
 //   read is given its owner's read and search while it is looked at, and its
 //   mode back after;
 // - no entry, nor the folder that holds item, carries the immutable or

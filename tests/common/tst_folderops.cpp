@@ -1289,6 +1289,38 @@ private slots:
         QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" }));
     }
 
+    // An empty folder of another owner in a card game of the user's goes
+    // with it, as "rm -r" takes it: its name is removed with the right to
+    // change its folder. One the user may not list cannot be shown to be
+    // empty, and keeps the card game whole.
+    void swap_anEmptyFolderOfAnotherOwnerAsANormalUser_data()
+    {
+        QTest::addColumn<int>("mode"); // the other owner's empty folder's
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("one the user may list") << 0755 << true;
+        QTest::newRow("one the user may not list") << 0311 << false;
+    }
+    void swap_anEmptyFolderOfAnotherOwnerAsANormalUser()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, replaced);
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another owner.");
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt", "games/Zoo/Vide/" }));
+        const QString games = root.filePath("games");
+        QVERIFY(giveToNormalUser(root.path()));
+        const QByteArray empty = QFile::encodeName(games + "/Zoo/Vide");
+        QVERIFY(::chown(empty.constData(), 0, 0) == 0 && ::chmod(empty.constData(), mode_t(mode)) == 0);
+        const QStringList before = treeOf(games);
+        const SwapResult expected = replaced ? SwapResult::Done : SwapResult::CannotMoveAside;
+
+        QVERIFY(asNormalUser([&] {
+            return copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile) == expected;
+        }));
+        QCOMPARE(treeOf(games), (replaced ? QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" } : before));
+    }
+
     // The free name under which the cleaning puts a moved-aside card game
     // back beside the one that took its name: the recorded name kept to the
     // naming rules (at most 60 characters, code points, a surrogate pair

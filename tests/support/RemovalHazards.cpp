@@ -119,6 +119,7 @@ void RemovalHazard::addRows(const char* prefix)
     QTest::newRow(start + "another owner's sub-folder in a closed folder of the user's") << int(ForeignFolderInClosed);
     QTest::newRow(start + "an immutable file") << int(ImmutableFile);
     QTest::newRow(start + "an append-only sub-folder") << int(AppendOnlyFolder);
+    QTest::newRow(start + "an append-only folder holding it") << int(AppendOnlyHolder);
     QTest::newRow(start + "a tmpfs mounted in it") << int(TmpfsMount);
     QTest::newRow(start + "a folder of the same file system bound in it") << int(BindMount);
     QTest::newRow(start + "a folder reported as a mount point") << int(ReportedMount);
@@ -167,8 +168,8 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
         return {};
     }
     m_root = root;
-    const int error = changeFlags(m_kind == ImmutableFile ? card : cards,
-                                  m_kind == ImmutableFile ? FS_IMMUTABLE_FL : FS_APPEND_FL, true);
+    const fs::path locked = m_kind == ImmutableFile ? card : m_kind == AppendOnlyFolder ? cards : cards.parent_path().parent_path();
+    const int error = changeFlags(locked, m_kind == ImmutableFile ? FS_IMMUTABLE_FL : FS_APPEND_FL, true);
     if (error != 0)
         return QStringLiteral("the attribute cannot be set here (chattr needs CAP_LINUX_IMMUTABLE and a file "
                               "system that keeps it): %1")

@@ -32,6 +32,8 @@ public:
         ImmutableFile,
         // "Cartes" append-only.
         AppendOnlyFolder,
+        // The folder that holds the card game append-only.
+        AppendOnlyHolder,
         // A tmpfs holding a file mounted on a folder of "Cartes" (root only).
         TmpfsMount,
         // A folder outside the tree, holding a file, bound on a folder of
