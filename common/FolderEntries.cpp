@@ -109,6 +109,11 @@ std::optional<std::vector<fs::path>> plainListEntries(const fs::path& folder)
     return names;
 }
 
+std::optional<std::vector<fs::path>> listFolderEntries(int folder, const fs::path&)
+{
+    return listEntriesOf(folder);
+}
+
 std::optional<std::vector<fs::path>> listEntriesOf(int folder)
 {
     // The stream takes a descriptor of its own, which it closes.

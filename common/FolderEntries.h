@@ -75,9 +75,13 @@ bool isMountPoint(int parent, const std::filesystem::path& name);
 // tests pass one that reports a folder of their choice.
 using MountProbe = std::function<bool(int parent, const std::filesystem::path& name)>;
 
-// The listing of a walk that copies a folder: plainListEntries; tests pass
-// one that fails.
-using ListFolder = std::function<std::optional<std::vector<std::filesystem::path>>(const std::filesystem::path& folder)>;
+// The listing of a walk that copies a folder, open as the descriptor folder
+// (path names it, for tests to tell it): listFolderEntries; tests pass one
+// that fails.
+using ListFolder = std::function<std::optional<std::vector<std::filesystem::path>>(
+    int folder, const std::filesystem::path& path)>;
+// listEntriesOf(folder).
+std::optional<std::vector<std::filesystem::path>> listFolderEntries(int folder, const std::filesystem::path& path);
 
 // The names of plainListEntries as texts (nameText), for a look at a folder
 // whose entries of ours have names in the file-name encoding.

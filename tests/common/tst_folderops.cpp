@@ -36,10 +36,9 @@ namespace {
 // Fails the n-th file copied (counted from 1); 0 never fails.
 CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
-                      const FinishCopy& finish) {
+    return [n, count](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
         ++*count;
-        return *count != n && plainCopyFile(from, to, finish);
+        return *count != n && plainCopyFile(from, to, name, finish);
     };
 }
 
@@ -47,10 +46,10 @@ CopyFile failingAt(int n, int* count)
 // root), which fails as a folder that cannot be read does.
 ListFolder failingListing(const QString& unreadable)
 {
-    return [unreadable](const std::filesystem::path& folder) -> std::optional<std::vector<std::filesystem::path>> {
-        if (QDir::cleanPath(nameText(folder)) == QDir::cleanPath(unreadable))
+    return [unreadable](int folder, const std::filesystem::path& path) -> std::optional<std::vector<std::filesystem::path>> {
+        if (QDir::cleanPath(nameText(path)) == QDir::cleanPath(unreadable))
             return std::nullopt;
-        return plainListEntries(folder);
+        return listEntriesOf(folder);
     };
 }
 
@@ -256,7 +255,7 @@ private slots:
             return true;
         };
 
-        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops)),
                  result);
         const QList<QByteArray> copied = testsupport::exactTreeOf(root.filePath("src"));
         QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), removalFails ? oldLeft : copied);
@@ -602,11 +601,10 @@ private slots:
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
-        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                          const FinishCopy& finish) {
+        const CopyFile copyAndClean = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
             cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
-            return plainCopyFile(from, to, finish);
+            return plainCopyFile(from, to, name, finish);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
         QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
@@ -729,7 +727,7 @@ private slots:
         neverIntoZoo.rename = [&zoo](const QString& from, const QString& to) {
             return to != zoo && renameEntry(from, to);
         };
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, neverIntoZoo),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, neverIntoZoo),
                  SwapResult::SwapFailed);
         const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Cartes/",
                                  ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/name", ".bdx-swap-1/old/",
@@ -824,7 +822,7 @@ private slots:
             return !refused.contains(nameText(name)) && Fncts::plainDeleteEntry(folder, name);
         };
 
-        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops)),
                  result);
         QCOMPARE(treeOf(games), left);
         if (refused == QStringList { "locked.txt" } && failAt == 0) {
@@ -867,7 +865,7 @@ private slots:
             }
             return syncEntryForTest(path);
         };
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CopyFailed);
         QVERIFY(removed);
         QCOMPARE(treeOf(games), before);
@@ -939,7 +937,7 @@ private slots:
         };
         int count = 0;
 
-        QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, plainListEntries, ops)), result);
+        QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, listFolderEntries, ops)), result);
         if (result == int(SwapResult::Done)) {
             QStringList modes { QStringLiteral(". %1").arg(copyTop, 4, 8, QLatin1Char('0')), "A 0755", "A/a-1.txt 0640",
                                 "B 0700", "B/b-1.txt 0644", "Copyright.txt 0604" };
@@ -994,6 +992,10 @@ private slots:
         // the mode: the copy's folders are made with theirs at once.
         QTest::newRow("a target giving set-group-ID of a group the user is not in, umask 077")
             << subFolder << 077 << kOutsideGroup << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
+        // Under umask 022 a folder made 0700 would differ from its mode, and
+        // the change by someone outside the group would drop the bit.
+        QTest::newRow("a target giving set-group-ID of a group the user is not in, umask 022")
+            << subFolder << 022 << kOutsideGroup << QStringList { ". 2755", "Cartes 2755", "Cartes/a-1.txt 0644" };
     }
     void swap_givesModesOfTheUser()
     {
@@ -1050,6 +1052,7 @@ private slots:
         QTest::newRow("a sparse file") << "" << int(SwapResult::Done);
         QTest::newRow("a file grown during its copy") << "grow" << int(SwapResult::CopyFailed);
         QTest::newRow("a file rewritten in place during its copy") << "rewrite" << int(SwapResult::CopyFailed);
+        QTest::newRow("a file growing at every block read") << "grow at each read" << int(SwapResult::CopyFailed);
     }
     void swap_copiesAFileAsItWasWhenItsCopyBegan()
     {
@@ -1067,18 +1070,38 @@ private slots:
         QVERIFY(::truncate(QFile::encodeName(big).constData(), kSize) == 0);
         QVERIFY(testsupport::ageTree(src));
         const QStringList before = treeOf(games);
-        const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                  const FinishCopy& finish) {
-            return plainCopyFile(from, to, [&](int made, const struct stat& start) {
-                if (from.filename() == "grand.bin" && change == u"grow")
+        // What the copy of "grand.bin" read, and its size when its copy began.
+        qint64 read = 0;
+        qint64 startSize = -1;
+        constexpr qint64 kBlock = qint64(1) << 16;
+        const auto grow = [&](std::size_t bytes) {
+            read += qint64(bytes);
+            // Without end for a copy that follows the file; bounded so that
+            // such a copy ends and the row reports it.
+            if (read < kSize * 2)
+                writeAt(big, QFileInfo(big).size(), QByteArray(kBlock, 'c'));
+        };
+        const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
+            if (name == "grand.bin" && change == u"grow at each read") {
+                return plainCopyFileTold(from, to, name, [&](int made, const struct stat& start) {
+                    startSize = start.st_size;
+                    finish(made, start);
+                }, grow);
+            }
+            return plainCopyFile(from, to, name, [&](int made, const struct stat& start) {
+                if (name == "grand.bin" && change == u"grow")
                     writeAt(big, kSize, "plus");
-                else if (from.filename() == "grand.bin" && change == u"rewrite")
+                else if (name == "grand.bin" && change == u"rewrite")
                     writeAt(big, 0, "A");
                 finish(made, start);
             });
         };
 
         QCOMPARE(int(copyThenSwap(src, games, "Zoo", copy)), result);
+        if (change == u"grow at each read") {
+            QCOMPARE(startSize, kSize);
+            QVERIFY2(read <= kSize + kBlock, qPrintable(QStringLiteral("%1 bytes read of %2").arg(read).arg(kSize)));
+        }
         if (result != int(SwapResult::Done)) {
             QCOMPARE(treeOf(games), before);
             return;
@@ -1138,7 +1161,7 @@ private slots:
         if (replacing) {
             FolderSwapOps ops;
             ops.deleteEntry = deleteEntry;
-            QCOMPARE(copyThenSwap(root.filePath("src"), games, "Race1", plainCopyFile, true, plainListEntries, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), games, "Race1", plainCopyFile, true, listFolderEntries, ops),
                      SwapResult::Done);
             QCOMPARE(treeOf(games), (QStringList { "Race1/", "Race1/Cartes/", "Race1/Cartes/neuf-1.txt" }));
         } else {
@@ -1148,6 +1171,35 @@ private slots:
         QVERIFY(swapped);
         QCOMPARE(testsupport::exactTreeOf(precious), bytes);
         QCOMPARE(testsupport::modesOf(precious), modes);
+    }
+
+    // A copy never reads outside the card game through a sub-folder swapped
+    // for a link to a folder outside between its look at the sub-folder and
+    // its listing (the swap made by the listing seam): the copy holds what
+    // the sub-folder held, none of the outside folder's files.
+    void copy_neverReadsOutsideThroughALinkSwappedIn()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Notes/koala.txt", "src/Notes/Sous/wombat.txt",
+                                        "precious/koala.txt", "precious/secret.txt", "precious/Sous/squirrel.txt",
+                                        "games/" }));
+        QVERIFY(testsupport::writeFile(root.filePath("precious/koala.txt"), "précieux"));
+        QVERIFY(QFile::link(root.filePath("precious"), root.filePath("lien")));
+        const QList<QByteArray> source = testsupport::exactTreeOf(root.filePath("src"));
+        bool swapped = false;
+        const ListFolder listing = [&](int folder, const std::filesystem::path& path) {
+            if (!swapped && path.filename() == "Notes") {
+                swapped = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
+                                      RENAME_EXCHANGE)
+                    == 0;
+            }
+            return listEntriesOf(folder);
+        };
+
+        QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", plainCopyFile, true, listing),
+                 SwapResult::Done);
+        QVERIFY(swapped);
+        QCOMPARE(testsupport::exactTreeOf(root.filePath("games/Zoo")), source);
     }
 
     // A removal never goes into a mount point, whatever the check said
@@ -1248,7 +1300,7 @@ private slots:
             return false;
         };
 
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CannotMoveAside);
         QCOMPARE(modeAtMove, 0700);
         if (swapForLink) {
@@ -1504,12 +1556,11 @@ private slots:
         };
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
-            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                      const FinishCopy& finish) {
-                written(nameText(to));
-                return plainCopyFile(from, to, finish);
+            const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
+                written(nameText(testsupport::entryPath(to, name)));
+                return plainCopyFile(from, to, name, finish);
             };
-            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListEntries, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, listFolderEntries, ops),
                      SwapResult::Done);
         } else {
             FolderBuild build(parent, "Zoo", ops);
@@ -1585,7 +1636,7 @@ private slots:
                 return renameEntry(from, to);
             };
             if (writer == u"copy") {
-                QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                          SwapResult::CopyFailed);
             } else {
                 FolderBuild build(parent, "Zoo", ops);
@@ -1625,7 +1676,7 @@ private slots:
             return QDir::cleanPath(nameText(path)) != QDir::cleanPath(parent);
         };
         if (writer == u"copy") {
-            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                      SwapResult::Done);
         } else {
             FolderBuild build(parent, "Zoo", ops);

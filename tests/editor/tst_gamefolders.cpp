@@ -48,10 +48,9 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
-                      const common::FinishCopy& finish) {
+    return [n, count](int from, int to, const std::filesystem::path& name, const common::FinishCopy& finish) {
         ++*count;
-        return *count != n && common::plainCopyFile(from, to, finish);
+        return *count != n && common::plainCopyFile(from, to, name, finish);
     };
 }
 
@@ -697,11 +696,11 @@ private slots:
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
-        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const std::filesystem::path& folder)
+        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](int folder, const std::filesystem::path& path)
             -> std::optional<std::vector<std::filesystem::path>> {
-            if (QDir::cleanPath(common::nameText(folder)) == unreadable)
+            if (QDir::cleanPath(common::nameText(path)) == unreadable)
                 return std::nullopt;
-            return common::plainListEntries(folder);
+            return common::listEntriesOf(folder);
         };
         testsupport::ScriptedDialogs dialogs;
         dialogs.files = { exporting ? f.path("Ailleurs") : source };
