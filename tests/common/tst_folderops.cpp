@@ -1063,10 +1063,12 @@ private slots:
         const QString src = root.filePath("src");
         const QString games = root.filePath("games");
         const QString big = src + "/grand.bin";
-        // Data at the start and in the middle, holes between and at the end.
-        constexpr qint64 kSize = qint64(16) << 20;
-        QVERIFY(testsupport::writeFile(big, QByteArray(4096, 'a')));
-        QVERIFY(writeAt(big, qint64(8) << 20, QByteArray(8192, 'b')));
+        // Data at the start and in the middle, holes between and at the end;
+        // for the file growing at each read, data throughout, each byte read.
+        const bool growing = change == u"grow at each read";
+        const qint64 kSize = growing ? qint64(256) << 10 : qint64(16) << 20;
+        QVERIFY(testsupport::writeFile(big, QByteArray(growing ? int(kSize) : 4096, 'a')));
+        QVERIFY(growing || writeAt(big, qint64(8) << 20, QByteArray(8192, 'b')));
         QVERIFY(::truncate(QFile::encodeName(big).constData(), kSize) == 0);
         QVERIFY(testsupport::ageTree(src));
         const QStringList before = treeOf(games);
@@ -1078,11 +1080,11 @@ private slots:
             read += qint64(bytes);
             // Without end for a copy that follows the file; bounded so that
             // such a copy ends and the row reports it.
-            if (read < kSize * 2)
+            if (read < kSize * 4)
                 writeAt(big, QFileInfo(big).size(), QByteArray(kBlock, 'c'));
         };
         const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
-            if (name == "grand.bin" && change == u"grow at each read") {
+            if (name == "grand.bin" && growing) {
                 return plainCopyFileTold(from, to, name, [&](int made, const struct stat& start) {
                     startSize = start.st_size;
                     finish(made, start);
@@ -1098,7 +1100,7 @@ private slots:
         };
 
         QCOMPARE(int(copyThenSwap(src, games, "Zoo", copy)), result);
-        if (change == u"grow at each read") {
+        if (growing) {
             QCOMPARE(startSize, kSize);
             QVERIFY2(read <= kSize + kBlock, qPrintable(QStringLiteral("%1 bytes read of %2").arg(read).arg(kSize)));
         }
