@@ -15,7 +15,10 @@
 #include <system_error>
 #include <utility>
 
+#include <linux/openat2.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace common {
@@ -106,6 +109,11 @@ std::optional<std::vector<fs::path>> plainListEntries(const fs::path& folder)
     return names;
 }
 
+std::optional<std::vector<fs::path>> listFolderEntries(int folder, const fs::path&)
+{
+    return listEntriesOf(folder);
+}
+
 std::optional<std::vector<fs::path>> listEntriesOf(int folder)
 {
     // The stream takes a descriptor of its own, which it closes.
@@ -132,6 +140,71 @@ std::optional<std::vector<fs::path>> listEntriesOf(int folder)
         if (name != "." && name != "..")
             names.emplace_back(name);
     }
+}
+
+namespace {
+
+// The entry name of dirFd (dirFd itself when name is empty), a link itself,
+// with what statx tells of its mount; nothing when it cannot be looked at.
+std::optional<struct statx> lookAtMount(int dirFd, const char* name)
+{
+    struct statx info {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_TYPE | STATX_MNT_ID, &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// Whether entry, as lookAtMount read it, lies on another mount than its
+// folder parent.
+bool otherMount(const struct statx& parent, const struct statx& entry)
+{
+    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return true;
+    if ((entry.stx_mask & STATX_MNT_ID) && (parent.stx_mask & STATX_MNT_ID))
+        return entry.stx_mnt_id != parent.stx_mnt_id;
+    // A bind mount of the same file system keeps its device: the last resort.
+    return entry.stx_dev_major != parent.stx_dev_major || entry.stx_dev_minor != parent.stx_dev_minor;
+}
+
+} // namespace
+
+int openFolderAt(int parent, const fs::path& name, bool sameMount)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    open_how how {};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
+    int fd = -1;
+    do
+        fd = int(::syscall(SYS_openat2, parent, name.c_str(), &how, sizeof how));
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ENOSYS)
+        return fd;
+    // A kernel before openat2: O_NOFOLLOW refuses a link as the last part of
+    // the name, the only one a name of one entry has.
+    fd = ::openat(parent, name.c_str(), kFlags);
+    if (fd < 0 || !sameMount)
+        return fd;
+    const std::optional<struct statx> folder = lookAtMount(parent, "");
+    const std::optional<struct statx> opened = lookAtMount(fd, "");
+    if (folder && opened && !otherMount(*folder, *opened))
+        return fd;
+    ::close(fd);
+    errno = EXDEV;
+    return -1;
+}
+
+bool isMountPoint(int parent, const fs::path& name)
+{
+    const std::optional<struct statx> entry = lookAtMount(parent, name.c_str());
+    if (!entry)
+        return false;
+    if (S_ISLNK(entry->stx_mode))
+        return false;
+    const std::optional<struct statx> folder = lookAtMount(parent, "");
+    // A folder whose mount cannot be told is taken for another's.
+    return !folder || otherMount(*folder, *entry);
 }
 
 std::optional<QStringList> plainListFolder(const QString& folder)

@@ -59,9 +59,29 @@ std::optional<std::vector<std::filesystem::path>> plainListEntries(const std::fi
 // The same of the folder open as the descriptor folder (left open).
 std::optional<std::vector<std::filesystem::path>> listEntriesOf(int folder);
 
-// The listing of a walk that copies a folder: plainListEntries; tests pass
-// one that fails.
-using ListFolder = std::function<std::optional<std::vector<std::filesystem::path>>(const std::filesystem::path& folder)>;
+// Opens the folder name of the open folder parent to list it and go down
+// (O_RDONLY): the entry itself, a link refused (ELOOP); with sameMount, a
+// folder that is the root of another mount is refused too (EXDEV). openat2
+// refuses both in one call where the kernel has it; elsewhere openat with
+// O_NOFOLLOW, and a look at the mount of what it opened. -1 on failure.
+int openFolderAt(int parent, const std::filesystem::path& name, bool sameMount);
+
+// Whether the entry name of the open folder parent is the root of a mount:
+// another file system, or a folder of the same one bound there. statx tells
+// it by the mount-root attribute, or by a mount id other than parent's; the
+// device number serves only where it tells neither. A link is none.
+bool isMountPoint(int parent, const std::filesystem::path& name);
+// The look for a mount point of a removal and its check (isMountPoint);
+// tests pass one that reports a folder of their choice.
+using MountProbe = std::function<bool(int parent, const std::filesystem::path& name)>;
+
+// The listing of a walk that copies a folder, open as the descriptor folder
+// (path names it, for tests to tell it): listFolderEntries; tests pass one
+// that fails.
+using ListFolder = std::function<std::optional<std::vector<std::filesystem::path>>(
+    int folder, const std::filesystem::path& path)>;
+// listEntriesOf(folder).
+std::optional<std::vector<std::filesystem::path>> listFolderEntries(int folder, const std::filesystem::path& path);
 
 // The names of plainListEntries as texts (nameText), for a look at a folder
 // whose entries of ours have names in the file-name encoding.

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <system_error>
@@ -115,25 +116,6 @@ SwapWork readSwapWork(const QString& work)
     return found;
 }
 
-// Removes a work folder of ours: its copy and moved-aside entry first (links
-// removed, never followed), the record last, so that a removal cut short
-// leaves a work folder the next cleaning still knows for ours. False when
-// anything of it is left.
-bool removeWork(const QString& work, const Fncts::DeleteEntry& deleteEntry = Fncts::plainDeleteEntry)
-{
-    const EntryFolder dir(work);
-    for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
-        const QString path = dir.filePath(entry);
-        openUpFolders(fsPath(path));
-        if (entryExists(path) && Fncts::RemoveFileOrFolder(fsPath(path), false, deleteEntry))
-            return false;
-    }
-    const QString record = dir.filePath(kWorkName);
-    if (entryExists(record) && !deleteEntry(fsPath(record)))
-        return false;
-    return deleteEntry(fsPath(work));
-}
-
 // Puts a regular file's content, or a folder's names, on disk. A link is a
 // name of its folder, and is never followed.
 bool syncEntry(const fs::path& path)
@@ -204,8 +186,11 @@ std::optional<mode_t> addFolderBits(int parent, const fs::path& name, mode_t bit
 void openUpAt(int parent, const fs::path& name, const fs::path& path,
               const std::function<void(const fs::path&)>& looked)
 {
+    // What another mount holds is not the tree's: its modes stay as they are.
+    if (isMountPoint(parent, name))
+        return;
     addFolderBits(parent, name, S_IRWXU, looked ? std::function<void()>([&] { looked(path); }) : nullptr);
-    const FileDescriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder(openFolderAt(parent, name, true));
     if (folder.get() < 0)
         return;
     const std::optional<std::vector<fs::path>> names = listEntriesOf(folder.get());
@@ -213,6 +198,37 @@ void openUpAt(int parent, const fs::path& name, const fs::path& path,
         for (const fs::path& entry : *names)
             openUpAt(folder.get(), entry, path / entry, looked);
     }
+}
+
+// Removes a work folder of ours: its copy and moved-aside entry first (links
+// removed, never followed), the record last, so that a removal cut short
+// leaves a work folder the next cleaning still knows for ours. Each is
+// reached through the work folder's descriptor. False when anything of it
+// is left.
+bool removeWork(const QString& work, const FolderSwapOps& ops)
+{
+    const fs::path path = withName(fsPath(work));
+    const FileDescriptor parent(openFolderPath(path.parent_path()));
+    if (parent.get() < 0)
+        return false;
+    const FileDescriptor folder(openFolderAt(parent.get(), path.filename(), true));
+    if (folder.get() < 0)
+        return false;
+    for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
+        const fs::path name = fsPath(entry);
+        struct stat info {};
+        if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        openUpAt(folder.get(), name, path / name, {});
+        if (Fncts::RemoveEntryAt(folder.get(), name, false, ops.deleteEntry, ops.mountPoint))
+            return false;
+    }
+    const fs::path record = fsPath(kWorkName);
+    struct stat info {};
+    if (::fstatat(folder.get(), record.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && !ops.deleteEntry(folder.get(), record))
+        return false;
+    return ops.deleteEntry(parent.get(), path.filename());
 }
 
 // The real operation for each member that ops leaves empty.
@@ -224,6 +240,8 @@ FolderSwapOps completed(FolderSwapOps ops)
         ops.rename = renameEntry;
     if (!ops.deleteEntry)
         ops.deleteEntry = Fncts::plainDeleteEntry;
+    if (!ops.mountPoint)
+        ops.mountPoint = isMountPoint;
     if (!ops.setFileMode)
         ops.setFileMode = setMode;
     if (!ops.setFolderMode)
@@ -306,7 +324,7 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
     } else if (found.old && !taken && !steps.rename(old, target)) {
         return;
     }
-    removeWork(work, steps.deleteEntry);
+    removeWork(work, steps);
 }
 
 void openUpFolders(const fs::path& folder, const std::function<void(const fs::path&)>& looked)
@@ -322,7 +340,8 @@ namespace {
 
 // Copies the bytes of in from offset to end into out at the same offsets;
 // false when one cannot be read (the file shrank) or written.
-bool copyRange(int in, int out, off_t offset, off_t end, std::vector<char>& buffer)
+bool copyRange(int in, int out, off_t offset, off_t end, std::vector<char>& buffer,
+               const std::function<void(std::size_t)>& blockRead)
 {
     while (offset < end) {
         const std::size_t wanted = std::size_t(std::min<off_t>(off_t(buffer.size()), end - offset));
@@ -331,6 +350,8 @@ bool copyRange(int in, int out, off_t offset, off_t end, std::vector<char>& buff
             continue;
         if (got <= 0)
             return false;
+        if (blockRead)
+            blockRead(std::size_t(got));
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::pwrite(out, buffer.data() + done, std::size_t(got - done), offset + done);
             if (put < 0 && errno == EINTR)
@@ -348,7 +369,7 @@ bool copyRange(int in, int out, off_t offset, off_t end, std::vector<char>& buff
 // extent (SEEK_DATA, SEEK_HOLE), so that a hole stays one: nothing is
 // written there. A file system that reports no holes gives the whole file as
 // data. The caller ends out at size, which also makes a trailing hole.
-bool copyData(int in, int out, off_t size)
+bool copyData(int in, int out, off_t size, const std::function<void(std::size_t)>& blockRead)
 {
     std::vector<char> buffer(std::size_t(1) << 16);
     for (off_t at = 0; at < size;) {
@@ -370,7 +391,7 @@ bool copyData(int in, int out, off_t size)
         if (data >= size)
             return true;
         hole = std::min(hole, size);
-        if (!copyRange(in, out, data, hole, buffer))
+        if (!copyRange(in, out, data, hole, buffer, blockRead))
             return false;
         at = hole;
     }
@@ -384,20 +405,26 @@ bool sameTime(const timespec& a, const timespec& b)
 
 } // namespace
 
-bool plainCopyFile(const fs::path& from, const fs::path& to, const FinishCopy& finish)
+bool plainCopyFile(int from, int to, const fs::path& name, const FinishCopy& finish)
+{
+    return plainCopyFileTold(from, to, name, finish, {});
+}
+
+bool plainCopyFileTold(int from, int to, const fs::path& name, const FinishCopy& finish,
+                       const std::function<void(std::size_t bytes)>& blockRead)
 {
     // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
     // open, and is refused as not a regular file.
-    const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor in(::openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat start {};
     if (in.get() < 0 || ::fstat(in.get(), &start) != 0 || !S_ISREG(start.st_mode))
         return false;
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    FileDescriptor out(::openat(to, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.get() < 0)
         return false;
     // What the file held when its copy began, and no more: a file that grows
     // meanwhile is never followed.
-    if (!copyData(in.get(), out.get(), start.st_size) || ::ftruncate(out.get(), start.st_size) != 0)
+    if (!copyData(in.get(), out.get(), start.st_size, blockRead) || ::ftruncate(out.get(), start.st_size) != 0)
         return false;
     if (finish)
         finish(out.get(), start);
@@ -468,53 +495,73 @@ int openCopyFolder(const fs::path& path)
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work);
-
-// Makes the folder to, a copy of the folder from of mode and time info, with
-// the rule's mode at once (the umask already taken off, so the kernel gives
-// that mode and the parent's set-group-ID bit together), copies what from
-// holds into it and then gives it its time.
-bool copyFolder(const fs::path& from, const fs::path& to, const struct stat& info, const CopyWork& work)
+// The text of the link name of the folder folder; nothing when it cannot be read.
+std::optional<std::string> readLinkAt(int folder, const fs::path& name)
 {
-    if (::mkdir(to.c_str(), copyMode(info.st_mode, work.umask, true)) != 0)
-        return false;
-    const FileDescriptor folder(openCopyFolder(to));
-    if (folder.get() < 0)
-        return false;
-    giveFolderMode(folder.get(), info.st_mode, work);
-    if (!copyTree(from, to, work))
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t got = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+        if (got < 0)
+            return std::nullopt;
+        if (std::size_t(got) < target.size()) {
+            target.resize(std::size_t(got));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+bool copyTree(int from, const fs::path& fromPath, int to, const CopyWork& work);
+
+// Copies the folder source (open, of mode and time info, at fromPath) into
+// the copy folder, open, made with the rule's mode at once (the umask
+// already taken off, so the kernel gives that mode and the parent's
+// set-group-ID bit together), and then gives it its time.
+bool fillFolder(int source, const fs::path& fromPath, const struct stat& info, int copy, const CopyWork& work)
+{
+    giveFolderMode(copy, info.st_mode, work);
+    if (!copyTree(source, fromPath, copy, work))
         return false;
     // Refused by a disk that keeps no time: the content is the copy.
-    work.ops.setTime(folder.get(), info.st_mtim);
+    work.ops.setTime(copy, info.st_mtim);
     return true;
 }
 
-// copyFolderContent on the names as the file system gives them.
-bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
+// Makes name in the folder to, a copy of the folder name of the folder from
+// (at fromPath), each opened through the one that holds it.
+bool copyFolder(int from, const fs::path& fromPath, int to, const fs::path& name, const CopyWork& work)
 {
-    const std::optional<std::vector<fs::path>> names = work.listFolder(from);
+    const FileDescriptor source(openFolderAt(from, name, false));
+    struct stat info {};
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
+        return false;
+    if (::mkdirat(to, name.c_str(), copyMode(info.st_mode, work.umask, true)) != 0)
+        return false;
+    const FileDescriptor copy(openFolderAt(to, name, false));
+    return copy.get() >= 0 && fillFolder(source.get(), fromPath, info, copy.get(), work);
+}
+
+// copyFolderContent on the names as the file system gives them, from the
+// open folder from (at fromPath) into the open folder to.
+bool copyTree(int from, const fs::path& fromPath, int to, const CopyWork& work)
+{
+    const std::optional<std::vector<fs::path>> names = work.listFolder(from, fromPath);
     if (!names)
         return false;
     for (const fs::path& name : *names) {
         // Never carried into a copy: the next cleaning of the folder removes them.
         if (isLeftoverName(nameText(name)))
             continue;
-        const fs::path entry = from / name;
-        const fs::path destination = to / name;
-        // What the entry is; a folder's mode and time.
+        // What the entry is.
         struct stat info {};
-        if (::lstat(entry.c_str(), &info) != 0)
+        if (::fstatat(from, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        std::error_code error;
         if (S_ISLNK(info.st_mode)) {
-            const fs::path link = fs::read_symlink(entry, error);
-            if (error)
-                return false;
-            fs::create_symlink(link, destination, error);
-            if (error)
+            const std::optional<std::string> link = readLinkAt(from, name);
+            if (!link || ::symlinkat(link->c_str(), to, name.c_str()) != 0)
                 return false;
         } else if (S_ISDIR(info.st_mode)) {
-            if (!copyFolder(entry, destination, info, work))
+            if (!copyFolder(from, fromPath / name, to, name, work))
                 return false;
         } else if (S_ISREG(info.st_mode)) {
             // The mode and time of the file as its copy opened it. Refused by
@@ -523,7 +570,7 @@ bool copyTree(const fs::path& from, const fs::path& to, const CopyWork& work)
                 work.ops.setFileMode(copy, copyMode(start.st_mode, work.umask, false));
                 work.ops.setTime(copy, start.st_mtim);
             };
-            if (!work.copyFile(entry, destination, finish))
+            if (!work.copyFile(from, to, name, finish))
                 return false;
         } else {
             // A FIFO, device or socket: reading it could block for ever.
@@ -544,20 +591,15 @@ bool copyFolderInto(const QString& from, const QString& to, bool made, const Cop
 {
     const fs::path source = fsPath(from);
     const fs::path target = fsPath(to);
+    const FileDescriptor sourceFolder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(source.c_str(), &info) != 0)
+    if (sourceFolder.get() < 0 || ::fstat(sourceFolder.get(), &info) != 0)
         return false;
     const CopyWork work { copyFile, listFolder, completed(ops), currentUmask() };
-    if (!made)
-        return copyFolder(source, target, info, work);
+    if (!made && ::mkdir(target.c_str(), copyMode(info.st_mode, work.umask, true)) != 0)
+        return false;
     const FileDescriptor folder(openCopyFolder(target));
-    if (folder.get() < 0)
-        return false;
-    giveFolderMode(folder.get(), info.st_mode, work);
-    if (!copyTree(source, target, work))
-        return false;
-    work.ops.setTime(folder.get(), info.st_mtim);
-    return true;
+    return folder.get() >= 0 && fillFolder(sourceFolder.get(), source, info, folder.get(), work);
 }
 
 } // namespace
@@ -648,7 +690,7 @@ QString makeWorkFolder(const QString& parent, const QString& name, const FolderS
         || !folderOps.sync(fsPath(work))) {
         if (entryKind(staged) == EntryKind::File)
             QFile::remove(staged);
-        removeWork(work, folderOps.deleteEntry);
+        removeWork(work, folderOps);
         return {};
     }
     return work;
@@ -664,6 +706,11 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     cleanLeftovers(parent, CleanScope::GamesFolder);
     const FolderLock lock(parent, FolderLock::Kind::Shared);
     const QString destination = EntryFolder(parent).filePath(name);
+    // An old entry that this user could not wholly remove is kept whole, and
+    // nothing is made or copied in vain: a games folder that keeps what is
+    // made in it (append-only) keeps no work folder either.
+    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination), ops.mountPoint))
+        return SwapResult::CannotMoveAside;
     const QString work = makeWorkFolder(parent, name, ops);
     if (work.isEmpty())
         return SwapResult::CopyFailed;
@@ -671,13 +718,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const QString copy = dir.filePath(kWorkCopy);
     const QString old = dir.filePath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&work, &ops] { removeWork(work, ops.deleteEntry); };
-    // An old entry that this user could not wholly remove is kept whole, and
-    // nothing is copied in vain.
-    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination))) {
-        dropWork();
-        return SwapResult::CannotMoveAside;
-    }
+    const auto dropWork = [&work, &ops] { removeWork(work, ops); };
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
     if (!copyFolderInto(source, copy, false, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {
@@ -718,7 +759,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
         return SwapResult::Done;
     // When only the record or the work folder itself is left, the old entry
     // is gone and the replacement done: the next cleaning removes the rest.
-    if (removeWork(work, ops.deleteEntry) || !replacing || !entryExists(old))
+    if (removeWork(work, ops) || !replacing || !entryExists(old))
         return SwapResult::Done;
     // What is left of an old entry that could not be wholly removed goes
     // back under its name and the copy goes, each step on disk before the
@@ -743,7 +784,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
     m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
     m_work = makeWorkFolder(parent, name, m_ops);
     if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
-        removeWork(m_work, m_ops.deleteEntry);
+        removeWork(m_work, m_ops);
         m_work.clear();
     }
 }
@@ -751,7 +792,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        removeWork(m_work, m_ops.deleteEntry);
+        removeWork(m_work, m_ops);
 }
 
 QString FolderBuild::path() const
@@ -775,7 +816,7 @@ FolderBuild::Placed FolderBuild::place()
     // Placed: a power cut that loses the new name leaves the work folder with
     // the name free, which the next cleaning removes.
     m_ops.sync(fsPath(m_parent));
-    removeWork(m_work, m_ops.deleteEntry);
+    removeWork(m_work, m_ops);
     m_work.clear();
     return Placed::Done;
 }

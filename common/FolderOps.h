@@ -29,12 +29,11 @@ namespace common {
 // when its copy began. Runs on a worker thread.
 using FinishCopy = std::function<void(int copy, const struct stat& start)>;
 
-// Copies the bytes of one regular file to a new file, both named as the file
-// system gives them, and calls finish on the copy; false on failure (the copy
-// may be left, for the caller to remove with its folder). Runs on a worker
-// thread.
-using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to,
-                                    const FinishCopy& finish)>;
+// Copies the bytes of the regular file name (as the file system gives it) of
+// the folder open as from to a new file of that name in the folder open as
+// to, and calls finish on the copy; false on failure (the copy may be left,
+// for the caller to remove with its folder). Runs on a worker thread.
+using CopyFile = std::function<bool(int from, int to, const std::filesystem::path& name, const FinishCopy& finish)>;
 
 // The copy of every program, into a new file (never over an existing entry)
 // that its owner alone may read and write until finish gives it its mode.
@@ -43,7 +42,11 @@ using CopyFile = std::function<bool(const std::filesystem::path& from, const std
 // size); a file whose size or modification time is no longer the same once
 // its bytes are copied and finish has run fails the copy. Tests pass one
 // that fails, or that changes the source meanwhile.
-bool plainCopyFile(const std::filesystem::path& from, const std::filesystem::path& to, const FinishCopy& finish = {});
+bool plainCopyFile(int from, int to, const std::filesystem::path& name, const FinishCopy& finish = {});
+// plainCopyFile telling blockRead the bytes of each block it reads (tests
+// grow the file there).
+bool plainCopyFileTold(int from, int to, const std::filesystem::path& name, const FinishCopy& finish,
+                       const std::function<void(std::size_t bytes)>& blockRead);
 
 // The steps by which a copy gives its entries their modes and modification
 // times, and by which copyThenSwap and FolderBuild put their work on disk and
@@ -58,6 +61,9 @@ struct FolderSwapOps
     // Deletes one entry of the work folder when it is removed
     // (Fncts::plainDeleteEntry).
     Fncts::DeleteEntry deleteEntry;
+    // Tells a mount point in what is to be removed, which the check refuses
+    // and the removal never enters (isMountPoint).
+    MountProbe mountPoint;
     // Gives a copied file, or a copied folder, its permission bits (fchmod on
     // the copy's own descriptor: a link put in its place is never followed).
     std::function<bool(int copy, mode_t mode)> setFileMode;
@@ -69,6 +75,9 @@ struct FolderSwapOps
 
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn,
+// each opened through the one that holds it (a link put in place of one
+// meanwhile is refused, never read through), both trees walked by their
+// folders' descriptors,
 // every entry under the very name the listing gives (its bytes, whatever
 // their encoding). The copy belongs to the user who makes it: each file
 // takes the permission bits of its source less the process's umask, its
@@ -86,7 +95,7 @@ struct FolderSwapOps
 // file whose bytes cannot be copied, or a FIFO, device or socket fail it.
 // False on the first failure.
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile,
-                       const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});
+                       const ListFolder& listFolder = listFolderEntries, const FolderSwapOps& ops = {});
 
 // Gives every folder of the tree folder (a folder itself; links never
 // followed) its owner's read, write and search, so that what it holds can be
@@ -152,7 +161,7 @@ enum class SwapResult {
 // owner's full rights before it is removed.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
-                        const ListFolder& listFolder = plainListEntries, const FolderSwapOps& ops = {});
+                        const ListFolder& listFolder = listFolderEntries, const FolderSwapOps& ops = {});
 
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its

@@ -73,6 +73,11 @@ bool locked(const struct statx& info, int dirFd, const char* name)
 class Walk
 {
 public:
+    explicit Walk(const common::MountProbe& mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+    }
+
     // Whether the entry name of the folder dirFd (as dir read it) can be
     // removed with all it holds.
     bool entry(int dirFd, const struct statx& dir, const char* name) const
@@ -85,10 +90,17 @@ public:
             return false;
         if (!S_ISDIR(info->stx_mode))
             return true;
-        // What it holds is removed once the folder is opened up (openUpFolders),
-        // which only its owner can do.
-        if (::faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0 && !(errno == EACCES && owns(info->stx_uid)))
+        if (m_mountPoint(dirFd, name))
             return false;
+        // What it holds is removed once the folder is opened up (openUpFolders),
+        // which only its owner can do. Another's that this user may list and
+        // finds empty goes as a name of its folder, which this user may change.
+        if (::faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0) {
+            if (errno != EACCES)
+                return false;
+            if (!owns(info->stx_uid))
+                return emptyListing(FileDescriptor(common::openFolderAt(dirFd, name, true)));
+        }
         return holdings(dirFd, name, *info);
     }
 
@@ -108,10 +120,19 @@ private:
                 return false;
             opened = true;
         }
-        const bool whole = listed(FileDescriptor(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)), info);
+        const bool whole = listed(FileDescriptor(common::openFolderAt(dirFd, name, true)), info);
         if (opened)
             ::fchmodat(dirFd, name, mode, AT_SYMLINK_NOFOLLOW);
         return whole;
+    }
+
+    // Whether the open folder fd lists, and lists nothing.
+    static bool emptyListing(FileDescriptor&& fd)
+    {
+        if (fd.get() < 0)
+            return false;
+        const std::optional<std::vector<fs::path>> names = common::listEntriesOf(fd.get());
+        return names && names->empty();
     }
 
     // Whether every entry of the open folder fd (as info read it) can be
@@ -130,12 +151,13 @@ private:
         return true;
     }
 
+    const common::MountProbe& m_mountPoint;
     uid_t m_uid = ::geteuid();
 };
 
 } // namespace
 
-bool canRemoveWhole(const fs::path& item)
+bool canRemoveWhole(const fs::path& item, const common::MountProbe& mountPoint)
 {
     if (!item.has_filename())
         return false;
@@ -146,7 +168,7 @@ bool canRemoveWhole(const fs::path& item)
     const std::optional<struct statx> dir = look(parentFd.get(), "", AT_EMPTY_PATH);
     if (!dir || locked(*dir, parentFd.get(), "") || ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    return Walk().entry(parentFd.get(), *dir, item.filename().c_str());
+    return Walk(mountPoint).entry(parentFd.get(), *dir, item.filename().c_str());
 }
 
 } // namespace Fncts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderEntries.h"
+
 #include <filesystem>
 
 // Whether a whole tree can be removed by this user, told before anything of
@@ -12,15 +14,19 @@ namespace Fncts {
 // - the folder that holds item is writable and searchable;
 // - every folder of item is writable and searchable by the user
 //   (faccessat with the effective ids: modes, ACLs and read-only mounts), or
-//   the user owns it and so can make it so; one the user owns but may not
+//   the user owns it and so can make it so, or it is another's that the
+//   user can list and that is empty (its name goes with its folder's
+//   write right, which the walk has checked); one the user owns but may not
 //   read is given its owner's read and search while it is looked at, and its
 //   mode back after;
 // - no entry, nor the folder that holds item, carries the immutable or
 //   append-only attribute;
 // - no entry of a sticky folder belongs to someone else where the folder is
-//   not the user's either.
+//   not the user's either;
+// - no folder, item included, is a mount point (mountPoint): what another
+//   file system holds, or a folder bound there, is not the tree's.
 // A folder that cannot be listed gives false. Root (euid 0) owns all. What
 // changes after the check, or an I/O error, is for the removal to report.
-bool canRemoveWhole(const std::filesystem::path& item);
+bool canRemoveWhole(const std::filesystem::path& item, const common::MountProbe& mountPoint = common::isMountPoint);
 
 } // namespace Fncts

@@ -1,5 +1,6 @@
 #include "Fncts/Remove.h"
 
+#include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
@@ -7,23 +8,21 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fncts {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether the entry itself (not a link's target) is still there.
-bool entryExists(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    return !ec && fs::exists(status);
-}
+using common::FileDescriptor;
 
 // Ends a removal on an error of the file system; the result is a failure.
 bool abandon(bool cancellable)
@@ -33,55 +32,70 @@ bool abandon(bool cancellable)
     return true;
 }
 
-bool removeEntry(const fs::path& path, bool cancellable, const DeleteEntry& deleteEntry)
+// Whether the entry name of the open folder folder (a link itself) is still there.
+bool entryExistsAt(int folder, const fs::path& name)
 {
-    if (cancellable && ArretUrg)
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+struct Removal
+{
+    bool cancellable;
+    const DeleteEntry& deleteEntry;
+    const common::MountProbe& mountPoint;
+};
+
+// Removes the entry name of the open folder parent with all it holds; true
+// on failure.
+bool removeAt(int parent, const fs::path& name, const Removal& removal)
+{
+    if (removal.cancellable && ArretUrg)
         return true;
     bool failed = false;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        return abandon(cancellable);
-    if (fs::is_directory(status)) {
-        std::vector<fs::path> files;
+    struct stat info {};
+    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return abandon(removal.cancellable);
+    } else if (S_ISDIR(info.st_mode)) {
+        // What another file system holds, or a folder bound here, is not the tree's.
+        if (removal.mountPoint(parent, name))
+            return abandon(removal.cancellable);
+        const FileDescriptor folder(common::openFolderAt(parent, name, true));
+        if (folder.get() < 0)
+            return abandon(removal.cancellable);
+        const std::optional<std::vector<fs::path>> names = common::listEntriesOf(folder.get());
+        if (!names)
+            return abandon(removal.cancellable);
         std::vector<fs::path> folders;
-        fs::directory_iterator it(path, ec);
-        if (ec)
-            return abandon(cancellable);
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec)
-                return abandon(cancellable);
-            // symlink_status: a link to a folder is deleted as a link.
-            const fs::file_status entryStatus = it->symlink_status(ec);
-            if (ec)
-                return abandon(cancellable);
-            (fs::is_directory(entryStatus) ? folders : files).push_back(it->path());
-        }
-        if (ec)
-            return abandon(cancellable);
-        for (const fs::path& file : files) {
-            if (!deleteEntry(file))
+        for (const fs::path& entry : *names) {
+            struct stat entryInfo {};
+            // A link to a folder is deleted as a link.
+            if (::fstatat(folder.get(), entry.c_str(), &entryInfo, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entryInfo.st_mode))
+                folders.push_back(entry);
+            else if (!removal.deleteEntry(folder.get(), entry))
                 failed = true;
         }
-        for (const fs::path& folder : folders) {
+        for (const fs::path& entry : folders) {
             if (failed)
                 break;
-            failed = removeEntry(folder, cancellable, deleteEntry);
+            failed = removeAt(folder.get(), entry, removal);
         }
     }
     // Attempted in every case: a folder that is still full is simply not deleted.
-    const bool deleted = deleteEntry(path);
+    const bool deleted = removal.deleteEntry(parent, name);
     if (!failed)
-        failed = !deleted || entryExists(path);
+        failed = !deleted || entryExistsAt(parent, name);
     return failed;
 }
 
 } // namespace
 
-bool plainDeleteEntry(const fs::path& path)
+bool plainDeleteEntry(int folder, const fs::path& name)
 {
-    std::error_code ec;
-    return fs::remove(path, ec) && !ec;
+    if (::unlinkat(folder, name.c_str(), 0) == 0)
+        return true;
+    return errno == EISDIR && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable)
@@ -96,13 +110,29 @@ bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEnt
     return RemoveFileOrFolder(path, cancellable, deleteEntry);
 }
 
-bool RemoveFileOrFolder(const fs::path& item, bool cancellable, const DeleteEntry& deleteEntry)
+bool RemoveFileOrFolder(const fs::path& item, bool cancellable, const DeleteEntry& deleteEntry,
+                        const common::MountProbe& mountPoint)
 {
     if (cancellable && ArretUrg)
         return true;
-    if (item.empty())
+    const fs::path path = item.has_filename() ? item : item.parent_path();
+    if (!path.has_filename() || path.filename() == "." || path.filename() == "..")
         return abandon(cancellable);
-    return removeEntry(item, cancellable, deleteEntry);
+    // The top item alone is reached by its path: what lies below it, through
+    // the descriptors of its folders.
+    const fs::path holder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const FileDescriptor parent(::open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (parent.get() < 0)
+        return abandon(cancellable);
+    return RemoveEntryAt(parent.get(), path.filename(), cancellable, deleteEntry, mountPoint);
+}
+
+bool RemoveEntryAt(int folder, const fs::path& name, bool cancellable, const DeleteEntry& deleteEntry,
+                   const common::MountProbe& mountPoint)
+{
+    if (cancellable && ArretUrg)
+        return true;
+    return removeAt(folder, name, Removal { cancellable, deleteEntry, mountPoint });
 }
 
 void RevealEltFinder(const QFileInfo& item)

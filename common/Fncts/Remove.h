@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderEntries.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -10,27 +12,37 @@
 // desktop's file manager.
 namespace Fncts {
 
-// Deletes one entry (a file, a link or an empty folder), named as the file
-// system gives it, and says whether that worked. The removal below uses the
-// file system; tests pass one that fails on chosen entries.
-using DeleteEntry = std::function<bool(const std::filesystem::path& path)>;
+// Deletes one entry (a file, a link or an empty folder), name as the file
+// system gives it, of the folder open as the descriptor folder, and says
+// whether that worked. The removal below uses the file system; tests pass
+// one that fails on chosen entries, or changes the tree meanwhile.
+using DeleteEntry = std::function<bool(int folder, const std::filesystem::path& name)>;
 
-// The file system's deletion of one entry (never following a link).
-bool plainDeleteEntry(const std::filesystem::path& path);
+// The file system's deletion of one entry: unlinkat, a link never followed.
+bool plainDeleteEntry(int folder, const std::filesystem::path& name);
 
 // Deletes item: a file, a link (never its target) or a folder with all it
 // holds, files first, then each sub-folder in turn, each entry by the name
-// its listing gives (its bytes, whatever their encoding). Returns false on
-// complete success and true on failure, which may leave part of the tree
-// deleted; a folder stops at its first sub-folder that fails. With
-// cancellable set, an abort request (Fncts::ArretUrg) already made deletes
-// nothing and gives true, and a folder that cannot be listed makes the
-// request.
+// its listing gives (its bytes, whatever their encoding). Below item, every
+// folder is opened through the one that holds it, a link or a mount point
+// never entered, and every entry is deleted by its name in its folder's
+// descriptor: a folder swapped for a link meanwhile is deleted as a link,
+// and nothing outside item is touched. A mount point (mountPoint) is not
+// entered: it fails the removal. Returns false on complete success and true
+// on failure, which may leave part of the tree deleted; a folder stops at
+// its first sub-folder that fails. With cancellable set, an abort request
+// (Fncts::ArretUrg) already made deletes nothing and gives true, and a
+// folder that cannot be listed makes the request.
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable);
 bool RemoveFileOrFolder(const QFileInfo& item, bool cancellable, const DeleteEntry& deleteEntry);
 // The same for a path named as the file system gives it (an empty one is none).
 bool RemoveFileOrFolder(const std::filesystem::path& item, bool cancellable,
-                        const DeleteEntry& deleteEntry = plainDeleteEntry);
+                        const DeleteEntry& deleteEntry = plainDeleteEntry,
+                        const common::MountProbe& mountPoint = common::isMountPoint);
+// The same for the entry name of the folder open as folder.
+bool RemoveEntryAt(int folder, const std::filesystem::path& name, bool cancellable,
+                   const DeleteEntry& deleteEntry = plainDeleteEntry,
+                   const common::MountProbe& mountPoint = common::isMountPoint);
 
 // Opens the folder that holds item (item itself when it is "/") in the file
 // manager; the item is not selected. A failure is not reported.

@@ -48,7 +48,7 @@ public:
     // The copy of one file (tests make it fail).
     virtual common::CopyFile copyFile() const { return common::plainCopyFile; }
     // The listing of one folder of the copy (tests make it fail).
-    virtual common::ListFolder listFolder() const { return common::plainListEntries; }
+    virtual common::ListFolder listFolder() const { return common::listFolderEntries; }
     // The steps of the copy's swap (tests make the old entry's removal fail).
     virtual common::FolderSwapOps swapOps() const { return {}; }
 };

@@ -35,7 +35,8 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
 }
 
 QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
-                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry)
+                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry,
+                        const common::MountProbe& mountPoint)
 {
     Fncts::BeepNbT(1);
     const qint16 answer = Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
@@ -55,7 +56,8 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
         return nomJeuCour;
     }
     // Nothing goes unless all of it can go.
-    if (!Fncts::canRemoveWhole(common::fsPath(folder))) {
+    const common::MountProbe probe = mountPoint ? mountPoint : common::MountProbe(common::isMountPoint);
+    if (!Fncts::canRemoveWhole(common::fsPath(folder), probe)) {
         reportFailure(parent);
         return nomJeuCour;
     }
@@ -63,12 +65,12 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
     // read-only disk) could not be emptied.
     common::openUpFolders(common::fsPath(folder));
     bool removedSome = false;
-    const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](const std::filesystem::path& path) {
-        const bool removed = deleteEntry ? deleteEntry(path) : Fncts::plainDeleteEntry(path);
+    const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](int parentFolder, const std::filesystem::path& name) {
+        const bool removed = deleteEntry ? deleteEntry(parentFolder, name) : Fncts::plainDeleteEntry(parentFolder, name);
         removedSome = removedSome || removed;
         return removed;
     };
-    if (!Fncts::RemoveFileOrFolder(QFileInfo(folder), false, removal))
+    if (!Fncts::RemoveFileOrFolder(common::fsPath(folder), false, removal, probe))
         return memPopJInd <= 0 ? QString() : rowAboveText;
     reportFailure(parent);
     // The card game stays current; what is left of it is read again.

@@ -22,8 +22,10 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
 // the user declined, and, after Txt_ErrOpeSurDossJeu, when the folder was not
 // there or nothing of it could be removed; a removal that took part of it
 // gives the name with the reload marker (a backslash before it), so that the
-// window reads what is left.
+// window reads what is left. A card game holding a mount point (mountPoint;
+// empty: common::isMountPoint) is not touched.
 QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
-                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry = {});
+                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry = {},
+                        const common::MountProbe& mountPoint = {});
 
 } // namespace bdxcreator

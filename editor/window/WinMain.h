@@ -254,6 +254,7 @@ public:
         std::function<void(int code)> quitter;    // the application's exit
         common::SwapOps saveOps;                  // the file operations of a save (empty: the real ones)
         Fncts::DeleteEntry deleteEntry;           // the deletion of one entry of a card game deleted (empty: the real one)
+        common::MountProbe mountPoint;            // the look for a mount point in a card game deleted (empty: the real one)
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 

@@ -69,7 +69,7 @@ void WinMain::SupprimJeuCcour()
 {
     const QString dossJeux = Fncts::IsNone(app()->DossJeux) ? QString() : app()->DossJeux.filePath();
     NomJeuCour = bdxcreator::SupprimJeuCcour(dossJeux, NomJeuCour, MemPopJInd, m_PopupJeux->List(MemPopJInd - 1),
-                                             this, m_hooks.deleteEntry);
+                                             this, m_hooks.deleteEntry, m_hooks.mountPoint);
 }
 
 void WinMain::ActSauvF()

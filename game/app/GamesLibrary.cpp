@@ -345,7 +345,7 @@ void ImporterJeuCourant(LibraryHost& host, const common::CopyFile& copyFile, con
     // The copy is built under a hidden name, then swapped in.
     common::SwapResult result = common::SwapResult::CopyFailed;
     common::runOffMainThread([&] {
-        result = common::copyThenSwap(sourcePath, gamesPath, name, copyFile, true, common::plainListEntries, ops);
+        result = common::copyThenSwap(sourcePath, gamesPath, name, copyFile, true, common::listFolderEntries, ops);
         return true;
     });
     if (result != common::SwapResult::Done) {

@@ -375,9 +375,9 @@ void TstFnctsPaths::remove_reportsPartialFailure()
         QVERIFY(makeFile(top + QLatin1String(name)));
     // Root may delete anything: the file system's refusal is played by the deleter.
     QStringList attempted;
-    const auto deleter = [&](const std::filesystem::path& path) {
-        attempted << common::nameText(path);
-        return path.filename() != "stuck.txt" && Fncts::plainDeleteEntry(path);
+    const auto deleter = [&](int folder, const std::filesystem::path& name) {
+        attempted << common::nameText(testsupport::entryPath(folder, name));
+        return name != "stuck.txt" && Fncts::plainDeleteEntry(folder, name);
     };
     QCOMPARE(Fncts::RemoveFileOrFolder(FolderItem(top), false, deleter), true);
     // The folder's other files go, its sub-folders are left, the folder stays.

@@ -7,7 +7,9 @@
 #include "SaveFile.h"
 
 #include "FolderFixtures.h"
+#include "RemovalHazards.h"
 #include "Fncts/Flags.h"
+#include "Fncts/Remove.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <grp.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,10 +36,9 @@ namespace {
 // Fails the n-th file copied (counted from 1); 0 never fails.
 CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
-                      const FinishCopy& finish) {
+    return [n, count](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
         ++*count;
-        return *count != n && plainCopyFile(from, to, finish);
+        return *count != n && plainCopyFile(from, to, name, finish);
     };
 }
 
@@ -44,10 +46,10 @@ CopyFile failingAt(int n, int* count)
 // root), which fails as a folder that cannot be read does.
 ListFolder failingListing(const QString& unreadable)
 {
-    return [unreadable](const std::filesystem::path& folder) -> std::optional<std::vector<std::filesystem::path>> {
-        if (QDir::cleanPath(nameText(folder)) == QDir::cleanPath(unreadable))
+    return [unreadable](int folder, const std::filesystem::path& path) -> std::optional<std::vector<std::filesystem::path>> {
+        if (QDir::cleanPath(nameText(path)) == QDir::cleanPath(unreadable))
             return std::nullopt;
-        return plainListEntries(folder);
+        return listEntriesOf(folder);
     };
 }
 
@@ -253,7 +255,7 @@ private slots:
             return true;
         };
 
-        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops)),
                  result);
         const QList<QByteArray> copied = testsupport::exactTreeOf(root.filePath("src"));
         QCOMPARE(testsupport::exactTreeOf(games + "/Zoo"), removalFails ? oldLeft : copied);
@@ -599,11 +601,10 @@ private slots:
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Cartes/a-2.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         QStringList seen;
-        const CopyFile copyAndClean = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                          const FinishCopy& finish) {
+        const CopyFile copyAndClean = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
             cleanLeftovers(root.filePath("games"), CleanScope::GamesFolder);
             seen = treeOf(root.filePath("games"));
-            return plainCopyFile(from, to, finish);
+            return plainCopyFile(from, to, name, finish);
         };
         QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", copyAndClean), SwapResult::Done);
         QVERIFY(seen.contains(".bdx-swap-1/copy/Cartes/"));
@@ -726,7 +727,7 @@ private slots:
         neverIntoZoo.rename = [&zoo](const QString& from, const QString& to) {
             return to != zoo && renameEntry(from, to);
         };
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, neverIntoZoo),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, neverIntoZoo),
                  SwapResult::SwapFailed);
         const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Cartes/",
                                  ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/name", ".bdx-swap-1/old/",
@@ -817,11 +818,11 @@ private slots:
                 return syncEntryForTest(path);
             return step("sync " + QFileInfo(folder).fileName()) && syncEntryForTest(path);
         };
-        ops.deleteEntry = [&refused](const std::filesystem::path& path) {
-            return !refused.contains(nameText(path.filename())) && Fncts::plainDeleteEntry(path);
+        ops.deleteEntry = [&refused](int folder, const std::filesystem::path& name) {
+            return !refused.contains(nameText(name)) && Fncts::plainDeleteEntry(folder, name);
         };
 
-        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops)),
+        QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops)),
                  result);
         QCOMPARE(treeOf(games), left);
         if (refused == QStringList { "locked.txt" } && failAt == 0) {
@@ -864,7 +865,7 @@ private slots:
             }
             return syncEntryForTest(path);
         };
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CopyFailed);
         QVERIFY(removed);
         QCOMPARE(treeOf(games), before);
@@ -930,12 +931,13 @@ private slots:
             const bool moved = QFileInfo(from).path() != QFileInfo(to).path();
             return !(moved && QFileInfo(from).isDir() && !writable(from)) && renameEntry(from, to);
         };
-        ops.deleteEntry = [&](const std::filesystem::path& path) {
-            return writable(nameText(path.parent_path())) && Fncts::plainDeleteEntry(path);
+        ops.deleteEntry = [](int folder, const std::filesystem::path& name) {
+            struct stat info {};
+            return ::fstat(folder, &info) == 0 && (info.st_mode & S_IWUSR) && Fncts::plainDeleteEntry(folder, name);
         };
         int count = 0;
 
-        QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, plainListEntries, ops)), result);
+        QCOMPARE(int(copyThenSwap(src, games, "Zoo", failingAt(failAt, &count), true, listFolderEntries, ops)), result);
         if (result == int(SwapResult::Done)) {
             QStringList modes { QStringLiteral(". %1").arg(copyTop, 4, 8, QLatin1Char('0')), "A 0755", "A/a-1.txt 0640",
                                 "B 0700", "B/b-1.txt 0644", "Copyright.txt 0604" };
@@ -990,6 +992,10 @@ private slots:
         // the mode: the copy's folders are made with theirs at once.
         QTest::newRow("a target giving set-group-ID of a group the user is not in, umask 077")
             << subFolder << 077 << kOutsideGroup << QStringList { ". 2700", "Cartes 2700", "Cartes/a-1.txt 0600" };
+        // Under umask 022 a folder made 0700 would differ from its mode, and
+        // the change by someone outside the group would drop the bit.
+        QTest::newRow("a target giving set-group-ID of a group the user is not in, umask 022")
+            << subFolder << 022 << kOutsideGroup << QStringList { ". 2755", "Cartes 2755", "Cartes/a-1.txt 0644" };
     }
     void swap_givesModesOfTheUser()
     {
@@ -1046,6 +1052,7 @@ private slots:
         QTest::newRow("a sparse file") << "" << int(SwapResult::Done);
         QTest::newRow("a file grown during its copy") << "grow" << int(SwapResult::CopyFailed);
         QTest::newRow("a file rewritten in place during its copy") << "rewrite" << int(SwapResult::CopyFailed);
+        QTest::newRow("a file growing at every block read") << "grow at each read" << int(SwapResult::CopyFailed);
     }
     void swap_copiesAFileAsItWasWhenItsCopyBegan()
     {
@@ -1056,25 +1063,47 @@ private slots:
         const QString src = root.filePath("src");
         const QString games = root.filePath("games");
         const QString big = src + "/grand.bin";
-        // Data at the start and in the middle, holes between and at the end.
-        constexpr qint64 kSize = qint64(16) << 20;
-        QVERIFY(testsupport::writeFile(big, QByteArray(4096, 'a')));
-        QVERIFY(writeAt(big, qint64(8) << 20, QByteArray(8192, 'b')));
+        // Data at the start and in the middle, holes between and at the end;
+        // for the file growing at each read, data throughout, each byte read.
+        const bool growing = change == u"grow at each read";
+        const qint64 kSize = growing ? qint64(256) << 10 : qint64(16) << 20;
+        QVERIFY(testsupport::writeFile(big, QByteArray(growing ? int(kSize) : 4096, 'a')));
+        QVERIFY(growing || writeAt(big, qint64(8) << 20, QByteArray(8192, 'b')));
         QVERIFY(::truncate(QFile::encodeName(big).constData(), kSize) == 0);
         QVERIFY(testsupport::ageTree(src));
         const QStringList before = treeOf(games);
-        const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                  const FinishCopy& finish) {
-            return plainCopyFile(from, to, [&](int made, const struct stat& start) {
-                if (from.filename() == "grand.bin" && change == u"grow")
+        // What the copy of "grand.bin" read, and its size when its copy began.
+        qint64 read = 0;
+        qint64 startSize = -1;
+        constexpr qint64 kBlock = qint64(1) << 16;
+        const auto grow = [&](std::size_t bytes) {
+            read += qint64(bytes);
+            // Without end for a copy that follows the file; bounded so that
+            // such a copy ends and the row reports it.
+            if (read < kSize * 4)
+                writeAt(big, QFileInfo(big).size(), QByteArray(kBlock, 'c'));
+        };
+        const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
+            if (name == "grand.bin" && growing) {
+                return plainCopyFileTold(from, to, name, [&](int made, const struct stat& start) {
+                    startSize = start.st_size;
+                    finish(made, start);
+                }, grow);
+            }
+            return plainCopyFile(from, to, name, [&](int made, const struct stat& start) {
+                if (name == "grand.bin" && change == u"grow")
                     writeAt(big, kSize, "plus");
-                else if (from.filename() == "grand.bin" && change == u"rewrite")
+                else if (name == "grand.bin" && change == u"rewrite")
                     writeAt(big, 0, "A");
                 finish(made, start);
             });
         };
 
         QCOMPARE(int(copyThenSwap(src, games, "Zoo", copy)), result);
+        if (growing) {
+            QCOMPARE(startSize, kSize);
+            QVERIFY2(read <= kSize + kBlock, qPrintable(QStringLiteral("%1 bytes read of %2").arg(read).arg(kSize)));
+        }
         if (result != int(SwapResult::Done)) {
             QCOMPARE(treeOf(games), before);
             return;
@@ -1089,6 +1118,119 @@ private slots:
                  qPrintable(QStringLiteral("%1 blocks for %2").arg(copied.st_blocks).arg(source.st_blocks)));
         QCOMPARE(testsupport::timesOf(games + "/Zoo"), testsupport::timesOf(src));
         QCOMPARE(treeOf(games + "/Zoo"), treeOf(src));
+    }
+
+    // A removal never leaves the card game through a folder swapped for a
+    // link to a folder outside it between its listing and the removal of
+    // what it holds (the swap made by the deletion seam at the first entry
+    // deleted in "NotesCartes#12"): the outside folder keeps every file and
+    // mode, and the link goes as a link. Both the removal of "Supprimer" and
+    // that of the old card game that a replacement moved aside.
+    void remove_neverLeavesTheGameThroughALinkSwappedIn_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("a card game removed") << false;
+        QTest::newRow("the card game replaced") << true;
+    }
+    void remove_neverLeavesTheGameThroughALinkSwappedIn()
+    {
+        QFETCH(bool, replacing);
+        QTemporaryDir root;
+        const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
+        const QStringList notes { "koala.txt", "wombat.txt", "bear.html", "Sous/squirrel.txt" };
+        QStringList entries { "src/Cartes/neuf-1.txt", "games/Race1/Copyright.txt", "games/Race1/Cartes/a-1.txt",
+                              "precious/grasshopper.txt" };
+        for (const QString& note : notes)
+            entries << "games/Race1/NotesCartes#12/" + note << "precious/" + note;
+        QVERIFY(makeTree(root.path(), entries));
+        const QString precious = root.filePath("precious");
+        QVERIFY(setMode(precious + "/bear.html", 0400) && setMode(precious + "/Sous", 0500) && setMode(precious, 0700));
+        QVERIFY(QFile::link(precious, root.filePath("lien")));
+        const QList<QByteArray> bytes = testsupport::exactTreeOf(precious);
+        const QStringList modes = testsupport::modesOf(precious);
+        bool swapped = false;
+        const Fncts::DeleteEntry deleteEntry = [&](int folder, const std::filesystem::path& name) {
+            const std::filesystem::path held = testsupport::entryPath(folder, name).parent_path();
+            if (!swapped && held.filename() == "NotesCartes#12") {
+                swapped = ::renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
+                                      RENAME_EXCHANGE)
+                    == 0;
+            }
+            return Fncts::plainDeleteEntry(folder, name);
+        };
+        const QString games = root.filePath("games");
+
+        if (replacing) {
+            FolderSwapOps ops;
+            ops.deleteEntry = deleteEntry;
+            QCOMPARE(copyThenSwap(root.filePath("src"), games, "Race1", plainCopyFile, true, listFolderEntries, ops),
+                     SwapResult::Done);
+            QCOMPARE(treeOf(games), (QStringList { "Race1/", "Race1/Cartes/", "Race1/Cartes/neuf-1.txt" }));
+        } else {
+            QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(games + "/Race1"), false, deleteEntry), false);
+            QCOMPARE(treeOf(games), QStringList {});
+        }
+        QVERIFY(swapped);
+        QCOMPARE(testsupport::exactTreeOf(precious), bytes);
+        QCOMPARE(testsupport::modesOf(precious), modes);
+    }
+
+    // A copy never reads outside the card game through a sub-folder swapped
+    // for a link to a folder outside between its look at the sub-folder and
+    // its listing (the swap made by the listing seam): the copy holds what
+    // the sub-folder held, none of the outside folder's files.
+    void copy_neverReadsOutsideThroughALinkSwappedIn()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/a-1.txt", "src/Notes/koala.txt", "src/Notes/Sous/wombat.txt",
+                                        "precious/koala.txt", "precious/secret.txt", "precious/Sous/squirrel.txt",
+                                        "games/" }));
+        QVERIFY(testsupport::writeFile(root.filePath("precious/koala.txt"), "précieux"));
+        QVERIFY(QFile::link(root.filePath("precious"), root.filePath("lien")));
+        const QList<QByteArray> source = testsupport::exactTreeOf(root.filePath("src"));
+        bool swapped = false;
+        const ListFolder listing = [&](int folder, const std::filesystem::path& path) {
+            if (!swapped && path.filename() == "Notes") {
+                swapped = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
+                                      RENAME_EXCHANGE)
+                    == 0;
+            }
+            return listEntriesOf(folder);
+        };
+
+        QCOMPARE(copyThenSwap(root.filePath("src"), root.filePath("games"), "Zoo", plainCopyFile, true, listing),
+                 SwapResult::Done);
+        QVERIFY(swapped);
+        QCOMPARE(testsupport::exactTreeOf(root.filePath("games/Zoo")), source);
+    }
+
+    // A removal never goes into a mount point, whatever the check said
+    // before: what is mounted in the card game stays whole, and the
+    // removal fails.
+    void remove_neverEntersAMountPoint_data()
+    {
+        QTest::addColumn<int>("hazard");
+        using testsupport::RemovalHazard;
+        QTest::newRow("a tmpfs") << int(RemovalHazard::TmpfsMount);
+        QTest::newRow("a folder of the same file system bound") << int(RemovalHazard::BindMount);
+        QTest::newRow("a folder reported as a mount point") << int(RemovalHazard::ReportedMount);
+    }
+    void remove_neverEntersAMountPoint()
+    {
+        QFETCH(int, hazard);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/a-1.txt", "games/Zoo/Copyright.txt" }));
+        const QString game = root.filePath("games/Zoo");
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(root.path(), game);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QString mounted = game + "/Cartes/Monté";
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(mounted);
+
+        openUpFolders(fsPath(game));
+        QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(game), false, Fncts::plainDeleteEntry, layout.mountProbe()), true);
+        QCOMPARE(testsupport::RemovalHazard::stateOf(mounted), before);
     }
 
     // The opening up of a card game before its removal never gives a mode
@@ -1160,7 +1302,7 @@ private slots:
             return false;
         };
 
-        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, plainListEntries, ops),
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CannotMoveAside);
         QCOMPARE(modeAtMove, 0700);
         if (swapForLink) {
@@ -1199,6 +1341,38 @@ private slots:
             return copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile) == SwapResult::Done;
         }));
         QCOMPARE(treeOf(games), (QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" }));
+    }
+
+    // An empty folder of another owner in a card game of the user's goes
+    // with it, as "rm -r" takes it: its name is removed with the right to
+    // change its folder. One the user may not list cannot be shown to be
+    // empty, and keeps the card game whole.
+    void swap_anEmptyFolderOfAnotherOwnerAsANormalUser_data()
+    {
+        QTest::addColumn<int>("mode"); // the other owner's empty folder's
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("one the user may list") << 0755 << true;
+        QTest::newRow("one the user may not list") << 0311 << false;
+    }
+    void swap_anEmptyFolderOfAnotherOwnerAsANormalUser()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, replaced);
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another owner.");
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt", "games/Zoo/Vide/" }));
+        const QString games = root.filePath("games");
+        QVERIFY(giveToNormalUser(root.path()));
+        const QByteArray empty = QFile::encodeName(games + "/Zoo/Vide");
+        QVERIFY(::chown(empty.constData(), 0, 0) == 0 && ::chmod(empty.constData(), mode_t(mode)) == 0);
+        const QStringList before = treeOf(games);
+        const SwapResult expected = replaced ? SwapResult::Done : SwapResult::CannotMoveAside;
+
+        QVERIFY(asNormalUser([&] {
+            return copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile) == expected;
+        }));
+        QCOMPARE(treeOf(games), (replaced ? QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/neuf-1.txt" } : before));
     }
 
     // The free name under which the cleaning puts a moved-aside card game
@@ -1384,12 +1558,11 @@ private slots:
         };
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
-            const CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                      const FinishCopy& finish) {
-                written(nameText(to));
-                return plainCopyFile(from, to, finish);
+            const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
+                written(nameText(testsupport::entryPath(to, name)));
+                return plainCopyFile(from, to, name, finish);
             };
-            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, plainListEntries, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", copy, true, listFolderEntries, ops),
                      SwapResult::Done);
         } else {
             FolderBuild build(parent, "Zoo", ops);
@@ -1465,7 +1638,7 @@ private slots:
                 return renameEntry(from, to);
             };
             if (writer == u"copy") {
-                QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+                QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                          SwapResult::CopyFailed);
             } else {
                 FolderBuild build(parent, "Zoo", ops);
@@ -1505,7 +1678,7 @@ private slots:
             return QDir::cleanPath(nameText(path)) != QDir::cleanPath(parent);
         };
         if (writer == u"copy") {
-            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, plainListEntries, ops),
+            QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                      SwapResult::Done);
         } else {
             FolderBuild build(parent, "Zoo", ops);

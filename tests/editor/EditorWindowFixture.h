@@ -65,6 +65,7 @@ struct EditorWindowFixture
     // The file operations of the window's saves (empty: the real ones).
     common::SwapOps saveOps;
     Fncts::DeleteEntry deleteEntry; // the deletion of a card game's entries (empty: the real one)
+    common::MountProbe mountPoint;  // the look for a mount point in a card game deleted (empty: the real one)
 
     EditorWindowFixture()
     {
@@ -131,6 +132,7 @@ struct EditorWindowFixture
         hooks.quitter = [this](int code) { exits << code; };
         hooks.saveOps = saveOps;
         hooks.deleteEntry = deleteEntry;
+        hooks.mountPoint = mountPoint;
         if (realPrefs) {
             hooks.PrefsCharger = nullptr;
             hooks.PrefsSauver = nullptr;

@@ -26,7 +26,7 @@ struct GameFolderTestHost final : bdxcreator::GameFolderHost
     QStringList log;
     QString thrPt1;
     common::CopyFile copy = common::plainCopyFile;
-    common::ListFolder list = common::plainListEntries;
+    common::ListFolder list = common::listFolderEntries;
     common::FolderSwapOps ops;
 
     QWidget* mainWindow = nullptr;

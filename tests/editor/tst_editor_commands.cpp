@@ -720,7 +720,7 @@ private slots:
         f.realLayout = true;
         f.realEnabling = true;
         f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
-        f.deleteEntry = refused.isEmpty() ? Fncts::DeleteEntry([](const std::filesystem::path&) { return false; })
+        f.deleteEntry = refused.isEmpty() ? Fncts::DeleteEntry([](int, const std::filesystem::path&) { return false; })
                                           : testsupport::deletionRefusing(refused.toStdString());
         f.attach(w, true);
         w.Event_Open();
@@ -763,6 +763,7 @@ private slots:
         if (!skip.isEmpty())
             QSKIP(qPrintable(skip));
         const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(game);
+        f.mountPoint = layout.mountProbe();
         f.realLayout = true;
         f.realEnabling = true;
         f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };

@@ -48,10 +48,9 @@ QString taken(const QString& name)
 // Fails the n-th file copied (from 1); 0 never.
 common::CopyFile failingAt(int n, int* count)
 {
-    return [n, count](const std::filesystem::path& from, const std::filesystem::path& to,
-                      const common::FinishCopy& finish) {
+    return [n, count](int from, int to, const std::filesystem::path& name, const common::FinishCopy& finish) {
         ++*count;
-        return *count != n && common::plainCopyFile(from, to, finish);
+        return *count != n && common::plainCopyFile(from, to, name, finish);
     };
 }
 
@@ -111,6 +110,40 @@ class TestGameFolders : public QObject
 
 private:
     testsupport::CountingBeeper m_beeper;
+
+    void replacingACardGameThatCannotGo(QStringView command)
+    {
+        QFETCH(int, hazard);
+        const bool exporting = command == u"export";
+        // The old card game: "Chats" in the games folder, or "Zoo" beside the outside folder.
+        Fixture f({ "Ailleurs/Chats/Cartes/Neuf-1.txt", "Ailleurs/Chats/Cartes/Neuf-2.txt",
+                    "Supp/DurazEdezi/Chats/Cartes/Vieux-1.txt", "Supp/DurazEdezi/Chats/Cartes/Vieux-2.txt",
+                    "Supp/DurazEdezi/Chats/Copyright.txt", "Supp/DurazEdezi/Chats/Dos.png",
+                    "Supp/DurazEdezi/Chats/NotesCartes#12", "Ailleurs/Zoo/Cartes/Vieux-1.txt",
+                    "Ailleurs/Zoo/Copyright.txt" });
+        QVERIFY(f.ok);
+        const QString old = exporting ? f.path("Ailleurs/Zoo") : f.games("Chats");
+        const QString name = QFileInfo(old).fileName();
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(f.dir.path(), old);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(old);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        host.ops.mountPoint = layout.mountProbe();
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        dialogs.files = { f.path(exporting ? "Ailleurs" : "Ailleurs/Chats") };
+
+        layout.run([&host, exporting] { exporting ? ExpDossJeu(host) : ImpDossJeu(host); });
+        QCOMPARE(messages(dialogs), QStringList({ common::fillMarks(L::Txt_JeuExistRempl(), { name }),
+                                                  kErr + "\n \n" + L::Txt_Rempl_Imposs() }));
+        QCOMPARE(testsupport::RemovalHazard::stateOf(old), before);
+        QCOMPARE(testsupport::hiddenNamesIn(QFileInfo(old).path()), QStringList {});
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
+    }
 
 private slots:
     void init() { m_beeper.count = 0; }
@@ -663,11 +696,11 @@ private slots:
         Host host;
         host.dossJeux = f.root();
         host.nomJeuCour = "Zoo";
-        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](const std::filesystem::path& folder)
+        host.list = [unreadable = QDir::cleanPath(source + u'/' + unreadable)](int folder, const std::filesystem::path& path)
             -> std::optional<std::vector<std::filesystem::path>> {
-            if (QDir::cleanPath(common::nameText(folder)) == unreadable)
+            if (QDir::cleanPath(common::nameText(path)) == unreadable)
                 return std::nullopt;
-            return common::plainListEntries(folder);
+            return common::listEntriesOf(folder);
         };
         testsupport::ScriptedDialogs dialogs;
         dialogs.files = { exporting ? f.path("Ailleurs") : source };
@@ -824,38 +857,15 @@ private slots:
     }
 
     // "Remplacer" over a card game that this user cannot wholly remove
-    // (a hazard of each kind in its "Cartes") removes nothing of it: the
+    // (a hazard of each kind in its "Cartes"), on an import into the games
+    // folder or an export into a folder outside, removes nothing of it: the
     // replacement is reported impossible before anything is copied, and the
     // old card game is as it was, entry by entry and byte by byte, with its
     // modes, owners and times.
     void import_replacingACardGameThatCannotGoKeepsItWhole_data() { testsupport::RemovalHazard::addRows(); }
-    void import_replacingACardGameThatCannotGoKeepsItWhole()
-    {
-        QFETCH(int, hazard);
-        Fixture f({ "Ailleurs/Chats/Cartes/Neuf-1.txt", "Ailleurs/Chats/Cartes/Neuf-2.txt",
-                    "Supp/DurazEdezi/Chats/Cartes/Vieux-1.txt", "Supp/DurazEdezi/Chats/Cartes/Vieux-2.txt",
-                    "Supp/DurazEdezi/Chats/Copyright.txt", "Supp/DurazEdezi/Chats/Dos.png",
-                    "Supp/DurazEdezi/Chats/NotesCartes#12" });
-        QVERIFY(f.ok);
-        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
-        const QString skip = layout.layOut(f.dir.path(), f.games("Chats"));
-        if (!skip.isEmpty())
-            QSKIP(qPrintable(skip));
-        const QList<QByteArray> before = testsupport::RemovalHazard::stateOf(f.games("Chats"));
-        Host host;
-        host.dossJeux = f.root();
-        host.nomJeuCour = "Zoo";
-        testsupport::ScriptedDialogs dialogs;
-        dialogs.answers = { 1 };
-        dialogs.files = { f.path("Ailleurs/Chats") };
-
-        layout.run([&host] { ImpDossJeu(host); });
-        QCOMPARE(messages(dialogs), QStringList({ common::fillMarks(L::Txt_JeuExistRempl(), { "Chats" }),
-                                                  kErr + "\n \n" + L::Txt_Rempl_Imposs() }));
-        QCOMPARE(testsupport::RemovalHazard::stateOf(f.games("Chats")), before);
-        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
-        QCOMPARE(host.nomJeuCour, QStringLiteral("Zoo"));
-    }
+    void import_replacingACardGameThatCannotGoKeepsItWhole() { replacingACardGameThatCannotGo(u"import"); }
+    void export_replacingACardGameThatCannotGoKeepsItWhole_data() { testsupport::RemovalHazard::addRows(); }
+    void export_replacingACardGameThatCannotGoKeepsItWhole() { replacingACardGameThatCannotGo(u"export"); }
 
     // On a disk that keeps no mode or time (a FAT stick), the export is
     // made all the same: a file's or a folder's mode or a time refused, its

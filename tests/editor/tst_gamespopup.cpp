@@ -394,7 +394,7 @@ private slots:
         dialogs.boxes.clear();
         dialogs.answers = {2};
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
-                                 [](const std::filesystem::path&) { return false; }),
+                                 [](int, const std::filesystem::path&) { return false; }),
                  QStringLiteral("Mer"));
         QCOMPARE(dialogs.boxes.size(), size_t(2));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
@@ -439,10 +439,9 @@ private slots:
         QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Cartes/a-2.txt", "Mer/Copyright.txt",
                                                     "Terre/Cartes/b-1.txt"}));
         QVERIFY(testsupport::setTreeModes(root.filePath(QStringLiteral("Mer")), 0555, 0444));
-        const Fncts::DeleteEntry asOwner = [](const std::filesystem::path& path) {
-            struct stat folder {};
-            return ::lstat(path.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR)
-                && Fncts::plainDeleteEntry(path);
+        const Fncts::DeleteEntry asOwner = [](int folder, const std::filesystem::path& name) {
+            struct stat info {};
+            return ::fstat(folder, &info) == 0 && (info.st_mode & S_IWUSR) && Fncts::plainDeleteEntry(folder, name);
         };
         dialogs.answers = {2};
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr, asOwner),

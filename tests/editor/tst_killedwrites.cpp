@@ -186,11 +186,10 @@ private slots:
                                        "Jeux/Zoo/Cartes/Chat-1.txt" }));
         const QString root = dir.filePath("Jeux");
         QStringList during;
-        const common::CopyFile copyAndList = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                                 const common::FinishCopy& finish) {
+        const common::CopyFile copyAndList = [&](int from, int to, const std::filesystem::path& name, const common::FinishCopy& finish) {
             bdxcreator::listGamesRoot(root);
             during = treeOf(root);
-            return common::plainCopyFile(from, to, finish);
+            return common::plainCopyFile(from, to, name, finish);
         };
         QCOMPARE(common::copyThenSwap(dir.filePath("Ailleurs/Zoo"), root, "Zoo", copyAndList),
                  common::SwapResult::Done);

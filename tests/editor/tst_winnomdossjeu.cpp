@@ -268,10 +268,9 @@ private slots:
             held = !dialog->PushButtonOk()->isEnabled() && !dialog->PushButtonAnnul()->isEnabled() && dialog->busy()
                 && !Fncts::DrapMenu;
         };
-        m_host.copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                          const common::FinishCopy& finish) {
+        m_host.copy = [&](int from, int to, const std::filesystem::path& name, const common::FinishCopy& finish) {
             offMain = QThread::currentThread() != QCoreApplication::instance()->thread();
-            return common::plainCopyFile(from, to, finish);
+            return common::plainCopyFile(from, to, name, finish);
         };
         dialog->PushButtonOk()->click();
         m_host.copy = common::plainCopyFile;

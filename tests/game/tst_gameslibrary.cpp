@@ -565,10 +565,9 @@ private slots:
         testsupport::CountingBeeper beeper;
         dialogs.answers = { qint16(answer) };
         int copies = 0;
-        const common::CopyFile copy = [&](const std::filesystem::path& from, const std::filesystem::path& to,
-                                          const common::FinishCopy& finish) {
+        const common::CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const common::FinishCopy& finish) {
             ++copies;
-            return copies != failAt && common::plainCopyFile(from, to, finish);
+            return copies != failAt && common::plainCopyFile(from, to, name, finish);
         };
 
         ImporterJeuCourant(*f.host, copy);
@@ -702,8 +701,10 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         dialogs.answers = { 1 };
+        common::FolderSwapOps ops;
+        ops.mountPoint = layout.mountProbe();
 
-        layout.run([&f] { ImporterJeuCourant(*f.host); });
+        layout.run([&f, &ops] { ImporterJeuCourant(*f.host, common::plainCopyFile, ops); });
         QStringList messages;
         for (const auto& box : dialogs.boxes)
             messages << box.request.message;

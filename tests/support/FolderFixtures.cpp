@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -158,9 +160,18 @@ QList<QByteArray> exactTreeOf(const QString& folder)
     return entries;
 }
 
-std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name)
+std::function<bool(int folder, const std::filesystem::path& name)> deletionRefusing(const std::filesystem::path& name)
 {
-    return [name](const std::filesystem::path& path) { return path.filename() != name && Fncts::plainDeleteEntry(path); };
+    return [name](int folder, const std::filesystem::path& entry) {
+        return entry != name && Fncts::plainDeleteEntry(folder, entry);
+    };
+}
+
+std::filesystem::path entryPath(int folder, const std::filesystem::path& name)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+    return error ? name : self / name;
 }
 
 namespace {

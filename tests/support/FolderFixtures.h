@@ -61,7 +61,11 @@ QList<QByteArray> exactTreeOf(const QString& folder);
 
 // A deletion of one entry (as Fncts::DeleteEntry) that the file system
 // refuses for every entry named name, and does for the others.
-std::function<bool(const std::filesystem::path& path)> deletionRefusing(const std::filesystem::path& name);
+std::function<bool(int folder, const std::filesystem::path& name)> deletionRefusing(const std::filesystem::path& name);
+
+// The path of the entry name of the folder open as folder, as the kernel
+// names that folder now (to tell a deletion's folder in a test).
+std::filesystem::path entryPath(int folder, const std::filesystem::path& name);
 
 // Gives every file and folder of the tree folder, folder itself included
 // (links left out), its own modification time in the past, to the

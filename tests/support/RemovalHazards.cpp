@@ -18,6 +18,7 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,10 +119,16 @@ void RemovalHazard::addRows(const char* prefix)
     QTest::newRow(start + "another owner's sub-folder in a closed folder of the user's") << int(ForeignFolderInClosed);
     QTest::newRow(start + "an immutable file") << int(ImmutableFile);
     QTest::newRow(start + "an append-only sub-folder") << int(AppendOnlyFolder);
+    QTest::newRow(start + "an append-only folder holding it") << int(AppendOnlyHolder);
+    QTest::newRow(start + "a tmpfs mounted in it") << int(TmpfsMount);
+    QTest::newRow(start + "a folder of the same file system bound in it") << int(BindMount);
+    QTest::newRow(start + "a folder reported as a mount point") << int(ReportedMount);
 }
 
 RemovalHazard::~RemovalHazard()
 {
+    if (!m_mounted.isEmpty() && ::umount2(QFile::encodeName(m_mounted).constData(), 0) != 0)
+        ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
     if (m_root.isEmpty())
         return;
     const fs::path root = common::fsPath(m_root);
@@ -139,6 +146,8 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
     const fs::path card = firstFile(cards);
     if (card.empty())
         return QStringLiteral("the card game has no card file");
+    if (m_kind >= TmpfsMount)
+        return mount(game);
     if (forOwners()) {
         if (::geteuid() != 0)
             return QStringLiteral("entries of another owner are made by root only");
@@ -159,13 +168,45 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
         return {};
     }
     m_root = root;
-    const int error = changeFlags(m_kind == ImmutableFile ? card : cards,
-                                  m_kind == ImmutableFile ? FS_IMMUTABLE_FL : FS_APPEND_FL, true);
+    const fs::path locked = m_kind == ImmutableFile ? card : m_kind == AppendOnlyFolder ? cards : cards.parent_path().parent_path();
+    const int error = changeFlags(locked, m_kind == ImmutableFile ? FS_IMMUTABLE_FL : FS_APPEND_FL, true);
     if (error != 0)
         return QStringLiteral("the attribute cannot be set here (chattr needs CAP_LINUX_IMMUTABLE and a file "
                               "system that keeps it): %1")
             .arg(QString::fromLocal8Bit(std::strerror(error)));
     return {};
+}
+
+QString RemovalHazard::mount(const QString& game)
+{
+    const QString folder = QDir(game).filePath(QStringLiteral("Cartes/Monté"));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0755) != 0)
+        return QStringLiteral("the folder to mount on could not be made");
+    if (m_kind == ReportedMount)
+        return writeFile(folder + QStringLiteral("/monté.txt"), "monté") ? QString() : QStringLiteral("write failed");
+    int done = -1;
+    if (m_kind == TmpfsMount) {
+        done = ::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755");
+    } else {
+        m_outside = std::make_unique<QTemporaryDir>();
+        if (!m_outside->isValid() || !writeFile(m_outside->filePath(QStringLiteral("lié.txt")), "lié"))
+            return QStringLiteral("the folder to bind could not be made");
+        done = ::mount(QFile::encodeName(m_outside->path()).constData(), path.constData(), nullptr, MS_BIND, nullptr);
+    }
+    if (done != 0)
+        return QStringLiteral("mounting needs root with CAP_SYS_ADMIN: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    m_mounted = folder;
+    if (m_kind == TmpfsMount && !writeFile(folder + QStringLiteral("/monté.txt"), "monté"))
+        return QStringLiteral("the tmpfs could not be written");
+    return {};
+}
+
+common::MountProbe RemovalHazard::mountProbe() const
+{
+    if (m_kind != ReportedMount)
+        return common::isMountPoint;
+    return [](int parent, const fs::path& name) { return name == "Monté" || common::isMountPoint(parent, name); };
 }
 
 void RemovalHazard::run(const std::function<void()>& command) const

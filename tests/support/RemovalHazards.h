@@ -6,8 +6,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
+
+#include "FolderEntries.h"
 
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -28,6 +32,16 @@ public:
         ImmutableFile,
         // "Cartes" append-only.
         AppendOnlyFolder,
+        // The folder that holds the card game append-only.
+        AppendOnlyHolder,
+        // A tmpfs holding a file mounted on a folder of "Cartes" (root only).
+        TmpfsMount,
+        // A folder outside the tree, holding a file, bound on a folder of
+        // "Cartes": the same file system (root only).
+        BindMount,
+        // A folder of "Cartes" holding a file, which mountProbe() reports as
+        // a mount point: the rows of a machine where the test may not mount.
+        ReportedMount,
     };
 
     // The normal user that the owners' rows run as, and another one.
@@ -43,8 +57,8 @@ public:
     {
     }
     // Takes the immutable and append-only attributes off every entry of the
-    // tree it was laid out in, wherever the command left them, so that the
-    // tree can be removed whatever the outcome.
+    // tree it was laid out in, wherever the command left them, and unmounts
+    // what it mounted, so that the tree can be removed whatever the outcome.
     ~RemovalHazard();
     RemovalHazard(const RemovalHazard&) = delete;
     RemovalHazard& operator=(const RemovalHazard&) = delete;
@@ -56,7 +70,7 @@ public:
     QString layOut(const QString& root, const QString& game);
 
     // Runs command as the owners' rows' user (effective ids switched and
-    // switched back), as the process's own user for the attributes' rows.
+    // switched back), as the process's own user for the other rows.
     void run(const std::function<void()>& command) const;
 
     // Gives every entry of the tree root, root included, to kUser (as root
@@ -72,11 +86,18 @@ public:
     // and folder's mode, owner and modification time: what must be as it was.
     static QList<QByteArray> stateOf(const QString& folder);
 
+    // The look for mount points to give the command: the real one, or for
+    // ReportedMount one that also reports the folder it laid out.
+    common::MountProbe mountProbe() const;
+
 private:
-    bool forOwners() const { return m_kind != ImmutableFile && m_kind != AppendOnlyFolder; }
+    bool forOwners() const { return m_kind <= ForeignFolderInClosed; }
+    QString mount(const QString& game);
 
     Kind m_kind;
     QString m_root;
+    QString m_mounted; // the folder mounted on
+    std::unique_ptr<QTemporaryDir> m_outside; // the folder bound
 };
 
 } // namespace testsupport
