@@ -502,6 +502,111 @@ int answerEveryConnection(const char* path)
     }
 }
 
+// Another process that holds an exclusive kernel lock on path (a file or a
+// folder) until it is killed, as any user who can read it can. Run as this
+// test program with its own arguments.
+int holdLock(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 2;
+    std::fprintf(stderr, "held\n");
+    for (;;)
+        ::pause();
+}
+
+// A start of the check alone in a process of its own, with shortened
+// bounds for a program that says it is closing. Run as this test program
+// with its own arguments; says "running" when it runs, and then holds the
+// folder until its input ends.
+int startWithClosingBounds(int argc, char** argv)
+{
+    testsupport::prepareEnvironment();
+    QApplication application(argc, argv);
+    platform::SingleInstance::Seams seams;
+    seams.closingWaitMs = std::atoi(argv[4]);
+    seams.closingAskMs = std::atoi(argv[5]);
+    platform::SingleInstance guard(QString::fromLocal8Bit(argv[2]), seams);
+    const platform::SingleInstance::Start result = guard.start(QFile::decodeName(argv[3]));
+    if (result != platform::SingleInstance::Start::Run)
+        return guard.exitStatus(result);
+    std::fprintf(stderr, "running\n");
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        input.readAll();
+    return 0;
+}
+
+// This test program in one of its roles above; killed with what it started
+// when it goes.
+class Helper
+{
+public:
+    explicit Helper(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                    const QStringList& through = {})
+    {
+        m_process.setProcessEnvironment(env);
+        if (through.isEmpty()) {
+            m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        } else {
+            m_process.start(through.first(), through.mid(1) << QCoreApplication::applicationFilePath() << arguments);
+        }
+    }
+    ~Helper()
+    {
+        for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
+            ::kill(child, SIGKILL);
+        m_process.kill();
+        m_process.waitForFinished(kBoundMs);
+    }
+    QProcess& process() { return m_process; }
+    QByteArray terminal()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+    bool says(const QByteArray& text)
+    {
+        return testsupport::waitUntil([&] { return terminal().contains(text) || m_process.state() == QProcess::NotRunning; },
+                                      kBoundMs)
+            && terminal().contains(text);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_errors;
+};
+
+// The command that runs a program as the normal user with the test's
+// folders and settings (as-user gives it a home of its own).
+QStringList asUserWith(const QProcessEnvironment& env, bool withRuntime = true)
+{
+    QStringList through { kAsUser, QStringLiteral("env") };
+    if (!withRuntime)
+        through << QStringLiteral("-u") << QStringLiteral("XDG_RUNTIME_DIR");
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR",
+                              "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
+        if (const QString key = QString::fromLatin1(name); env.contains(key))
+            through << key + QLatin1Char('=') + env.value(key);
+    }
+    return through;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A folder that a program made for its channel in /tmp, which its kill
+// left: removed when the test goes.
+void removeChannelFolderInTmp(const QString& socket)
+{
+    const QString folder = QFileInfo(socket).path();
+    if (QFileInfo(folder).path() == QLatin1String("/tmp") && QFileInfo(folder).fileName().contains(QLatin1Char('-')))
+        QDir(folder).removeRecursively();
+}
+
 } // namespace
 
 class TstSingleInstance : public QObject
@@ -715,6 +820,7 @@ private slots:
         QTest::newRow("empty folder") << "folder" << false << true;
         QTest::newRow("link to a file") << "link" << false << true;
         QTest::newRow("link to nothing") << "dangling" << false << true;
+        QTest::newRow("second name of a file of the user's") << "hardlink" << false << true;
         QTest::newRow("FIFO") << "fifo" << false << true;
         QTest::newRow("FIFO, as a normal user") << "fifo" << true << true;
         QTest::newRow("file naming a live game that holds no lock") << "live-pid" << false << true;
@@ -762,6 +868,10 @@ private slots:
         } else if (entry == QLatin1String("link")) {
             QVERIFY(testsupport::writeFile(target, "a file of the user's, not a lock\n"));
             QVERIFY(QFile::link(target, lock));
+        } else if (entry == QLatin1String("hardlink")) {
+            QVERIFY(testsupport::writeFile(target, "MY IMPORTANT NOTES\n"));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
         } else if (entry == QLatin1String("dangling")) {
             QVERIFY(QFile::link(target, lock));
         } else if (entry == QLatin1String("fifo")) {
@@ -786,18 +896,11 @@ private slots:
             QVERIFY(QDir().mkpath(folders.leftover()));
         }
         const QByteArray targetBefore = testsupport::fileBytes(target);
+        const mode_t targetModeBefore = modeOf(target);
 
         QProcessEnvironment env = folders.environment(withRuntime ? Runtime::Own : Runtime::None);
-        if (user) {
-            through = QStringList { kAsUser, QStringLiteral("env") };
-            if (!withRuntime)
-                through << QStringLiteral("-u") << QStringLiteral("XDG_RUNTIME_DIR");
-            for (const char* name : { "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR",
-                                         "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
-                if (const QString key = QString::fromLatin1(name); env.contains(key))
-                    through << key + QLatin1Char('=') + env.value(key);
-            }
-        }
+        if (user)
+            through = asUserWith(env, withRuntime);
         Program start(kBrindlex, env, through);
         QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
         QVERIFY(!start.terminal().contains("already running"));
@@ -807,7 +910,8 @@ private slots:
         if (user)
             QCOMPARE(ownerOf(lock), user->pw_uid);
         QCOMPARE(testsupport::fileBytes(target), targetBefore);
-        QCOMPARE(QFileInfo::exists(target), entry == QLatin1String("link"));
+        QCOMPARE(modeOf(target), targetModeBefore);
+        QCOMPARE(QFileInfo::exists(target), entry == QLatin1String("link") || entry == QLatin1String("hardlink"));
 
         Program later(kBrindlex, env, through);
         QVERIFY(later.endsWithSuccess());
@@ -831,6 +935,137 @@ private slots:
         QByteArray said = start.terminal();
         QCOMPARE(said.count("running without the check"), 1);
         QVERIFY(!said.contains("already running"));
+    }
+
+    // A live lock that its owner made read-only is still the running
+    // program's: a second start reaches it. As a normal user (root opens a
+    // 0400 file for writing).
+    void liveLockMadeReadOnly_secondStartReachesTheProgram()
+    {
+        const std::optional<passwd> user = normalUser();
+        if (!user)
+            QSKIP("needs root and ../shared/tools/as-user: root opens a 0400 lock for writing, so the row cannot fail");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(folders.giveToUser(*user));
+        const QStringList through = asUserWith(folders.environment());
+        Program first(kBrindlex, folders.environment(), through);
+        QVERIFY(holdsFolder(first, folders));
+        const ino_t lock = inodeOf(folders.lockFile());
+        QVERIFY(QFile::setPermissions(folders.lockFile(), QFile::ReadOwner));
+
+        Program second(kBrindlex, folders.environment(), through);
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    // A live lock of another uid on the folder (a run of root's on the
+    // user's folder, as sudo -E gives) is never removed: the start ends with
+    // its line, and the running program keeps its lock. The normal user's
+    // start meets root's lock through /proc/locks, as it cannot open it.
+    void liveLockOfAnotherUser_isNeverRemoved_data()
+    {
+        QTest::addColumn<bool>("holderIsUser");
+        QTest::newRow("root's start, the user's program running") << true;
+        QTest::newRow("the user's start, root's program running") << false;
+    }
+
+    void liveLockOfAnotherUser_isNeverRemoved()
+    {
+        QFETCH(bool, holderIsUser);
+        const std::optional<passwd> user = normalUser();
+        if (!user)
+            QSKIP("needs root and ../shared/tools/as-user for a lock of another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(folders.giveToUser(*user));
+        const QProcessEnvironment env = folders.environment();
+        const QStringList asUser = asUserWith(env);
+        Program holder(kBrindlex, env, holderIsUser ? asUser : QStringList());
+        QVERIFY2(holdsFolder(holder, folders), holder.terminal().constData());
+        const ino_t lock = inodeOf(folders.lockFile());
+        QCOMPARE(ownerOf(folders.lockFile()), holderIsUser ? user->pw_uid : uid_t(0));
+
+        Program start(kBrindlex, env, holderIsUser ? QStringList() : asUser);
+        QVERIFY(start.endsWith(1));
+        QCOMPARE(start.terminal().count("is already running as another user"), 1);
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        QVERIFY(holder.isRunning());
+        if (holderIsUser) {
+            Program later(kBrindlex, env, asUser);
+            QVERIFY(later.endsWithSuccess());
+            QVERIFY2(holder.saysBroughtForward(), holder.terminal().constData());
+        }
+    }
+
+    // Between the look at a leftover of another owner and its take-over, a
+    // live process locks that very file (as a start of its owner that found
+    // it free would): the take-over tests the kernel lock again and removes
+    // nothing.
+    void takeOver_fileLockedMeanwhileIsKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(testsupport::writeFile(folders.lockFile(), lockOf(999999)));
+        QCOMPARE(::lchown(QFile::encodeName(folders.lockFile()).constData(), 4242, 4242), 0);
+        const ino_t lock = inodeOf(folders.lockFile());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        std::unique_ptr<Helper> holder;
+        platform::SingleInstance::Seams seams;
+        seams.takingOver = [&] {
+            if (!holder) {
+                holder = std::make_unique<Helper>(QStringList { QStringLiteral("--hold-lock"), folders.lockFile() });
+                QVERIFY(holder->says("held"));
+            }
+        };
+        platform::SingleInstance guard(kBrindlex, seams);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::OtherUser);
+        QVERIFY(holder);
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    // Another process holds the preferences folder itself (flock needs only
+    // read access, so another user can): the program starts all the same,
+    // and a later start reaches it. With a leftover at the lock's place, the
+    // take-over cannot lock the folder: it removes nothing and says so.
+    void prefsFolderHeldByAnotherProcess_programStarts_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("leftover");
+        QTest::newRow("game") << kBrindlex << false;
+        QTest::newRow("editor") << kBdxCreator << false;
+        QTest::newRow("game, a link to nothing at the lock's place") << kBrindlex << true;
+    }
+
+    void prefsFolderHeldByAnotherProcess_programStarts()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, leftover);
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        if (leftover)
+            QVERIFY(QFile::link(folders.root() + QStringLiteral("/nothing"), folders.lockFile()));
+        const Helper holder({ QStringLiteral("--hold-lock"), folders.prefsFolder() });
+        QVERIFY(const_cast<Helper&>(holder).says("held"));
+
+        Program start(program, folders.environment());
+        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        if (leftover) {
+            QVERIFY(QFileInfo(folders.lockFile()).isSymLink());
+            QCOMPARE(start.terminal().count("stays locked by another process, and nothing was removed"), 1);
+            return;
+        }
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        Program later(program, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(start.saysBroughtForward(), start.terminal().constData());
     }
 
     // Every start of the user on the same preferences folder reaches the
@@ -997,19 +1232,34 @@ private slots:
         QCOMPARE(stateOf(folders.prefsFolder(), kBrindlex), prefsBefore);
     }
 
-    // No runtime folder and a temporary folder so deep that no socket path
-    // fits in it: the program starts all the same, and holds its lock.
-    void channelThatCannotBeMade_programStartsNormally_data() { programColumn(); }
-    void channelThatCannotBeMade_programStartsNormally()
+    // No runtime folder, and a temporary folder that cannot be used: one
+    // that does not exist, or one so deep that no socket path fits in it.
+    // The program makes its channel's folder in /tmp, and a later start
+    // reaches it.
+    void unusableTemporaryFolder_channelGoesToTmp_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("temp");
+        for (const QString& program : { kBrindlex, kBdxCreator }) {
+            const QByteArray tag = program == kBrindlex ? "game" : "editor";
+            QTest::newRow(tag + ", TMPDIR that does not exist") << program << "missing";
+            QTest::newRow(tag + ", TMPDIR too deep for a socket") << program << "deep";
+        }
+    }
+
+    void unusableTemporaryFolder_channelGoesToTmp()
     {
         QFETCH(QString, program);
+        QFETCH(QString, temp);
         if (!privateRunUserFolder().isEmpty())
             QSKIP("/run/user/<uid> takes the channel here");
         UserFolders folders(program);
         QVERIFY(folders.isReady());
-        const QString deep = folders.temp() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/')
-            + QString(60, QLatin1Char('e'));
-        QVERIFY(QDir().mkpath(deep));
+        const QString deep = temp == QLatin1String("missing")
+            ? folders.temp() + QStringLiteral("/nonexistent/tmp")
+            : folders.temp() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/') + QString(60, QLatin1Char('e'));
+        if (temp == QLatin1String("deep"))
+            QVERIFY(QDir().mkpath(deep));
         QProcessEnvironment env = folders.environment(Runtime::None);
         env.insert(QStringLiteral("TMPDIR"), deep);
         QVERIFY(QDir().mkpath(folders.leftover()));
@@ -1017,7 +1267,16 @@ private slots:
         Program first(program, env);
         QVERIFY(hasCleaned(first, folders));
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
-        QVERIFY(!QFileInfo::exists(folders.channelFile()));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        const QString socket = folders.namedSocket();
+        const auto removeLeft = qScopeGuard([&] {
+            first.killHard();
+            removeChannelFolderInTmp(socket);
+        });
+        QCOMPARE(QFileInfo(QFileInfo(socket).path()).path(), QStringLiteral("/tmp"));
+        Program second(program, env);
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
     }
 
     void twoStartsAtOnce_exactlyOneRuns_data() { programColumn(); }
@@ -1182,6 +1441,10 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--answer-every-connection") == 0)
         return answerEveryConnection(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(argv[2]);
+    if (argc == 6 && std::strcmp(argv[1], "--start-with-closing-bounds") == 0)
+        return startWithClosingBounds(argc, argv);
     testsupport::prepareEnvironment();
     brindlex::App app(argc, argv);
     TstSingleInstance test;
