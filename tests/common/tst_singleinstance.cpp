@@ -110,6 +110,8 @@ QString privateRunUserFolder()
 std::vector<pid_t> descendantsOf(pid_t pid)
 {
     std::vector<pid_t> found;
+    if (pid <= 0)
+        return found;
     std::vector<pid_t> parents { pid };
     while (!parents.empty()) {
         const pid_t parent = parents.back();
@@ -554,6 +556,8 @@ public:
     }
     ~Helper()
     {
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
+            return;
         for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
             ::kill(child, SIGKILL);
         m_process.kill();
@@ -1402,6 +1406,96 @@ private slots:
         QVERIFY(later.endsWithSuccess());
         QVERIFY(waiting.saysBroughtForward());
         QVERIFY(waiting.isRunning());
+    }
+
+    // Two starts during one slow close, both told that the program is
+    // closing: once it has ended, one runs, and the other, asking again,
+    // is brought forward by it.
+    void twoStartsDuringASlowClose_oneRunsAndBringsTheOtherForward()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        auto closing = std::make_unique<platform::SingleInstance>(kBrindlex);
+        QCOMPARE(closing->start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        platform::SingleInstance::announceClosing();
+
+        Program one(kBrindlex, folders.environment());
+        Program other(kBrindlex, folders.environment());
+        for (Program* start : { &one, &other })
+            QVERIFY2(testsupport::waitUntil([&] { return start->terminal().contains(kClosingHeard) || !start->isRunning(); },
+                                            kBoundMs),
+                     start->terminal().constData());
+        // The close goes on past a few of their questions.
+        QTest::qWait(2 * platform::timings::kClosingAskMs);
+        QVERIFY(one.isRunning() && other.isRunning());
+        closing.reset();
+
+        QVERIFY(testsupport::waitUntil([&] { return !one.isRunning() || !other.isRunning(); }, kBoundMs));
+        Program& ended = one.isRunning() ? other : one;
+        Program& running = one.isRunning() ? one : other;
+        QVERIFY(ended.endsWithSuccess());
+        QVERIFY2(running.saysBroughtForward(), running.terminal().constData());
+        QVERIFY(holdsFolder(running, folders));
+        QVERIFY(!ended.terminal().contains("did not answer"));
+    }
+
+    // A close that lasts longer than the closing bound (shortened here)
+    // while the program still says that it is closing: the start waits,
+    // and runs once the close has ended. A program that says it is closing
+    // and then stops answering while it holds the folder: the start says
+    // so, and runs nothing.
+    void closeLongerThanTheClosingBound_startRunsOnceItHasEnded()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        auto closing = std::make_unique<platform::SingleInstance>(kBrindlex);
+        QCOMPARE(closing->start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        platform::SingleInstance::announceClosing();
+        constexpr int kBoundOfTheStart = 1000;
+
+        Helper start({ QStringLiteral("--start-with-closing-bounds"), kBrindlex, folders.prefsFolder(),
+                       QString::number(kBoundOfTheStart), QStringLiteral("100") },
+                     folders.environment());
+        QVERIFY2(start.says(kClosingHeard), start.terminal().constData());
+        QTest::qWait(3 * kBoundOfTheStart);
+        QVERIFY2(start.process().state() == QProcess::Running, start.terminal().constData());
+        closing.reset();
+        QVERIFY2(start.says("running"), start.terminal().constData());
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    void closingProgramThatStopsAnswering_startSaysSo()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const int held = ::open(QFile::encodeName(folders.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        // Says "closing" once, then listens no more.
+        QLocalServer closingOnce;
+        QVERIFY(closingOnce.listen(folders.socketPath()));
+        QVERIFY(testsupport::writeFile(folders.channelFile(), QFile::encodeName(folders.socketPath()) + '\n'));
+        QObject::connect(&closingOnce, &QLocalServer::newConnection, &closingOnce, [&closingOnce] {
+            QLocalSocket* socket = closingOnce.nextPendingConnection();
+            if (socket->bytesAvailable() == 0)
+                socket->waitForReadyRead(kBoundMs);
+            socket->write(platform::kClosingAnswer);
+            socket->waitForBytesWritten(kBoundMs);
+            socket->disconnectFromServer();
+            closingOnce.close();
+        });
+
+        Helper start({ QStringLiteral("--start-with-closing-bounds"), kBrindlex, folders.prefsFolder(),
+                       QStringLiteral("1000"), QStringLiteral("100") },
+                     folders.environment());
+        QVERIFY(testsupport::waitUntil([&] { return start.process().state() == QProcess::NotRunning; }, kBoundMs));
+        QCOMPARE(start.process().exitCode(), 1);
+        QVERIFY2(start.terminal().contains(kClosingHeard), start.terminal().constData());
+        QCOMPARE(start.terminal().count("is closing but no longer answers; nothing was started"), 1);
+        QVERIFY(!start.terminal().contains("did not answer"));
     }
 
     // Nothing of the user's is read before the check: once the first program
