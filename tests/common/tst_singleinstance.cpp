@@ -1236,6 +1236,117 @@ private slots:
         QCOMPARE(stateOf(folders.prefsFolder(), kBrindlex), prefsBefore);
     }
 
+    // The running program keeps its channel: its socket removed while it
+    // runs (by a cleaner of the temporary folder, with the folder made for
+    // it), it listens again, and a later start reaches it.
+    void socketRemovedWhileRunning_laterStartReachesTheProgram_data()
+    {
+        QTest::addColumn<bool>("withRuntime");
+        QTest::newRow("socket in the runtime folder") << true;
+        QTest::newRow("folder made for the socket in the temporary folder") << false;
+    }
+
+    void socketRemovedWhileRunning_laterStartReachesTheProgram()
+    {
+        QFETCH(bool, withRuntime);
+        if (!withRuntime && !privateRunUserFolder().isEmpty())
+            QSKIP("/run/user/<uid> takes the channel here");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const QProcessEnvironment env = folders.environment(withRuntime ? Runtime::Own : Runtime::None);
+        Program first(kBrindlex, env);
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        const QString socket = folders.namedSocket();
+        if (withRuntime) {
+            QCOMPARE(socket, folders.socketPath());
+            QVERIFY(QFile::remove(socket));
+        } else {
+            QCOMPARE(QFileInfo(QFileInfo(socket).path()).path(), folders.temp());
+            QVERIFY(QDir(QFileInfo(socket).path()).removeRecursively());
+        }
+        // Made again (the file system may give it the same number).
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+
+        Program later(kBrindlex, env);
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    // A copy of the preferences folder (cp -a, the channel file with it),
+    // started in a second home: it leaves the first program's live socket
+    // alone, and a start on the original still reaches the first program.
+    void startOnACopyOfThePrefsFolder_leavesTheFirstProgramReachable()
+    {
+        UserFolders folders(kBrindlex);
+        UserFolders copy(kBrindlex);
+        QVERIFY(folders.isReady() && copy.isReady());
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(folders.channelFile()); }, kBoundMs));
+        QVERIFY(QDir(copy.prefsFolder()).removeRecursively());
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), folders.prefsFolder(), copy.config() }), 0);
+        QCOMPARE(copy.namedSocket(), folders.socketPath());
+
+        Program onCopy(kBrindlex, copy.environment());
+        QVERIFY(holdsFolder(onCopy, copy));
+        QVERIFY(testsupport::waitUntil([&] { return copy.namedSocket() == copy.socketPath(); }, kBoundMs));
+        QVERIFY(S_ISSOCK(modeOf(folders.socketPath())));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QVERIFY(!onCopy.terminal().contains(kForwarded));
+    }
+
+    // Something that is not a socket at the channel's place in the runtime
+    // folder: left alone, and the channel goes to the next place.
+    void junkAtTheRuntimeSocketPlace_channelGoesElsewhere_data()
+    {
+        QTest::addColumn<QString>("junk");
+        QTest::newRow("link to nothing") << "dangling";
+        QTest::newRow("folder that is not empty") << "folder";
+    }
+
+    void junkAtTheRuntimeSocketPlace_channelGoesElsewhere()
+    {
+        QFETCH(QString, junk);
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        if (junk == QLatin1String("dangling"))
+            QVERIFY(QFile::link(folders.root() + QStringLiteral("/nothing"), folders.socketPath()));
+        else
+            QVERIFY(QDir().mkpath(folders.socketPath() + QStringLiteral("/kept")));
+        QVERIFY(QDir().mkpath(folders.leftover()));
+
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        if (junk == QLatin1String("dangling"))
+            QVERIFY(QFileInfo(folders.socketPath()).isSymLink());
+        else
+            QVERIFY(QFileInfo(folders.socketPath() + QStringLiteral("/kept")).isDir());
+    }
+
+    // A folder that is not empty at the channel file's place: the program
+    // stays on its runtime name and says so in one line.
+    void channelFileThatCannotBeWritten_oneLine()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.channelFile() + QStringLiteral("/kept")));
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(first, folders));
+        QCOMPARE(first.terminal().count("Brindlex.channel cannot be written"), 1);
+        QVERIFY(QFileInfo(folders.channelFile() + QStringLiteral("/kept")).isDir());
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
     // No runtime folder, and a temporary folder that cannot be used: one
     // that does not exist, or one so deep that no socket path fits in it.
     // The program makes its channel's folder in /tmp, and a later start
