@@ -1175,8 +1175,9 @@ private slots:
     }
 
     // Another user's listener where the old channel lay (a preferences
-    // folder that a group can write), answering "ok" to everything: not
-    // trusted, and the start runs.
+    // folder that a group can write), answering "ok" to everything, and
+    // named by the channel file, while the user's program runs: not trusted,
+    // and the user's program is the one that answers.
     void listenerOfAnotherUser_isNotTrusted()
     {
         const std::optional<passwd> other = normalUser();
@@ -1189,6 +1190,9 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther));
         QCOMPARE(::chown(QFile::encodeName(folders.prefsFolder()).constData(), 0, other->pw_gid), 0);
         QCOMPARE(::chmod(QFile::encodeName(folders.prefsFolder()).constData(), 0775), 0);
+        Program running(kBrindlex, folders.environment());
+        QVERIFY(holdsFolder(running, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
         const QString socket = folders.prefsFolder() + QStringLiteral("/Brindlex.socket");
         QProcess listener;
         listener.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -1206,9 +1210,37 @@ private slots:
         QVERIFY(testsupport::writeFile(folders.channelFile(), QFile::encodeName(socket) + '\n'));
         QCOMPARE(::lchown(QFile::encodeName(folders.channelFile()).constData(), 0, other->pw_gid), 0);
 
-        Program start(kBrindlex, folders.environment(Runtime::None));
-        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        Program start(kBrindlex, folders.environment());
+        QVERIFY(start.endsWithSuccess());
+        QVERIFY2(running.saysBroughtForward(), running.terminal().constData());
+    }
+
+    // The running program ends (its lock goes) between a start's opening of
+    // the lock and its flock: the start locks the file at the path, not the
+    // removed one, and a later start reaches it.
+    void lockRemovedBetweenOpenAndFlock_startLocksTheFileAtThePath()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        int held = ::open(QFile::encodeName(folders.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        platform::SingleInstance::Seams seams;
+        seams.lockOpened = [&] {
+            if (held < 0)
+                return;
+            // As the program's end does: the lock removed while held, then let go.
+            QFile::remove(folders.lockFile());
+            ::close(held);
+            held = -1;
+        };
+        platform::SingleInstance guard(kBrindlex, seams);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        QCOMPARE(held, -1);
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
     }
 
     // The folder is held by a program that accepts the request but never
