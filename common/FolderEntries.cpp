@@ -1,9 +1,13 @@
 #include "FolderEntries.h"
 
+#include "platform/Timings.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -306,15 +310,22 @@ FolderLock::FolderLock(const QString& folder, Kind kind)
 {
     if (m_fd < 0)
         return;
-    const int operation = kind == Kind::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
-    int result = 0;
-    do
-        result = ::flock(m_fd, operation);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    // Never a blocking flock: any user who can read the folder can hold a
+    // lock on it. A shared lock is tried again for a bound; an exclusive one
+    // is taken only if free at once.
+    const int operation = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    const QDeadlineTimer deadline(kind == Kind::Shared ? platform::timings::kFolderLockWaitMs : 0);
+    for (;;) {
+        if (::flock(m_fd, operation) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || deadline.hasExpired())
+            break;
+        QThread::msleep(platform::timings::kFolderLockStepMs);
     }
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 FolderLock::~FolderLock()

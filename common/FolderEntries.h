@@ -141,7 +141,10 @@ inline constexpr QLatin1String kSwapWorkTag("bdx-swap");
 // process dies). Each write holds a shared one on the folder it writes in
 // while its temporaries exist; the cleaning takes an exclusive one if no
 // write holds the folder, and otherwise leaves it alone. A shared lock that
-// the file system cannot give is not held, and the write goes on without it.
+// the file system cannot give, or that is not free within
+// kFolderLockWaitMs (another user's process can hold any folder it can
+// read), is not held, and the write goes on without it. No lock here waits
+// on the kernel.
 class FolderLock
 {
 public:

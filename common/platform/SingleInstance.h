@@ -14,27 +14,40 @@
 //
 // The lock: "<program>.lock" in the folder, a file the running program
 // holds a kernel lock on (flock) for its life. Only that lock says that a
-// program runs: whatever else lies at the lock's place (a file no live
-// process locks, whoever owns it, a link, a FIFO, an empty folder) is taken
-// over, and what cannot be taken over leaves the program running without
-// the guard, with a line on the terminal.
+// program runs, and a file that a live process locks is never removed,
+// whoever owns it and whatever its mode: before any removal the kernel lock
+// is tested (through a descriptor opened for reading, else in /proc/locks),
+// again under the folder's lock. The file's owner stands for the holder: a
+// held lock of the user's is its running program, asked to come forward; a
+// held lock of another uid (a run of root's on the user's folder) ends the
+// start with a line. Whatever else lies at the lock's place (a file no live
+// process locks, a link, a FIFO, an empty folder) is taken over, a name
+// with other links by removing the name only; what cannot be taken over or
+// proved free leaves the program running without the guard, with a line.
 //
 // The channel: a local socket in a folder that is the user's own and closed
 // to everyone else ($XDG_RUNTIME_DIR, /run/user/<uid>, else a folder made by
-// mkdtemp in the temporary folder). The running program names it in
-// "<program>.channel" beside the lock, so a start finds it whatever its own
-// environment. A start trusts only a socket of its user in such a folder,
-// and only an answer from a process of its user. The running program
-// answers on a thread of its own, accepts nothing but the one fixed
+// mkdtemp in the temporary folder, else in /tmp, locked for the program's
+// life). The running program names it in "<program>.channel" beside the
+// lock, so a start finds it whatever its own environment, and keeps it: it
+// looks every second whether its socket is still at its path, and listens
+// again (and names the new one) when it is not. A socket is removed only
+// when nothing listens on it. A start trusts only a socket of its user in
+// such a folder, and only an answer from a process of its user. The running
+// program answers on a thread of its own, accepts nothing but the one fixed
 // request, brings its window forward only while the asking start still
-// waits, and says "closing" once its close has begun: the start then waits
-// for the lock as long as a close can take, and runs.
+// waits, and says "closing" once its close has begun: the start then asks
+// again every second, waits as long as the answer is "closing", and runs
+// once the program has ended, or is brought forward by the one that did.
 // Tests start the real programs (tests/common/tst_singleinstance.cpp); test
 // programs that build their windows themselves never construct a guard.
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+#include <sys/types.h>
 
 class QThread;
 
@@ -48,24 +61,40 @@ class SingleInstance
 {
 public:
     enum class Start {
-        Run,       // this process runs: it holds the folder, or cannot lock it
-        Forwarded, // the running program was asked to come forward and said so
-        NoAnswer,  // the folder is held, and nothing answered within the bound
+        Run,            // this process runs: it holds the folder, or cannot lock it
+        Forwarded,      // the running program was asked to come forward and said so
+        NoAnswer,       // the folder is held, and nothing answered within the bound
+        ClosingSilent,  // the program said it was closing, then stopped answering
+        OtherUser,      // a live process of another uid holds the folder's lock
+    };
+
+    // What tests change. A bound left at 0 is the program's own.
+    struct Seams
+    {
+        // Called when the lock's place is opened, before its kernel lock is tried.
+        std::function<void()> lockOpened;
+        // Called in a take-over once the folder is locked, before the place
+        // is looked at again.
+        std::function<void()> takingOver;
+        int closingWaitMs = 0;
+        int closingAskMs = 0;
     };
 
     // programName names the lock and the channel: "Brindlex", "BdxCreator".
     explicit SingleInstance(QString programName);
+    SingleInstance(QString programName, Seams seams);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Decides within kForwardAnswerMs (Timings.h), or kClosingWaitMs when
-    // the running program says it is closing. On Run the channel answers
-    // until this object is destroyed, and the lock is held until then.
+    // Decides within kForwardAnswerMs (Timings.h); a running program that
+    // says it is closing is waited for while it says so. On Run the channel
+    // answers until this object is destroyed, and the lock is held until
+    // then.
     Start start(const QString& folder);
 
     // The exit status of a start that does not run: 0 when the running
-    // program answered, 1 (with a line on the terminal) when it did not.
+    // program answered, 1 (with a line on the terminal) otherwise.
     int exitStatus(Start result) const;
 
     // From now on the channel answers that the program is closing, and
@@ -73,15 +102,19 @@ public:
     // decided; the application's aboutToQuit does it too.
     static void announceClosing();
 
+    class Channel;
+
 private:
-    void openChannel(const QString& folderPath, const QString& channelFile);
+    void openChannel(const QString& folderPath, const QString& channelName);
 
     QString m_name;
-    QString m_lockPath;
+    Seams m_seams;
+    std::unique_ptr<common::FileDescriptor> m_folder; // the preferences folder
+    QString m_lockName;
     std::unique_ptr<common::FileDescriptor> m_lock;
-    QString m_channelFile;
-    QString m_madeFolder;
-    std::unique_ptr<QThread> m_channel;
+    uid_t m_holder = 0; // the owner of a lock that another uid holds
+    std::unique_ptr<Channel> m_channel;
+    std::unique_ptr<QThread> m_channelThread;
 };
 
 // The one request a later start sends, and the running program's answers.

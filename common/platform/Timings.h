@@ -69,11 +69,13 @@ inline constexpr int kUpdateRetryMs = 1000;
 inline constexpr int kForwardAnswerMs = 5000;
 inline constexpr int kForwardStepMs = 20;
 
-// A start that the running program tells it is closing waits this long for
-// it to end: as long as a close can take, the game's three worker joins
-// and as much again as a start waits for an answer, for the writes after
-// them.
+// A start that the running program tells it is closing asks it again every
+// kClosingAskMs, and waits as long as it still answers that it is closing.
+// It gives up once it has had no answer for kClosingWaitMs: as long as a
+// close can take, the game's three worker joins and as much again as a
+// start waits for an answer, for the writes after them.
 inline constexpr int kClosingWaitMs = 3 * kThreadJoinTimeoutMs + kForwardAnswerMs;
+inline constexpr int kClosingAskMs = 1000;
 
 // The running program drops a connection to its channel that has not sent
 // its request within kChannelIdleMs, keeps at most kChannelMaxConnections
@@ -82,5 +84,12 @@ inline constexpr int kClosingWaitMs = 3 * kThreadJoinTimeoutMs + kForwardAnswerM
 inline constexpr int kChannelIdleMs = 5000;
 inline constexpr int kChannelMaxConnections = 32;
 inline constexpr int kChannelRelistenMs = 1000;
+
+// A write's shared lock on its folder is tried every kFolderLockStepMs for at
+// most kFolderLockWaitMs: a cleaning holds its exclusive lock for
+// milliseconds, and a lock that another user's process holds must not stall
+// the program.
+inline constexpr int kFolderLockWaitMs = 500;
+inline constexpr int kFolderLockStepMs = 5;
 
 } // namespace platform::timings

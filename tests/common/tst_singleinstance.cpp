@@ -112,6 +112,8 @@ QString privateRunUserFolder()
 std::vector<pid_t> descendantsOf(pid_t pid)
 {
     std::vector<pid_t> found;
+    if (pid <= 0)
+        return found;
     std::vector<pid_t> parents { pid };
     while (!parents.empty()) {
         const pid_t parent = parents.back();
@@ -504,6 +506,113 @@ int answerEveryConnection(const char* path)
     }
 }
 
+// Another process that holds an exclusive kernel lock on path (a file or a
+// folder) until it is killed, as any user who can read it can. Run as this
+// test program with its own arguments.
+int holdLock(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 2;
+    std::fprintf(stderr, "held\n");
+    for (;;)
+        ::pause();
+}
+
+// A start of the check alone in a process of its own, with shortened
+// bounds for a program that says it is closing. Run as this test program
+// with its own arguments; says "running" when it runs, and then holds the
+// folder until its input ends.
+int startWithClosingBounds(int argc, char** argv)
+{
+    testsupport::prepareEnvironment();
+    QApplication application(argc, argv);
+    platform::SingleInstance::Seams seams;
+    seams.closingWaitMs = std::atoi(argv[4]);
+    seams.closingAskMs = std::atoi(argv[5]);
+    platform::SingleInstance guard(QString::fromLocal8Bit(argv[2]), seams);
+    const platform::SingleInstance::Start result = guard.start(QFile::decodeName(argv[3]));
+    if (result != platform::SingleInstance::Start::Run)
+        return guard.exitStatus(result);
+    std::fprintf(stderr, "running\n");
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        input.readAll();
+    return 0;
+}
+
+// This test program in one of its roles above; killed with what it started
+// when it goes.
+class Helper
+{
+public:
+    explicit Helper(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                    const QStringList& through = {})
+    {
+        m_process.setProcessEnvironment(env);
+        if (through.isEmpty()) {
+            m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        } else {
+            m_process.start(through.first(), through.mid(1) << QCoreApplication::applicationFilePath() << arguments);
+        }
+    }
+    ~Helper()
+    {
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
+            return;
+        for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
+            ::kill(child, SIGKILL);
+        m_process.kill();
+        m_process.waitForFinished(kBoundMs);
+    }
+    QProcess& process() { return m_process; }
+    QByteArray terminal()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+    bool says(const QByteArray& text)
+    {
+        return testsupport::waitUntil([&] { return terminal().contains(text) || m_process.state() == QProcess::NotRunning; },
+                                      kBoundMs)
+            && terminal().contains(text);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_errors;
+};
+
+// The command that runs a program as the normal user with the test's
+// folders and settings (as-user gives it a home of its own).
+QStringList asUserWith(const QProcessEnvironment& env, bool withRuntime = true)
+{
+    QStringList through { kAsUser, QStringLiteral("env") };
+    if (!withRuntime)
+        through << QStringLiteral("-u") << QStringLiteral("XDG_RUNTIME_DIR");
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR",
+                              "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
+        if (const QString key = QString::fromLatin1(name); env.contains(key))
+            through << key + QLatin1Char('=') + env.value(key);
+    }
+    return through;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A folder that a program made for its channel in /tmp, which its kill
+// left: removed when the test goes.
+void removeChannelFolderInTmp(const QString& socket)
+{
+    const QString folder = QFileInfo(socket).path();
+    if (QFileInfo(folder).path() == QLatin1String("/tmp") && QFileInfo(folder).fileName().contains(QLatin1Char('-')))
+        QDir(folder).removeRecursively();
+}
+
 } // namespace
 
 class TstSingleInstance : public QObject
@@ -717,6 +826,7 @@ private slots:
         QTest::newRow("empty folder") << "folder" << false << true;
         QTest::newRow("link to a file") << "link" << false << true;
         QTest::newRow("link to nothing") << "dangling" << false << true;
+        QTest::newRow("second name of a file of the user's") << "hardlink" << false << true;
         QTest::newRow("FIFO") << "fifo" << false << true;
         QTest::newRow("FIFO, as a normal user") << "fifo" << true << true;
         QTest::newRow("file naming a live game that holds no lock") << "live-pid" << false << true;
@@ -765,6 +875,10 @@ private slots:
         } else if (entry == QLatin1String("link")) {
             QVERIFY(testsupport::writeFile(target, "a file of the user's, not a lock\n"));
             QVERIFY(QFile::link(target, lock));
+        } else if (entry == QLatin1String("hardlink")) {
+            QVERIFY(testsupport::writeFile(target, "MY IMPORTANT NOTES\n"));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
         } else if (entry == QLatin1String("dangling")) {
             QVERIFY(QFile::link(target, lock));
         } else if (entry == QLatin1String("fifo")) {
@@ -789,18 +903,11 @@ private slots:
             QVERIFY(QDir().mkpath(folders.leftover()));
         }
         const QByteArray targetBefore = testsupport::fileBytes(target);
+        const mode_t targetModeBefore = modeOf(target);
 
         QProcessEnvironment env = folders.environment(withRuntime ? Runtime::Own : Runtime::None);
-        if (user) {
-            through = QStringList { kAsUser, QStringLiteral("env") };
-            if (!withRuntime)
-                through << QStringLiteral("-u") << QStringLiteral("XDG_RUNTIME_DIR");
-            for (const char* name : { "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR",
-                                         "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
-                if (const QString key = QString::fromLatin1(name); env.contains(key))
-                    through << key + QLatin1Char('=') + env.value(key);
-            }
-        }
+        if (user)
+            through = asUserWith(env, withRuntime);
         Program start(kBrindlex, env, through);
         QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
         QVERIFY(!start.terminal().contains("already running"));
@@ -810,7 +917,8 @@ private slots:
         if (user)
             QCOMPARE(ownerOf(lock), user->pw_uid);
         QCOMPARE(testsupport::fileBytes(target), targetBefore);
-        QCOMPARE(QFileInfo::exists(target), entry == QLatin1String("link"));
+        QCOMPARE(modeOf(target), targetModeBefore);
+        QCOMPARE(QFileInfo::exists(target), entry == QLatin1String("link") || entry == QLatin1String("hardlink"));
 
         Program later(kBrindlex, env, through);
         QVERIFY(later.endsWithSuccess());
@@ -834,6 +942,137 @@ private slots:
         QByteArray said = start.terminal();
         QCOMPARE(said.count("running without the check"), 1);
         QVERIFY(!said.contains("already running"));
+    }
+
+    // A live lock that its owner made read-only is still the running
+    // program's: a second start reaches it. As a normal user (root opens a
+    // 0400 file for writing).
+    void liveLockMadeReadOnly_secondStartReachesTheProgram()
+    {
+        const std::optional<passwd> user = normalUser();
+        if (!user)
+            QSKIP("needs root and ../shared/tools/as-user: root opens a 0400 lock for writing, so the row cannot fail");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(folders.giveToUser(*user));
+        const QStringList through = asUserWith(folders.environment());
+        Program first(kBrindlex, folders.environment(), through);
+        QVERIFY(holdsFolder(first, folders));
+        const ino_t lock = inodeOf(folders.lockFile());
+        QVERIFY(QFile::setPermissions(folders.lockFile(), QFile::ReadOwner));
+
+        Program second(kBrindlex, folders.environment(), through);
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    // A live lock of another uid on the folder (a run of root's on the
+    // user's folder, as sudo -E gives) is never removed: the start ends with
+    // its line, and the running program keeps its lock. The normal user's
+    // start meets root's lock through /proc/locks, as it cannot open it.
+    void liveLockOfAnotherUser_isNeverRemoved_data()
+    {
+        QTest::addColumn<bool>("holderIsUser");
+        QTest::newRow("root's start, the user's program running") << true;
+        QTest::newRow("the user's start, root's program running") << false;
+    }
+
+    void liveLockOfAnotherUser_isNeverRemoved()
+    {
+        QFETCH(bool, holderIsUser);
+        const std::optional<passwd> user = normalUser();
+        if (!user)
+            QSKIP("needs root and ../shared/tools/as-user for a lock of another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(folders.giveToUser(*user));
+        const QProcessEnvironment env = folders.environment();
+        const QStringList asUser = asUserWith(env);
+        Program holder(kBrindlex, env, holderIsUser ? asUser : QStringList());
+        QVERIFY2(holdsFolder(holder, folders), holder.terminal().constData());
+        const ino_t lock = inodeOf(folders.lockFile());
+        QCOMPARE(ownerOf(folders.lockFile()), holderIsUser ? user->pw_uid : uid_t(0));
+
+        Program start(kBrindlex, env, holderIsUser ? QStringList() : asUser);
+        QVERIFY(start.endsWith(1));
+        QCOMPARE(start.terminal().count("is already running as another user"), 1);
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        QVERIFY(holder.isRunning());
+        if (holderIsUser) {
+            Program later(kBrindlex, env, asUser);
+            QVERIFY(later.endsWithSuccess());
+            QVERIFY2(holder.saysBroughtForward(), holder.terminal().constData());
+        }
+    }
+
+    // Between the look at a leftover of another owner and its take-over, a
+    // live process locks that very file (as a start of its owner that found
+    // it free would): the take-over tests the kernel lock again and removes
+    // nothing.
+    void takeOver_fileLockedMeanwhileIsKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(testsupport::writeFile(folders.lockFile(), lockOf(999999)));
+        QCOMPARE(::lchown(QFile::encodeName(folders.lockFile()).constData(), 4242, 4242), 0);
+        const ino_t lock = inodeOf(folders.lockFile());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        std::unique_ptr<Helper> holder;
+        platform::SingleInstance::Seams seams;
+        seams.takingOver = [&] {
+            if (!holder) {
+                holder = std::make_unique<Helper>(QStringList { QStringLiteral("--hold-lock"), folders.lockFile() });
+                QVERIFY(holder->says("held"));
+            }
+        };
+        platform::SingleInstance guard(kBrindlex, seams);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::OtherUser);
+        QVERIFY(holder);
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    // Another process holds the preferences folder itself (flock needs only
+    // read access, so another user can): the program starts all the same,
+    // and a later start reaches it. With a leftover at the lock's place, the
+    // take-over cannot lock the folder: it removes nothing and says so.
+    void prefsFolderHeldByAnotherProcess_programStarts_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("leftover");
+        QTest::newRow("game") << kBrindlex << false;
+        QTest::newRow("editor") << kBdxCreator << false;
+        QTest::newRow("game, a link to nothing at the lock's place") << kBrindlex << true;
+    }
+
+    void prefsFolderHeldByAnotherProcess_programStarts()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, leftover);
+        UserFolders folders(program);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        if (leftover)
+            QVERIFY(QFile::link(folders.root() + QStringLiteral("/nothing"), folders.lockFile()));
+        const Helper holder({ QStringLiteral("--hold-lock"), folders.prefsFolder() });
+        QVERIFY(const_cast<Helper&>(holder).says("held"));
+
+        Program start(program, folders.environment());
+        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        if (leftover) {
+            QVERIFY(QFileInfo(folders.lockFile()).isSymLink());
+            QCOMPARE(start.terminal().count("stays locked by another process, and nothing was removed"), 1);
+            return;
+        }
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        Program later(program, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(start.saysBroughtForward(), start.terminal().constData());
     }
 
     // Every start of the user on the same preferences folder reaches the
@@ -938,8 +1177,9 @@ private slots:
     }
 
     // Another user's listener where the old channel lay (a preferences
-    // folder that a group can write), answering "ok" to everything: not
-    // trusted, and the start runs.
+    // folder that a group can write), answering "ok" to everything, and
+    // named by the channel file, while the user's program runs: not trusted,
+    // and the user's program is the one that answers.
     void listenerOfAnotherUser_isNotTrusted()
     {
         BDX_REQUIRE_TOOL(kAsUser);
@@ -953,6 +1193,9 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther));
         QCOMPARE(::chown(QFile::encodeName(folders.prefsFolder()).constData(), 0, other->pw_gid), 0);
         QCOMPARE(::chmod(QFile::encodeName(folders.prefsFolder()).constData(), 0775), 0);
+        Program running(kBrindlex, folders.environment());
+        QVERIFY(holdsFolder(running, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
         const QString socket = folders.prefsFolder() + QStringLiteral("/Brindlex.socket");
         QProcess listener;
         listener.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -970,9 +1213,37 @@ private slots:
         QVERIFY(testsupport::writeFile(folders.channelFile(), QFile::encodeName(socket) + '\n'));
         QCOMPARE(::lchown(QFile::encodeName(folders.channelFile()).constData(), 0, other->pw_gid), 0);
 
-        Program start(kBrindlex, folders.environment(Runtime::None));
-        QVERIFY2(hasCleaned(start, folders), start.terminal().constData());
+        Program start(kBrindlex, folders.environment());
+        QVERIFY(start.endsWithSuccess());
+        QVERIFY2(running.saysBroughtForward(), running.terminal().constData());
+    }
+
+    // The running program ends (its lock goes) between a start's opening of
+    // the lock and its flock: the start locks the file at the path, not the
+    // removed one, and a later start reaches it.
+    void lockRemovedBetweenOpenAndFlock_startLocksTheFileAtThePath()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        int held = ::open(QFile::encodeName(folders.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        platform::SingleInstance::Seams seams;
+        seams.lockOpened = [&] {
+            if (held < 0)
+                return;
+            // As the program's end does: the lock removed while held, then let go.
+            QFile::remove(folders.lockFile());
+            ::close(held);
+            held = -1;
+        };
+        platform::SingleInstance guard(kBrindlex, seams);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        QCOMPARE(held, -1);
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
     }
 
     // The folder is held by a program that accepts the request but never
@@ -1000,19 +1271,145 @@ private slots:
         QCOMPARE(stateOf(folders.prefsFolder(), kBrindlex), prefsBefore);
     }
 
-    // No runtime folder and a temporary folder so deep that no socket path
-    // fits in it: the program starts all the same, and holds its lock.
-    void channelThatCannotBeMade_programStartsNormally_data() { programColumn(); }
-    void channelThatCannotBeMade_programStartsNormally()
+    // The running program keeps its channel: its socket removed while it
+    // runs (by a cleaner of the temporary folder, with the folder made for
+    // it), it listens again, and a later start reaches it.
+    void socketRemovedWhileRunning_laterStartReachesTheProgram_data()
+    {
+        QTest::addColumn<bool>("withRuntime");
+        QTest::newRow("socket in the runtime folder") << true;
+        QTest::newRow("folder made for the socket in the temporary folder") << false;
+    }
+
+    void socketRemovedWhileRunning_laterStartReachesTheProgram()
+    {
+        QFETCH(bool, withRuntime);
+        if (!withRuntime && !privateRunUserFolder().isEmpty())
+            QSKIP("/run/user/<uid> takes the channel here");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const QProcessEnvironment env = folders.environment(withRuntime ? Runtime::Own : Runtime::None);
+        Program first(kBrindlex, env);
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        const QString socket = folders.namedSocket();
+        if (withRuntime) {
+            QCOMPARE(socket, folders.socketPath());
+            QVERIFY(QFile::remove(socket));
+        } else {
+            QCOMPARE(QFileInfo(QFileInfo(socket).path()).path(), folders.temp());
+            QVERIFY(QDir(QFileInfo(socket).path()).removeRecursively());
+        }
+        // Made again (the file system may give it the same number).
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+
+        Program later(kBrindlex, env);
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    // A copy of the preferences folder (cp -a, the channel file with it),
+    // started in a second home: it leaves the first program's live socket
+    // alone, and a start on the original still reaches the first program.
+    void startOnACopyOfThePrefsFolder_leavesTheFirstProgramReachable()
+    {
+        UserFolders folders(kBrindlex);
+        UserFolders copy(kBrindlex);
+        QVERIFY(folders.isReady() && copy.isReady());
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(holdsFolder(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return QFileInfo::exists(folders.channelFile()); }, kBoundMs));
+        QVERIFY(QDir(copy.prefsFolder()).removeRecursively());
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), folders.prefsFolder(), copy.config() }), 0);
+        QCOMPARE(copy.namedSocket(), folders.socketPath());
+
+        Program onCopy(kBrindlex, copy.environment());
+        QVERIFY(holdsFolder(onCopy, copy));
+        QVERIFY(testsupport::waitUntil([&] { return copy.namedSocket() == copy.socketPath(); }, kBoundMs));
+        QVERIFY(S_ISSOCK(modeOf(folders.socketPath())));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QVERIFY(!onCopy.terminal().contains(kForwarded));
+    }
+
+    // Something that is not a socket at the channel's place in the runtime
+    // folder: left alone, and the channel goes to the next place.
+    void junkAtTheRuntimeSocketPlace_channelGoesElsewhere_data()
+    {
+        QTest::addColumn<QString>("junk");
+        QTest::newRow("link to nothing") << "dangling";
+        QTest::newRow("folder that is not empty") << "folder";
+    }
+
+    void junkAtTheRuntimeSocketPlace_channelGoesElsewhere()
+    {
+        QFETCH(QString, junk);
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        if (junk == QLatin1String("dangling"))
+            QVERIFY(QFile::link(folders.root() + QStringLiteral("/nothing"), folders.socketPath()));
+        else
+            QVERIFY(QDir().mkpath(folders.socketPath() + QStringLiteral("/kept")));
+        QVERIFY(QDir().mkpath(folders.leftover()));
+
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(first, folders));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        if (junk == QLatin1String("dangling"))
+            QVERIFY(QFileInfo(folders.socketPath()).isSymLink());
+        else
+            QVERIFY(QFileInfo(folders.socketPath() + QStringLiteral("/kept")).isDir());
+    }
+
+    // A folder that is not empty at the channel file's place: the program
+    // stays on its runtime name and says so in one line.
+    void channelFileThatCannotBeWritten_oneLine()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(QDir().mkpath(folders.channelFile() + QStringLiteral("/kept")));
+        QVERIFY(QDir().mkpath(folders.leftover()));
+        Program first(kBrindlex, folders.environment());
+        QVERIFY(hasCleaned(first, folders));
+        QCOMPARE(first.terminal().count("Brindlex.channel cannot be written"), 1);
+        QVERIFY(QFileInfo(folders.channelFile() + QStringLiteral("/kept")).isDir());
+        Program later(kBrindlex, folders.environment());
+        QVERIFY(later.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+    }
+
+    // No runtime folder, and a temporary folder that cannot be used: one
+    // that does not exist, or one so deep that no socket path fits in it.
+    // The program makes its channel's folder in /tmp, and a later start
+    // reaches it.
+    void unusableTemporaryFolder_channelGoesToTmp_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("temp");
+        for (const QString& program : { kBrindlex, kBdxCreator }) {
+            const QByteArray tag = program == kBrindlex ? "game" : "editor";
+            QTest::newRow(tag + ", TMPDIR that does not exist") << program << "missing";
+            QTest::newRow(tag + ", TMPDIR too deep for a socket") << program << "deep";
+        }
+    }
+
+    void unusableTemporaryFolder_channelGoesToTmp()
     {
         QFETCH(QString, program);
+        QFETCH(QString, temp);
         if (!privateRunUserFolder().isEmpty())
             QSKIP("/run/user/<uid> takes the channel here");
         UserFolders folders(program);
         QVERIFY(folders.isReady());
-        const QString deep = folders.temp() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/')
-            + QString(60, QLatin1Char('e'));
-        QVERIFY(QDir().mkpath(deep));
+        const QString deep = temp == QLatin1String("missing")
+            ? folders.temp() + QStringLiteral("/nonexistent/tmp")
+            : folders.temp() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/') + QString(60, QLatin1Char('e'));
+        if (temp == QLatin1String("deep"))
+            QVERIFY(QDir().mkpath(deep));
         QProcessEnvironment env = folders.environment(Runtime::None);
         env.insert(QStringLiteral("TMPDIR"), deep);
         QVERIFY(QDir().mkpath(folders.leftover()));
@@ -1020,7 +1417,16 @@ private slots:
         Program first(program, env);
         QVERIFY(hasCleaned(first, folders));
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
-        QVERIFY(!QFileInfo::exists(folders.channelFile()));
+        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.namedSocket())); }, kBoundMs));
+        const QString socket = folders.namedSocket();
+        const auto removeLeft = qScopeGuard([&] {
+            first.killHard();
+            removeChannelFolderInTmp(socket);
+        });
+        QCOMPARE(QFileInfo(QFileInfo(socket).path()).path(), QStringLiteral("/tmp"));
+        Program second(program, env);
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
     }
 
     void twoStartsAtOnce_exactlyOneRuns_data() { programColumn(); }
@@ -1148,6 +1554,96 @@ private slots:
         QVERIFY(waiting.isRunning());
     }
 
+    // Two starts during one slow close, both told that the program is
+    // closing: once it has ended, one runs, and the other, asking again,
+    // is brought forward by it.
+    void twoStartsDuringASlowClose_oneRunsAndBringsTheOtherForward()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        auto closing = std::make_unique<platform::SingleInstance>(kBrindlex);
+        QCOMPARE(closing->start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        platform::SingleInstance::announceClosing();
+
+        Program one(kBrindlex, folders.environment());
+        Program other(kBrindlex, folders.environment());
+        for (Program* start : { &one, &other })
+            QVERIFY2(testsupport::waitUntil([&] { return start->terminal().contains(kClosingHeard) || !start->isRunning(); },
+                                            kBoundMs),
+                     start->terminal().constData());
+        // The close goes on past a few of their questions.
+        QTest::qWait(2 * platform::timings::kClosingAskMs);
+        QVERIFY(one.isRunning() && other.isRunning());
+        closing.reset();
+
+        QVERIFY(testsupport::waitUntil([&] { return !one.isRunning() || !other.isRunning(); }, kBoundMs));
+        Program& ended = one.isRunning() ? other : one;
+        Program& running = one.isRunning() ? one : other;
+        QVERIFY(ended.endsWithSuccess());
+        QVERIFY2(running.saysBroughtForward(), running.terminal().constData());
+        QVERIFY(holdsFolder(running, folders));
+        QVERIFY(!ended.terminal().contains("did not answer"));
+    }
+
+    // A close that lasts longer than the closing bound (shortened here)
+    // while the program still says that it is closing: the start waits,
+    // and runs once the close has ended. A program that says it is closing
+    // and then stops answering while it holds the folder: the start says
+    // so, and runs nothing.
+    void closeLongerThanTheClosingBound_startRunsOnceItHasEnded()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        auto closing = std::make_unique<platform::SingleInstance>(kBrindlex);
+        QCOMPARE(closing->start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        platform::SingleInstance::announceClosing();
+        constexpr int kBoundOfTheStart = 1000;
+
+        Helper start({ QStringLiteral("--start-with-closing-bounds"), kBrindlex, folders.prefsFolder(),
+                       QString::number(kBoundOfTheStart), QStringLiteral("100") },
+                     folders.environment());
+        QVERIFY2(start.says(kClosingHeard), start.terminal().constData());
+        QTest::qWait(3 * kBoundOfTheStart);
+        QVERIFY2(start.process().state() == QProcess::Running, start.terminal().constData());
+        closing.reset();
+        QVERIFY2(start.says("running"), start.terminal().constData());
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    void closingProgramThatStopsAnswering_startSaysSo()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        const int held = ::open(QFile::encodeName(folders.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        // Says "closing" once, then listens no more.
+        QLocalServer closingOnce;
+        QVERIFY(closingOnce.listen(folders.socketPath()));
+        QVERIFY(testsupport::writeFile(folders.channelFile(), QFile::encodeName(folders.socketPath()) + '\n'));
+        QObject::connect(&closingOnce, &QLocalServer::newConnection, &closingOnce, [&closingOnce] {
+            QLocalSocket* socket = closingOnce.nextPendingConnection();
+            if (socket->bytesAvailable() == 0)
+                socket->waitForReadyRead(kBoundMs);
+            socket->write(platform::kClosingAnswer);
+            socket->waitForBytesWritten(kBoundMs);
+            socket->disconnectFromServer();
+            closingOnce.close();
+        });
+
+        Helper start({ QStringLiteral("--start-with-closing-bounds"), kBrindlex, folders.prefsFolder(),
+                       QStringLiteral("1000"), QStringLiteral("100") },
+                     folders.environment());
+        QVERIFY(testsupport::waitUntil([&] { return start.process().state() == QProcess::NotRunning; }, kBoundMs));
+        QCOMPARE(start.process().exitCode(), 1);
+        QVERIFY2(start.terminal().contains(kClosingHeard), start.terminal().constData());
+        QCOMPARE(start.terminal().count("is closing but no longer answers; nothing was started"), 1);
+        QVERIFY(!start.terminal().contains("did not answer"));
+    }
+
     // Nothing of the user's is read before the check: once the first program
     // runs, a FIFO takes the place of its preferences file. A start that
     // opened it would block there, and one whose reader refuses it would stop
@@ -1185,6 +1681,10 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--answer-every-connection") == 0)
         return answerEveryConnection(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(argv[2]);
+    if (argc == 6 && std::strcmp(argv[1], "--start-with-closing-bounds") == 0)
+        return startWithClosingBounds(argc, argv);
     testsupport::prepareEnvironment();
     brindlex::App app(argc, argv);
     TstSingleInstance test;

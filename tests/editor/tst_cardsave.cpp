@@ -16,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bdxcreator;
 
@@ -123,6 +128,47 @@ QString formerQuestion(const QString& file)
 {
     return QStringLiteral("Souhaitez-vous supprimer le fichier avec l'ancien nom “%1” du jeu “Jeu” ?").arg(file);
 }
+
+// Another process that holds an exclusive lock on a folder until it goes,
+// as any user who can read the folder can.
+class FolderHolder
+{
+public:
+    explicit FolderHolder(const QString& folder)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        const QByteArray path = QFile::encodeName(folder);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            if (::write(ready[1], &held, 1) == 1)
+                for (;;)
+                    ::pause();
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char held = 0;
+        m_held = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~FolderHolder()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    FolderHolder(const FolderHolder&) = delete;
+    FolderHolder& operator=(const FolderHolder&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -695,6 +741,27 @@ private slots:
                 QCOMPARE(testsupport::fileBytes(f.card(name)), beforeBytes.value(name));
         }
         // Nothing but the card files is left in "Cartes" and the game folder.
+        QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
+    }
+
+    // Another process holds the game's folder and its "Cartes" (flock needs
+    // only read access): the save does not wait for it, completes, and
+    // leaves nothing behind.
+    void save_intoFoldersAnotherProcessHolds_completes()
+    {
+        Fixture f;
+        const FolderHolder gameHeld(f.game);
+        const FolderHolder cardsHeld(f.cartes);
+        QVERIFY(gameHeld.held() && cardsHeld.held());
+        SaveState state = f.pairState(QStringLiteral("Lion"));
+        state.cards[0] = pictureCard(Qt::red);
+        state.cards[1] = textCard(QStringLiteral("Lion"));
+
+        const SaveOutcome outcome = ActSauvF(state, nullptr);
+        QVERIFY(outcome.clearFlags);
+        QVERIFY(f.dialogs.plainMessages.isEmpty());
+        QCOMPARE(names(f.cartes), (QStringList{QStringLiteral("Lion-1.png"), QStringLiteral("Lion-2.txt")}));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), QByteArray("Lion\r"));
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
     }
 
