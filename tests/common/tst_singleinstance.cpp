@@ -949,6 +949,7 @@ private slots:
     // 0400 file for writing).
     void liveLockMadeReadOnly_secondStartReachesTheProgram()
     {
+        BDX_REQUIRE_TOOL(kAsUser);
         const std::optional<passwd> user = normalUser();
         if (!user)
             QSKIP("needs root and ../shared/tools/as-user: root opens a 0400 lock for writing, so the row cannot fail");
@@ -982,6 +983,7 @@ private slots:
     void liveLockOfAnotherUser_isNeverRemoved()
     {
         QFETCH(bool, holderIsUser);
+        BDX_REQUIRE_TOOL(kAsUser);
         const std::optional<passwd> user = normalUser();
         if (!user)
             QSKIP("needs root and ../shared/tools/as-user for a lock of another uid");
