@@ -3,7 +3,6 @@
 #include "CardGameFormat.h"
 #include "FileDescriptor.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -16,9 +15,15 @@
 
 namespace common {
 
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
+namespace {
+
+// Opens a regular file of at most maxBytes for reading: a link is followed
+// unless refused; anything but a regular file is refused without waiting on
+// it. fd holds the open descriptor and size the file's size when Ok.
+ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links, std::optional<FileDescriptor>& fd,
+                           qint64& size)
 {
-    bytes.clear();
+    fd.reset();
     if (path.isEmpty())
         return ReadStatus::Missing;
     const QByteArray native = QFile::encodeName(path);
@@ -33,23 +38,42 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
 
     // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang;
     // a file swapped for a link meanwhile fails to open when links are refused.
-    const FileDescriptor fd(::open(native.constData(),
-                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW)));
-    if (fd.get() < 0) {
-        if (errno == ELOOP && !follow)
+    const ReadStatus status = [&] {
+        fd.emplace(::open(native.constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW)));
+        if (fd->get() < 0) {
+            if (errno == ELOOP && !follow)
+                return ReadStatus::NotRegular;
+            return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        }
+        struct stat opened {};
+        if (::fstat(fd->get(), &opened) != 0)
+            return ReadStatus::Unreadable;
+        if (!S_ISREG(opened.st_mode))
             return ReadStatus::NotRegular;
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
-    }
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0)
-        return ReadStatus::Unreadable;
-    if (!S_ISREG(opened.st_mode))
-        return ReadStatus::NotRegular;
-    if (opened.st_size > maxBytes)
-        return ReadStatus::TooLarge;
+        if (opened.st_size > maxBytes)
+            return ReadStatus::TooLarge;
+        size = opened.st_size;
+        return ReadStatus::Ok;
+    }();
+    if (status != ReadStatus::Ok)
+        fd.reset();
+    return status;
+}
+
+} // namespace
+
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
+{
+    bytes.clear();
+    std::optional<FileDescriptor> fd;
+    qint64 size = 0;
+    const ReadStatus status = openRegularFile(path, maxBytes, links, fd, size);
+    if (status != ReadStatus::Ok)
+        return status;
 
     QByteArray buffer;
-    buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(opened.st_size + 1, 4096))));
+    buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(size + 1, 4096))));
     qint64 total = 0;
     for (;;) {
         if (total == buffer.size()) {
@@ -57,7 +81,7 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
                 return ReadStatus::TooLarge;
             buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, total * 2)));
         }
-        const ssize_t got = ::read(fd.get(), buffer.data() + total, size_t(buffer.size() - total));
+        const ssize_t got = ::read(fd->get(), buffer.data() + total, size_t(buffer.size() - total));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -82,17 +106,65 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     return bytes;
 }
 
-QImage readPictureFile(const QString& path)
+void allowLargePictures()
 {
-    const std::optional<QByteArray> data = readRegularFile(path, kMaxPictureFileBytes);
-    if (!data)
-        return {};
-    QBuffer buffer;
-    buffer.setData(*data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // In megabytes (of 2^20 bytes), rounded up.
+    constexpr qint64 bytes = kMaxPicturePixels * kWidestDecodedPixelBytes;
+    QImageReader::setAllocationLimit(int((bytes + (1 << 20) - 1) >> 20));
+}
+
+namespace {
+
+// Decodes the picture of a regular file of at most the picture cap, straight
+// from the file. prepare sets the reader up, given the picture's own size.
+template<typename Prepare>
+PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
+{
+    PictureFile result;
+    std::optional<FileDescriptor> fd;
+    qint64 size = 0;
+    if (openRegularFile(path, kMaxPictureFileBytes, FileLinks::Follow, fd, size) != ReadStatus::Ok)
+        return result;
+    QFile file;
+    if (!file.open(fd->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return result;
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
-    return reader.read();
+    const QSize own = reader.size();
+    if (own.isValid())
+        prepare(reader, own);
+    result.image = reader.read();
+    result.size = own.isValid() || result.image.isNull() ? own : result.image.size();
+    if (result.image.isNull())
+        result = PictureFile();
+    return result;
+}
+
+} // namespace
+
+PictureFile readPictureCorner(const QString& path, QSize area)
+{
+    return decodePictureFile(path, [area](QImageReader& reader, QSize own) {
+        const QRect shown = QRect(QPoint(0, 0), area).intersected(QRect(QPoint(0, 0), own));
+        if (shown.size() != own && !shown.isEmpty())
+            reader.setClipRect(shown);
+    });
+}
+
+PictureFile readPictureCovering(const QString& path, QSize area)
+{
+    return decodePictureFile(path, [area](QImageReader& reader, QSize own) {
+        const qint64 w = own.width();
+        const qint64 h = own.height();
+        if (w * h <= kFullSizePicturePixels || w <= area.width() || h <= area.height() || area.isEmpty())
+            return;
+        // The side that reaches its extent of area first sets the scale; the
+        // other is rounded up, so that it still covers area.
+        const QSize reduced = w * area.height() <= h * area.width()
+            ? QSize(area.width(), int((h * area.width() + w - 1) / w))
+            : QSize(int((w * area.height() + h - 1) / h), area.height());
+        reader.setScaledSize(reduced);
+    });
 }
 
 QString decodeTextCard(const QByteArray& content)

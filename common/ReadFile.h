@@ -6,14 +6,22 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
 
 namespace common {
 
+// The largest picture that is never refused for its size: 200 million pixels.
+inline constexpr qint64 kMaxPicturePixels = 200'000'000;
+// The widest pixel a decoder gives here: 16 bits a channel with alpha (PNG, TIFF).
+inline constexpr qint64 kWidestDecodedPixelBytes = 8;
+
 // Largest files read from a card-game folder; a larger one counts as unreadable.
-inline constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
+// A picture file may hold the largest picture uncompressed at the widest
+// pixel, with room for its metadata.
+inline constexpr qint64 kMaxPictureFileBytes = kMaxPicturePixels * kWidestDecodedPixelBytes + 64LL * 1024 * 1024;
 inline constexpr qint64 kMaxTextCardBytes = 1LL * 1024 * 1024;
 inline constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
 // The largest notice or pair note that is read (and the largest picture of an
@@ -36,9 +44,29 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
                                           FileLinks links = FileLinks::Follow);
 
-// A picture decoded by its content from a file read as above with the
-// picture cap; a null image when it cannot be read.
-QImage readPictureFile(const QString& path);
+// Lets every picture of up to kMaxPicturePixels be decoded, whatever its
+// format, by raising the process-wide allocation limit of Qt's decoders.
+// Each program calls it once as it starts.
+void allowLargePictures();
+
+// A picture decoded by its content from a regular file of at most the
+// picture cap; the image is null when the file cannot be read or decoded.
+struct PictureFile
+{
+    QImage image;
+    QSize size; // the picture's own size, as its file gives it
+};
+
+// Only the top-left area of the picture, unscaled: what a card or the board
+// shows of it. Where the decoder can, it decodes that area alone.
+PictureFile readPictureCorner(const QString& path, QSize area);
+
+// The picture at its own size up to kFullSizePicturePixels; a larger one,
+// when it exceeds area both ways, reduced with its proportions kept to the
+// smallest size that still covers area. Where the decoder can, it decodes
+// at that size directly.
+inline constexpr qint64 kFullSizePicturePixels = 32LL * 1024 * 1024;
+PictureFile readPictureCovering(const QString& path, QSize area);
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.

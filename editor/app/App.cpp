@@ -13,6 +13,7 @@
 #include "Fncts/Paths.h"
 #include "platform/ScreenService.h"
 #include "GameRef.h"
+#include "ReadFile.h"
 #include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
@@ -43,6 +44,8 @@ App::App(int& argc, char** argv)
 {
     initProg = false;
     Constructor();
+    // Pictures as phones take them today exceed Qt's default limit.
+    common::allowLargePictures();
     // On the main thread, before any window: the workers read the held keys,
     // and the first key of the program counts.
     platform::startKeyTracking();

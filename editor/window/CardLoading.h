@@ -9,12 +9,18 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 namespace bdxcreator {
+
+// The largest card canvas, the background's: a picture larger than it both
+// ways is opened reduced to cover it when it is too large to keep at its own
+// size (common::readPictureCovering).
+inline constexpr QSize kPictureArea{832, 600};
 
 // "CarteTypeImg", "CarteTypeTxt" or "CarteTypeSon" for a card file's
 // extension (letter case ignored); empty for any other.

@@ -316,6 +316,9 @@ private:
     // (WinMain_Handlers.cpp).
     void lierFinsDeCommandes();
     void finCommande();
+    // The cards that the unsaved-cards question dropped stay on screen until
+    // a row is shown again: true from the answer to the next showing.
+    bool m_cartesOubliees = false;
     bool flecheSurBouton(const QObject* watched, const QKeyEvent* event);
     void noter(const char* handler);
 

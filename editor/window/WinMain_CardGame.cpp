@@ -138,6 +138,7 @@ void WinMain::PopupCartes_Change()
         return;
     }
     m_CanvFocus->setFocus();
+    m_cartesOubliees = false;
     TypCart1.clear();
     TypCart2.clear();
     m_fichNonLu1.clear();
@@ -243,6 +244,9 @@ bool WinMain::VrifCartesSauvees()
         return false;
     DrapSauverCart1 = false;
     DrapSauverCart2 = false;
+    m_cartesOubliees = true;
+    // Save follows the flags at once, while the caller's command runs.
+    appEnableMenuBoutons();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "window/WinMain.h"
 
+#include "app/App.h"
 #include "app/MenuBar1.h"
 
 #include "ui/MenuKit.h"
@@ -57,6 +58,12 @@ void WinMain::lierFinsDeCommandes()
 
 void WinMain::finCommande()
 {
+    // A command whose question dropped the cards and that then showed no
+    // row in their place (cancelled, or done elsewhere) shows the row again
+    // from its files: the screen and Save then follow what is stored. A
+    // rebuild of the lists still pending shows a row itself.
+    if (m_cartesOubliees && app()->initProg && m_PopupCartes->ListIndex() >= 0)
+        m_PopupCartes->setListIndex(m_PopupCartes->ListIndex());
     // The focus stays on a control that the user works in with keys of its
     // own: card 1 (its arrows move its picture until the focus comes back),
     // a text field or the text area, a pop-up menu, a slider. It leaves a

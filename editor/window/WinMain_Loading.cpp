@@ -43,7 +43,7 @@ PictureCopies readPictureCopies(const QString& path)
     if (path.isEmpty())
         return copies;
     common::runOffMainThread([&] {
-        const QImage picture = common::readPictureFile(path);
+        const QImage picture = common::readPictureCovering(path, kPictureArea).image;
         copies.source = cardPictureCopy(picture, true);
         copies.shown = cardPictureCopy(picture, true);
         if (copies.source.isNull() || copies.shown.isNull())

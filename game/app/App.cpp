@@ -10,6 +10,7 @@
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "ReadFile.h"
 #include "ui/AppShell.h"
 #include "platform/MediaBackend.h"
 #include "platform/KeyService.h"
@@ -41,6 +42,8 @@ App::App(int& argc, char** argv)
 {
     InitProg = false;
     Constructor();
+    // Card pictures as phones take them today exceed Qt's default limit.
+    common::allowLargePictures();
     // On the main thread, before any window: the workers read the held keys,
     // and the first key of the program counts.
     platform::startKeyTracking();

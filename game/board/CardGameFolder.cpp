@@ -70,12 +70,13 @@ FolderPicture readFolderPicture(const QString& gameFolder, const QString& stem, 
         chosen = plain;
     }
     result.path = resolved(chosen).absoluteFilePath();
-    result.image = readPictureFile(result.path);
-    if (result.image.isNull()) {
+    const common::PictureFile picture = readPictureCorner(result.path, expected);
+    if (picture.image.isNull()) {
         result.unreadable = true;
         return result;
     }
-    result.sizeWarning = result.image.size() != expected;
+    result.image = picture.image;
+    result.sizeWarning = picture.size != expected;
     return result;
 }
 

@@ -26,7 +26,7 @@ RandomDraw systemRandomDraw();
 using common::kMaxPictureFileBytes;
 using common::kMaxSoundFileBytes;
 using common::kMaxTextCardBytes;
-using common::readPictureFile;
+using common::readPictureCorner;
 using common::readRegularFile;
 
 // Size of the card back and of the board background.
@@ -52,7 +52,7 @@ qint16 detectPairNotes(const QString& gameFolder);
 struct FolderPicture
 {
     QString path;            // the item used; empty when the built-in picture is to be used
-    QImage image;            // decoded at its own size
+    QImage image;            // its top-left area of the expected size, all that is shown of it
     bool sizeWarning = false; // not of the expected size
     bool unreadable = false;  // the item exists but is no readable picture: the load fails
 };

@@ -142,13 +142,14 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
     const CardFile& card = dealt.card;
     switch (card.kind) {
     case common::CardKind::Picture: {
-        const QImage picture = readPictureFile(card.path);
-        if (picture.isNull()) {
+        // Only the top-left card-sized area is shown: nothing more is decoded.
+        const common::PictureFile picture = readPictureCorner(card.path, kCardSize);
+        if (picture.image.isNull()) {
             prepared.failed = true;
             return prepared;
         }
-        prepared.sizeWarning = picture.size() != kCardSize;
-        drawOver(face, picture);
+        prepared.sizeWarning = picture.size != kCardSize;
+        drawOver(face, picture.image);
         drawOver(face, pictures.cadre);
         face = applyMask(face, pictures.masque);
         break;

@@ -714,7 +714,8 @@ public:
 // drop-down list, tick gives its check box the focus; menu opens the menu
 // "Un" with a click on the bar; away sends the focus to another program,
 // back brings it back; nocodes sends the next keys without scan codes; later
-// moves the moments and the program's clock 2^31 + 1000 ms on. At the end, the menu still open is logged as
+// moves the moments and the program's clock 2^31 + 1000 ms on, wait 2^29 ms
+// (no key event between). At the end, the menu still open is logged as
 // "open" and its title, and it is closed; a box still open is closed
 // unanswered.
 void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringList& steps)
@@ -804,6 +805,12 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
                 constexpr quint64 later = (quint64(1) << 31) + 1000;
                 testsupport::skipMoments(later);
                 platform::advanceMs(qint64(later));
+            };
+        else if (step == QLatin1String("wait"))
+            act = [] {
+                constexpr quint64 wait = quint64(1) << 29;
+                testsupport::skipMoments(wait);
+                platform::advanceMs(qint64(wait));
             };
         else if (step == QLatin1String("nocodes"))
             act = [state] { state->noCodes.emplace(); };
@@ -896,8 +903,8 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
     QVERIFY(QTest::qWaitForWindowExposed(&blocked));
     QVERIFY(QTest::qWaitForWindowExposed(&free));
 
-    QTest::keyPress(blocked.windowHandle(), Qt::Key_Down);
-    QTest::keyPress(free.windowHandle(), Qt::Key_Space);
+    testsupport::platformKey(blocked.windowHandle(), QEvent::KeyPress, Qt::Key_Down);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Space);
     QVERIFY(platform::keys().isHeld(HeldKey::Down));
     {
         QDialog sheet(&blocked);
@@ -908,13 +915,13 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
         QVERIFY(!heldOnWorker(HeldKey::Down));
         QVERIFY(platform::keys().isHeld(HeldKey::Space));
         // The release goes nowhere while the window is blocked.
-        QTest::keyRelease(blocked.windowHandle(), Qt::Key_Down);
+        testsupport::platformKey(blocked.windowHandle(), QEvent::KeyRelease, Qt::Key_Down);
     }
-    QTest::keyRelease(free.windowHandle(), Qt::Key_Space);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyRelease, Qt::Key_Space);
     QVERIFY(!platform::keys().isHeld(HeldKey::Space));
 
     // A window modal to the whole program blocks every other one.
-    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
     QVERIFY(platform::keys().isHeld(HeldKey::Escape));
     {
         QDialog box;
@@ -924,9 +931,9 @@ void TestPlatform::keys_modalWindowReleasesTheKeysOfWhatItBlocks()
         QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
     }
     // Pressed again once the window is free, the key is held again.
-    QTest::keyPress(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
     QVERIFY(platform::keys().isHeld(HeldKey::Escape));
-    QTest::keyRelease(free.windowHandle(), Qt::Key_Escape);
+    testsupport::platformKey(free.windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
     QVERIFY(!platform::keys().isHeld(HeldKey::Escape));
 }
 
@@ -1001,7 +1008,10 @@ void TestPlatform::keys_boxActsOnlyOnAPressSeenSinceItOpened()
 // list's box after a choice in a drop-down list, not in the same box shown
 // again, not in the window that gets the focus when the press's window
 // closes, not after the focus went to another program and came back. A box
-// that closes over the press's window gives the key back to it.
+// that closes over the press's window gives the key back to it. What the
+// rule knows of a key lives 2^30 ms from its last event: a key held that
+// long without a repeat is released in its window, and one held longer
+// keeps repeating there.
 void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
 {
     QTest::addColumn<int>("key");
@@ -1016,6 +1026,10 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
     const int right = Qt::Key_Right;
     QTest::newRow("marked repeats act in the press's window") << ret << 0 << false << "p m m r" << "main main main";
     QTest::newRow("unmarked repeats act in the press's window") << ret << 0 << false << "p u u r" << "main main main";
+    QTest::newRow("released 2^30 ms after its press, no repeat between") << ret << 0 << false << "p wait wait r"
+                                                                        << "main up";
+    QTest::newRow("held 3 x 2^29 ms, a repeat each 2^29 ms")
+        << ret << 0 << false << "p wait m wait m wait m r" << "main main main main up";
     QTest::newRow("box opened by the press, marked repeats") << ret << 1 << false << "p m m r p r" << "main box ok";
     QTest::newRow("box opened by the press, unmarked repeats") << ret << 1 << false << "p u u r p r" << "main box ok";
     QTest::newRow("box opened by the key's own marked repeats")

@@ -12,6 +12,7 @@
 
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
+#include "SharedTools.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -72,7 +73,8 @@ const QByteArray kForwarded("brought forward by another start");
 const QByteArray kClosingHeard("is closing; this start runs once it has ended");
 
 // The team's tools: a command run as a normal user, a disk that keeps no
-// modes. Absent outside the team's machines: those rows are skipped.
+// modes. Absent outside the team's machines: those rows are skipped, and
+// fail under CI (BDX_REQUIRE_TOOL).
 const QString kAsUser = QString::fromUtf8(BDX_SHARED_TOOLS "/as-user");
 const QString kRefuseModes = QString::fromUtf8(BDX_SHARED_TOOLS "/refuse-modes");
 const char kNormalUser[] = "bdxuser";
@@ -738,6 +740,7 @@ private slots:
 
         std::optional<passwd> user;
         if (asUser) {
+            BDX_REQUIRE_TOOL(kAsUser);
             user = normalUser();
             if (!user)
                 QSKIP("needs root and ../shared/tools/as-user: as root every lock file can be read, so the row cannot fail");
@@ -891,8 +894,7 @@ private slots:
     void prefsFolderThatRefusesModes_secondStartIsAnswered()
     {
         QFETCH(QString, program);
-        if (!QFileInfo(kRefuseModes).isExecutable())
-            QSKIP("needs ../shared/tools/refuse-modes");
+        BDX_REQUIRE_TOOL(kRefuseModes);
         UserFolders folders(program);
         QVERIFY(folders.isReady());
         QProcessEnvironment env = folders.environment(Runtime::None);
@@ -940,6 +942,7 @@ private slots:
     // trusted, and the start runs.
     void listenerOfAnotherUser_isNotTrusted()
     {
+        BDX_REQUIRE_TOOL(kAsUser);
         const std::optional<passwd> other = normalUser();
         if (!other)
             QSKIP("needs root and ../shared/tools/as-user for a listener of another uid");

@@ -870,6 +870,12 @@ private slots:
     void export_aRefusedModeOrTimeStillCopies()
     {
         QFETCH(QString, refused);
+        // The ACL below takes the group's and others' bits away from the
+        // folders made, which the rule gives them under umask 022 (the
+        // source's folders made under it too), not under 077.
+        std::optional<testsupport::ScopedUmask> umask;
+        if (refused == u"folder mode")
+            umask.emplace(022);
         Fixture f;
         QVERIFY(f.ok);
         QVERIFY(testsupport::addLatin1Names(f.games("Zoo")));

@@ -124,18 +124,19 @@ quint32 nativeModifiersOf(Qt::KeyboardModifiers modifiers)
     return state;
 }
 
-// One key event to the focus window, through the window-system interface as
-// a platform plugin sends it, with its scan code, keysym and modifier state:
-// a press goes first as its shortcut override, then, unless that was taken,
-// as its KeyPress; a window that a modal window blocks gets neither.
+// One key event to the focus window (or to target), through the
+// window-system interface as a platform plugin sends it, with its scan code,
+// keysym and modifier state: a press goes first as its shortcut override,
+// then, unless that was taken, as its KeyPress; a window that a modal window
+// blocks gets neither.
 void sendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat, quint64 moment,
-             const LaidOutKey* laidOut = nullptr)
+             const LaidOutKey* laidOut = nullptr, QWindow* target = nullptr)
 {
     // Without a focus window (a window just closed, the next not yet
     // active) the key goes nowhere, unless a popup is open: it keeps the
     // keyboard (X11 grabs it for the popup), even where a sub-menu that
     // closed took the focus window with it.
-    QWindow* window = QGuiApplication::focusWindow();
+    QWindow* window = target != nullptr ? target : QGuiApplication::focusWindow();
     if (window == nullptr && QApplication::activePopupWidget() != nullptr)
         window = QApplication::activePopupWidget()->windowHandle();
     if (window == nullptr)
@@ -206,6 +207,11 @@ void platformKey(QEvent::Type type, Qt::Key key, bool autoRepeat)
 void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
     sendKey(type, key, modifiers, autoRepeat, freshMoment());
+}
+
+void platformKey(QWindow* window, QEvent::Type type, Qt::Key key)
+{
+    sendKey(type, key, Qt::NoModifier, false, freshMoment(), nullptr, window);
 }
 
 void platformKey(QEvent::Type type, const LaidOutKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat)

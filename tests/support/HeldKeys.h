@@ -39,6 +39,10 @@ inline void platformKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifier mod
 {
     platformKey(type, key, Qt::KeyboardModifiers(modifier), autoRepeat);
 }
+// The same, to window instead of the focus window (one that is not active,
+// as the platform may send to): a window that a modal window blocks gets
+// nothing.
+void platformKey(QWindow* window, QEvent::Type type, Qt::Key key);
 // A key event of the moment of the last one sent: another key's press that
 // comes with a release, as X11 may give them.
 void platformKeyOfTheSameMoment(QEvent::Type type, Qt::Key key);

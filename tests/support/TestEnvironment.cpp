@@ -6,7 +6,10 @@
 // runs it. Fixtures that make folders read-only, which a normal user's
 // QTemporaryDir cannot remove, are opened up and removed here at the end.
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -37,9 +40,15 @@ public:
     OwnFolder()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string model = std::string(base && *base ? base : "/tmp") + "/bdx-test-XXXXXX";
-        if (!::mkdtemp(model.data()))
-            return;
+        const std::string folder = base && *base ? base : "/tmp";
+        std::string model = folder + "/bdx-test-XXXXXX";
+        // Without its own folder the program would write to the real
+        // temporary folder and to the user's configuration: it ends here.
+        if (!::mkdtemp(model.data())) {
+            std::fprintf(stderr, "test environment: cannot make a folder of its own in %s: %s\n", folder.c_str(),
+                         std::strerror(errno));
+            std::_Exit(EXIT_FAILURE);
+        }
         m_path = model;
         m_owner = ::getpid();
         // The temporary folder is open to all, as /tmp is: rows that run a

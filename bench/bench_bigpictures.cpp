@@ -1,0 +1,220 @@
+// Time and peak memory of big pictures: a 48 MP and a 200 MP JPEG opened on a
+// card by the editor's opening routine (the decode and the card's two
+// pictures), and a card game of 32 photos of 12 MP loaded through the game's
+// loading worker (waits at speed 0). The pictures are made first, by this
+// program; each case then runs in a process of its own, so that its peak
+// memory is its own.
+//
+// Run: <build>/bin/bench_bigpictures [loads of the card game, default 5]
+// Prints, for each case, the time and the process's peak resident memory
+// (VmHWM), and that peak before the case began (the program and Qt alone).
+
+#include "board/BoardPicture.h"
+#include "board/LoadingWorker.h"
+#include "board/ThreadRequests.h"
+#include "window/CardLoading.h"
+
+#include "LoadingTestHost.h"
+#include "ReadFile.h"
+#include "app/MemorySettings.h"
+#include "platform/DialogService.h"
+#include "platform/Ticks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// No box may block the benchmark: every box is answered with its first button.
+class AnsweringDialogs final : public platform::DialogService
+{
+public:
+    qint16 messageBox(const platform::MessageBoxRequest&, QWidget*) override { return 1; }
+    void plainMessage(const QString&, QWidget*) override {}
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override { return {}; }
+};
+
+// The process's peak resident memory (VmHWM): unlike getrusage's ru_maxrss,
+// it does not carry the parent's peak over into a child it starts.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// A photo-like JPEG: smooth shades with fine grain, so that it compresses
+// as a photo does (a flat colour would decode far faster than a photo).
+bool writePhoto(const QString& path, QSize size, int seed)
+{
+    QImage picture(size, QImage::Format_RGB888);
+    if (picture.isNull())
+        return false;
+    quint32 noise = 2463534242u + quint32(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const int grain = int(noise & 15);
+            line[3 * x] = uchar((x * 255 / size.width() + seed * 40 + grain) & 0xff);
+            line[3 * x + 1] = uchar((y * 255 / size.height() + grain) & 0xff);
+            line[3 * x + 2] = uchar(((x + y) / 16 + grain) & 0xff);
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    return writer.write(picture);
+}
+
+// The card game "Photos": 16 pairs of photos, four pictures in turn.
+bool makePhotoGame(const QString& folder)
+{
+    const QString cartes = folder + QStringLiteral("/Cartes");
+    if (!QDir().mkpath(cartes))
+        return false;
+    std::vector<QString> photos;
+    for (int i = 0; i < 4; ++i) {
+        photos.push_back(folder + QStringLiteral("/photo%1.jpg").arg(i));
+        if (!writePhoto(photos.back(), QSize(4000, 3000), i))
+            return false;
+    }
+    for (int pair = 0; pair < 16; ++pair) {
+        for (int side = 1; side <= 2; ++side) {
+            if (!QFile::copy(photos[size_t((pair + side) % 4)], cartes + QStringLiteral("/photo%1-%2.jpg").arg(pair).arg(side)))
+                return false;
+        }
+    }
+    return true;
+}
+
+int openOnCard(const QString& path)
+{
+    const long before = peakKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    // What the editor does when a picture is opened on a card, off its main
+    // thread: the decode, then the card's source and shown pictures.
+    const QImage picture = common::readPictureCovering(path, bdxcreator::kPictureArea).image;
+    const QImage source = bdxcreator::cardPictureCopy(picture, true);
+    const QImage shown = bdxcreator::cardPictureCopy(picture, true);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (source.isNull() || shown.isNull())
+        return 1;
+    std::printf("%8.1f ms  peak %7.1f MB  (before %6.1f MB)  opened as %dx%d\n", ms, peakKilobytes() / 1024.0,
+                before / 1024.0, source.width(), source.height());
+    return 0;
+}
+
+int loadGame(const QString& folder, int loads)
+{
+    using namespace brindlex;
+    platform::ScopedSpeed speed(0.0);
+    AnsweringDialogs dialogs;
+    platform::setDialogs(&dialogs);
+    testsupport::LoadingTestHost host;
+    BoardPicture board;
+    ThreadRequests requests(host);
+    LoadingWorker loader(requests, board, host);
+    host.loader = &loader;
+    requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
+
+    LoadInputs inputs = shippedLoadInputs();
+    inputs.DossJeuCourant = QFileInfo(folder);
+    inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Photos");
+    inputs.NbCartes = 32;
+
+    const long before = peakKilobytes();
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < loads; ++i) {
+        host.ended = false;
+        clock.start();
+        if (!loader.start(inputs))
+            return 1;
+        while (!host.ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (!host.loaded)
+            return 1;
+    }
+    platform::setDialogs(nullptr);
+    std::sort(times.begin(), times.end());
+    std::printf("%8.1f ms  peak %7.1f MB  (before %6.1f MB)  median of %d loads, slowest %.1f ms\n",
+                times[times.size() / 2], peakKilobytes() / 1024.0, before / 1024.0, loads, times.back());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the programs do at their start.
+    brindlex::keepFreedMemory();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    common::allowLargePictures();
+    const QStringList args = app.arguments();
+
+    // A case, in this process.
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--open"))
+        return openOnCard(args.at(2));
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--load"))
+        return loadGame(args.at(2), qMax(1, args.at(3).toInt()));
+
+    const int loads = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 5;
+    QTemporaryDir dir;
+    const QString photo48 = dir.filePath(QStringLiteral("photo48.jpg"));
+    const QString photo200 = dir.filePath(QStringLiteral("photo200.jpg"));
+    const QString game = dir.filePath(QStringLiteral("Photos"));
+    std::printf("making the pictures...\n");
+    std::fflush(stdout);
+    if (!writePhoto(photo48, QSize(8000, 6000), 1) || !writePhoto(photo200, QSize(16000, 12500), 2)
+        || !makePhotoGame(game)) {
+        std::printf("the pictures could not be made\n");
+        return 1;
+    }
+
+    struct Case
+    {
+        const char* title;
+        QStringList arguments;
+        QString file;
+    };
+    const std::vector<Case> cases {
+        { "editor, 48 MP JPEG (8000x6000) opened on a card   ", { QStringLiteral("--open"), photo48 }, photo48 },
+        { "editor, 200 MP JPEG (16000x12500) opened on a card", { QStringLiteral("--open"), photo200 }, photo200 },
+        { "game, 32 photos of 12 MP (4000x3000) loaded       ",
+          { QStringLiteral("--load"), game, QString::number(loads) },
+          game + QStringLiteral("/Cartes/photo0-1.jpg") },
+    };
+    int status = 0;
+    for (const Case& c : cases) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), c.arguments);
+        child.waitForFinished(-1);
+        const QByteArray line = child.readAllStandardOutput().trimmed();
+        std::printf("%s (file %5.1f MB): %s\n", c.title, double(QFileInfo(c.file).size()) / (1024 * 1024),
+                    child.exitCode() == 0 ? line.constData() : "FAILED");
+        status |= child.exitCode();
+    }
+    return status == 0 ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+// Card games holding a picture larger than Qt's default decoding limit,
+// loaded by the loading worker under the game's own application object: the
+// load goes on with the size message, and the card, the back or the board
+// shows the picture's top-left corner, in every picture format.
+
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "board/BoardPicture.h"
+#include "board/LoadingWorker.h"
+#include "board/ThreadRequests.h"
+
+#include "BigPictures.h"
+#include "FolderFixtures.h"
+#include "LoadingTestHost.h"
+#include "Localisation.h"
+#include "PlatformDoubles.h"
+#include "TestSupport.h"
+#include "platform/Ticks.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brindlex;
+
+namespace {
+
+struct Fixture
+{
+    platform::ScopedSpeed speed{0.0};
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeKeys keys;
+    testsupport::LoadingTestHost host;
+    BoardPicture board;
+    ThreadRequests requests{host};
+    LoadingWorker loader{requests, board, host};
+
+    Fixture()
+    {
+        host.loader = &loader;
+        requests.setWorkers(nullptr, &loader.ThreadChgPlateau(), nullptr);
+    }
+
+    bool load(const QString& folder)
+    {
+        LoadInputs inputs = shippedLoadInputs();
+        inputs.DossJeuCourant = QFileInfo(folder);
+        inputs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Photos");
+        inputs.NbCartes = 32;
+        if (!loader.start(inputs))
+            return false;
+        return testsupport::waitUntil([&] { return host.ended; }, 120000);
+    }
+};
+
+} // namespace
+
+class TstBigPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bigPicture_loadsWithTheSizeMessage_data()
+    {
+        QTest::addColumn<QString>("file"); // in the card game's folder
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
+        const QString cards = Localisation::Txt_TailleImgCartes();
+        // Just over Qt's default limit of 128 MB decoded: 6000 x 6000 at 4
+        // bytes a pixel is 144 MB. The photo of a phone: 8000 x 6000.
+        QTest::newRow("JPEG 8000x6000 card") << "Cartes/big-1.jpg" << QSize(8000, 6000) << cards;
+        QTest::newRow("PNG 6000x6000 card") << "Cartes/big-1.png" << QSize(6000, 6000) << cards;
+        QTest::newRow("BMP 6000x6000 card") << "Cartes/big-1.bmp" << QSize(6000, 6000) << cards;
+        QTest::newRow("TIFF 6000x6000 card") << "Cartes/big-1.tif" << QSize(6000, 6000) << cards;
+        QTest::newRow("GIF 6000x6000 card") << "Cartes/big-1.gif" << QSize(6000, 6000) << cards;
+        QTest::newRow("JPEG 8000x6000 back") << "Dos.jpg" << QSize(8000, 6000) << Localisation::Txt_TailleImgCarteDos();
+        QTest::newRow("PNG 6000x6000 background") << "Fond.png" << QSize(6000, 6000) << Localisation::Txt_TailleImgFond();
+    }
+    void bigPicture_loadsWithTheSizeMessage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Photos"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Cartes")));
+        for (int i = 0; i < 16; ++i) {
+            for (const char* suffix : {"-1", "-2"})
+                QVERIFY(testsupport::writeFile(
+                    folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)), "carte"));
+        }
+        // A picture card takes the place of a text card: its partner stays text.
+        if (file.startsWith(QLatin1String("Cartes/"))) {
+            QVERIFY(QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt")));
+            QVERIFY(QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
+        }
+        const QString path = folder + u'/' + file;
+        QVERIFY(testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size));
+
+        Fixture f;
+        QVERIFY(f.load(folder));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(int(f.dialogs.boxes.size()), 1);
+        QCOMPARE(f.dialogs.boxes[0].request.message, message);
+
+        // What is shown is the picture's top-left corner, unscaled.
+        const LoadedBoard& result = f.loader.result();
+        QImage shown;
+        if (file.startsWith(QLatin1String("Dos"))) {
+            shown = result.CarteVerso;
+        } else if (file.startsWith(QLatin1String("Fond"))) {
+            shown = f.board.Fond();
+            QVERIFY(testsupport::nearColour(shown.pixelColor(400, 300), testsupport::kBigPictureRest));
+        } else {
+            for (int cell = 0; cell < 32; ++cell) {
+                if (result.NomCarte.at(cell) == QLatin1String("big-1"))
+                    shown = result.CarteRecto.at(cell);
+            }
+        }
+        QVERIFY(!shown.isNull());
+        QVERIFY(testsupport::nearColour(shown.pixelColor(50, 70), testsupport::kBigPictureCorner));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    FileTypes::_Initialize();
+    App application(argc, argv);
+    TstBigPictures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_bigpictures.moc"
