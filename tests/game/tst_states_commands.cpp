@@ -167,6 +167,7 @@ private:
     std::function<void()> m_pendantDistribution;
     int m_sorties = 0;
     int m_donnes = 0; // deals started
+    qint64 m_clipsDonne = 0; // the length of the sounds of the last deal
 
     WinMain& w() { return *m_w; }
 
@@ -236,9 +237,31 @@ private:
         return m_dialogs.boxes.empty() ? QString() : m_dialogs.boxes.back().request.message;
     }
 
-    // A fresh deal of the default card game with 12 cards, dealt cleanly.
+    // Whether the board holds a fresh deal of n cards of dossier, at rest,
+    // its sounds of the length clips have now: every row ends on one (its
+    // command's load or the next load it checks), and the next row starts
+    // from it.
+    bool donneFraiche(const QFileInfo& dossier, int n)
+    {
+        if (m_clipsDonne != m_sounds.clipDurationMs || app()->DossJeuCourant != dossier || int(w().NbCartes) != n || cartesEnJeu(w()) != n || w().Start
+            || w().Paused || !auRepos(w()) || QApplication::activeModalWidget() != nullptr)
+            return false;
+        for (int i = 0; i < 32; ++i) {
+            if (!w().Jeu.caseVide(i % 8, i / 8) && w().Jeu.recto(i % 8, i / 8))
+                return false;
+        }
+        return true;
+    }
+
+    // A fresh deal of the default card game with 12 cards, dealt cleanly;
+    // the deal the last row ended on when it is one.
     void nouvelleDonne(const QFileInfo& dossier, const QString& reference, int taille = 0)
     {
+        if (donneFraiche(dossier, kCardCounts[std::size_t(taille)])) {
+            QVERIFY(activer());
+            verifierDonne(kCardCounts[std::size_t(taille)], QStringLiteral("the deal the last row ended on"));
+            return;
+        }
         app()->DossJeuCourant = dossier;
         app()->PathJeuCourant = reference;
         QVERIFY(app()->_OptSmNbC_Action(taille));
@@ -298,9 +321,10 @@ private:
         } else if (etat == Etat::CarteSonore) {
             // Every card dealt, so the sound cards too; their sounds play
             // long enough to be playing when the command comes.
+            // The row keeps that length (cell puts it back at its end), so
+            // that the next load deals such sounds too.
             m_sounds.clipDurationMs = 120000;
             nouvelleDonne(m_classic, m_refClassic, 3);
-            m_sounds.clipDurationMs = 1000;
         } else {
             nouvelleDonne(m_classic, m_refClassic);
         }
@@ -429,6 +453,7 @@ private slots:
         hooks.quitter = [this](int) { ++m_sorties; };
         hooks.distribution = [this] {
             ++m_donnes;
+            m_clipsDonne = m_sounds.clipDurationMs;
             w().hotes().distribution().lancer();
             if (m_pendantDistribution) {
                 const auto pendant = std::move(m_pendantDistribution);
@@ -548,6 +573,11 @@ private slots:
                 if ((commande == Commande::Distribuer16 || commande == Commande::Distribuer24)
                     && etat != Etat::Distribue && etat != Etat::PauseUneCarte)
                     continue;
+                // Distribuer 32 takes the path of 12 too: it runs where the
+                // deal is fresh and in the paused states.
+                if (commande == Commande::Distribuer32 && etat != Etat::Distribue && etat != Etat::PauseSansCarte
+                    && etat != Etat::PauseUneCarte && etat != Etat::PauseRetour)
+                    continue;
                 QTest::addRow("%s / %s", nomEtat, nomCommande) << int(etat) << int(commande);
             }
         }
@@ -562,6 +592,7 @@ private slots:
         const bool coupes = menusCoupes(e);
         m_dialogs.boxes.clear();
         m_dialogs.plainMessages.clear();
+        const auto clipsCourts = qScopeGuard([this] { m_sounds.clipDurationMs = 1000; });
         const auto fermerModales = qScopeGuard([] {
             if (QWidget* modale = QApplication::activeModalWidget())
                 modale->close();
@@ -704,13 +735,14 @@ private slots:
         if (w().VoirTouches != lettres && !w().Paused)
             w().OptionsVoirTouches()->trigger();
 
-        // The next load deals cleanly (a command that loaded has shown it).
+        // The next load, by its key once the main window has the keyboard
+        // back, deals cleanly (a command that loaded has shown it).
         if (chargeJeu)
             return;
         m_dialogs.boxes.clear();
         QVERIFY(activer());
         const int donnes = m_donnes;
-        w().FichierNouvellePartie()->trigger();
+        raccourci(Qt::Key_N);
         QVERIFY(repos());
         QCOMPARE(m_donnes, donnes + 1);
         verifierDonne(int(w().NbCartes), QStringLiteral("the next load"));
