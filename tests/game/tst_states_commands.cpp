@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +45,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -364,6 +366,16 @@ private:
             break;
         case Etat::PauseRetour:
             appuyer(a);
+            // A player's Escape comes once the flip holds its own stop; sent
+            // in the same turn of the loop it could come before the worker
+            // has started. The worker opens its stop before it asks this
+            // thread for anything, so the wait handles no event.
+            {
+                const QDeadlineTimer bound(testsupport::kWaitBoundMs);
+                while (w().Jeu.horloge.NoAttPause() < 1 && !bound.hasExpired())
+                    QThread::yieldCurrentThread();
+                QVERIFY(w().Jeu.horloge.NoAttPause() >= 1);
+            }
             QTest::keyClick(m_w.get(), Qt::Key_Escape);
             QVERIFY(w().Paused && w().InvEnCours);
             QCOMPARE(w().Jeu.horloge.NoAttPause() >= 1, true);
