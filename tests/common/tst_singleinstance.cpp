@@ -48,6 +48,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -318,7 +319,9 @@ public:
     Program(const QString& program, const QProcessEnvironment& env, const QStringList& through = {},
             std::function<void()> inChild = {})
     {
-        const QString binary = testsupport::binDir() + QLatin1Char('/') + program;
+        // A program's name, or the path of a copy of it.
+        const QString binary =
+            program.contains(QLatin1Char('/')) ? program : testsupport::binDir() + QLatin1Char('/') + program;
         if (through.isEmpty()) {
             m_process.setProgram(binary);
         } else {
@@ -1676,6 +1679,54 @@ private slots:
         QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
         QVERIFY(first.isRunning());
         QVERIFY(S_ISFIFO(modeOf(path)));
+    }
+
+    // Nor does a second start decode the shipped pictures before the check
+    // (it would wait for them before it ends): a copy of the game beside a
+    // copy of its "Brindlex Resources", started on the running game's
+    // folder, opens none of them.
+    void secondStart_decodesNoShippedPictureBeforeTheCheck()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        Program first(kBrindlex, folders.environment());
+        QVERIFY2(holdsFolder(first, folders), first.terminal().constData());
+
+        const QString copy = folders.root() + QStringLiteral("/bin");
+        const QString resources = copy + QStringLiteral("/Brindlex Resources");
+        const QString game = copy + QLatin1Char('/') + kBrindlex;
+        QVERIFY(QDir().mkpath(copy));
+        std::error_code error;
+        std::filesystem::copy(common::fsPath(testsupport::binDir() + QStringLiteral("/Brindlex Resources")),
+                              common::fsPath(resources), std::filesystem::copy_options::recursive, error);
+        QVERIFY2(!error, error.message().c_str());
+        // The program itself by a second name, or copied where the disk
+        // refuses one.
+        const QString binary = testsupport::binDir() + QLatin1Char('/') + kBrindlex;
+        if (::link(QFile::encodeName(binary).constData(), QFile::encodeName(game).constData()) != 0)
+            QVERIFY(QFile::copy(binary, game));
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(resources).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        Program second(game, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        // Every open of the ended start is queued by now.
+        QStringList opened;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0)
+                    opened << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        opened.removeDuplicates();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QStringLiteral(", "))));
     }
 };
 
