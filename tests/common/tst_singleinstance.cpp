@@ -55,6 +55,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -134,6 +135,17 @@ std::vector<pid_t> descendantsOf(pid_t pid)
         }
     }
     return found;
+}
+
+// Every thread of pid is stopped (a SIGSTOP has taken effect).
+bool isStopped(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() && std::all_of(threads.begin(), threads.end(), [&tasks](const QString& thread) {
+        const QByteArray stat = testsupport::fileBytes(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        return stat.mid(stat.lastIndexOf(')') + 2, 1) == "T";
+    });
 }
 
 // The normal user of the team's as-user tool, made on first use.
@@ -382,6 +394,14 @@ bool holdsFolder(Program& program, const UserFolders& folders)
     return testsupport::waitUntil([&] { return S_ISREG(modeOf(folders.lockFile())) && testsupport::isLockedByAProcess(folders.lockFile()); },
                                   kBoundMs)
         && program.isRunning();
+}
+
+// The program takes connections at its runtime socket: its channel file
+// names the socket once it listens there (the socket's file is there from
+// its bind on, before it listens).
+bool listensAtRuntimeSocket(const UserFolders& folders)
+{
+    return testsupport::waitUntil([&] { return folders.namedSocket() == folders.socketPath(); }, kBoundMs);
 }
 
 // Its start has listed its games folder, which removed the leftover.
@@ -705,8 +725,8 @@ private slots:
         QVERIFY(folders.isReady());
         Program first(kBrindlex, folders.environment());
         QVERIFY(holdsFolder(first, folders));
+        QVERIFY(listensAtRuntimeSocket(folders));
         const QString path = folders.socketPath();
-        QVERIFY(testsupport::waitUntil([&path] { return QFileInfo::exists(path); }, kBoundMs));
         const auto exchange = [&path](const QByteArray& message) {
             QLocalSocket socket;
             socket.connectToServer(path);
@@ -733,9 +753,10 @@ private slots:
         QVERIFY(folders.isReady());
         Program first(kBrindlex, folders.environment());
         QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        QVERIFY(listensAtRuntimeSocket(folders));
         const pid_t pid = pid_t(first.process().processId());
         QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QVERIFY(testsupport::waitUntil([pid] { return isStopped(pid); }, kBoundMs));
         for (int i = 0; i < 3; ++i) {
             const int fd = idleConnection(folders.socketPath());
             QVERIFY(fd >= 0);
@@ -749,7 +770,7 @@ private slots:
             Program later(kBrindlex, folders.environment());
             QVERIFY(later.endsWithSuccess());
             QVERIFY(first.saysBroughtForward(start));
-            QCOMPARE(first.terminal().count(kForwarded), start);
+            QVERIFY2(first.terminal().count(kForwarded) == start, first.terminal().constData());
         }
     }
 
@@ -1166,7 +1187,7 @@ private slots:
             ::setrlimit(RLIMIT_NOFILE, &limit);
         });
         QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        QVERIFY(listensAtRuntimeSocket(folders));
         std::vector<int> idle;
         const auto closeAll = qScopeGuard([&idle] {
             for (const int fd : idle)
