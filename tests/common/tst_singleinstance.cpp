@@ -48,12 +48,14 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -133,6 +135,17 @@ std::vector<pid_t> descendantsOf(pid_t pid)
         }
     }
     return found;
+}
+
+// Every thread of pid is stopped (a SIGSTOP has taken effect).
+bool isStopped(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() && std::all_of(threads.begin(), threads.end(), [&tasks](const QString& thread) {
+        const QByteArray stat = testsupport::fileBytes(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        return stat.mid(stat.lastIndexOf(')') + 2, 1) == "T";
+    });
 }
 
 // The normal user of the team's as-user tool, made on first use.
@@ -318,7 +331,9 @@ public:
     Program(const QString& program, const QProcessEnvironment& env, const QStringList& through = {},
             std::function<void()> inChild = {})
     {
-        const QString binary = testsupport::binDir() + QLatin1Char('/') + program;
+        // A program's name, or the path of a copy of it.
+        const QString binary =
+            program.contains(QLatin1Char('/')) ? program : testsupport::binDir() + QLatin1Char('/') + program;
         if (through.isEmpty()) {
             m_process.setProgram(binary);
         } else {
@@ -379,6 +394,14 @@ bool holdsFolder(Program& program, const UserFolders& folders)
     return testsupport::waitUntil([&] { return S_ISREG(modeOf(folders.lockFile())) && testsupport::isLockedByAProcess(folders.lockFile()); },
                                   kBoundMs)
         && program.isRunning();
+}
+
+// The program takes connections at its runtime socket: its channel file
+// names the socket once it listens there (the socket's file is there from
+// its bind on, before it listens).
+bool listensAtRuntimeSocket(const UserFolders& folders)
+{
+    return testsupport::waitUntil([&] { return folders.namedSocket() == folders.socketPath(); }, kBoundMs);
 }
 
 // Its start has listed its games folder, which removed the leftover.
@@ -702,8 +725,8 @@ private slots:
         QVERIFY(folders.isReady());
         Program first(kBrindlex, folders.environment());
         QVERIFY(holdsFolder(first, folders));
+        QVERIFY(listensAtRuntimeSocket(folders));
         const QString path = folders.socketPath();
-        QVERIFY(testsupport::waitUntil([&path] { return QFileInfo::exists(path); }, kBoundMs));
         const auto exchange = [&path](const QByteArray& message) {
             QLocalSocket socket;
             socket.connectToServer(path);
@@ -730,9 +753,10 @@ private slots:
         QVERIFY(folders.isReady());
         Program first(kBrindlex, folders.environment());
         QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        QVERIFY(listensAtRuntimeSocket(folders));
         const pid_t pid = pid_t(first.process().processId());
         QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QVERIFY(testsupport::waitUntil([pid] { return isStopped(pid); }, kBoundMs));
         for (int i = 0; i < 3; ++i) {
             const int fd = idleConnection(folders.socketPath());
             QVERIFY(fd >= 0);
@@ -746,7 +770,7 @@ private slots:
             Program later(kBrindlex, folders.environment());
             QVERIFY(later.endsWithSuccess());
             QVERIFY(first.saysBroughtForward(start));
-            QCOMPARE(first.terminal().count(kForwarded), start);
+            QVERIFY2(first.terminal().count(kForwarded) == start, first.terminal().constData());
         }
     }
 
@@ -1163,7 +1187,7 @@ private slots:
             ::setrlimit(RLIMIT_NOFILE, &limit);
         });
         QVERIFY(holdsFolder(first, folders));
-        QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(folders.socketPath())); }, kBoundMs));
+        QVERIFY(listensAtRuntimeSocket(folders));
         std::vector<int> idle;
         const auto closeAll = qScopeGuard([&idle] {
             for (const int fd : idle)
@@ -1676,6 +1700,54 @@ private slots:
         QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
         QVERIFY(first.isRunning());
         QVERIFY(S_ISFIFO(modeOf(path)));
+    }
+
+    // Nor does a second start decode the shipped pictures before the check
+    // (it would wait for them before it ends): a copy of the game beside a
+    // copy of its "Brindlex Resources", started on the running game's
+    // folder, opens none of them.
+    void secondStart_decodesNoShippedPictureBeforeTheCheck()
+    {
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        Program first(kBrindlex, folders.environment());
+        QVERIFY2(holdsFolder(first, folders), first.terminal().constData());
+
+        const QString copy = folders.root() + QStringLiteral("/bin");
+        const QString resources = copy + QStringLiteral("/Brindlex Resources");
+        const QString game = copy + QLatin1Char('/') + kBrindlex;
+        QVERIFY(QDir().mkpath(copy));
+        std::error_code error;
+        std::filesystem::copy(common::fsPath(testsupport::binDir() + QStringLiteral("/Brindlex Resources")),
+                              common::fsPath(resources), std::filesystem::copy_options::recursive, error);
+        QVERIFY2(!error, error.message().c_str());
+        // The program itself by a second name, or copied where the disk
+        // refuses one.
+        const QString binary = testsupport::binDir() + QLatin1Char('/') + kBrindlex;
+        if (::link(QFile::encodeName(binary).constData(), QFile::encodeName(game).constData()) != 0)
+            QVERIFY(QFile::copy(binary, game));
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(resources).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        Program second(game, folders.environment());
+        QVERIFY(second.endsWithSuccess());
+        QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        // Every open of the ended start is queued by now.
+        QStringList opened;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0)
+                    opened << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        opened.removeDuplicates();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QStringLiteral(", "))));
     }
 };
 

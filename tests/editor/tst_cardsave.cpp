@@ -130,10 +130,14 @@ QString formerQuestion(const QString& file)
 }
 
 // Another process that holds an exclusive lock on a folder until it goes,
-// as any user who can read the folder can.
+// as any user who can read the folder can, or for at most kHoldSeconds: a
+// save that waited for it fails then rather than hanging the test.
 class FolderHolder
 {
 public:
+    // Far above what a save on a busy machine needs.
+    static constexpr unsigned kHoldSeconds = 60;
+
     explicit FolderHolder(const QString& folder)
     {
         int ready[2];
@@ -142,6 +146,7 @@ public:
         const QByteArray path = QFile::encodeName(folder);
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::alarm(kHoldSeconds);
             const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
             const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
             if (::write(ready[1], &held, 1) == 1)
@@ -156,7 +161,7 @@ public:
     }
     ~FolderHolder()
     {
-        if (m_pid > 0) {
+        if (m_pid > 0 && !m_ended) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
@@ -164,10 +169,19 @@ public:
     FolderHolder(const FolderHolder&) = delete;
     FolderHolder& operator=(const FolderHolder&) = delete;
     bool held() const { return m_held; }
+    // Whether it holds the lock still (it has not ended).
+    bool stillHolds()
+    {
+        if (!m_held || m_ended)
+            return false;
+        m_ended = ::waitpid(m_pid, nullptr, WNOHANG) != 0;
+        return !m_ended;
+    }
 
 private:
     pid_t m_pid = -1;
     bool m_held = false;
+    bool m_ended = false;
 };
 
 } // namespace
@@ -750,14 +764,16 @@ private slots:
     void save_intoFoldersAnotherProcessHolds_completes()
     {
         Fixture f;
-        const FolderHolder gameHeld(f.game);
-        const FolderHolder cardsHeld(f.cartes);
+        FolderHolder gameHeld(f.game);
+        FolderHolder cardsHeld(f.cartes);
         QVERIFY(gameHeld.held() && cardsHeld.held());
         SaveState state = f.pairState(QStringLiteral("Lion"));
         state.cards[0] = pictureCard(Qt::red);
         state.cards[1] = textCard(QStringLiteral("Lion"));
 
         const SaveOutcome outcome = ActSauvF(state, nullptr);
+        // Done while both were held: the save did not wait for them to go.
+        QVERIFY(gameHeld.stillHolds() && cardsHeld.stillHolds());
         QVERIFY(outcome.clearFlags);
         QVERIFY(f.dialogs.plainMessages.isEmpty());
         QCOMPARE(names(f.cartes), (QStringList{QStringLiteral("Lion-1.png"), QStringLiteral("Lion-2.txt")}));
