@@ -137,6 +137,21 @@ std::vector<pid_t> descendantsOf(pid_t pid)
     return found;
 }
 
+// Ends a process started by the test and everything below it. Its
+// descendants go first; as-user, left without them, then ends by itself
+// within the bound and removes the home it made, which a kill of it would
+// leave behind.
+void endTree(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning || process.processId() <= 0)
+        return;
+    for (const pid_t child : descendantsOf(pid_t(process.processId())))
+        ::kill(child, SIGKILL);
+    if (process.program() != kAsUser || !process.waitForFinished(kBoundMs))
+        process.kill();
+    process.waitForFinished(kBoundMs);
+}
+
 // Every thread of pid is stopped (a SIGSTOP has taken effect).
 bool isStopped(pid_t pid)
 {
@@ -374,12 +389,7 @@ public:
     }
     void killHard()
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
-            ::kill(child, SIGKILL);
-        m_process.kill();
-        m_process.waitForFinished(kBoundMs);
+        endTree(m_process);
     }
 
 private:
@@ -581,12 +591,7 @@ public:
     }
     ~Helper()
     {
-        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
-            return;
-        for (const pid_t child : descendantsOf(pid_t(m_process.processId())))
-            ::kill(child, SIGKILL);
-        m_process.kill();
-        m_process.waitForFinished(kBoundMs);
+        endTree(m_process);
     }
     QProcess& process() { return m_process; }
     QByteArray terminal()
@@ -1227,12 +1232,7 @@ private slots:
         listener.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         listener.start(kAsUser, { QCoreApplication::applicationFilePath(), QStringLiteral("--answer-every-connection"),
                                   socket });
-        const auto stopListener = qScopeGuard([&listener] {
-            for (const pid_t child : descendantsOf(pid_t(listener.processId())))
-                ::kill(child, SIGKILL);
-            listener.kill();
-            listener.waitForFinished(kBoundMs);
-        });
+        const auto stopListener = qScopeGuard([&listener] { endTree(listener); });
         QVERIFY(testsupport::waitUntil([&] { return S_ISSOCK(modeOf(socket)); }, kBoundMs));
         QCOMPARE(ownerOf(socket), other->pw_uid);
         // It names itself as the channel too, as another user can there.
