@@ -199,6 +199,16 @@ int openFolderAt(int parent, const fs::path& name, bool sameMount)
     return -1;
 }
 
+int openFolderPath(const fs::path& folder)
+{
+    return ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+fs::path withName(const fs::path& path)
+{
+    return path.has_filename() ? path : path.parent_path();
+}
+
 bool isMountPoint(int parent, const fs::path& name)
 {
     const std::optional<struct statx> entry = lookAtMount(parent, name.c_str());

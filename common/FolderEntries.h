@@ -66,6 +66,12 @@ std::optional<std::vector<std::filesystem::path>> listEntriesOf(int folder);
 // O_NOFOLLOW, and a look at the mount of what it opened. -1 on failure.
 int openFolderAt(int parent, const std::filesystem::path& name, bool sameMount);
 
+// The folder path opened for the *at calls on its entries only (O_PATH: no
+// right to read or search it needed); -1 when it cannot be.
+int openFolderPath(const std::filesystem::path& folder);
+// path without a trailing separator, whose filename() is then its name.
+std::filesystem::path withName(const std::filesystem::path& path);
+
 // Whether the entry name of the open folder parent is the root of a mount:
 // another file system, or a folder of the same one bound there. statx tells
 // it by the mount-root attribute, or by a mount id other than parent's; the

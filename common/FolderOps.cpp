@@ -147,19 +147,6 @@ bool setModified(int copy, const timespec& modified)
     return ::futimens(copy, times) == 0;
 }
 
-// The folder path opened for the *at calls on its entries only (O_PATH: no
-// right to read or search it needed); -1 when it cannot be.
-int openFolderPath(const fs::path& folder)
-{
-    return ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
-// path without a trailing separator, whose filename() is then its name.
-fs::path withName(const fs::path& path)
-{
-    return path.has_filename() ? path : path.parent_path();
-}
-
 // Adds bits to the mode of the folder name of the folder parent (an open
 // descriptor) when it lacks one of them; its former mode when it was
 // changed. A link or anything else is left alone, and the change is made

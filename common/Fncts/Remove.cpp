@@ -115,13 +115,12 @@ bool RemoveFileOrFolder(const fs::path& item, bool cancellable, const DeleteEntr
 {
     if (cancellable && ArretUrg)
         return true;
-    const fs::path path = item.has_filename() ? item : item.parent_path();
+    const fs::path path = common::withName(item);
     if (!path.has_filename() || path.filename() == "." || path.filename() == "..")
         return abandon(cancellable);
     // The top item alone is reached by its path: what lies below it, through
     // the descriptors of its folders.
-    const fs::path holder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const FileDescriptor parent(::open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor parent(common::openFolderPath(path.parent_path()));
     if (parent.get() < 0)
         return abandon(cancellable);
     return RemoveEntryAt(parent.get(), path.filename(), cancellable, deleteEntry, mountPoint);
