@@ -323,6 +323,11 @@ void openUpFolders(const fs::path& folder, const std::function<void(const fs::pa
         openUpAt(parent.get(), path.filename(), path, looked);
 }
 
+void openUpFoldersAt(int parent, const fs::path& name)
+{
+    openUpAt(parent, name, name, {});
+}
+
 namespace {
 
 // Copies the bytes of in from offset to end into out at the same offsets;

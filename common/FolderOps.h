@@ -107,6 +107,9 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
 // a right and its change (tests swap the folder there).
 void openUpFolders(const std::filesystem::path& folder,
                    const std::function<void(const std::filesystem::path& folder)>& looked = {});
+// The same for the entry name of the folder open as parent (a descriptor
+// the *at calls take), for a caller that holds that folder open.
+void openUpFoldersAt(int parent, const std::filesystem::path& name);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.

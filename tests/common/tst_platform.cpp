@@ -714,10 +714,10 @@ public:
 // drop-down list, tick gives its check box the focus; menu opens the menu
 // "Un" with a click on the bar; away sends the focus to another program,
 // back brings it back; nocodes sends the next keys without scan codes; later
-// moves the moments and the program's clock 2^31 + 1000 ms on, wait 2^29 ms
-// (no key event between). At the end, the menu still open is logged as
-// "open" and its title, and it is closed; a box still open is closed
-// unanswered.
+// moves the moments and the program's clock 2^31 + 1000 ms on, wait 2^29 ms,
+// shortwait 2^29 - 2^20 ms (no key event between). At the end, the menu
+// still open is logged as "open" and its title, and it is closed; a box
+// still open is closed unanswered.
 void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringList& steps)
 {
     struct State
@@ -806,9 +806,11 @@ void playKeySteps(testsupport::UserSteps& user, KeyStage& stage, const QStringLi
                 testsupport::skipMoments(later);
                 platform::advanceMs(qint64(later));
             };
-        else if (step == QLatin1String("wait"))
-            act = [] {
-                constexpr quint64 wait = quint64(1) << 29;
+        else if (step == QLatin1String("wait") || step == QLatin1String("shortwait"))
+            act = [shortWait = step == QLatin1String("shortwait")] {
+                // A wait and a short one stay clearly inside a record's
+                // life: the program's clock also moves on in real time.
+                const quint64 wait = (quint64(1) << 29) - (shortWait ? quint64(1) << 20 : 0);
                 testsupport::skipMoments(wait);
                 platform::advanceMs(qint64(wait));
             };
@@ -1009,9 +1011,9 @@ void TestPlatform::keys_boxActsOnlyOnAPressSeenSinceItOpened()
 // again, not in the window that gets the focus when the press's window
 // closes, not after the focus went to another program and came back. A box
 // that closes over the press's window gives the key back to it. What the
-// rule knows of a key lives 2^30 ms from its last event: a key held that
-// long without a repeat is released in its window, and one held longer
-// keeps repeating there.
+// rule knows of a key lives 2^30 ms from its last event: a key held nearly
+// that long without a repeat is released in its window, and one held longer
+// with repeats keeps repeating there.
 void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
 {
     QTest::addColumn<int>("key");
@@ -1026,8 +1028,8 @@ void TestPlatform::keys_actOnlyInTheWindowTheirPressReached_data()
     const int right = Qt::Key_Right;
     QTest::newRow("marked repeats act in the press's window") << ret << 0 << false << "p m m r" << "main main main";
     QTest::newRow("unmarked repeats act in the press's window") << ret << 0 << false << "p u u r" << "main main main";
-    QTest::newRow("released 2^30 ms after its press, no repeat between") << ret << 0 << false << "p wait wait r"
-                                                                        << "main up";
+    QTest::newRow("released 2^30 - 2^20 ms after its press, no repeat between")
+        << ret << 0 << false << "p wait shortwait r" << "main up";
     QTest::newRow("held 3 x 2^29 ms, a repeat each 2^29 ms")
         << ret << 0 << false << "p wait m wait m wait m r" << "main main main main up";
     QTest::newRow("box opened by the press, marked repeats") << ret << 1 << false << "p m m r p r" << "main box ok";
