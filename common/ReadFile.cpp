@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +37,8 @@ ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links
     if (!S_ISREG(before.st_mode))
         return ReadStatus::NotRegular;
 
-    // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang;
+    // Non-blocking, so that a file swapped for a FIFO meanwhile cannot hang,
+    // nor an open that would break another process's lease on the file;
     // a file swapped for a link meanwhile fails to open when links are refused.
     const ReadStatus status = [&] {
         fd.emplace(::open(native.constData(),
@@ -61,6 +63,32 @@ ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links
     return status;
 }
 
+// Reads fd to its end, or to limit bytes, into bytes: a buffer of initial
+// bytes first (at most limit), doubled as needed. False on a read error.
+bool readUpTo(int fd, qint64 limit, qint64 initial, QByteArray& bytes)
+{
+    bytes.resize(qsizetype(std::clamp<qint64>(initial, 0, limit)));
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total >= limit)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(limit, std::max<qint64>(total * 2, 4096))));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    bytes.truncate(qsizetype(total));
+    return true;
+}
+
 } // namespace
 
 ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
@@ -71,29 +99,12 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     const ReadStatus status = openRegularFile(path, maxBytes, links, fd, size);
     if (status != ReadStatus::Ok)
         return status;
-
+    // One byte past the cap tells a file that grew beyond it.
     QByteArray buffer;
-    buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(size + 1, 4096))));
-    qint64 total = 0;
-    for (;;) {
-        if (total == buffer.size()) {
-            if (total > maxBytes)
-                return ReadStatus::TooLarge;
-            buffer.resize(qsizetype(std::min<qint64>(maxBytes + 1, total * 2)));
-        }
-        const ssize_t got = ::read(fd->get(), buffer.data() + total, size_t(buffer.size() - total));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadStatus::Unreadable;
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
-    if (total > maxBytes)
+    if (!readUpTo(fd->get(), maxBytes + 1, std::max<qint64>(size + 1, 4096), buffer))
+        return ReadStatus::Unreadable;
+    if (buffer.size() > maxBytes)
         return ReadStatus::TooLarge;
-    buffer.truncate(qsizetype(total));
     bytes = buffer;
     return ReadStatus::Ok;
 }
@@ -104,6 +115,21 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     if (readRegularFile(path, maxBytes, bytes, links) != ReadStatus::Ok)
         return std::nullopt;
     return bytes;
+}
+
+ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size)
+{
+    bytes.clear();
+    std::optional<FileDescriptor> fd;
+    const ReadStatus status =
+        openRegularFile(path, std::numeric_limits<qint64>::max(), FileLinks::Follow, fd, size);
+    if (status != ReadStatus::Ok)
+        return status;
+    QByteArray buffer;
+    if (!readUpTo(fd->get(), headBytes, std::min<qint64>(headBytes, std::max<qint64>(size, 4096)), buffer))
+        return ReadStatus::Unreadable;
+    bytes = buffer;
+    return ReadStatus::Ok;
 }
 
 void allowLargePictures()

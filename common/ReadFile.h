@@ -44,6 +44,12 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
                                           FileLinks links = FileLinks::Follow);
 
+// The first headBytes of a regular file of any size (a link followed),
+// opened as readRegularFile opens it: never waiting on a FIFO or a device,
+// nor on a lease that another process holds on the file (the open fails at
+// once, and the file is Unreadable). size is the file's size when Ok.
+ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size);
+
 // Lets every picture of up to kMaxPicturePixels be decoded, whatever its
 // format, by raising the process-wide allocation limit of Qt's decoders.
 // Each program calls it once as it starts.

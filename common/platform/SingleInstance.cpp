@@ -453,11 +453,46 @@ std::optional<std::vector<ListedLock>> listedLocks()
     return locks;
 }
 
+// A record lock of this process on one byte of the open folder while it
+// lives: it shows how /proc/locks lists the folder's file system (on some
+// file systems not as stat numbers them). A record lock never meets the
+// flock of the folder's lock, which any user who can read the folder may
+// hold; nothing else of the programs takes one on a folder.
+class FolderRecordLock
+{
+public:
+    explicit FolderRecordLock(int folder)
+        : m_folder(folder)
+    {
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        m_held = ::fcntl(m_folder, F_SETLK, &lock) == 0;
+    }
+    ~FolderRecordLock()
+    {
+        if (!m_held)
+            return;
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        ::fcntl(m_folder, F_SETLK, &lock);
+    }
+    FolderRecordLock(const FolderRecordLock&) = delete;
+    FolderRecordLock& operator=(const FolderRecordLock&) = delete;
+
+private:
+    int m_folder;
+    bool m_held = false;
+};
+
 // Whether a live process holds a lock on file, where this process cannot
-// open it: from /proc/locks. The folder's lock that the take-over holds shows
-// how the locks of the folder's file system are listed there (on some file
-// systems not as stat numbers them). Where the list cannot prove the file
-// free, it is not.
+// open it: from /proc/locks. A lock of this process on the folder (its
+// record lock, or the folder's lock that the take-over holds) shows how the
+// locks of the folder's file system are listed there. Where the list cannot
+// prove the file free, it is not.
 LockTest testInProcLocks(const LockPlace& place, const struct stat& file)
 {
     if (!procListsEveryLock())
@@ -465,6 +500,7 @@ LockTest testInProcLocks(const LockPlace& place, const struct stat& file)
     struct stat folder {};
     if (::fstat(place.folder, &folder) != 0 || folder.st_dev != file.st_dev)
         return { Holding::Unknown, {}, QStringLiteral("its file system cannot be looked at") };
+    const FolderRecordLock shown(place.folder);
     const std::optional<std::vector<ListedLock>> locks = listedLocks();
     if (!locks)
         return { Holding::Unknown, {}, QStringLiteral("/proc/locks cannot be read") };
@@ -530,17 +566,37 @@ LockLook lockOpened(std::unique_ptr<FileDescriptor> fd, const LockPlace& place)
     return { LockState::Unguarded, {}, QStringLiteral("cannot be locked: ") + errorText(error) };
 }
 
+// What a live lock on a file owned by owner means: the user's running
+// program, or a run of another uid.
+LockLook heldBy(uid_t owner)
+{
+    if (owner == ::geteuid())
+        return { LockState::HeldByOther };
+    return { LockState::HeldByAnother, {}, {}, owner };
+}
+
 // What lies at the lock's place and is not a lock file this process can
 // open and lock (a file of another user, one the user cannot open or with
 // other names, a link, a FIFO, a folder) is removed, if no live process
 // holds a lock on it, while the folder is locked against another start doing
-// the same at once. The kernel lock is tested here, on the file that is at
-// the place now, so that a number that the file system gave again cannot
-// make a live lock look like the one seen. A file with other names loses
-// this name only, and nothing is written into it. The next look makes a new
-// lock. A folder that is not empty is never removed.
+// the same at once. A regular file's kernel lock is tested first, whoever
+// holds the folder: a live lock is a running program, never waited out.
+// It is tested again under the folder's lock, on the file that is at the
+// place now, so that a number that the file system gave again cannot make a
+// live lock look like the one seen; the file stays locked by this process
+// until its name is gone. A file with other names loses this name only, and
+// nothing is written into it. The next look makes a new lock. A folder that
+// is not empty is never removed.
 LockLook takeOver(const LockPlace& place, const struct stat& seen)
 {
+    if (S_ISREG(seen.st_mode)) {
+        // A file found free is let go here: the test under the folder's lock decides.
+        const LockTest first = testKernelLock(place, seen);
+        if (first.holding == Holding::Changed)
+            return { LockState::Again };
+        if (first.holding == Holding::Held)
+            return heldBy(seen.st_uid);
+    }
     const common::FolderLock guard(place.folderPath, common::FolderLock::Kind::ExclusiveIfFree);
     if (!guard.held())
         return { LockState::Busy };
@@ -558,9 +614,7 @@ LockLook takeOver(const LockPlace& place, const struct stat& seen)
         case Holding::Changed:
             return { LockState::Again };
         case Holding::Held:
-            if (now.st_uid == ::geteuid())
-                return { LockState::HeldByOther };
-            return { LockState::HeldByAnother, {}, {}, now.st_uid };
+            return heldBy(now.st_uid);
         case Holding::Unknown:
             return { LockState::Unguarded, {}, QStringLiteral("is left in place, as it may be held by a running program (")
                                                    + test.why + QLatin1Char(')') };
@@ -569,6 +623,8 @@ LockLook takeOver(const LockPlace& place, const struct stat& seen)
             break;
         }
     }
+    if (place.seams.removing)
+        place.seams.removing();
     if (::unlinkat(place.folder, place.name.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) != 0)
         return { LockState::Unguarded, {}, QStringLiteral("cannot be replaced: ") + errorText() };
     return { LockState::Again };

@@ -17,13 +17,14 @@
 // program runs, and a file that a live process locks is never removed,
 // whoever owns it and whatever its mode: before any removal the kernel lock
 // is tested (through a descriptor opened for reading, else in /proc/locks),
-// again under the folder's lock. The file's owner stands for the holder: a
-// held lock of the user's is its running program, asked to come forward; a
-// held lock of another uid (a run of root's on the user's folder) ends the
-// start with a line. Whatever else lies at the lock's place (a file no live
-// process locks, a link, a FIFO, an empty folder) is taken over, a name
-// with other links by removing the name only; what cannot be taken over or
-// proved free leaves the program running without the guard, with a line.
+// first whoever holds the folder, then again under the folder's lock. The
+// file's owner stands for the holder: a held lock of the user's is its
+// running program, asked to come forward; a held lock of another uid (a run
+// of root's on the user's folder) ends the start with a line. Whatever else
+// lies at the lock's place (a file no live process locks, a link, a FIFO,
+// an empty folder) is taken over, a name with other links by removing the
+// name only; what cannot be taken over or proved free leaves the program
+// running without the guard, with a line.
 //
 // The channel: a local socket in a folder that is the user's own and closed
 // to everyone else ($XDG_RUNTIME_DIR, /run/user/<uid>, else a folder made by
@@ -76,6 +77,9 @@ public:
         // Called in a take-over once the folder is locked, before the place
         // is looked at again.
         std::function<void()> takingOver;
+        // Called in a take-over once the kernel lock has been tested again
+        // under the folder's lock, just before the place is removed.
+        std::function<void()> removing;
         int closingWaitMs = 0;
         int closingAskMs = 0;
     };

@@ -1,7 +1,6 @@
 #include "platform/SoundFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "ReadFile.h"
 
 #include <cmath>
 
@@ -124,13 +123,11 @@ std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fi
 
 std::optional<SoundFileInfo> readSoundHeader(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    QByteArray header;
+    qint64 size = 0;
+    if (common::readRegularFileStart(path, kHeaderBytes, header, size) != common::ReadStatus::Ok)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseSoundHeader(file.read(kHeaderBytes), file.size());
+    return parseSoundHeader(header, size);
 }
 
 } // namespace platform

@@ -1121,20 +1121,28 @@ private slots:
     }
 
     // A removal never leaves the card game through a folder swapped for a
-    // link to a folder outside it between its listing and the removal of
+    // link to a folder outside it: between its listing and the removal of
     // what it holds (the swap made by the deletion seam at the first entry
-    // deleted in "NotesCartes#12"): the outside folder keeps every file and
-    // mode, and the link goes as a link. Both the removal of "Supprimer" and
-    // that of the old card game that a replacement moved aside.
+    // deleted in "NotesCartes#12"), the link goes as a link; just before the
+    // sub-folder is opened (the swap made by the mount probe, the last look
+    // before the open), the open refuses the link, relative or not, and the
+    // removal fails. The
+    // outside folder keeps every file and mode. Both the removal of
+    // "Supprimer" and that of the old card game that a replacement moved
+    // aside.
     void remove_neverLeavesTheGameThroughALinkSwappedIn_data()
     {
         QTest::addColumn<bool>("replacing");
-        QTest::newRow("a card game removed") << false;
-        QTest::newRow("the card game replaced") << true;
+        QTest::addColumn<bool>("beforeOpen");
+        QTest::newRow("a card game removed") << false << false;
+        QTest::newRow("the card game replaced") << true << false;
+        QTest::newRow("a card game removed, swapped before the open") << false << true;
+        QTest::newRow("the card game replaced, swapped before the open") << true << true;
     }
     void remove_neverLeavesTheGameThroughALinkSwappedIn()
     {
         QFETCH(bool, replacing);
+        QFETCH(bool, beforeOpen);
         QTemporaryDir root;
         const auto tidy = qScopeGuard([&root] { openUpFolders(fsPath(root.path())); });
         const QStringList notes { "koala.txt", "wombat.txt", "bear.html", "Sous/squirrel.txt" };
@@ -1145,32 +1153,52 @@ private slots:
         QVERIFY(makeTree(root.path(), entries));
         const QString precious = root.filePath("precious");
         QVERIFY(setMode(precious + "/bear.html", 0400) && setMode(precious + "/Sous", 0500) && setMode(precious, 0700));
-        QVERIFY(QFile::link(precious, root.filePath("lien")));
+        // Swapped in before the open, a link relative to where it lands, which
+        // an open that refused only a change of mount would follow.
+        const QString target = !beforeOpen ? precious : replacing ? "../../../precious" : "../../precious";
+        QVERIFY(QFile::link(target, root.filePath("lien")));
         const QList<QByteArray> bytes = testsupport::exactTreeOf(precious);
         const QStringList modes = testsupport::modesOf(precious);
         bool swapped = false;
-        const Fncts::DeleteEntry deleteEntry = [&](int folder, const std::filesystem::path& name) {
-            const std::filesystem::path held = testsupport::entryPath(folder, name).parent_path();
-            if (!swapped && held.filename() == "NotesCartes#12") {
-                swapped = ::renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
+        const auto swapIn = [&](const std::filesystem::path& folder) {
+            if (!swapped && folder.filename() == "NotesCartes#12") {
+                swapped = ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, fsPath(root.filePath("lien")).c_str(),
                                       RENAME_EXCHANGE)
                     == 0;
             }
+        };
+        const Fncts::DeleteEntry deleteEntry = [&](int folder, const std::filesystem::path& name) {
+            if (!beforeOpen)
+                swapIn(testsupport::entryPath(folder, name).parent_path());
             return Fncts::plainDeleteEntry(folder, name);
         };
+        // In a replacement, at the removal of the old game moved aside, not at its check.
+        const MountProbe mountPoint = [&](int parent, const std::filesystem::path& name) {
+            const bool mounted = isMountPoint(parent, name);
+            const std::filesystem::path folder = testsupport::entryPath(parent, name);
+            if (beforeOpen && (!replacing || folder.parent_path().filename() == "old"))
+                swapIn(folder);
+            return mounted;
+        };
         const QString games = root.filePath("games");
+        const QStringList copied { "Race1/", "Race1/Cartes/", "Race1/Cartes/neuf-1.txt" };
 
         if (replacing) {
             FolderSwapOps ops;
             ops.deleteEntry = deleteEntry;
+            ops.mountPoint = mountPoint;
             QCOMPARE(copyThenSwap(root.filePath("src"), games, "Race1", plainCopyFile, true, listFolderEntries, ops),
-                     SwapResult::Done);
-            QCOMPARE(treeOf(games), (QStringList { "Race1/", "Race1/Cartes/", "Race1/Cartes/neuf-1.txt" }));
+                     beforeOpen ? SwapResult::OldKept : SwapResult::Done);
+            if (!beforeOpen)
+                QCOMPARE(treeOf(games), copied);
         } else {
-            QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(games + "/Race1"), false, deleteEntry), false);
-            QCOMPARE(treeOf(games), QStringList {});
+            QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(games + "/Race1"), false, deleteEntry, mountPoint), beforeOpen);
+            if (!beforeOpen)
+                QCOMPARE(treeOf(games), QStringList {});
         }
         QVERIFY(swapped);
+        if (beforeOpen)
+            QVERIFY(QFileInfo(games + "/Race1/NotesCartes#12").isSymLink());
         QCOMPARE(testsupport::exactTreeOf(precious), bytes);
         QCOMPARE(testsupport::modesOf(precious), modes);
     }
@@ -1231,6 +1259,41 @@ private slots:
         openUpFolders(fsPath(game));
         QCOMPARE(Fncts::RemoveFileOrFolder(fsPath(game), false, Fncts::plainDeleteEntry, layout.mountProbe()), true);
         QCOMPARE(testsupport::RemovalHazard::stateOf(mounted), before);
+    }
+
+    // The look for a mount point that the removal and its check make, on
+    // real mounts (root only): a tmpfs, and a folder of the same file system
+    // bound there, which keeps its device number, are mount points; the
+    // folder a mount is made on, a plain folder and a link to a mount are
+    // not.
+    void mountPoint_toldOnRealMounts_data()
+    {
+        QTest::addColumn<int>("hazard");
+        QTest::addColumn<QString>("entry"); // in "Cartes" of the card game
+        QTest::addColumn<bool>("mountPoint");
+        using testsupport::RemovalHazard;
+        QTest::newRow("a tmpfs") << int(RemovalHazard::TmpfsMount) << "Monté" << true;
+        QTest::newRow("a folder of the same file system bound") << int(RemovalHazard::BindMount) << "Monté" << true;
+        QTest::newRow("a link to a bound folder") << int(RemovalHazard::BindMount) << "lien" << false;
+        QTest::newRow("a plain folder") << int(RemovalHazard::ReportedMount) << "Monté" << false;
+    }
+    void mountPoint_toldOnRealMounts()
+    {
+        QFETCH(int, hazard);
+        QFETCH(QString, entry);
+        QFETCH(bool, mountPoint);
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/a-1.txt" }));
+        const QString game = root.filePath("games/Zoo");
+        testsupport::RemovalHazard layout { testsupport::RemovalHazard::Kind(hazard) };
+        const QString skip = layout.layOut(root.path(), game);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(QFile::link("Monté", game + "/Cartes/lien"));
+        const int cards = ::open(QFile::encodeName(game + "/Cartes").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(cards >= 0);
+        const auto closeCards = qScopeGuard([cards] { ::close(cards); });
+        QCOMPARE(isMountPoint(cards, fsPath(entry)), mountPoint);
     }
 
     // The opening up of a card game before its removal never gives a mode

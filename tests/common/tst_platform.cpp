@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -34,9 +35,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,6 +74,7 @@ private slots:
     void soundHeader_data();
     void soundHeader();
     void soundHeader_fifoIsRefusedWithoutHanging();
+    void soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting();
     void sound_workerGetsClipCreatedOnMainThread();
     void sound_qtClipPlayingIsBoundedByItsLength();
     void sound_probeRefusesNonSounds();
@@ -480,6 +486,37 @@ void TestPlatform::soundHeader_fifoIsRefusedWithoutHanging()
     QVERIFY(!platform::readSoundHeader(fifo));
     QVERIFY(!platform::sounds().probe(fifo, 100));
     QVERIFY(!platform::sounds().open(fifo));
+}
+
+// A write lease on a sound file (its owner's, as on a world-readable card
+// game): an open that would break it waits the system's lease-break time,
+// unless it does not wait. The sound reads as one that cannot be read, at
+// once. The lease is held here, through an open of its own; the signal that
+// tells a holder its lease is being broken is ignored meanwhile.
+void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("son-1.wav"));
+    QVERIFY(testsupport::writeWav(path, 500));
+    QVERIFY(platform::readSoundHeader(path));
+
+    struct sigaction ignore {};
+    struct sigaction former {};
+    ignore.sa_handler = SIG_IGN;
+    QCOMPARE(::sigaction(SIGIO, &ignore, &former), 0);
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([&] {
+        ::fcntl(held, F_SETLEASE, F_UNLCK);
+        ::close(held);
+        ::sigaction(SIGIO, &former, nullptr);
+    });
+    if (::fcntl(held, F_SETLEASE, F_WRLCK) != 0)
+        QSKIP(qPrintable(QStringLiteral("no lease can be taken here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+
+    QVERIFY(!platform::readSoundHeader(path));
+    QVERIFY(!platform::sounds().probe(path, 100));
+    QVERIFY(!platform::sounds().open(path));
 }
 
 namespace {

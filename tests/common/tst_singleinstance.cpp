@@ -974,10 +974,20 @@ private slots:
     }
 
     // A live lock that its owner made read-only is still the running
-    // program's: a second start reaches it. As a normal user (root opens a
+    // program's: a second start reaches it, also while another process holds
+    // the preferences folder itself (flock -x, as any user who can read the
+    // folder may), never running beside it. As a normal user (root opens a
     // 0400 file for writing).
+    void liveLockMadeReadOnly_secondStartReachesTheProgram_data()
+    {
+        QTest::addColumn<bool>("folderHeld");
+        QTest::newRow("the preferences folder free") << false;
+        QTest::newRow("the preferences folder held by another process") << true;
+    }
+
     void liveLockMadeReadOnly_secondStartReachesTheProgram()
     {
+        QFETCH(bool, folderHeld);
         BDX_REQUIRE_TOOL(kAsUser);
         const std::optional<passwd> user = normalUser();
         if (!user)
@@ -990,28 +1000,37 @@ private slots:
         QVERIFY(holdsFolder(first, folders));
         const ino_t lock = inodeOf(folders.lockFile());
         QVERIFY(QFile::setPermissions(folders.lockFile(), QFile::ReadOwner));
+        std::optional<Helper> folderHolder;
+        if (folderHeld)
+            QVERIFY(folderHolder.emplace(QStringList { QStringLiteral("--hold-lock"), folders.prefsFolder() }).says("held"));
 
         Program second(kBrindlex, folders.environment(), through);
         QVERIFY(second.endsWithSuccess());
         QVERIFY2(first.saysBroughtForward(), first.terminal().constData());
+        QVERIFY(!second.terminal().contains("running without the check"));
         QCOMPARE(inodeOf(folders.lockFile()), lock);
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
     }
 
     // A live lock of another uid on the folder (a run of root's on the
     // user's folder, as sudo -E gives) is never removed: the start ends with
-    // its line, and the running program keeps its lock. The normal user's
-    // start meets root's lock through /proc/locks, as it cannot open it.
+    // its line, and the running program keeps its lock, also while another
+    // process holds the preferences folder itself. The normal user's start
+    // meets root's lock through /proc/locks, as it cannot open it.
     void liveLockOfAnotherUser_isNeverRemoved_data()
     {
         QTest::addColumn<bool>("holderIsUser");
-        QTest::newRow("root's start, the user's program running") << true;
-        QTest::newRow("the user's start, root's program running") << false;
+        QTest::addColumn<bool>("folderHeld");
+        QTest::newRow("root's start, the user's program running") << true << false;
+        QTest::newRow("the user's start, root's program running") << false << false;
+        QTest::newRow("the user's start, root's program running, the preferences folder held by another process")
+            << false << true;
     }
 
     void liveLockOfAnotherUser_isNeverRemoved()
     {
         QFETCH(bool, holderIsUser);
+        QFETCH(bool, folderHeld);
         BDX_REQUIRE_TOOL(kAsUser);
         const std::optional<passwd> user = normalUser();
         if (!user)
@@ -1025,6 +1044,9 @@ private slots:
         QVERIFY2(holdsFolder(holder, folders), holder.terminal().constData());
         const ino_t lock = inodeOf(folders.lockFile());
         QCOMPARE(ownerOf(folders.lockFile()), holderIsUser ? user->pw_uid : uid_t(0));
+        std::optional<Helper> folderHolder;
+        if (folderHeld)
+            QVERIFY(folderHolder.emplace(QStringList { QStringLiteral("--hold-lock"), folders.prefsFolder() }).says("held"));
 
         Program start(kBrindlex, env, holderIsUser ? QStringList() : asUser);
         QVERIFY(start.endsWith(1));
@@ -1066,6 +1088,76 @@ private slots:
         QVERIFY(holder);
         QCOMPARE(inodeOf(folders.lockFile()), lock);
         QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+    }
+
+    // The take-over keeps the file that it found free locked until the
+    // file's name is gone: just before the removal, no other process can
+    // lock it (a start of its owner that did would run on a lock about to go).
+    void takeOver_keepsTheFileLockedUntilItIsRemoved()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another uid");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(testsupport::writeFile(folders.lockFile(), lockOf(999999)));
+        QCOMPARE(::lchown(QFile::encodeName(folders.lockFile()).constData(), 4242, 4242), 0);
+        const ScopedChannelEnvironment channelEnvironment(folders);
+        QList<bool> lockedAtRemoval;
+        platform::SingleInstance::Seams seams;
+        seams.removing = [&] {
+            if (ownerOf(folders.lockFile()) == 4242)
+                lockedAtRemoval << testsupport::isLockedByAProcess(folders.lockFile());
+        };
+        platform::SingleInstance guard(kBrindlex, seams);
+        QCOMPARE(guard.start(folders.prefsFolder()), platform::SingleInstance::Start::Run);
+        QCOMPARE(lockedAtRemoval, QList<bool>({ true }));
+        QCOMPARE(ownerOf(folders.lockFile()), ::geteuid());
+    }
+
+    // The user's start in a PID namespace of its own, facing root's live
+    // lock, which the user cannot open: /proc/locks there lists no lock of a
+    // process outside the namespace, so nothing proves the lock free and
+    // nothing is removed. The start runs without the check, and says so.
+    void liveLockOfAnotherUser_startInAnotherPidNamespace_removesNothing()
+    {
+        BDX_REQUIRE_TOOL(kAsUser);
+        const std::optional<passwd> user = normalUser();
+        if (!user)
+            QSKIP("needs root and ../shared/tools/as-user for a lock of another uid");
+        if (QProcess::execute(QStringLiteral("unshare"), { "-p", "-f", "--mount-proc", "true" }) != 0)
+            QSKIP("unshare of a PID namespace is refused here; the rows of the first PID namespace stand for it");
+        UserFolders folders(kBrindlex);
+        QVERIFY(folders.isReady());
+        QVERIFY(folders.giveToUser(*user));
+        const QProcessEnvironment env = folders.environment();
+        Program holder(kBrindlex, env);
+        QVERIFY2(holdsFolder(holder, folders), holder.terminal().constData());
+        const ino_t lock = inodeOf(folders.lockFile());
+        QCOMPARE(ownerOf(folders.lockFile()), uid_t(0));
+
+        const QStringList through = QStringList { "unshare", "-p", "-f", "--mount-proc", "--kill-child=SIGKILL" }
+            + asUserWith(env);
+        Program start(kBrindlex, env, through);
+        // Ended below as-user, which then removes the home it made.
+        const auto endBelowAsUser = qScopeGuard([&start] {
+            const QString binary = QFileInfo(testsupport::binDir() + QLatin1Char('/') + kBrindlex).canonicalFilePath();
+            for (const pid_t pid : descendantsOf(pid_t(start.process().processId()))) {
+                if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == binary)
+                    ::kill(pid, SIGKILL);
+            }
+            start.process().waitForFinished(kBoundMs);
+        });
+        QVERIFY(testsupport::waitUntil(
+            [&] {
+                return start.terminal().contains("running without the check") || !start.isRunning()
+                    || ownerOf(folders.lockFile()) != 0;
+            },
+            kBoundMs));
+        QCOMPARE(start.terminal().count("is left in place, as it may be held by a running program"), 1);
+        QCOMPARE(inodeOf(folders.lockFile()), lock);
+        QCOMPARE(ownerOf(folders.lockFile()), uid_t(0));
+        QVERIFY(testsupport::isLockedByAProcess(folders.lockFile()));
+        QVERIFY(holder.isRunning());
     }
 
     // Another process holds the preferences folder itself (flock needs only
