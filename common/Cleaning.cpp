@@ -1,18 +1,20 @@
 #include "Cleaning.h"
 
 #include "CardGameFormat.h"
+#include "FileDescriptor.h"
 #include "FolderOps.h"
 #include "ProtectedGames.h"
 #include "SaveFile.h"
 
 #include "Fncts/Remove.h"
 
-#include <QFile>
-
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -45,19 +47,22 @@ constexpr Leftovers leftoversIn(CleanScope kind)
     return {};
 }
 
-// A folder of sound copies that a killed card save left: one isSoundCopyName
-// names, a folder itself, holding at most one regular file and nothing else.
-bool isSoundCopyLeftover(const QString& path)
+// A folder of sound copies that a killed card save left: the entry name of
+// the folder open as folder, one isSoundCopyName names, a folder itself of
+// the effective user's (isOwnEntry, on the descriptor it is listed through),
+// holding at most one regular file and nothing else.
+bool isSoundCopyLeftover(int folder, const fs::path& name)
 {
-    if (entryKind(path) != EntryKind::Folder)
+    const FileDescriptor copies(openFolderAt(folder, name, true));
+    if (!isOwnEntry(copies.get()))
         return false;
     // The file is looked at by the name the listing gives, whatever its bytes.
-    const fs::path folder = fsPath(path);
-    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(copies.get());
     if (!names || names->size() > 1)
         return false;
-    std::error_code error;
-    return names->empty() || (fs::is_regular_file(fs::symlink_status(folder / names->front(), error)) && !error);
+    struct stat info {};
+    return names->empty()
+        || (::fstatat(copies.get(), names->front().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode));
 }
 
 } // namespace
@@ -70,7 +75,9 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
         return;
     // Unfinished commits first: what one could not finish or undo is kept.
     const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(folder) : QStringList();
-    std::optional<QStringList> names = plainListFolder(folder);
+    // Listed, looked at and acted on through one descriptor of the folder.
+    const FileDescriptor at(::open(fsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::optional<QStringList> names = listNamesOf(at.get());
     if (!names)
         return;
     // In the order of the names, whatever order the file system lists them
@@ -80,18 +87,20 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
     for (const QString& name : std::as_const(*names)) {
         if (needed.contains(name))
             continue;
-        const QString path = dir.filePath(name);
+        const fs::path entry = fsPath(name);
         if (look.stagedFiles && isStagingName(name)) {
-            // A file or a link (removed itself); a folder, FIFO or device is not ours.
-            const EntryKind entry = entryKind(path);
-            if (entry == EntryKind::File || entry == EntryKind::Link)
-                QFile::remove(path);
+            // A file or a link of the user's (removed itself); a folder, FIFO,
+            // device or another user's entry is not ours.
+            const EntryKind kind = ownEntryKind(at.get(), entry);
+            if (kind == EntryKind::File || kind == EntryKind::Link)
+                ::unlinkat(at.get(), entry.c_str(), 0);
         } else if (look.workFolders && isSwapWorkName(name)) {
+            const QString path = dir.filePath(name);
             if (entryKind(path) == EntryKind::Folder)
                 undoKilledSwap(folder, path);
         } else if (look.soundCopies && isSoundCopyName(name)) {
-            if (isSoundCopyLeftover(path))
-                Fncts::RemoveFileOrFolder(fsPath(path), false);
+            if (isSoundCopyLeftover(at.get(), entry))
+                Fncts::RemoveEntryAt(at.get(), entry, false);
         }
     }
 }

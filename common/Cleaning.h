@@ -21,8 +21,11 @@ namespace common {
 //   CardFiles    staged files, commit records;
 //   GamesFolder  work folders (whose record is staged inside them).
 // Only an entry of the very shape our writes leave is touched; anything else
-// is the user's and is left whole. Links are removed themselves, never
-// followed.
+// is the user's and is left whole. So is an entry of another owner than the
+// effective user (root's cleaning too touches only root's own): a commit
+// record, a staged file, a sound-copy folder, a work folder or its record,
+// each owner read through the descriptor the entry is read or acted on
+// through (isOwnEntry). Links are removed themselves, never followed.
 // - Unfinished FileSwap commits are finished or undone first
 //   (recoverUnfinishedCommits). A record that names a folder is not ours:
 //   a commit never records one.

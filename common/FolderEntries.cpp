@@ -1,5 +1,6 @@
 #include "FolderEntries.h"
 
+#include "FileDescriptor.h"
 #include "platform/Timings.h"
 
 #include <QDeadlineTimer>
@@ -96,6 +97,43 @@ EntryKind entryKind(const QString& path)
     default:
         return EntryKind::Other;
     }
+}
+
+namespace {
+
+// What fstat tells of the entry open as fd when the effective user owns it.
+std::optional<struct stat> ownStat(int fd)
+{
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())
+        return std::nullopt;
+    return info;
+}
+
+} // namespace
+
+bool isOwnEntry(int fd)
+{
+    return ownStat(fd).has_value();
+}
+
+EntryKind ownEntryKind(int folder, const fs::path& name)
+{
+    // O_PATH with O_NOFOLLOW opens a link itself, and opens nothing else:
+    // no FIFO or device is waited on.
+    const FileDescriptor fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    const std::optional<struct stat> info = ownStat(fd.get());
+    if (!info)
+        return EntryKind::Other;
+    if (S_ISREG(info->st_mode))
+        return EntryKind::File;
+    if (S_ISLNK(info->st_mode))
+        return EntryKind::Link;
+    if (S_ISDIR(info->st_mode))
+        return EntryKind::Folder;
+    return EntryKind::Other;
 }
 
 QString nameText(const fs::path& path)
@@ -223,7 +261,13 @@ bool isMountPoint(int parent, const fs::path& name)
 
 std::optional<QStringList> plainListFolder(const QString& folder)
 {
-    const std::optional<std::vector<fs::path>> names = plainListEntries(fsPath(folder));
+    const FileDescriptor fd(::open(fsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return listNamesOf(fd.get());
+}
+
+std::optional<QStringList> listNamesOf(int folder)
+{
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
     if (!names)
         return std::nullopt;
     QStringList texts;

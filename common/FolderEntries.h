@@ -52,6 +52,17 @@ bool isFolderEntry(const QString& path);
 enum class EntryKind { Missing, File, Link, Folder, Other };
 EntryKind entryKind(const QString& path);
 
+// Whether the file or folder open as fd belongs to the effective user, as
+// fstat on that descriptor tells (never a second look at a path). A cleaning
+// acts only on such leftovers: another user's, in a folder that both may
+// write (a sticky one), is data, whatever its name and content; root's
+// cleaning keeps to root's own.
+bool isOwnEntry(int fd);
+// What the entry name of the folder open as folder is, the entry itself (a
+// link is a link), when it belongs to the effective user (isOwnEntry, on a
+// descriptor of the entry itself); Other when another user owns it.
+EntryKind ownEntryKind(int folder, const std::filesystem::path& name);
+
 // The names a folder holds as the file system gives them, byte for byte
 // ("." and ".." left out), in no order; nothing when the folder cannot be
 // opened or read to its end.
@@ -92,6 +103,8 @@ std::optional<std::vector<std::filesystem::path>> listFolderEntries(int folder, 
 // The names of plainListEntries as texts (nameText), for a look at a folder
 // whose entries of ours have names in the file-name encoding.
 std::optional<QStringList> plainListFolder(const QString& folder);
+// The same of the folder open as the descriptor folder (left open).
+std::optional<QStringList> listNamesOf(int folder);
 
 // A name that stands for one entry of its folder: not empty, not "." or
 // "..", no "/" nor NUL. Looser than a checked component: a name read from the

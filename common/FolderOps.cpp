@@ -48,12 +48,14 @@ const QLatin1String kWorkOld("old");
 constexpr qint64 kMaxWorkRecordBytes = 4096;
 
 // The name a work folder's record holds: a regular file itself (a link is
-// never read through), of at most 4096 bytes, valid UTF-8 as it stands
-// (nothing replaced, no mark dropped) and naming one entry. Nothing otherwise.
+// never read through) of the effective user's, of at most 4096 bytes, valid
+// UTF-8 as it stands (nothing replaced, no mark dropped) and naming one
+// entry. Nothing otherwise.
 std::optional<QString> readWorkRecord(const QString& path)
 {
     QByteArray bytes;
-    if (readRegularFile(path, kMaxWorkRecordBytes, bytes, FileLinks::Refuse) != ReadStatus::Ok)
+    if (readRegularFile(path, kMaxWorkRecordBytes, bytes, FileLinks::Refuse, FileOwner::EffectiveUser)
+        != ReadStatus::Ok)
         return std::nullopt;
     if (!bytes.isValidUtf8())
         return std::nullopt;
@@ -76,20 +78,25 @@ struct SwapWork
     bool old = false;
 };
 
-// A work folder is ours when it is empty or holds only a staged file (killed
-// while it was made), or holds a valid "name" record and, besides it, only
-// "copy" (a folder itself) and "old" (any entry): the shapes our writes give
-// it. Anything else is a user's, and is left whole.
+// A work folder is ours when it is the effective user's (its owner read
+// from the descriptor it is listed through), and is empty or holds only a
+// staged file of the user's (killed while it was made), or holds a valid
+// "name" record and, besides it, only "copy" (a folder itself) and "old"
+// (any entry): the shapes our writes give it. Anything else is a user's, or
+// another user's, and is left whole.
 SwapWork readSwapWork(const QString& work)
 {
-    const std::optional<QStringList> names = plainListFolder(work);
+    const FileDescriptor folder(::open(fsPath(work).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!isOwnEntry(folder.get()))
+        return {};
+    const std::optional<QStringList> names = listNamesOf(folder.get());
     if (!names)
         return {};
     SwapWork found;
     const EntryFolder dir(work);
     if (names->isEmpty()
         || (names->size() == 1 && isStagingName(names->first())
-            && entryKind(dir.filePath(names->first())) == EntryKind::File)) {
+            && ownEntryKind(folder.get(), fsPath(names->first())) == EntryKind::File)) {
         found.state = SwapWork::State::Unrecorded;
         if (!names->isEmpty())
             found.staged = dir.filePath(names->first());

@@ -2,6 +2,7 @@
 
 #include "CardGameFormat.h"
 #include "FileDescriptor.h"
+#include "FolderEntries.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -20,9 +21,10 @@ namespace {
 
 // Opens a regular file of at most maxBytes for reading: a link is followed
 // unless refused; anything but a regular file is refused without waiting on
-// it. fd holds the open descriptor and size the file's size when Ok.
-ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links, std::optional<FileDescriptor>& fd,
-                           qint64& size)
+// it, and so is another user's file when owner asks for the user's own. fd
+// holds the open descriptor and size the file's size when Ok.
+ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links, FileOwner owner,
+                           std::optional<FileDescriptor>& fd, qint64& size)
 {
     fd.reset();
     if (path.isEmpty())
@@ -53,6 +55,8 @@ ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links
             return ReadStatus::Unreadable;
         if (!S_ISREG(opened.st_mode))
             return ReadStatus::NotRegular;
+        if (owner == FileOwner::EffectiveUser && !isOwnEntry(fd->get()))
+            return ReadStatus::NotOwn;
         if (opened.st_size > maxBytes)
             return ReadStatus::TooLarge;
         size = opened.st_size;
@@ -91,12 +95,12 @@ bool readUpTo(int fd, qint64 limit, qint64 initial, QByteArray& bytes)
 
 } // namespace
 
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links, FileOwner owner)
 {
     bytes.clear();
     std::optional<FileDescriptor> fd;
     qint64 size = 0;
-    const ReadStatus status = openRegularFile(path, maxBytes, links, fd, size);
+    const ReadStatus status = openRegularFile(path, maxBytes, links, owner, fd, size);
     if (status != ReadStatus::Ok)
         return status;
     // One byte past the cap tells a file that grew beyond it.
@@ -109,10 +113,10 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     return ReadStatus::Ok;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links)
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links, FileOwner owner)
 {
     QByteArray bytes;
-    if (readRegularFile(path, maxBytes, bytes, links) != ReadStatus::Ok)
+    if (readRegularFile(path, maxBytes, bytes, links, owner) != ReadStatus::Ok)
         return std::nullopt;
     return bytes;
 }
@@ -149,7 +153,7 @@ PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
     PictureFile result;
     std::optional<FileDescriptor> fd;
     qint64 size = 0;
-    if (openRegularFile(path, kMaxPictureFileBytes, FileLinks::Follow, fd, size) != ReadStatus::Ok)
+    if (openRegularFile(path, kMaxPictureFileBytes, FileLinks::Follow, FileOwner::Anyone, fd, size) != ReadStatus::Ok)
         return result;
     QFile file;
     if (!file.open(fd->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))

@@ -28,21 +28,27 @@ inline constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
 // HTML note).
 inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
 
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable, NotOwn };
 
 // Whether a link at the path itself is followed. A record of ours must be a
 // file itself: a link there is NotRegular, its target never opened.
 enum class FileLinks { Follow, Refuse };
 
+// Whose file is read: anyone's, or only the effective user's own (a record
+// of ours that a cleaning acts on). Another owner's is then NotOwn, told by
+// fstat on the descriptor the file is read through.
+enum class FileOwner { Anyone, EffectiveUser };
+
 // Reads a whole regular file of at most maxBytes into bytes. A link is
 // followed unless refused; anything but a regular file (a FIFO, a device, a
 // folder) is refused without waiting on it.
 ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
-                           FileLinks links = FileLinks::Follow);
+                           FileLinks links = FileLinks::Follow, FileOwner owner = FileOwner::Anyone);
 
 // The same, as a value: nothing for whatever is not Ok.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
-                                          FileLinks links = FileLinks::Follow);
+                                          FileLinks links = FileLinks::Follow,
+                                          FileOwner owner = FileOwner::Anyone);
 
 // The first headBytes of a regular file of any size (a link followed),
 // opened as readRegularFile opens it: never waiting on a FIFO or a device,

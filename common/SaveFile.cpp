@@ -336,7 +336,11 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
             continue;
         const QString path = dir.filePath(name);
         CommitPlan plan;
-        const std::optional<QByteArray> bytes = readRegularFile(path, kMaxRecordBytes, FileLinks::Refuse);
+        // Another user's record is not ours, whatever it holds: in a folder
+        // both may write, it would have this user's cleaning remove a file
+        // that user may not remove.
+        const std::optional<QByteArray> bytes =
+            readRegularFile(path, kMaxRecordBytes, FileLinks::Refuse, FileOwner::EffectiveUser);
         const RecordState state = bytes ? parseRecord(*bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
             needed << name;

@@ -48,11 +48,12 @@ const SwapOps& defaultSwapOps();
 
 // Finishes or undoes every unfinished FileSwap commit recorded in folder (one
 // that a kill or a failed undo left), the caller holding the folder's
-// exclusive lock. A record that is not one of ours is left alone: one that
-// does not read as a record commit() writes, or that names a folder (a
-// commit never records one). Returns the
-// names of folder that a record not ours, or a commit which could not be
-// finished or undone, still needs: a cleaning never removes them.
+// exclusive lock. A record that is not one of ours is left alone: one of
+// another owner than the effective user, one that does not read as a record
+// commit() writes, or one that names a folder (a commit never records one).
+// Returns the names of folder that a record not ours, or a commit which
+// could not be finished or undone, still needs: a cleaning never removes
+// them.
 QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
 
 // Replaces several files of one folder at once, all or nothing:

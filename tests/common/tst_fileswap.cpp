@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using common::FileSwap;
@@ -503,38 +504,50 @@ private slots:
 
     // A record that our commits do not write as it is, is left alone with
     // everything it names; one written in part (no end) only goes itself.
+    // The folder is a share that anyone may write (sticky), and a record of
+    // another owner there is not ours, whatever it holds: the user's file it
+    // names stays, though the user's cleaning could remove it.
     void recovery_trustsOnlyItsOwnRecords_data()
     {
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("otherOwner"); // the record given to another uid
         QTest::addColumn<bool>("acted"); // Lion-2.png removed
         QTest::addColumn<bool>("kept");  // the record stays
         const QByteArray body = "remove\tLion-2.png\t.bdx-save-k1.tmp\n";
-        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << false << true << false;
-        QTest::newRow("written in part") << "bdx-commit 1\n" + body << false << false << false;
-        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << true << false << true;
-        QTest::newRow("no header") << body + "end\n" << false << false << true;
+        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << false << false << true << false;
+        QTest::newRow("of another owner") << "bdx-commit 1\n" + body + "end\n" << false << true << false << true;
+        QTest::newRow("of another owner, written in part") << "bdx-commit 1\n" + body << false << true << false << true;
+        QTest::newRow("written in part") << "bdx-commit 1\n" + body << false << false << false << false;
+        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << true << false << false << true;
+        QTest::newRow("no header") << body + "end\n" << false << false << false << true;
         QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << false
-                                   << false << true;
+                                   << false << false << true;
         QTest::newRow("kept under a card's name")
-            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << false << false << true;
+            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << false << false << false << true;
         QTest::newRow("a name out of the folder")
             << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << false << false
-            << true;
+            << false << true;
         QByteArray large = "bdx-commit 1\n" + body;
         for (int i = 0; large.size() <= 64 * 1024; ++i)
             large += "remove\tx" + QByteArray::number(i) + ".png\t.bdx-save-p" + QByteArray::number(i) + ".tmp\n";
-        QTest::newRow("too large") << large + "end\n" << false << false << true;
+        QTest::newRow("too large") << large + "end\n" << false << false << false << true;
     }
     void recovery_trustsOnlyItsOwnRecords()
     {
         QFETCH(QByteArray, record);
         QFETCH(bool, link);
+        QFETCH(bool, otherOwner);
         QFETCH(bool, acted);
         QFETCH(bool, kept);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("only root can give a file to another owner");
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two"});
+        QVERIFY(QFile::setPermissions(QDir(folder).filePath(QStringLiteral("Lion-2.png")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         const QString name = QStringLiteral(".bdx-commit-x1.tmp");
         const QString path = QDir(folder).filePath(name);
         if (link) {
@@ -543,6 +556,9 @@ private slots:
         } else {
             QVERIFY(testsupport::writeFile(path, record));
         }
+        // nobody's uid: another user who may write in the share.
+        if (otherOwner)
+            QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         QVERIFY(common::isCommitRecordName(name) && common::isLeftoverName(name));
 
         const QStringList needed = common::recoverUnfinishedCommits(folder);

@@ -594,6 +594,79 @@ private slots:
         QCOMPARE(treeOf(folder), expected);
     }
 
+    // Every cleaning acts only on what the effective user owns. In a share
+    // of another user's that anyone may write (a sticky folder), an entry of
+    // another owner that has a leftover's name and shape is that owner's
+    // data, and is left as it is; the same entries of the user's own are
+    // cleaned. Each layer of a work folder (the folder, its record, the
+    // staged record it holds alone) is checked by a row of its own.
+    void clean_actsOnlyOnTheUsersOwnLeftovers_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("layout"); // beside the user's "notes.txt"; "link>target" is a link
+        QTest::addColumn<QStringList>("others"); // entries given to another owner, each itself
+        QTest::addColumn<QStringList>("after");  // kUnchanged: the folder as it was
+        const int saved = int(CleanScope::SavedFiles);
+        const int game = int(CleanScope::CardGame);
+        const int games = int(CleanScope::GamesFolder);
+        const QStringList staged { ".bdx-save-a1.tmp", ".bdx-save-b2.tmp>notes.txt" };
+        const QStringList sounds { ".TampSon1-abc123/", ".TampSon1-abc123/Lion-2.wav" };
+        const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/name", ".bdx-swap-1/old/", ".bdx-swap-1/old/Cartes/",
+                                 ".bdx-swap-1/old/Cartes/ancien-1.txt" };
+        const QStringList notes { "notes.txt" };
+        QTest::newRow("a staged file of another owner") << saved << staged << QStringList { ".bdx-save-a1.tmp" }
+                                                        << QStringList { ".bdx-save-a1.tmp", "notes.txt" };
+        QTest::newRow("a staged link of another owner") << saved << staged << QStringList { ".bdx-save-b2.tmp" }
+                                                        << QStringList { ".bdx-save-b2.tmp", "notes.txt" };
+        QTest::newRow("staged files of the user's own") << saved << staged << QStringList {} << notes;
+        QTest::newRow("sound copies of another owner") << game << sounds << sounds << kUnchanged;
+        QTest::newRow("sound copies of the user's own") << game << sounds << QStringList {} << notes;
+        QTest::newRow("a work folder and its record of another owner") << games << work << work << kUnchanged;
+        QTest::newRow("a work folder of another owner, its record the user's")
+            << games << work << QStringList { ".bdx-swap-1/" } << kUnchanged;
+        QTest::newRow("the user's work folder, its record another owner's")
+            << games << work << QStringList { ".bdx-swap-1/name" } << kUnchanged;
+        QTest::newRow("the user's work folder holding a staged record of another owner's")
+            << games << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp" } << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp" }
+            << kUnchanged;
+        QTest::newRow("the user's own work folder")
+            << games << work << QStringList {}
+            << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt", "notes.txt" };
+    }
+    void clean_actsOnlyOnTheUsersOwnLeftovers()
+    {
+        QFETCH(int, scope);
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, after);
+        const bool asRoot = ::geteuid() == 0;
+        if (!others.isEmpty() && !asRoot)
+            QSKIP("only root can give an entry to another owner");
+        QTemporaryDir root;
+        const QString folder = root.filePath("d");
+        QVERIFY(makeTree(folder, { "notes.txt" }));
+        for (const QString& entry : std::as_const(layout)) {
+            if (entry.contains(u'>'))
+                QVERIFY(QFile::link(entry.section(u'>', 1), QDir(folder).filePath(entry.section(u'>', 0, 0))));
+            else
+                QVERIFY(makeTree(folder, { entry }));
+        }
+        if (layout.contains(".bdx-swap-1/name"))
+            QVERIFY(testsupport::writeFile(folder + "/.bdx-swap-1/name", "Zoo"));
+        QVERIFY(setMode(folder + "/notes.txt", 0600));
+        // The share: another user's folder that anyone may write, sticky.
+        QVERIFY(setMode(folder, 01777));
+        if (asRoot)
+            QCOMPARE(::lchown(QFile::encodeName(folder).constData(), kNormalUser, kNormalUser), 0);
+        for (const QString& entry : std::as_const(others))
+            QCOMPARE(::lchown(QFile::encodeName(QDir(folder).filePath(entry)).constData(), kNormalUser, kNormalUser), 0);
+        const QStringList before = treeOf(folder);
+
+        cleanLeftovers(folder, CleanScope(scope));
+        QCOMPARE(treeOf(folder), after == kUnchanged ? before : after);
+        QCOMPARE(readAll(folder + "/notes.txt"), QStringLiteral("notes.txt"));
+    }
+
     // A write in progress holds its folder: the cleaning leaves its work
     // alone, and the write ends as if nothing had happened.
     void clean_leavesTheWorkOfARunningWrite()

@@ -16,6 +16,9 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using bdxcreator::WinMain;
 using testsupport::EditorWindowFixture;
 using testsupport::rowsOf;
@@ -88,6 +91,40 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.jeux + "/Zoo/Cartes/Chat-1.txt"), zooCard.toUtf8());
         // The current game is cleaned too, when it is read.
         QVERIFY(!QFileInfo::exists(f.jeux + "/Classic/.bdx-save-k2.tmp"));
+    }
+
+    // The window opened over a games root that anyone may write (sticky),
+    // where another user left a work folder whose record names a free name,
+    // and, in the current card game, a commit record that would remove the
+    // user's note: both cleanings leave another owner's entries as they are,
+    // and the card game is read as it stands.
+    void opening_leavesTheLeftoversOfAnotherOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give entries to another owner");
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        QVERIFY(makeTree(f.jeux, { "Jeu/notes.txt", ".bdx-swap-1/old/Cartes/Chat-1.txt" }));
+        QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", "Zoo"));
+        QVERIFY(testsupport::writeFile(f.jeux + "/Jeu/.bdx-commit-u1.tmp",
+                                       "bdx-commit 1\nremove\tnotes.txt\t.bdx-save-k1.tmp\nend\n"));
+        QCOMPARE(::chmod(QFile::encodeName(f.jeux).constData(), 01777), 0);
+        // nobody's uid: another user who may write in the share.
+        QStringList others { ".bdx-swap-1", "Jeu/.bdx-commit-u1.tmp" };
+        for (const QString& entry : treeOf(f.jeux + "/.bdx-swap-1"))
+            others << ".bdx-swap-1/" + entry;
+        for (const QString& entry : std::as_const(others))
+            QCOMPARE(::lchown(QFile::encodeName(f.jeux + u'/' + entry).constData(), 65534, 65534), 0);
+        const QStringList before = treeOf(f.jeux);
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+        QCOMPARE(treeOf(f.jeux), before);
+        QCOMPARE(testsupport::fileBytes(f.jeux + "/Jeu/notes.txt"), QByteArray("Jeu/notes.txt"));
     }
 
     // A copy over "Essai2" that failed after another card game took the name

@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace brindlex;
 
 namespace {
@@ -338,29 +340,45 @@ private slots:
     // A card game that a killed save left half-saved is cleaned before it
     // is read, wherever it lies: the two cards of the pair are dealt both old
     // or both new, and nothing of the commit is left. The read-only game is
-    // read as it is, and so is a folder that a running write holds.
+    // read as it is, and so is a folder that a running write holds, and one
+    // whose leftovers another user owns (a copy that kept its owner, as
+    // root's "cp -a" makes): a cleaning acts only on the user's own.
     void halfSavedGame_isDealtAllOldOrAllNew_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("outside"); // a file:/// reference
-        QTest::addColumn<bool>("held");    // a running save holds "Cartes"
+        QTest::addColumn<bool>("outside");    // a file:/// reference
+        QTest::addColumn<bool>("held");       // a running save holds "Cartes"
+        QTest::addColumn<bool>("otherOwner"); // the card game given to another uid
         QTest::addColumn<bool>("cleaned");
-        QTest::newRow("in the games root") << "Jeu" << false << false << true;
-        QTest::newRow("outside the games root") << "Jeu" << true << false << true;
-        QTest::newRow("the read-only game") << QString(common::kNomJeuDefautEditeur) << false << false << false;
-        QTest::newRow("held by a running save") << "Jeu" << false << true << false;
+        QTest::newRow("in the games root") << "Jeu" << false << false << false << true;
+        QTest::newRow("outside the games root") << "Jeu" << true << false << false << true;
+        QTest::newRow("the read-only game") << QString(common::kNomJeuDefautEditeur) << false << false << false
+                                            << false;
+        QTest::newRow("held by a running save") << "Jeu" << false << true << false << false;
+        QTest::newRow("another user's copy") << "Jeu" << false << false << true << false;
     }
     void halfSavedGame_isDealtAllOldOrAllNew()
     {
         QFETCH(QString, name);
         QFETCH(bool, outside);
         QFETCH(bool, held);
+        QFETCH(bool, otherOwner);
         QFETCH(bool, cleaned);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("only root can give a card game to another owner");
         QTemporaryDir dir;
         const QString folder = makeHalfSavedGame(dir.path(), name);
         const QString cartes = folder + QStringLiteral("/Cartes");
         QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt")), QByteArray("Deux"));
         QVERIFY(namesIn(cartes).first().startsWith(u'.'));
+        if (otherOwner) {
+            // nobody's uid, on every entry of the card game.
+            QCOMPARE(::lchown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            QCOMPARE(::lchown(QFile::encodeName(cartes).constData(), 65534, 65534), 0);
+            for (const QString& entry : namesIn(cartes))
+                QCOMPARE(::lchown(QFile::encodeName(cartes + u'/' + entry).constData(), 65534, 65534), 0);
+        }
+        const QStringList before = namesIn(cartes);
         std::optional<common::FolderLock> save;
         if (held)
             save.emplace(cartes, common::FolderLock::Kind::Shared);
@@ -380,6 +398,8 @@ private slots:
         // Both "Deux" when the half-saved pair is dealt.
         QCOMPARE(faces[0] != faces[1], cleaned);
         QCOMPARE(namesIn(cartes).first().startsWith(u'.'), !cleaned);
+        if (!cleaned)
+            QCOMPARE(namesIn(cartes), before);
         if (cleaned) {
             const QByteArray one = testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt"));
             const QByteArray two = testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt"));
