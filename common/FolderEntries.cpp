@@ -354,6 +354,11 @@ QString freeStagingPath(const QString& folder)
     return freeRandomPath(folder, kStagingPrefix, kStagingSuffix);
 }
 
+QString newStagingName()
+{
+    return kStagingPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) + kStagingSuffix;
+}
+
 QString freeCommitRecordPath(const QString& folder)
 {
     return freeRandomPath(folder, kRecordPrefix, kRecordSuffix);
@@ -361,6 +366,17 @@ QString freeCommitRecordPath(const QString& folder)
 
 FolderLock::FolderLock(const QString& folder, Kind kind)
     : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    take(kind);
+}
+
+FolderLock::FolderLock(int folder, Kind kind)
+    : m_fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    take(kind);
+}
+
+void FolderLock::take(Kind kind)
 {
     if (m_fd < 0)
         return;

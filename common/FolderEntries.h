@@ -150,9 +150,12 @@ bool isSoundCopyName(const QString& name);
 
 // A staging name in folder that holds nothing yet.
 QString freeStagingPath(const QString& folder);
+// A staging name (isStagingName) of a random number, for a folder just made
+// (the caller's exclusive create tells a name taken).
+QString newStagingName();
 // A commit record's name in folder that holds nothing yet.
 QString freeCommitRecordPath(const QString& folder);
-// The hidden tag of the work folders (".bdx-swap-N", freeHiddenPath).
+// The hidden tag of the work folders (".bdx-swap-N").
 inline constexpr QLatin1String kSwapWorkTag("bdx-swap");
 
 // A lock on a folder, held from construction to destruction (flock on the
@@ -169,6 +172,10 @@ class FolderLock
 public:
     enum class Kind { Shared, ExclusiveIfFree };
     FolderLock(const QString& folder, Kind kind);
+    // The same on the folder open as the descriptor folder (an O_PATH one
+    // will do): the very folder the caller works in, whatever its path
+    // names meanwhile.
+    FolderLock(int folder, Kind kind);
     ~FolderLock();
     FolderLock(FolderLock&& other) noexcept;
     FolderLock(const FolderLock&) = delete;
@@ -177,6 +184,8 @@ public:
     bool held() const { return m_fd >= 0; }
 
 private:
+    void take(Kind kind);
+
     int m_fd = -1;
 };
 

@@ -3,14 +3,12 @@
 #include "CardGameFormat.h"
 #include "Cleaning.h"
 #include "FileDescriptor.h"
-#include "SaveFile.h"
 
 #include "Fncts/Flags.h"
 #include "Fncts/RemovalCheck.h"
 #include "Fncts/Remove.h"
 #include "ReadFile.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -123,21 +121,11 @@ SwapWork readSwapWork(const QString& work)
     return found;
 }
 
-// Puts a regular file's content, or a folder's names, on disk. A link is a
-// name of its folder, and is never followed.
-bool syncEntry(const fs::path& path)
+// Whether the entry name of the open folder folder is there (a link itself).
+bool existsAt(int folder, const fs::path& name)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error || !(fs::is_regular_file(status) || fs::is_directory(status)))
-        return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A file system that cannot sync (EINVAL) keeps no more to sync.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The real mode step of a copy, on the copy's own descriptor.
@@ -194,44 +182,37 @@ void openUpAt(int parent, const fs::path& name, const fs::path& path,
     }
 }
 
-// Removes a work folder of ours: its copy and moved-aside entry first (links
-// removed, never followed), the record last, so that a removal cut short
-// leaves a work folder the next cleaning still knows for ours. Each is
-// reached through the work folder's descriptor. False when anything of it
-// is left.
-bool removeWork(const QString& work, const FolderSwapOps& ops)
+// Removes the work folder work of ours, of the folder open as parent: its
+// copy and moved-aside entry first (links removed, never followed), the
+// record last, so that a removal cut short leaves a work folder the next
+// cleaning still knows for ours. Each is reached through the work folder's
+// descriptor, opened through parent. False when anything of it is left.
+bool removeWork(int parent, const fs::path& work, const FolderSwapOps& ops)
 {
-    const fs::path path = withName(fsPath(work));
-    const FileDescriptor parent(openFolderPath(path.parent_path()));
-    if (parent.get() < 0)
-        return false;
-    const FileDescriptor folder(openFolderAt(parent.get(), path.filename(), true));
+    const FileDescriptor folder(openFolderAt(parent, work, true));
     if (folder.get() < 0)
         return false;
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const fs::path name = fsPath(entry);
-        struct stat info {};
-        if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!existsAt(folder.get(), name))
             continue;
-        openUpAt(folder.get(), name, path / name, {});
+        openUpAt(folder.get(), name, work / name, {});
         if (Fncts::RemoveEntryAt(folder.get(), name, false, ops.deleteEntry, ops.mountPoint))
             return false;
     }
     const fs::path record = fsPath(kWorkName);
-    struct stat info {};
-    if (::fstatat(folder.get(), record.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-        && !ops.deleteEntry(folder.get(), record))
+    if (existsAt(folder.get(), record) && !ops.deleteEntry(folder.get(), record))
         return false;
-    return ops.deleteEntry(parent.get(), path.filename());
+    return ops.deleteEntry(parent, work);
 }
 
 // The real operation for each member that ops leaves empty.
 FolderSwapOps completed(FolderSwapOps ops)
 {
     if (!ops.sync)
-        ops.sync = syncEntry;
+        ops.sync = syncEntryAt;
     if (!ops.rename)
-        ops.rename = renameEntry;
+        ops.rename = renameEntryAt;
     if (!ops.deleteEntry)
         ops.deleteEntry = Fncts::plainDeleteEntry;
     if (!ops.mountPoint)
@@ -300,10 +281,17 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
         break;
     }
     const FolderSwapOps steps = completed(ops);
-    const QString old = QDir(work).filePath(kWorkOld);
-    const EntryFolder dir(folder);
-    const QString target = dir.filePath(found.name);
-    const bool taken = entryExists(target);
+    // The folder and its work folder opened once: every step goes through them.
+    const FileDescriptor holder(openFolderPath(fsPath(folder)));
+    const fs::path workName = withName(fsPath(work)).filename();
+    if (holder.get() < 0)
+        return;
+    const FileDescriptor workFolder(openFolderAt(holder.get(), workName, true));
+    if (workFolder.get() < 0)
+        return;
+    const fs::path old = fsPath(kWorkOld);
+    const fs::path target = fsPath(found.name);
+    const bool taken = existsAt(holder.get(), target);
     if (taken && found.copy && found.old) {
         // A swap that failed after another entry took the name: "old" comes
         // back beside it under a free name, and is on disk there before
@@ -312,13 +300,13 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
         // removed; it never holds "old" without "copy" while the name is
         // taken, which would read as a finished swap and remove "old".
         const QString free = freeNameBeside(folder, work, found.name);
-        if (free.isEmpty() || !steps.rename(old, dir.filePath(free)) || !steps.sync(fsPath(work))
-            || !steps.sync(fsPath(folder)))
+        if (free.isEmpty() || !steps.rename(workFolder.get(), old, holder.get(), fsPath(free))
+            || !steps.sync(workFolder.get(), ".") || !steps.sync(holder.get(), "."))
             return;
-    } else if (found.old && !taken && !steps.rename(old, target)) {
+    } else if (found.old && !taken && !steps.rename(workFolder.get(), old, holder.get(), target)) {
         return;
     }
-    removeWork(work, steps);
+    removeWork(holder.get(), workName, steps);
 }
 
 void openUpFolders(const fs::path& folder, const std::function<void(const fs::path&)>& looked)
@@ -330,7 +318,7 @@ void openUpFolders(const fs::path& folder, const std::function<void(const fs::pa
         openUpAt(parent.get(), path.filename(), path, looked);
 }
 
-void openUpFoldersAt(int parent, const fs::path& name)
+void openUpFolders(int parent, const fs::path& name)
 {
     openUpAt(parent, name, name, {});
 }
@@ -583,22 +571,31 @@ bool copyTree(int from, const fs::path& fromPath, int to, const CopyWork& work)
 
 namespace {
 
-// copyFolderContent, into the folder to made here (made: false) or there
-// already (made: true).
-bool copyFolderInto(const QString& from, const QString& to, bool made, const CopyFile& copyFile,
+// copyFolderContent into the folder that openTarget opens: one it makes with
+// the mode it is given (the rule's mode for a copy of from), or one already
+// there; -1 when it cannot.
+bool copyFolderInto(const QString& from, const std::function<int(mode_t mode)>& openTarget, const CopyFile& copyFile,
                     const ListFolder& listFolder, const FolderSwapOps& ops)
 {
     const fs::path source = fsPath(from);
-    const fs::path target = fsPath(to);
     const FileDescriptor sourceFolder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     if (sourceFolder.get() < 0 || ::fstat(sourceFolder.get(), &info) != 0)
         return false;
     const CopyWork work { copyFile, listFolder, completed(ops), currentUmask() };
-    if (!made && ::mkdir(target.c_str(), copyMode(info.st_mode, work.umask, true)) != 0)
-        return false;
-    const FileDescriptor folder(openCopyFolder(target));
+    const FileDescriptor folder(openTarget(copyMode(info.st_mode, work.umask, true)));
     return folder.get() >= 0 && fillFolder(sourceFolder.get(), source, info, folder.get(), work);
+}
+
+// copyFolderContent into a new folder name of the folder open as into, made
+// here with the rule's mode at once.
+bool copyIntoNew(const QString& from, int into, const fs::path& name, const CopyFile& copyFile,
+                 const ListFolder& listFolder, const FolderSwapOps& ops)
+{
+    const auto made = [into, &name](mode_t mode) {
+        return ::mkdirat(into, name.c_str(), mode) == 0 ? openFolderAt(into, name, false) : -1;
+    };
+    return copyFolderInto(from, made, copyFile, listFolder, ops);
 }
 
 } // namespace
@@ -606,7 +603,7 @@ bool copyFolderInto(const QString& from, const QString& to, bool made, const Cop
 bool copyFolderContent(const QString& from, const QString& to, const CopyFile& copyFile, const ListFolder& listFolder,
                        const FolderSwapOps& ops)
 {
-    return copyFolderInto(from, to, true, copyFile, listFolder, ops);
+    return copyFolderInto(from, [&to](mode_t) { return openCopyFolder(fsPath(to)); }, copyFile, listFolder, ops);
 }
 
 bool sameOrNested(const QString& a, const QString& b)
@@ -627,72 +624,121 @@ QString canonicalFolder(const QString& path)
 
 bool renameEntry(const QString& from, const QString& to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    return renameEntryAt(AT_FDCWD, fsPath(from), AT_FDCWD, fsPath(to));
+}
+
+bool renameEntryAt(int fromFolder, const fs::path& from, int toFolder, const fs::path& to)
+{
+    if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the no-replace flag: test the target just before.
-    if (entryExists(to))
+    if (existsAt(toFolder, to) || errno != ENOENT)
         return false;
-    std::error_code error;
-    fs::rename(fsPath(from), fsPath(to), error);
-    return !error;
+    return ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
+}
+
+bool syncEntryAt(int folder, const fs::path& name)
+{
+    // Without waiting: a FIFO put there is refused, never waited on.
+    const FileDescriptor entry(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (entry.get() < 0 || ::fstat(entry.get(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+        return false;
+    // A file system that cannot sync (EINVAL) keeps no more to sync.
+    return ::fsync(entry.get()) == 0 || errno == EINVAL;
 }
 
 namespace {
 
-// Puts a finished copy on disk before it takes its name: each regular file,
-// each folder once what it holds is, the folder itself last (a link is a name
-// of its folder). False at the first failure.
-bool syncTree(const fs::path& folder, const FolderSwapOps& ops)
+// Puts a finished copy, the folder open as folder, on disk before it takes
+// its name: each regular file, each folder once what it holds is, the
+// folder itself last (a link is a name of its folder). Each sub-folder is
+// opened through the one that holds it, so that no path grows with the
+// depth. False at the first failure.
+bool syncTree(int folder, const FolderSwapOps& ops)
 {
-    const std::optional<std::vector<fs::path>> names = plainListEntries(folder);
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
     if (!names)
         return false;
     for (const fs::path& name : *names) {
-        const fs::path path = folder / name;
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(path, error);
-        if (error)
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        if (fs::is_directory(status) ? !syncTree(path, ops) : fs::is_regular_file(status) && !ops.sync(path))
+        if (S_ISDIR(info.st_mode)) {
+            const FileDescriptor inner(openFolderAt(folder, name, true));
+            if (inner.get() < 0 || !syncTree(inner.get(), ops))
+                return false;
+        } else if (S_ISREG(info.st_mode) && !ops.sync(folder, name)) {
             return false;
+        }
     }
-    return ops.sync(folder);
+    return ops.sync(folder, ".");
 }
 
-// Makes a fresh work folder in parent and records name in it before anything
-// else, so that every work folder of ours names what it is for; empty on
-// failure (nothing is then left). The record is written whole under a staged
-// name inside, synced, then renamed: a kill at any point leaves a work
-// folder that is empty, holds only the staged record, or holds the whole
-// record, each of which the cleaning knows for ours. The record's folder is
-// synced through folderOps.
-QString makeWorkFolder(const QString& parent, const QString& name, const FolderSwapOps& folderOps)
+// Writes bytes whole into the new file name of the folder open as folder,
+// synced to disk; false on any failure (a partial file may be left).
+bool writeNewAt(int folder, const fs::path& name, const QByteArray& bytes)
 {
-    QString work;
-    // A name another writer takes meanwhile fails mkdir: take the next one.
-    for (int attempt = 0; attempt < 100 && work.isEmpty(); ++attempt) {
-        const QString path = freeHiddenPath(parent, kSwapWorkTag);
-        if (QDir().mkdir(path))
-            work = path;
-        else if (!entryExists(path))
-            return {};
+    FileDescriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(file.get(), bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += put;
     }
-    if (work.isEmpty())
-        return {};
-    const SwapOps& ops = defaultSwapOps();
-    const QString staged = freeStagingPath(work);
-    if (!ops.writeNew(staged, QFile::encodeName(name)) || !renameEntry(staged, QDir(work).filePath(kWorkName))
-        || !folderOps.sync(fsPath(work))) {
-        if (entryKind(staged) == EntryKind::File)
-            QFile::remove(staged);
-        removeWork(work, folderOps);
-        return {};
+    return ::fdatasync(file.get()) == 0 && file.close();
+}
+
+// The most work folders tried in one folder before a copy gives up.
+constexpr int kMaxWorkFolders = 100000;
+
+// A work folder made in the folder that a copy works in: its name there and
+// its own descriptor.
+struct WorkFolder
+{
+    fs::path name;
+    FileDescriptor folder;
+};
+
+// Makes a fresh work folder in the folder open as holder and records name
+// in it before anything else, so that every work folder of ours names what
+// it is for; nothing on failure (nothing is then left). The record is
+// written whole under a staged name inside, synced, then renamed: a kill at
+// any point leaves a work folder that is empty, holds only the staged
+// record, or holds the whole record, each of which the cleaning knows for
+// ours. The record's folder is synced through folderOps.
+std::optional<WorkFolder> makeWorkFolder(int holder, const QString& name, const FolderSwapOps& folderOps)
+{
+    fs::path work;
+    // A name another writer takes meanwhile fails mkdirat: take the next one.
+    for (int n = 1; work.empty(); ++n) {
+        const fs::path candidate = fsPath(QStringLiteral(".%1-%2").arg(kSwapWorkTag).arg(n));
+        if (::mkdirat(holder, candidate.c_str(), 0777) == 0)
+            work = candidate;
+        else if (errno != EEXIST || n >= kMaxWorkFolders)
+            return std::nullopt;
     }
-    return work;
+    FileDescriptor folder(openFolderAt(holder, work, true));
+    if (folder.get() < 0) {
+        ::unlinkat(holder, work.c_str(), AT_REMOVEDIR);
+        return std::nullopt;
+    }
+    const fs::path staged = fsPath(newStagingName());
+    if (!writeNewAt(folder.get(), staged, QFile::encodeName(name))
+        || !renameEntryAt(folder.get(), staged, folder.get(), fsPath(kWorkName)) || !folderOps.sync(folder.get(), ".")) {
+        struct stat info {};
+        if (::fstatat(folder.get(), staged.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(folder.get(), staged.c_str(), 0);
+        removeWork(holder, work, folderOps);
+        return std::nullopt;
+    }
+    return WorkFolder { work, std::move(folder) };
 }
 
 } // namespace
@@ -703,62 +749,69 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 {
     const FolderSwapOps ops = completed(givenOps);
     cleanLeftovers(parent, CleanScope::GamesFolder);
-    const FolderLock lock(parent, FolderLock::Kind::Shared);
-    const QString destination = EntryFolder(parent).filePath(name);
+    // The one look up of parent's path: what follows goes through holder.
+    const FileDescriptor holder(openFolderPath(fsPath(parent)));
+    if (holder.get() < 0)
+        return SwapResult::CopyFailed;
+    const FolderLock lock(holder.get(), FolderLock::Kind::Shared);
+    const fs::path entry = fsPath(name);
     // An old entry that this user could not wholly remove is kept whole, and
     // nothing is made or copied in vain: a games folder that keeps what is
     // made in it (append-only) keeps no work folder either.
-    if (replace && entryExists(destination) && !Fncts::canRemoveWhole(fsPath(destination), ops.mountPoint))
+    if (replace && existsAt(holder.get(), entry) && !Fncts::canRemoveWhole(holder.get(), entry, ops.mountPoint))
         return SwapResult::CannotMoveAside;
-    const QString work = makeWorkFolder(parent, name, ops);
-    if (work.isEmpty())
+    const std::optional<WorkFolder> work = makeWorkFolder(holder.get(), name, ops);
+    if (!work)
         return SwapResult::CopyFailed;
-    const QDir dir(work);
-    const QString copy = dir.filePath(kWorkCopy);
-    const QString old = dir.filePath(kWorkOld);
+    const int workFolder = work->folder.get();
+    const fs::path copy = fsPath(kWorkCopy);
+    const fs::path old = fsPath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&work, &ops] { removeWork(work, ops); };
+    const auto dropWork = [&] { return removeWork(holder.get(), work->name, ops); };
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
-    if (!copyFolderInto(source, copy, false, copyFile, listFolder, ops) || !syncTree(fsPath(copy), ops)) {
+    const auto copied = [&] {
+        if (!copyIntoNew(source, workFolder, copy, copyFile, listFolder, ops))
+            return false;
+        const FileDescriptor made(openFolderAt(workFolder, copy, true));
+        return made.get() >= 0 && syncTree(made.get(), ops);
+    };
+    if (!copied()) {
         dropWork();
         return SwapResult::CopyFailed;
     }
     bool replacing = false;
-    if (replace && entryExists(destination)) {
+    if (replace && existsAt(holder.get(), entry)) {
         // A folder its owner may not write to cannot be moved to another
         // folder: it gets that right first, and its mode back when it stays,
-        // both through parent (never given to a link put there meanwhile).
-        const FileDescriptor parentFolder(openFolderPath(fsPath(parent)));
-        const fs::path entry = fsPath(destination).filename();
-        const std::optional<mode_t> locked
-            = parentFolder.get() >= 0 ? addFolderBits(parentFolder.get(), entry, S_IWUSR) : std::nullopt;
-        if (!ops.rename(destination, old)) {
+        // both through holder (never given to a link put there meanwhile).
+        const std::optional<mode_t> locked = addFolderBits(holder.get(), entry, S_IWUSR);
+        if (!ops.rename(holder.get(), entry, workFolder, old)) {
             if (locked)
-                ::fchmodat(parentFolder.get(), entry.c_str(), *locked, AT_SYMLINK_NOFOLLOW);
+                ::fchmodat(holder.get(), entry.c_str(), *locked, AT_SYMLINK_NOFOLLOW);
             dropWork();
             return SwapResult::CannotMoveAside;
         }
         replacing = true;
     }
-    if (!ops.rename(copy, destination)) {
+    if (!ops.rename(workFolder, copy, holder.get(), entry)) {
         // When the old entry cannot be put back, the work folder is kept
         // whole, the copy with it, so that it never reads as a finished
         // swap: the next cleaning puts the old entry back under its name,
         // or, when another entry took the name meanwhile, beside it under a
         // free name made from it (numberedGameName), and removes the copy.
-        if (!replacing || ops.rename(old, destination))
+        if (!replacing || ops.rename(workFolder, old, holder.get(), entry))
             dropWork();
         return SwapResult::SwapFailed;
     }
     // The new name on disk before the old entry goes. When it cannot be put
     // there, the work folder (the name taken, "old" kept) is left for the
     // next cleaning of parent, which removes it.
-    if (!ops.sync(fsPath(parent)))
+    if (!ops.sync(holder.get(), "."))
         return SwapResult::Done;
     // When only the record or the work folder itself is left, the old entry
     // is gone and the replacement done: the next cleaning removes the rest.
-    if (removeWork(work, ops) || !replacing || !entryExists(old))
+    if (dropWork() || !replacing || !existsAt(workFolder, old))
         return SwapResult::Done;
     // What is left of an old entry that could not be wholly removed goes
     // back under its name and the copy goes, each step on disk before the
@@ -768,8 +821,8 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     // under the name ("name" and "copy" left: the cleaning removes them),
     // then the work folder removed. A step that fails leaves the rest to the
     // next cleaning.
-    if (ops.rename(destination, copy) && ops.sync(fsPath(work)) && ops.sync(fsPath(parent))
-        && ops.rename(old, destination) && ops.sync(fsPath(parent)) && ops.sync(fsPath(work)))
+    if (ops.rename(holder.get(), entry, workFolder, copy) && ops.sync(workFolder, ".") && ops.sync(holder.get(), ".")
+        && ops.rename(workFolder, old, holder.get(), entry) && ops.sync(holder.get(), ".") && ops.sync(workFolder, "."))
         dropWork();
     return SwapResult::OldKept;
 }
@@ -780,42 +833,51 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
     , m_name(name)
 {
     cleanLeftovers(parent, CleanScope::GamesFolder);
-    m_lock = std::make_unique<FolderLock>(parent, FolderLock::Kind::Shared);
-    m_work = makeWorkFolder(parent, name, m_ops);
-    if (!m_work.isEmpty() && !QDir().mkdir(QDir(m_work).filePath(kWorkCopy))) {
-        removeWork(m_work, m_ops);
-        m_work.clear();
+    m_folder = FileDescriptor(openFolderPath(fsPath(parent)));
+    if (m_folder.get() < 0)
+        return;
+    m_lock = std::make_unique<FolderLock>(m_folder.get(), FolderLock::Kind::Shared);
+    std::optional<WorkFolder> work = makeWorkFolder(m_folder.get(), name, m_ops);
+    if (!work)
+        return;
+    if (::mkdirat(work->folder.get(), fsPath(kWorkCopy).c_str(), 0777) != 0) {
+        removeWork(m_folder.get(), work->name, m_ops);
+        return;
     }
+    m_workName = work->name;
+    m_workFolder = std::move(work->folder);
+    m_work = EntryFolder(parent).filePath(nameText(m_workName));
 }
 
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        removeWork(m_work, m_ops);
+        removeWork(m_folder.get(), m_workName, m_ops);
 }
 
 QString FolderBuild::path() const
 {
-    return m_work.isEmpty() ? QString() : QDir(m_work).filePath(kWorkCopy);
+    return m_work.isEmpty() ? QString() : EntryFolder(m_work).filePath(kWorkCopy);
 }
 
 FolderBuild::Placed FolderBuild::place()
 {
     if (m_work.isEmpty())
         return Placed::Failed;
-    const QString destination = EntryFolder(m_parent).filePath(m_name);
-    if (entryExists(destination))
+    const fs::path entry = fsPath(m_name);
+    const fs::path copy = fsPath(kWorkCopy);
+    if (existsAt(m_folder.get(), entry))
         return Placed::NameTaken;
     // The built folder's names on disk before it takes its name; its files
     // and their folders were synced by their writer.
-    if (!m_ops.sync(fsPath(path())))
+    if (!m_ops.sync(m_workFolder.get(), copy))
         return Placed::Failed;
-    if (!m_ops.rename(path(), destination))
-        return entryExists(destination) ? Placed::NameTaken : Placed::Failed;
+    if (!m_ops.rename(m_workFolder.get(), copy, m_folder.get(), entry))
+        return existsAt(m_folder.get(), entry) ? Placed::NameTaken : Placed::Failed;
     // Placed: a power cut that loses the new name leaves the work folder with
     // the name free, which the next cleaning removes.
-    m_ops.sync(fsPath(m_parent));
-    removeWork(m_work, m_ops);
+    m_ops.sync(m_folder.get(), ".");
+    removeWork(m_folder.get(), m_workName, m_ops);
     m_work.clear();
     return Placed::Done;
 }

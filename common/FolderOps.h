@@ -7,6 +7,7 @@
 // these left. Paths are absolute; nothing here shows a message. Every
 // routine may run on a worker thread except runOffMainThread.
 
+#include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "Fncts/Remove.h"
 
@@ -50,14 +51,19 @@ bool plainCopyFileTold(int from, int to, const std::filesystem::path& name, cons
 
 // The steps by which a copy gives its entries their modes and modification
 // times, and by which copyThenSwap and FolderBuild put their work on disk and
-// move it in. Tests replace some of them to see their order or make one
-// fail; a member left empty is the real one.
+// move it in. Each reaches its entries through the descriptor of the folder
+// that holds them, an entry named by one name (tests tell the folder by
+// testsupport::entryPath). Tests replace some of them to see their order or
+// make one fail; a member left empty is the real one.
 struct FolderSwapOps
 {
-    // Puts a regular file's content, or a folder's names, on disk.
-    std::function<bool(const std::filesystem::path& path)> sync;
-    // renameEntry.
-    std::function<bool(const QString& from, const QString& to)> rename;
+    // syncEntryAt: puts a regular file's content, or a folder's names, on
+    // disk; name "." is the folder itself.
+    std::function<bool(int folder, const std::filesystem::path& name)> sync;
+    // renameEntryAt.
+    std::function<bool(int fromFolder, const std::filesystem::path& from, int toFolder,
+                       const std::filesystem::path& to)>
+        rename;
     // Deletes one entry of the work folder when it is removed
     // (Fncts::plainDeleteEntry).
     Fncts::DeleteEntry deleteEntry;
@@ -107,9 +113,9 @@ bool copyFolderContent(const QString& from, const QString& to, const CopyFile& c
 // a right and its change (tests swap the folder there).
 void openUpFolders(const std::filesystem::path& folder,
                    const std::function<void(const std::filesystem::path& folder)>& looked = {});
-// The same for the entry name of the folder open as parent (a descriptor
-// the *at calls take), for a caller that holds that folder open.
-void openUpFoldersAt(int parent, const std::filesystem::path& name);
+// The same for the entry name of the folder open as parent (an O_PATH
+// descriptor will do).
+void openUpFolders(int parent, const std::filesystem::path& name);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.
@@ -123,6 +129,15 @@ QString canonicalFolder(const QString& path);
 // existing entry (the system call would silently replace an empty folder).
 // A link is renamed itself. False when to exists or the rename fails.
 bool renameEntry(const QString& from, const QString& to);
+// The same for the entry from of the folder open as fromFolder, renamed to
+// the name to of the folder open as toFolder (AT_FDCWD for a path).
+bool renameEntryAt(int fromFolder, const std::filesystem::path& from, int toFolder, const std::filesystem::path& to);
+
+// Puts the regular file or folder name of the folder open as folder ("."
+// for folder itself) on disk: its content, or its names. A link is never
+// followed, and anything else is refused (false), opened without waiting. A
+// file system that cannot sync keeps no more to sync: true.
+bool syncEntryAt(int folder, const std::filesystem::path& name);
 
 // What copyThenSwap reports.
 enum class SwapResult {
@@ -139,29 +154,32 @@ enum class SwapResult {
                       // when it cannot be, kept aside with the copy for the next cleaning
 };
 
-// Makes parent/name a complete copy of the folder source. The work happens in
-// a hidden work folder of parent (".bdx-swap-N"): the name is recorded in
-// "name" first, the copy is built there as "copy" and put on disk (every
-// file and folder synced); once it is complete an old entry of that name
-// moved aside to "old" (with replace; without, it fails the swap), the copy
-// renamed to the name, parent synced, and the work folder removed. A failure
-// anywhere leaves the old entry (if any) as it was, or, when it cannot be put
-// back, the work folder whole for the next cleaning; a failed sync before the
-// rename is a CopyFailed. When parent cannot be synced after the rename, the
-// result is Done and the work folder (its record, and "old" when an entry
-// was replaced) stays for the next cleaning of parent, which removes it. The
-// leftovers of parent are cleaned first (a GamesFolder), and parent is locked
-// (shared) while the work lasts. The caller has checked that source and
-// parent do not overlap and that name is a checked path component. A
-// replacement whose old entry this user could not wholly remove
-// (Fncts::canRemoveWhole) copies nothing and gives CannotMoveAside; one
-// whose old entry cannot then be wholly removed all the same is undone and
-// gives OldKept; one whose old entry is gone, only its record or work folder
-// left, is Done. The copy takes its modes and modification times as
-// copyFolderContent gives them. An old entry whose owner may not write to it
-// is given that right before it is moved aside (its mode back when the move
-// fails, never through a link put in its place), and its folders their
-// owner's full rights before it is removed.
+// Makes parent/name a complete copy of the folder source. parent is opened once
+// (links on its path followed there, as a path is), and everything after, from
+// the check of the old entry to the removal of the work, goes through that
+// descriptor and name: a folder above parent renamed, or parent swapped for a
+// link, meanwhile takes nothing of the work elsewhere. The work happens in a
+// hidden work folder of parent (".bdx-swap-N"): the name is recorded in "name"
+// first, the copy is built there as "copy" and put on disk (every file and
+// folder synced); once it is complete an old entry of that name moved aside to
+// "old" (with replace; without, it fails the swap), the copy renamed to the
+// name, parent synced, and the work folder removed. A failure anywhere leaves
+// the old entry (if any) as it was, or, when it cannot be put back, the work
+// folder whole for the next cleaning; a failed sync before the rename is a
+// CopyFailed. When parent cannot be synced after the rename, the result is Done
+// and the work folder (its record, and "old" when an entry was replaced) stays
+// for the next cleaning of parent, which removes it. The leftovers of parent
+// are cleaned first (a GamesFolder), and parent is locked (shared) while the
+// work lasts. The caller has checked that source and parent do not overlap and
+// that name is a checked path component. A replacement whose old entry this
+// user could not wholly remove (Fncts::canRemoveWhole) copies nothing and gives
+// CannotMoveAside; one whose old entry cannot then be wholly removed all the
+// same is undone and gives OldKept; one whose old entry is gone, only its
+// record or work folder left, is Done. The copy takes its modes and
+// modification times as copyFolderContent gives them. An old entry whose owner
+// may not write to it is given that right before it is moved aside (its mode
+// back when the move fails, never through a link put in its place), and its
+// folders their owner's full rights before it is removed.
 SwapResult copyThenSwap(const QString& source, const QString& parent, const QString& name,
                         const CopyFile& copyFile, bool replace = true,
                         const ListFolder& listFolder = listFolderEntries, const FolderSwapOps& ops = {});
@@ -169,14 +187,16 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 // A new folder parent/name built in full under a hidden work folder of parent
 // (".bdx-swap-N", its "name" record written first, the folder built as its
 // "copy") and moved in under its name only when complete, never over an
-// existing entry: a kill leaves no entry of that name, and the next cleaning
-// of parent removes the work. parent is cleaned first, and locked (shared)
-// while the build lasts. The work is removed unless placed. What is written
-// into the build is put on disk by its writer (FileSwap syncs its files and
-// their folder); place() syncs the built folder before it moves it in (a
-// failed sync there is Placed::Failed), and parent after (a failed sync
-// there still gives Placed::Done: the folder has its name, and nothing was
-// replaced).
+// existing entry. parent is opened once, and the work folder made, the build
+// moved in and the work removed through that descriptor, as copyThenSwap does;
+// what is written into the build reaches it by its path(). A kill leaves no
+// entry of that name, and the next cleaning of parent removes the work. parent
+// is cleaned first, and locked (shared) while the build lasts. The work is
+// removed unless placed. What is written into the build is put on disk by its
+// writer (FileSwap syncs its files and their folder); place() syncs the built
+// folder before it moves it in (a failed sync there is Placed::Failed), and
+// parent after (a failed sync there still gives Placed::Done: the folder has
+// its name, and nothing was replaced).
 class FolderBuild
 {
 public:
@@ -196,10 +216,13 @@ public:
 
 private:
     FolderSwapOps m_ops;
+    FileDescriptor m_folder { -1 }; // parent, opened once
     std::unique_ptr<FolderLock> m_lock;
     QString m_parent;
     QString m_name;
-    QString m_work;
+    QString m_work; // the work folder's path; empty when not valid
+    std::filesystem::path m_workName; // its name in parent
+    FileDescriptor m_workFolder { -1 };
 };
 
 // Undoes what a killed copy-then-swap or folder build left in work, a work

@@ -163,12 +163,18 @@ bool canRemoveWhole(const fs::path& item, const common::MountProbe& mountPoint)
         return false;
     const fs::path parent = item.has_parent_path() ? item.parent_path() : fs::path(".");
     const FileDescriptor parentFd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (parentFd.get() < 0)
+    return parentFd.get() >= 0 && canRemoveWhole(parentFd.get(), item.filename(), mountPoint);
+}
+
+bool canRemoveWhole(int folder, const fs::path& name, const common::MountProbe& mountPoint)
+{
+    if (name.empty() || name == "." || name == "..")
         return false;
-    const std::optional<struct statx> dir = look(parentFd.get(), "", AT_EMPTY_PATH);
-    if (!dir || locked(*dir, parentFd.get(), "") || ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    const std::optional<struct statx> dir = look(folder, "", AT_EMPTY_PATH);
+    // The folder's own rights, looked at through its descriptor.
+    if (!dir || locked(*dir, folder, "") || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    return Walk(mountPoint).entry(parentFd.get(), *dir, item.filename().c_str());
+    return Walk(mountPoint).entry(folder, *dir, name.c_str());
 }
 
 } // namespace Fncts

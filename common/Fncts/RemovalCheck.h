@@ -28,5 +28,9 @@ namespace Fncts {
 // A folder that cannot be listed gives false. Root (euid 0) owns all. What
 // changes after the check, or an I/O error, is for the removal to report.
 bool canRemoveWhole(const std::filesystem::path& item, const common::MountProbe& mountPoint = common::isMountPoint);
+// The same for the entry name of the folder open as folder (an O_PATH
+// descriptor will do), which holds it.
+bool canRemoveWhole(int folder, const std::filesystem::path& name,
+                    const common::MountProbe& mountPoint = common::isMountPoint);
 
 } // namespace Fncts

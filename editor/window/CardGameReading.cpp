@@ -19,6 +19,8 @@
 #include <utility>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace bdxcreator {
 
 namespace {
@@ -332,7 +334,12 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
 {
     CardGameListing listing;
     const QString game = gameFolderPath(gamesRoot, gameName);
-    if (game.isEmpty() || !isFolderItself(QFileInfo(game)))
+    if (game.isEmpty())
+        return listing;
+    struct stat found {};
+    if (::lstat(common::fsPath(game).c_str(), &found) == 0)
+        listing.identity = EntryIdentity { found.st_dev, found.st_ino };
+    if (!isFolderItself(QFileInfo(game)))
         return listing;
     listing.gameFolder = true;
     // What a killed save left goes before anything is listed: an unfinished

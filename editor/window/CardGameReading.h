@@ -15,7 +15,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace bdxcreator {
 
@@ -30,9 +33,21 @@ struct ListedItem
     std::filesystem::path entry; // the name as the listing gave it, byte for byte
 };
 
+// Which entry of its folder a reading found: its device and inode, the
+// entry itself (a link is not followed).
+struct EntryIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const EntryIdentity&) const = default;
+};
+
 // What the reading needs of the disk.
 struct CardGameListing
 {
+    // The game's entry in the games root as it was found, whatever it is;
+    // nothing when there was none.
+    std::optional<EntryIdentity> identity;
     // The game folder exists, is a folder and is not a link.
     bool gameFolder = false;
     // The entries of the game folder that bear the name of a fixed item (the

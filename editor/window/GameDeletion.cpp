@@ -4,12 +4,16 @@
 #include "app/EditorTexts.h"
 
 #include "CardGameFormat.h"
+#include "FileDescriptor.h"
 #include "FolderOps.h"
 #include "Fncts/DialogBox.h"
 #include "Fncts/Paths.h"
 #include "Fncts/RemovalCheck.h"
 #include "MessageTexts.h"
 #include "SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace bdxcreator {
 
@@ -36,7 +40,7 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
 
 QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
                         const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry,
-                        const common::MountProbe& mountPoint)
+                        const common::MountProbe& mountPoint, const std::optional<EntryIdentity>& read)
 {
     Fncts::BeepNbT(1);
     const qint16 answer = Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
@@ -45,32 +49,37 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
     if (answer != 2)
         return nomJeuCour;
     const QFileInfo games = dossJeux.isEmpty() ? QFileInfo() : QFileInfo(dossJeux);
-    if (!Fncts::PasNil_Existe_Alias(games, true) || nomJeuCour.isEmpty()) {
+    // A name that would leave the games folder names no game of it.
+    if (!Fncts::PasNil_Existe_Alias(games, true) || nomJeuCour.isEmpty()
+        || common::checkedChildPath(games.filePath(), nomJeuCour).isEmpty()) {
         reportFailure(parent);
         return nomJeuCour;
     }
-    // A name that would leave the games folder names no game of it.
-    const QString folder = common::checkedChildPath(games.filePath(), nomJeuCour);
-    if (folder.isEmpty() || !common::entryExists(folder)) {
+    // The games folder's one look up: the game is reached through it alone.
+    const common::FileDescriptor folder(common::openFolderPath(common::fsPath(games.absoluteFilePath())));
+    const std::filesystem::path name = common::fsPath(nomJeuCour);
+    struct stat found {};
+    if (folder.get() < 0 || ::fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0
+        || (read && !(EntryIdentity { found.st_dev, found.st_ino } == *read))) {
         reportFailure(parent);
         return nomJeuCour;
     }
     // Nothing goes unless all of it can go.
     const common::MountProbe probe = mountPoint ? mountPoint : common::MountProbe(common::isMountPoint);
-    if (!Fncts::canRemoveWhole(common::fsPath(folder), probe)) {
+    if (!Fncts::canRemoveWhole(folder.get(), name, probe)) {
         reportFailure(parent);
         return nomJeuCour;
     }
     // A card game whose folders its owner may not write to (copied from a
     // read-only disk) could not be emptied.
-    common::openUpFolders(common::fsPath(folder));
+    common::openUpFolders(folder.get(), name);
     bool removedSome = false;
-    const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](int parentFolder, const std::filesystem::path& name) {
-        const bool removed = deleteEntry ? deleteEntry(parentFolder, name) : Fncts::plainDeleteEntry(parentFolder, name);
+    const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](int parentFolder, const std::filesystem::path& entry) {
+        const bool removed = deleteEntry ? deleteEntry(parentFolder, entry) : Fncts::plainDeleteEntry(parentFolder, entry);
         removedSome = removedSome || removed;
         return removed;
     };
-    if (!Fncts::RemoveFileOrFolder(common::fsPath(folder), false, removal, probe))
+    if (!Fncts::RemoveEntryAt(folder.get(), name, false, removal, probe))
         return memPopJInd <= 0 ? QString() : rowAboveText;
     reportFailure(parent);
     // The card game stays current; what is left of it is read again.

@@ -2,9 +2,13 @@
 
 // Deleting the current card game's folder after a question.
 
+#include "window/CardGameReading.h"
+
 #include "Fncts/Remove.h"
 
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -17,15 +21,20 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
 // Asks whether to delete the card game nomJeuCour of the games folder
 // dossJeux and, on Supprimer Jeu de cartes…, removes its folder (a link is
 // removed itself), its folders first given their owner's full rights.
-// Returns the new current game: once removed, the game of the row above
-// (rowAboveText), or empty for the first row (memPopJInd 0). Unchanged when
-// the user declined, and, after Txt_ErrOpeSurDossJeu, when the folder was not
-// there or nothing of it could be removed; a removal that took part of it
+// dossJeux is opened once, once the user has answered (links on its path
+// followed there): the check, the opening-up and the removal all go through
+// that descriptor and the game's name. With read (the game's entry as the
+// window read it), the entry found must be that one. Returns the new current
+// game: once removed, the game of the row above (rowAboveText), or empty for
+// the first row (memPopJInd 0). Unchanged when the user declined, and, after
+// Txt_ErrOpeSurDossJeu, when the folder was not there, was another than the
+// one read, or nothing of it could be removed; a removal that took part of it
 // gives the name with the reload marker (a backslash before it), so that the
 // window reads what is left. A card game holding a mount point (mountPoint;
 // empty: common::isMountPoint) is not touched.
 QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
                         const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry = {},
-                        const common::MountProbe& mountPoint = {});
+                        const common::MountProbe& mountPoint = {},
+                        const std::optional<EntryIdentity>& read = std::nullopt);
 
 } // namespace bdxcreator

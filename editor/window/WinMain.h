@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/CardGameReading.h"
 #include "window/Controls.h"
 
 #include "SaveFile.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -355,6 +357,10 @@ private:
     QList<QString> PopC1ext;
     QList<QString> PopC2ext;
     QList<bool> PopOrdo;
+    // The card game that FairePopCartes last read, and its entry as found
+    // then: "Supprimer" removes only that one.
+    QString m_nomJeuLu;
+    std::optional<EntryIdentity> m_jeuLu;
     qint16 Canv1X = 0;
     qint16 Canv1Y = 0;
     qint16 MemX = 0;

@@ -79,6 +79,8 @@ void WinMain::FairePopJeux(bool rootUsable)
 
 void WinMain::FairePopCartes(bool rootUsable, bool alerts, const QString& rowToSelect)
 {
+    m_nomJeuLu.clear();
+    m_jeuLu.reset();
     if (m_hooks.FairePopCartes) {
         m_hooks.FairePopCartes(rootUsable, alerts, rowToSelect);
         return;
@@ -101,6 +103,8 @@ void WinMain::FairePopCartes(bool rootUsable, bool alerts, const QString& rowToS
     request.alerts = alerts;
     request.rowToSelect = rowToSelect;
     request.liveEvents = app()->initProg;
+    m_nomJeuLu = game;
+    m_jeuLu = listing.identity;
     const CardGameReading reading = readCardGame(listing, request, readingAlert(this));
 
     PopC1ext = reading.PopC1ext;

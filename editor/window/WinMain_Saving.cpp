@@ -68,8 +68,10 @@ void WinMain::PopupJeux_Change()
 void WinMain::SupprimJeuCcour()
 {
     const QString dossJeux = Fncts::IsNone(app()->DossJeux) ? QString() : app()->DossJeux.filePath();
+    // The card game read is the one meant: a folder found in its place is not removed.
+    const std::optional<EntryIdentity> read = m_nomJeuLu == NomJeuCour ? m_jeuLu : std::nullopt;
     NomJeuCour = bdxcreator::SupprimJeuCcour(dossJeux, NomJeuCour, MemPopJInd, m_PopupJeux->List(MemPopJInd - 1),
-                                             this, m_hooks.deleteEntry, m_hooks.mountPoint);
+                                             this, m_hooks.deleteEntry, m_hooks.mountPoint, read);
 }
 
 void WinMain::ActSauvF()

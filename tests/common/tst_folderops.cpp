@@ -249,11 +249,11 @@ private slots:
         // What is synced in the copy before it takes the name, by its bytes.
         const std::string copyPrefix = fsPath(games).native() + "/.bdx-swap-1/copy/";
         QList<QByteArray> synced;
-        ops.sync = [&](const std::filesystem::path& path) {
+        ops.sync = testsupport::syncByPath([&](const std::filesystem::path& path) {
             if (path.native().starts_with(copyPrefix))
                 synced << QByteArray::fromStdString(path.native().substr(copyPrefix.size()));
             return true;
-        };
+        });
 
         QCOMPARE(int(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops)),
                  result);
@@ -797,9 +797,9 @@ private slots:
         const QString games = root.filePath("games");
         const QString zoo = root.filePath("games/Zoo");
         FolderSwapOps neverIntoZoo;
-        neverIntoZoo.rename = [&zoo](const QString& from, const QString& to) {
+        neverIntoZoo.rename = testsupport::renameByPaths([&zoo](const QString& from, const QString& to) {
             return to != zoo && renameEntry(from, to);
-        };
+        });
         QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, neverIntoZoo),
                  SwapResult::SwapFailed);
         const QStringList work { ".bdx-swap-1/", ".bdx-swap-1/copy/", ".bdx-swap-1/copy/Cartes/",
@@ -882,15 +882,15 @@ private slots:
             return !(undoing && ++undoStep == failAt);
         };
         FolderSwapOps ops;
-        ops.rename = [&](const QString& from, const QString& to) {
+        ops.rename = testsupport::renameByPaths([&](const QString& from, const QString& to) {
             return step("rename " + QFileInfo(from).fileName() + u' ' + QFileInfo(to).fileName()) && renameEntry(from, to);
-        };
-        ops.sync = [&](const std::filesystem::path& path) {
+        });
+        ops.sync = testsupport::syncByPath([&](const std::filesystem::path& path) {
             const QString folder = QDir::cleanPath(nameText(path));
             if (folder != games && folder != work)
                 return syncEntryForTest(path);
             return step("sync " + QFileInfo(folder).fileName()) && syncEntryForTest(path);
-        };
+        });
         ops.deleteEntry = [&refused](int folder, const std::filesystem::path& name) {
             return !refused.contains(nameText(name)) && Fncts::plainDeleteEntry(folder, name);
         };
@@ -925,7 +925,7 @@ private slots:
         const QString copy = games + "/.bdx-swap-1/copy";
         bool removed = false;
         FolderSwapOps ops;
-        ops.sync = [&](const std::filesystem::path& path) {
+        ops.sync = testsupport::syncByPath([&](const std::filesystem::path& path) {
             const QString synced = QDir::cleanPath(nameText(path));
             if (!removed && synced.startsWith(copy + u'/')) {
                 // At the first sync in the copy, every other entry at its top goes.
@@ -937,7 +937,7 @@ private slots:
                 }
             }
             return syncEntryForTest(path);
-        };
+        });
         QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CopyFailed);
         QVERIFY(removed);
@@ -1000,10 +1000,10 @@ private slots:
             return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_IWUSR);
         };
         FolderSwapOps ops;
-        ops.rename = [&](const QString& from, const QString& to) {
+        ops.rename = testsupport::renameByPaths([&](const QString& from, const QString& to) {
             const bool moved = QFileInfo(from).path() != QFileInfo(to).path();
             return !(moved && QFileInfo(from).isDir() && !writable(from)) && renameEntry(from, to);
-        };
+        });
         ops.deleteEntry = [](int folder, const std::filesystem::path& name) {
             struct stat info {};
             return ::fstat(folder, &info) == 0 && (info.st_mode & S_IWUSR) && Fncts::plainDeleteEntry(folder, name);
@@ -1429,14 +1429,14 @@ private slots:
         int modeAtMove = -1;
         bool swappedThere = false;
         FolderSwapOps ops;
-        ops.rename = [&](const QString& from, const QString& to) {
+        ops.rename = testsupport::renameByPaths([&](const QString& from, const QString& to) {
             if (from != zoo)
                 return renameEntry(from, to);
             modeAtMove = modeOf(zoo);
             if (swapForLink)
                 swappedThere = renameEntry(zoo, zoo + "-ailleurs") && QFile::link(target, zoo);
             return false;
-        };
+        });
 
         QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                  SwapResult::CannotMoveAside);
@@ -1618,11 +1618,12 @@ private slots:
             QVERIFY(testsupport::KeptSwap::layOut(other.filePath("games"), leaves));
             const QStringList left = treeOf(other.filePath("games"));
             FolderSwapOps ops;
-            ops.rename = [&](const QString& from, const QString& to) { return kill != u"rename" && renameEntry(from, to); };
-            ops.sync = [&](const std::filesystem::path& path) {
+            ops.rename = testsupport::renameByPaths(
+                [&](const QString& from, const QString& to) { return kill != u"rename" && renameEntry(from, to); });
+            ops.sync = testsupport::syncByPath([&](const std::filesystem::path& path) {
                 const bool work = path.filename() == ".bdx-swap-1";
                 return !(kill == u"sync work" && work) && !(kill == u"sync games" && !work);
-            };
+            });
             undoKilledSwap(games, games + "/.bdx-swap-1", ops);
             QCOMPARE(treeOf(games), left);
         }
@@ -1679,7 +1680,7 @@ private slots:
         QStringList steps;
         bool oldKeptAtParentSync = false;
         FolderSwapOps ops;
-        ops.sync = [&](const std::filesystem::path& entry) {
+        ops.sync = testsupport::syncByPath([&](const std::filesystem::path& entry) {
             const QString path = nameText(entry);
             steps << "sync\t" + QDir::cleanPath(path);
             if (QDir::cleanPath(path) == QDir::cleanPath(parent)) {
@@ -1687,11 +1688,11 @@ private slots:
                 oldKeptAtParentSync = work.size() == 1 && entryExists(QDir(parent).filePath(work.first() + "/old"));
             }
             return true;
-        };
-        ops.rename = [&](const QString& from, const QString& to) {
+        });
+        ops.rename = testsupport::renameByPaths([&](const QString& from, const QString& to) {
             steps << "rename\t" + QDir::cleanPath(from) + u'\t' + QDir::cleanPath(to);
             return renameEntry(from, to);
-        };
+        });
         const auto written = [&](const QString& path) { steps << "write\t" + QDir::cleanPath(path); };
         if (writer == u"copy") {
             const CopyFile copy = [&](int from, int to, const std::filesystem::path& name, const FinishCopy& finish) {
@@ -1768,11 +1769,12 @@ private slots:
             int count = 0;
             bool renamed = false;
             FolderSwapOps ops;
-            ops.sync = [&](const std::filesystem::path& path) { return ++count != failing && syncEntryForTest(path); };
-            ops.rename = [&](const QString& from, const QString& to) {
+            ops.sync = testsupport::syncByPath(
+                [&](const std::filesystem::path& path) { return ++count != failing && syncEntryForTest(path); });
+            ops.rename = testsupport::renameByPaths([&](const QString& from, const QString& to) {
                 renamed = renamed || QFileInfo(to).fileName() == u"Zoo";
                 return renameEntry(from, to);
-            };
+            });
             if (writer == u"copy") {
                 QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                          SwapResult::CopyFailed);
@@ -1810,9 +1812,9 @@ private slots:
             QVERIFY(makeTree(root.path(), { "games/Zoo/Cartes/ancien-1.txt" }));
         const QString parent = root.filePath("games");
         FolderSwapOps ops;
-        ops.sync = [&](const std::filesystem::path& path) {
+        ops.sync = testsupport::syncByPath([&](const std::filesystem::path& path) {
             return QDir::cleanPath(nameText(path)) != QDir::cleanPath(parent);
-        };
+        });
         if (writer == u"copy") {
             QCOMPARE(copyThenSwap(root.filePath("src"), parent, "Zoo", plainCopyFile, true, listFolderEntries, ops),
                      SwapResult::Done);

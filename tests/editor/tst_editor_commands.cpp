@@ -783,6 +783,68 @@ private slots:
         QCOMPARE(testsupport::rowsOf(w.PopupCartes()), pairs);
     }
 
+    // "Supprimer Jeu de cartes…" removes the card game it read and nothing
+    // else, whatever is swapped above it: the games folder swapped for a
+    // link to a folder outside that holds a card game of that name. Swapped
+    // once the card game is found (at the check's first look for a mount
+    // point), the card game read goes, from the games folder now beside the
+    // link. Swapped while the question shows, before the games folder is
+    // opened, the folder found is not the one read: nothing is removed, and
+    // the failure is told. Either way the outside folder keeps every file,
+    // mode and time.
+    void deletion_neverReachesOutsideThroughAGamesFolderSwapped_data()
+    {
+        QTest::addColumn<bool>("whileAsking");
+        QTest::newRow("swapped between the check and the removal") << false;
+        QTest::newRow("swapped while the question shows") << true;
+    }
+    void deletion_neverReachesOutsideThroughAGamesFolderSwapped()
+    {
+        QFETCH(bool, whileAsking);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        const QString outside = f.dir.filePath(QStringLiteral("Dehors"));
+        testsupport::writeSmallCardGame(outside, QStringLiteral("Mer"));
+        QVERIFY(testsupport::writeFile(outside + QStringLiteral("/Mer/NotesCartes#12/koala.txt"), "précieux"));
+        QVERIFY(::chmod(QFile::encodeName(outside + QStringLiteral("/Mer/NotesCartes#12/koala.txt")).constData(), 0400) == 0);
+        QVERIFY(testsupport::writeFile(outside + QStringLiteral("/notes.txt"), "à moi"));
+        const QList<QByteArray> kept = testsupport::RemovalHazard::stateOf(outside);
+        const QList<QByteArray> read = testsupport::exactTreeOf(f.jeux + QStringLiteral("/Mer"));
+        testsupport::FolderSwappedForLink swap(f.jeux, outside);
+        if (!whileAsking)
+            f.mountPoint = swap.swappingAtTheCheck();
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+        if (whileAsking)
+            dialogs.duringNextBox = [&swap] { swap.swap(); };
+
+        QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+        QVERIFY(swap.swapped());
+        QCOMPARE(testsupport::RemovalHazard::stateOf(outside), kept);
+        if (whileAsking) {
+            QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+            QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+            QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+            QCOMPARE(testsupport::exactTreeOf(swap.movedTo() + QStringLiteral("/Mer")), read);
+        } else {
+            QVERIFY(!common::entryExists(swap.movedTo() + QStringLiteral("/Mer")));
+            QVERIFY(common::entryExists(swap.movedTo() + QStringLiteral("/Animaux")));
+            for (const auto& box : dialogs.boxes)
+                QVERIFY(box.request.message != Loc::Txt_ErrOpeSurDossJeu());
+        }
+    }
+
     // As a normal user, a card game of theirs that holds a folder they may
     // not even read (0000, theirs) can go: the check looks inside it, and
     // "Supprimer Jeu de cartes…" removes it all.

@@ -233,9 +233,9 @@ private slots:
             ops.deleteEntry = testsupport::deletionRefusing(":Lion-1.txt");
         } else if (failing == u"rename") {
             // Neither the copy nor the old one moved aside takes the name.
-            ops.rename = [](const QString& from, const QString& to) {
+            ops.rename = testsupport::renameByPaths([](const QString& from, const QString& to) {
                 return QFileInfo(to).fileName() != kZoo && common::renameEntry(from, to);
-            };
+            });
         }
         // The ":Zoo" asked about, with the user's note, and the one copied.
         const QString old = exporting ? z.path(QStringLiteral("Exports2/:Zoo")) : z.games(kZoo);

@@ -9,6 +9,7 @@
 #include "app/WinNomDossJeu_Rules.h"
 
 #include "FolderFixtures.h"
+#include "Fncts/Remove.h"
 #include "GameFolderTestHost.h"
 #include "MessageTexts.h"
 #include "PlatformDoubles.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -866,6 +868,79 @@ private slots:
     void import_replacingACardGameThatCannotGoKeepsItWhole() { replacingACardGameThatCannotGo(u"import"); }
     void export_replacingACardGameThatCannotGoKeepsItWhole_data() { testsupport::RemovalHazard::addRows(); }
     void export_replacingACardGameThatCannotGoKeepsItWhole() { replacingACardGameThatCannotGo(u"export"); }
+
+    // "Remplacer" on an export or an import never reaches outside the
+    // folder it found, whatever is swapped above it: that folder (the
+    // export's target, or the games folder) swapped for a link to a folder
+    // outside holding a card game of that name, once the replacement has
+    // found the old card game (at its check's first look for a mount
+    // point). The outside folder keeps every file, mode and time; the copy
+    // replaces the old card game in the folder found, now beside the link,
+    // and nothing is left there.
+    void exportImport_replacingNeverReachesOutsideThroughAFolderSwapped_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
+    }
+    void exportImport_replacingNeverReachesOutsideThroughAFolderSwapped()
+    {
+        QFETCH(bool, exporting);
+        const QString name = exporting ? QStringLiteral("Zoo") : QStringLiteral("Chats");
+        Fixture f({ "Neuf/Chats/Cartes/Neuf-1.txt", "Ailleurs/Zoo/Cartes/Vieux-1.txt",
+                    "Supp/DurazEdezi/Chats/Cartes/Vieux-1.txt", "Dehors/" + name + "/Cartes/zz-precious.txt",
+                    "Dehors/" + name + "/Copyright.txt", "Dehors/notes.txt" });
+        QVERIFY(f.ok);
+        const QString target = exporting ? f.path("Ailleurs") : f.games();
+        const QString source = exporting ? f.games("Zoo") : f.path("Neuf/Chats");
+        const QString outside = f.path("Dehors");
+        QVERIFY(::chmod(QFile::encodeName(outside + "/" + name + "/Copyright.txt").constData(), 0400) == 0);
+        const QList<QByteArray> kept = testsupport::RemovalHazard::stateOf(outside);
+        const QList<QByteArray> copied = testsupport::exactTreeOf(source);
+        testsupport::FolderSwappedForLink swap(target, outside);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        host.ops.mountPoint = swap.swappingAtTheCheck();
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = { 1 };
+        dialogs.files = { exporting ? target : source };
+
+        exporting ? ExpDossJeu(host) : ImpDossJeu(host);
+        QVERIFY(swap.swapped());
+        QCOMPARE(testsupport::RemovalHazard::stateOf(outside), kept);
+        QCOMPARE(testsupport::exactTreeOf(swap.movedTo() + u'/' + name), copied);
+        QCOMPARE(testsupport::hiddenNamesIn(swap.movedTo()), QStringList {});
+        QCOMPARE(messages(dialogs), QStringList { common::fillMarks(L::Txt_JeuExistRempl(), { name }) });
+    }
+
+    // A card game whose deepest file lies deeper than a path can name (more
+    // than 4096 bytes below the folder that holds it) is imported whole: its
+    // copy, the sync of the copy and the swap all go through folder
+    // descriptors.
+    void import_copiesAGameDeeperThanAPathCanName()
+    {
+        Fixture f({ "Ailleurs/Profond/Cartes/Neuf-1.txt", "Ailleurs/Profond/Cartes/Neuf-2.txt" });
+        QVERIFY(f.ok);
+        // Removed through descriptors: QTemporaryDir's removal goes by path.
+        const auto tidy = qScopeGuard([&f] { Fncts::RemoveFileOrFolder(common::fsPath(f.dir.path()), false); });
+        const std::filesystem::path deepest = testsupport::makeDeepTree(f.path("Ailleurs/Profond/Notes"), 21);
+        QVERIFY(!deepest.empty());
+        QVERIFY(deepest.native().size() > 4096);
+        const QList<QByteArray> source = testsupport::exactTreeOf(f.path("Ailleurs/Profond"));
+        QVERIFY(source.size() > 21);
+        Host host;
+        host.dossJeux = f.root();
+        host.nomJeuCour = "Zoo";
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.files = { f.path("Ailleurs/Profond") };
+
+        ImpDossJeu(host);
+        QCOMPARE(messages(dialogs), QStringList {});
+        QCOMPARE(testsupport::exactTreeOf(f.games("Profond")), source);
+        QCOMPARE(host.nomJeuCour, QStringLiteral("Profond"));
+        QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
+    }
 
     // On a disk that keeps no mode or time (a FAT stick), the export is
     // made all the same: a file's or a folder's mode or a time refused, its

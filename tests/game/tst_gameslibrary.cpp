@@ -7,6 +7,7 @@
 #include "app/PrefsStartup.h"
 
 #include "Fncts/Dialogs.h"
+#include "FolderFixtures.h"
 #include "GameRef.h"
 #include "LibraryTestHost.h"
 #include "MessageTexts.h"
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace brindlex;
 using testsupport::LibraryTestHost;
@@ -713,6 +716,47 @@ private slots:
         QCOMPARE(testsupport::RemovalHazard::stateOf(f.games("Chats")), before);
         QCOMPARE(testsupport::hiddenNamesIn(f.games()), QStringList {});
         QCOMPARE(f.host->pathJeuCourant, common::outsideReference(source));
+    }
+
+    // "Remplacer" on "Importer le jeu courant" never reaches outside the
+    // games folder it found, whatever is swapped above it: the games folder
+    // swapped for a link to a folder outside holding a card game of that
+    // name, once the replacement has found the old card game (at its
+    // check's first look for a mount point). The outside folder keeps every
+    // file, mode and time; the copy replaces the old card game in the games
+    // folder found, now beside the link, and nothing is left there.
+    void import_replacingNeverReachesOutsideThroughAGamesFolderSwapped()
+    {
+        Fixture f;
+        QVERIFY(f.build({ "Neuf/Chats/Cartes/Chat-1.txt", "Neuf/Chats/Cartes/Chat-2.txt",
+                          "DurazEdezi/Chats/Cartes/Vieux-1.txt", "Dehors/Chats/Cartes/zz-precious.txt",
+                          "Dehors/Chats/Copyright.txt", "Dehors/notes.txt" }));
+        const QString outside = f.root.filePath("Dehors");
+        QVERIFY(::chmod(QFile::encodeName(outside + "/Chats/Copyright.txt").constData(), 0400) == 0);
+        const QList<QByteArray> kept = testsupport::RemovalHazard::stateOf(outside);
+        const QString source = f.root.filePath("Neuf/Chats");
+        const QList<QByteArray> copied = testsupport::exactTreeOf(source);
+        f.host->pathJeuCourant = common::outsideReference(source);
+        f.host->dossJeuCourant = QFileInfo(source);
+        testsupport::FolderSwappedForLink swap(QDir::cleanPath(f.games()), outside);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        dialogs.answers = { 1 };
+        common::FolderSwapOps ops;
+        ops.mountPoint = swap.swappingAtTheCheck();
+
+        ImporterJeuCourant(*f.host, common::plainCopyFile, ops);
+        QVERIFY(swap.swapped());
+        QCOMPARE(testsupport::RemovalHazard::stateOf(outside), kept);
+        QCOMPARE(testsupport::exactTreeOf(swap.movedTo() + "/Chats"), copied);
+        QCOMPARE(testsupport::hiddenNamesIn(swap.movedTo()), QStringList {});
+        // Then the game goes on with what the games folder's path names now.
+        QCOMPARE(dialogs.boxes.at(0).request.message, common::fillMarks(Localisation::Txt_JeuExistRempl(), { "Chats" }));
+        for (const auto& box : dialogs.boxes) {
+            QVERIFY(box.request.message != common::msgReplacementFailed());
+            QVERIFY(box.request.message != Localisation::Txt_ErrImportJeu());
+        }
+        QCOMPARE(f.host->pathJeuCourant, QStringLiteral("\\DurazEdezi\\Chats"));
     }
 
     // An import killed right after it moved a card game aside left it in

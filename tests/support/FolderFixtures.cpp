@@ -1,5 +1,6 @@
 #include "FolderFixtures.h"
 
+#include "FolderEntries.h"
 #include "Fncts/Remove.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -128,34 +130,103 @@ bool addLatin1Names(const QString& folder)
     return writeNamedFile(base, kLatin1Name, "Latin-1") && writeNamedFile(base / kLatin1Folder, kLatin1Name, "Latin-1 inside");
 }
 
+namespace {
+
+// The bytes of the entry name of the open folder folder, opened without
+// waiting and never through a link; empty when it cannot be read.
+QByteArray contentAt(int folder, const std::filesystem::path& name)
+{
+    QByteArray content;
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return content;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, qsizetype(n));
+    ::close(fd);
+    return content;
+}
+
+// The text of the link name of the open folder folder.
+QByteArray linkTextAt(int folder, const std::filesystem::path& name)
+{
+    std::string target(4096, '\0');
+    const ssize_t got = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    return got < 0 ? QByteArray() : QByteArray(target.data(), qsizetype(got));
+}
+
+// exactTreeOf's entries of the open folder folder, named under prefix, each
+// sub-folder opened through the one that holds it, so that no path grows
+// with the depth; false when an entry could not be looked at.
+bool addExactEntries(int folder, const std::filesystem::path& prefix, QList<QByteArray>& entries)
+{
+    const std::optional<std::vector<std::filesystem::path>> names = common::listEntriesOf(folder);
+    if (!names)
+        return false;
+    bool whole = true;
+    for (const std::filesystem::path& name : *names) {
+        const std::filesystem::path relative = prefix.empty() ? name : prefix / name;
+        QByteArray entry = QByteArray::fromStdString(relative.native());
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            whole = false;
+        } else if (S_ISLNK(info.st_mode)) {
+            entries << entry + " -> " + linkTextAt(folder, name);
+        } else if (S_ISDIR(info.st_mode)) {
+            entries << entry + '/';
+            const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            whole = inner >= 0 && addExactEntries(inner, relative, entries) && whole;
+            if (inner >= 0)
+                ::close(inner);
+        } else {
+            entries << entry + ": " + contentAt(folder, name);
+        }
+    }
+    return whole;
+}
+
+} // namespace
+
+std::filesystem::path makeDeepTree(const QString& folder, int depth)
+{
+    std::error_code error;
+    std::filesystem::create_directories(common::fsPath(folder), error);
+    int current = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::filesystem::path relative;
+    bool made = current >= 0;
+    for (int level = 1; made && level <= depth; ++level) {
+        const std::string name = std::string(200, 'd') + std::to_string(level);
+        relative /= name;
+        const int inner = ::mkdirat(current, name.c_str(), 0755) == 0
+            ? ::openat(current, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+            : -1;
+        ::close(current);
+        current = inner;
+        made = current >= 0;
+    }
+    if (made) {
+        const int file = ::openat(current, "profond.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        made = file >= 0 && ::write(file, "au fond", 7) == 7;
+        if (file >= 0)
+            made = ::close(file) == 0 && made;
+        relative /= "profond.txt";
+    }
+    if (current >= 0)
+        ::close(current);
+    if (!QTest::qVerify(made, "makeDeepTree", qPrintable(QStringLiteral("cannot make the deep tree in ") + folder),
+                        __FILE__, __LINE__))
+        return {};
+    return relative;
+}
+
 QList<QByteArray> exactTreeOf(const QString& folder)
 {
-    namespace fs = std::filesystem;
     QList<QByteArray> entries;
-    std::error_code error;
-    const fs::path base(QFile::encodeName(folder).toStdString());
-    for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
-        QByteArray entry = QByteArray::fromStdString(it->path().lexically_relative(base).native());
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status)) {
-            entry += " -> " + QByteArray::fromStdString(fs::read_symlink(it->path()).native());
-        } else if (fs::is_directory(status)) {
-            entry += '/';
-        } else {
-            std::FILE* handle = std::fopen(it->path().c_str(), "rb");
-            QByteArray content;
-            if (handle) {
-                char buffer[4096];
-                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, handle)) > 0;)
-                    content.append(buffer, qsizetype(n));
-                std::fclose(handle);
-            }
-            entry += ": " + content;
-        }
-        entries << entry;
-    }
-    if (error)
+    const int top = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0 || !addExactEntries(top, {}, entries))
         entries << "<unreadable>";
+    if (top >= 0)
+        ::close(top);
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -171,7 +242,24 @@ std::filesystem::path entryPath(int folder, const std::filesystem::path& name)
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
-    return error ? name : self / name;
+    if (error)
+        return name;
+    return name == "." ? self : self / name;
+}
+
+std::function<bool(int, const std::filesystem::path&, int, const std::filesystem::path&)>
+renameByPaths(const std::function<bool(const QString& from, const QString& to)>& rename)
+{
+    return [rename](int fromFolder, const std::filesystem::path& from, int toFolder, const std::filesystem::path& to) {
+        return rename(QFile::decodeName(QByteArray::fromStdString(entryPath(fromFolder, from).native())),
+                      QFile::decodeName(QByteArray::fromStdString(entryPath(toFolder, to).native())));
+    };
+}
+
+std::function<bool(int, const std::filesystem::path&)>
+syncByPath(const std::function<bool(const std::filesystem::path& path)>& sync)
+{
+    return [sync](int folder, const std::filesystem::path& name) { return sync(entryPath(folder, name)); };
 }
 
 namespace {

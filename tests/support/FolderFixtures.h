@@ -56,16 +56,32 @@ bool addLatin1Names(const QString& folder);
 // folder as the file system names it, a folder's ending in "/", a link's
 // followed by " -> " and its text, a file's by ": " and its content. Two
 // folders are the same when these are equal; treeOf cannot tell names that
-// are not UTF-8 apart.
+// are not UTF-8 apart. Walked through folder descriptors, so that a tree
+// deeper than a path can name is read whole.
 QList<QByteArray> exactTreeOf(const QString& folder);
+
+// Makes in folder (made first) a chain of depth sub-folders, each named by
+// 200 letters and its depth, the last holding "profond.txt": each made and
+// opened through the one above it, as no path may reach that deep. The
+// relative path of that file; empty (the running test failed) on failure.
+std::filesystem::path makeDeepTree(const QString& folder, int depth);
 
 // A deletion of one entry (as Fncts::DeleteEntry) that the file system
 // refuses for every entry named name, and does for the others.
 std::function<bool(int folder, const std::filesystem::path& name)> deletionRefusing(const std::filesystem::path& name);
 
 // The path of the entry name of the folder open as folder, as the kernel
-// names that folder now (to tell a deletion's folder in a test).
+// names that folder now (to tell a deletion's folder in a test); "." names
+// the folder itself.
 std::filesystem::path entryPath(int folder, const std::filesystem::path& name);
+
+// The rename and sync steps of a folder copy's swap (common::FolderSwapOps)
+// for a test that tells their entries by path: each calls its step with the
+// entryPath of every entry it is given.
+std::function<bool(int, const std::filesystem::path&, int, const std::filesystem::path&)>
+renameByPaths(const std::function<bool(const QString& from, const QString& to)>& rename);
+std::function<bool(int, const std::filesystem::path&)>
+syncByPath(const std::function<bool(const std::filesystem::path& path)>& sync);
 
 // Gives every file and folder of the tree folder, folder itself included
 // (links left out), its own modification time in the past, to the

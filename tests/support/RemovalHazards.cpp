@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -250,6 +251,25 @@ QList<QByteArray> RemovalHazard::stateOf(const QString& folder)
                 + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
     }
     return state;
+}
+
+bool FolderSwappedForLink::swap()
+{
+    if (m_swapped)
+        return true;
+    const QByteArray folder = QFile::encodeName(m_folder);
+    const QByteArray link = QFile::encodeName(movedTo());
+    m_swapped = ::symlink(QFile::encodeName(m_outside).constData(), link.constData()) == 0
+        && ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE) == 0;
+    return m_swapped;
+}
+
+common::MountProbe FolderSwappedForLink::swappingAtTheCheck()
+{
+    return [this](int parent, const fs::path& name) {
+        swap();
+        return common::isMountPoint(parent, name);
+    };
 }
 
 } // namespace testsupport

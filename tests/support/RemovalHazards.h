@@ -100,4 +100,35 @@ private:
     std::unique_ptr<QTemporaryDir> m_outside; // the folder bound
 };
 
+// A folder swapped, once, for a link to a folder outside it, as a sync
+// client, a script or another user with write access above it may do at
+// any moment: the folder and a link made beside it exchanged in one step
+// (RENAME_EXCHANGE), so that the folder's path names the outside folder and
+// the folder itself goes on beside it, under the link's name.
+class FolderSwappedForLink
+{
+public:
+    FolderSwappedForLink(const QString& folder, const QString& outside)
+        : m_folder(folder)
+        , m_outside(outside)
+    {
+    }
+
+    // Makes the exchange the first time; whether it is made.
+    bool swap();
+    bool swapped() const { return m_swapped; }
+    // Where the folder itself is once swapped.
+    QString movedTo() const { return m_folder + QStringLiteral("-vrai"); }
+
+    // The real look for mount points, which makes the swap at its first
+    // call: within a removal's check, once the command has found the folder
+    // that holds the card game, before it moves or removes anything.
+    common::MountProbe swappingAtTheCheck();
+
+private:
+    QString m_folder;
+    QString m_outside;
+    bool m_swapped = false;
+};
+
 } // namespace testsupport

@@ -74,7 +74,7 @@ void removeTestFolder(int base, const std::string& name, int folder)
     for (const fs::path& entry : *entries) {
         if (entry == kTestFolderLock)
             continue;
-        common::openUpFoldersAt(folder, entry);
+        common::openUpFolders(folder, entry);
         if (Fncts::RemoveEntryAt(folder, entry, false))
             whole = false;
     }
