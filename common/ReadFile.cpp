@@ -126,7 +126,7 @@ ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArra
     bytes.clear();
     std::optional<FileDescriptor> fd;
     const ReadStatus status =
-        openRegularFile(path, std::numeric_limits<qint64>::max(), FileLinks::Follow, fd, size);
+        openRegularFile(path, std::numeric_limits<qint64>::max(), FileLinks::Follow, FileOwner::Anyone, fd, size);
     if (status != ReadStatus::Ok)
         return status;
     QByteArray buffer;
