@@ -161,6 +161,53 @@ private slots:
         QVERIFY(testsupport::nearColour(card.pixelColor(50, 71), testsupport::kBigPictureRest));
     }
 
+    // A phone's photo of 12 million pixels opens at its own size, so that
+    // what is fitted and turned is the picture itself.
+    void photo_opensAtItsOwnSize()
+    {
+        PhotoWindow p;
+        const QString path = p.f.dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(testsupport::writeBigPicture(path, "jpg", QSize(4000, 3000)));
+        p.dialogs.files.push_back(path);
+        p.w.PushButtOuvFich_Action();
+        QVERIFY(p.dialogs.boxes.empty());
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        QCOMPARE(TestAccess::ImgOrg1(p.w).size(), QSize(4000, 3000));
+        QCOMPARE(p.w.ImgCarte1.size(), QSize(4000, 3000));
+    }
+
+    // The background row warns of a picture by the file's own size, whether
+    // it opens reduced or not: "Enregistrer" then stores it at the size the
+    // game wants.
+    void background_warnsByTheFilesOwnSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("warned");
+        // 50 million pixels, exactly of the board's proportions: opened
+        // reduced to 832x600.
+        QTest::newRow("8320x6000, opened reduced") << QSize(8320, 6000) << true;
+        QTest::newRow("6656x4800, opened whole") << QSize(6656, 4800) << true;
+        QTest::newRow("832x600") << QSize(832, 600) << false;
+    }
+    void background_warnsByTheFilesOwnSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, warned);
+        PhotoWindow p([size](PhotoWindow& window) {
+            QVERIFY(QFile::remove(window.jeu + QStringLiteral("/Fond.png")));
+            QVERIFY(testsupport::writeBigPicture(window.jeu + QStringLiteral("/Fond.jpg"), "jpg", size));
+        });
+        p.show(QStringLiteral("Fond jeu"));
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        QCOMPARE(p.messages(), warned ? QStringList{bdxcreator::Localisation::Txt_TailleImgPasOk()} : QStringList());
+        if (warned) {
+            QCOMPARE(p.dialogs.boxes[0].request.actionCaption, bdxcreator::Localisation::Btn_Ok());
+            QCOMPARE(p.dialogs.boxes[0].request.cancelCaption, bdxcreator::Localisation::Btn_NePlusAlert());
+        }
+        QCOMPARE(p.w.DrapSauverCart1, warned);
+        QCOMPARE(p.w.PushButtSauvFich()->isEnabled(), warned);
+    }
+
     // A picture whose header claims more than 200 million pixels is refused
     // before it is decoded, as a file that cannot be read is: a pair's card
     // file is named as not conforming when the pair is shown and at
