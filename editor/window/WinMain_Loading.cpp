@@ -132,7 +132,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         QString rest;
         const QImage card =
             FaireCtext(size, centred, titleLine, colour, firstLine, rest, fileText.value_or(QString()));
-        pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false) };
+        pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false), QSize() };
         // The text as read, every line of it: the title and body split for
         // drawing would fold an empty line after the title.
         text = cardTextOf(common::parseTextCard(fileText.value_or(QString())).cardText);
@@ -156,7 +156,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     } else if (kind == QLatin1String(kCarteTypeSon)) {
         // The sound itself is not opened here: a damaged file is still a sound card.
         if (const common::PictureRef face = _x_CarteSon())
-            pictures = { cardPictureCopy(*face, false), cardPictureCopy(*face, false) };
+            pictures = { cardPictureCopy(*face, false), cardPictureCopy(*face, false), QSize() };
     } else {
         ext.clear();
     }
