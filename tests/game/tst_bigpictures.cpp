@@ -54,6 +54,25 @@ struct Fixture
     }
 };
 
+// The card game of 16 pairs of text cards at folder, where the picture file
+// (a path in the folder) goes: a picture card takes the place of a text card,
+// "big-1", its partner staying text. False on a failure.
+bool writeTextGame(const QString& folder, const QString& file)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/Cartes")))
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        for (const char* suffix : {"-1", "-2"}) {
+            if (!testsupport::writeFile(folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)),
+                                        "carte"))
+                return false;
+        }
+    }
+    return !file.startsWith(QLatin1String("Cartes/"))
+        || (QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt"))
+            && QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
+}
+
 } // namespace
 
 class TstBigPictures : public QObject
@@ -84,17 +103,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Photos"));
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Cartes")));
-        for (int i = 0; i < 16; ++i) {
-            for (const char* suffix : {"-1", "-2"})
-                QVERIFY(testsupport::writeFile(
-                    folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)), "carte"));
-        }
-        // A picture card takes the place of a text card: its partner stays text.
-        if (file.startsWith(QLatin1String("Cartes/"))) {
-            QVERIFY(QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt")));
-            QVERIFY(QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
-        }
+        QVERIFY(writeTextGame(folder, file));
         const QString path = folder + u'/' + file;
         QVERIFY(testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size));
 
@@ -158,16 +167,7 @@ private slots:
         QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Photos"));
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Cartes")));
-        for (int i = 0; i < 16; ++i) {
-            for (const char* suffix : {"-1", "-2"})
-                QVERIFY(testsupport::writeFile(
-                    folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)), "carte"));
-        }
-        if (file.startsWith(QLatin1String("Cartes/"))) {
-            QVERIFY(QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt")));
-            QVERIFY(QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
-        }
+        QVERIFY(writeTextGame(folder, file));
         const QString path = folder + u'/' + file;
         QVERIFY(testsupport::writeForgedPicture(path, kind, size));
         QCOMPARE(QImageReader(path).size(), size);
