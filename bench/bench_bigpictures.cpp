@@ -1,19 +1,24 @@
-// Time and peak memory of big pictures: a 48 MP and a 200 MP JPEG opened on a
-// card by the editor's opening routine (the decode and the card's two
-// pictures), and a card game of 32 photos of 12 MP loaded through the game's
-// loading worker (waits at speed 0). The pictures are made first, by this
-// program; each case then runs in a process of its own, so that its peak
-// memory is its own.
+// Time and peak memory of big pictures: each picture opened on a card by the
+// editor's opening routine (the decode and the card's two pictures) and read
+// as a card's corner by the game's routine, and a card game of 32 photos of
+// 12 MP loaded through the game's loading worker (waits at speed 0). The
+// pictures are JPEGs of 48 and 200 MP (baseline and progressive), PNGs of
+// 100 MP at 16 bits a channel and of 833 x 200000 grey pixels, and three
+// pictures whose header claims more than 200 MP, which are refused. They are
+// made first, by this program; each case then runs in a process of its own,
+// so that its peak memory is its own.
 //
 // Run: <build>/bin/bench_bigpictures [loads of the card game, default 5]
 // Prints, for each case, the time and the process's peak resident memory
 // (VmHWM), and that peak before the case began (the program and Qt alone).
 
 #include "board/BoardPicture.h"
+#include "board/CardGameFolder.h"
 #include "board/LoadingWorker.h"
 #include "board/ThreadRequests.h"
 #include "window/CardLoading.h"
 
+#include "BigPictures.h"
 #include "LoadingTestHost.h"
 #include "ReadFile.h"
 #include "app/MemorySettings.h"
@@ -31,6 +36,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,9 +65,10 @@ long peakKilobytes()
     return -1;
 }
 
-// A photo-like JPEG: smooth shades with fine grain, so that it compresses
-// as a photo does (a flat colour would decode far faster than a photo).
-bool writePhoto(const QString& path, QSize size, int seed)
+// A photo-like JPEG, baseline or progressive: smooth shades with fine
+// grain, so that it compresses as a photo does (a flat colour would decode
+// far faster than a photo).
+bool writePhoto(const QString& path, QSize size, int seed, bool progressive = false)
 {
     QImage picture(size, QImage::Format_RGB888);
     if (picture.isNull())
@@ -80,6 +88,7 @@ bool writePhoto(const QString& path, QSize size, int seed)
     }
     QImageWriter writer(path, "jpeg");
     writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
     return writer.write(picture);
 }
 
@@ -104,6 +113,16 @@ bool makePhotoGame(const QString& folder)
     return true;
 }
 
+// The time since start, the peak and what came of the picture: its size, or
+// that it was refused (a null picture).
+void printPicture(const QElapsedTimer& clock, long before, const QImage& picture)
+{
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("%8.1f ms  peak %7.1f MB  (before %6.1f MB)  %s\n", ms, peakKilobytes() / 1024.0, before / 1024.0,
+                picture.isNull() ? "refused"
+                                 : qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
+}
+
 int openOnCard(const QString& path)
 {
     const long before = peakKilobytes();
@@ -114,11 +133,18 @@ int openOnCard(const QString& path)
     const QImage picture = common::readPictureCovering(path, bdxcreator::kPictureArea).image;
     const QImage source = bdxcreator::cardPictureCopy(picture, true);
     const QImage shown = bdxcreator::cardPictureCopy(picture, true);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (source.isNull() || shown.isNull())
-        return 1;
-    std::printf("%8.1f ms  peak %7.1f MB  (before %6.1f MB)  opened as %dx%d\n", ms, peakKilobytes() / 1024.0,
-                before / 1024.0, source.width(), source.height());
+    printPicture(clock, before, shown);
+    return 0;
+}
+
+int readCorner(const QString& path)
+{
+    const long before = peakKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    // What the game decodes of a card's picture.
+    const QImage corner = common::readPictureCorner(path, brindlex::kCardSize).image;
+    printPicture(clock, before, corner);
     return 0;
 }
 
@@ -176,35 +202,73 @@ int main(int argc, char** argv)
     // A case, in this process.
     if (args.size() >= 3 && args.at(1) == QLatin1String("--open"))
         return openOnCard(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--corner"))
+        return readCorner(args.at(2));
     if (args.size() >= 4 && args.at(1) == QLatin1String("--load"))
         return loadGame(args.at(2), qMax(1, args.at(3).toInt()));
 
     const int loads = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 5;
     QTemporaryDir dir;
-    const QString photo48 = dir.filePath(QStringLiteral("photo48.jpg"));
-    const QString photo200 = dir.filePath(QStringLiteral("photo200.jpg"));
+    struct Picture
+    {
+        const char* title;
+        QString file;
+        std::function<bool(const QString&)> make;
+    };
+    const std::vector<Picture> pictures {
+        { "48 MP JPEG (8000x6000)", QStringLiteral("photo48.jpg"),
+          [](const QString& path) { return writePhoto(path, QSize(8000, 6000), 1); } },
+        { "48 MP progressive JPEG", QStringLiteral("photo48p.jpg"),
+          [](const QString& path) { return writePhoto(path, QSize(8000, 6000), 1, true); } },
+        { "200 MP JPEG (16000x12500)", QStringLiteral("photo200.jpg"),
+          [](const QString& path) { return writePhoto(path, QSize(16000, 12500), 2); } },
+        { "200 MP progressive JPEG", QStringLiteral("photo200p.jpg"),
+          [](const QString& path) { return writePhoto(path, QSize(16000, 12500), 2, true); } },
+        { "48 MP PNG (8000x6000, 8 bits)", QStringLiteral("big48.png"),
+          [](const QString& path) { return testsupport::writeBigPicture(path, "png", QSize(8000, 6000)); } },
+        { "100 MP PNG, 16 bits (10000x10000)", QStringLiteral("big100-16.png"),
+          [](const QString& path) { return testsupport::writeBlackPng(path, QSize(10000, 10000), true); } },
+        { "166 MP grey PNG (833x200000)", QStringLiteral("grey166.png"),
+          [](const QString& path) { return testsupport::writeBlackPng(path, QSize(833, 200000)); } },
+        { "forged: progressive JPEG, 20000x20000", QStringLiteral("forged-p.jpg"),
+          [](const QString& path) { return testsupport::writeForgedPicture(path, "progressive", QSize(20000, 20000)); } },
+        { "forged: baseline JPEG, 65500x65500", QStringLiteral("forged-b.jpg"),
+          [](const QString& path) { return testsupport::writeForgedPicture(path, "baseline", QSize(65500, 65500)); } },
+        { "forged: grey PNG, 20000x20000", QStringLiteral("forged-g.png"),
+          [](const QString& path) { return testsupport::writeForgedPicture(path, "grey", QSize(20000, 20000)); } },
+    };
     const QString game = dir.filePath(QStringLiteral("Photos"));
     std::printf("making the pictures...\n");
     std::fflush(stdout);
-    if (!writePhoto(photo48, QSize(8000, 6000), 1) || !writePhoto(photo200, QSize(16000, 12500), 2)
-        || !makePhotoGame(game)) {
-        std::printf("the pictures could not be made\n");
+    for (const Picture& picture : pictures) {
+        if (!picture.make(dir.filePath(picture.file))) {
+            std::printf("%s could not be made\n", picture.title);
+            return 1;
+        }
+    }
+    if (!makePhotoGame(game)) {
+        std::printf("the card game could not be made\n");
         return 1;
     }
 
     struct Case
     {
-        const char* title;
+        QString title;
         QStringList arguments;
         QString file;
     };
-    const std::vector<Case> cases {
-        { "editor, 48 MP JPEG (8000x6000) opened on a card   ", { QStringLiteral("--open"), photo48 }, photo48 },
-        { "editor, 200 MP JPEG (16000x12500) opened on a card", { QStringLiteral("--open"), photo200 }, photo200 },
-        { "game, 32 photos of 12 MP (4000x3000) loaded       ",
-          { QStringLiteral("--load"), game, QString::number(loads) },
-          game + QStringLiteral("/Cartes/photo0-1.jpg") },
-    };
+    std::vector<Case> cases;
+    const std::pair<const char*, const char*> modes[] = { { "--open", "editor, opened:" }, { "--corner", "game, corner: " } };
+    for (const auto& [mode, where] : modes) {
+        for (const Picture& picture : pictures) {
+            const QString path = dir.filePath(picture.file);
+            cases.push_back({ QStringLiteral("%1 %2").arg(QLatin1String(where), QLatin1String(picture.title)),
+                              { QLatin1String(mode), path }, path });
+        }
+    }
+    cases.push_back({ QStringLiteral("game, 32 photos of 12 MP (4000x3000) loaded"),
+                      { QStringLiteral("--load"), game, QString::number(loads) },
+                      game + QStringLiteral("/Cartes/photo0-1.jpg") });
     int status = 0;
     for (const Case& c : cases) {
         QProcess child;
@@ -212,8 +276,9 @@ int main(int argc, char** argv)
         child.start(QCoreApplication::applicationFilePath(), c.arguments);
         child.waitForFinished(-1);
         const QByteArray line = child.readAllStandardOutput().trimmed();
-        std::printf("%s (file %5.1f MB): %s\n", c.title, double(QFileInfo(c.file).size()) / (1024 * 1024),
+        std::printf("%-60s (file %7.2f MB): %s\n", qPrintable(c.title), double(QFileInfo(c.file).size()) / (1024 * 1024),
                     child.exitCode() == 0 ? line.constData() : "FAILED");
+        std::fflush(stdout);
         status |= child.exitCode();
     }
     return status == 0 ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -143,6 +144,26 @@ void allowLargePictures()
     QImageReader::setAllocationLimit(int((bytes + (1 << 20) - 1) >> 20));
 }
 
+std::optional<QSize> decodablePictureSize(QImageReader& reader)
+{
+    const QSize own = reader.size();
+    if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
+        return std::nullopt;
+    return own;
+}
+
+QImage decodePictureBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    if (!decodablePictureSize(reader))
+        return {};
+    return reader.read();
+}
+
 namespace {
 
 // Decodes the picture of a regular file of at most the picture cap, straight
@@ -160,11 +181,12 @@ PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
         return result;
     QImageReader reader(&file);
     reader.setAutoTransform(false);
-    const QSize own = reader.size();
-    if (own.isValid())
-        prepare(reader, own);
+    const std::optional<QSize> own = decodablePictureSize(reader);
+    if (!own)
+        return result;
+    prepare(reader, *own);
     result.image = reader.read();
-    result.size = own.isValid() || result.image.isNull() ? own : result.image.size();
+    result.size = *own;
     if (result.image.isNull())
         result = PictureFile();
     return result;

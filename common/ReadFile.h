@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QImageReader;
+
 namespace common {
 
 // The largest picture that is never refused for its size: 200 million pixels.
@@ -62,12 +64,23 @@ ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArra
 void allowLargePictures();
 
 // A picture decoded by its content from a regular file of at most the
-// picture cap; the image is null when the file cannot be read or decoded.
+// picture cap; the image is null when the file cannot be read or decoded, or
+// when decodablePictureSize refuses it.
 struct PictureFile
 {
     QImage image;
     QSize size; // the picture's own size, as its file gives it
 };
+
+// The picture's own size as its header gives it, when it may be decoded: a
+// size that can be read, of at most kMaxPicturePixels. Nothing otherwise, and
+// the picture is then refused before any decode: a header may claim a size
+// whose decode would take gigabytes and minutes. Nothing is decoded here.
+std::optional<QSize> decodablePictureSize(QImageReader& reader);
+
+// A picture held in bytes, decoded by its content: null when it cannot be
+// decoded, or when decodablePictureSize refuses it.
+QImage decodePictureBytes(const QByteArray& bytes);
 
 // Only the top-left area of the picture, unscaled: what a card or the board
 // shows of it. Where the decoder can, it decodes that area alone.

@@ -32,11 +32,11 @@ QString cardKindText(const QString& extension)
     return {};
 }
 
-QString cardSizeText(const QImage& picture)
+QString cardSizeText(QSize size)
 {
-    if (picture.isNull())
+    if (size.isEmpty())
         return QStringLiteral("0x0");
-    return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
 QImage cardPictureCopy(const QImage& picture, bool at72Dpi)

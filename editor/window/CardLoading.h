@@ -26,8 +26,8 @@ inline constexpr QSize kPictureArea{832, 600};
 // extension (letter case ignored); empty for any other.
 QString cardKindText(const QString& extension);
 
-// The size text of a card's shown picture: "100x142"; "0x0" for none.
-QString cardSizeText(const QImage& picture);
+// The size text of a card's picture: "100x142"; "0x0" for none.
+QString cardSizeText(QSize size);
 
 // A new 32-bit picture of picture's size with picture drawn into it at full
 // size (transparent where it is), keeping its resolution; at72Dpi sets 72

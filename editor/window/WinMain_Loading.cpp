@@ -30,11 +30,13 @@ namespace bdxcreator {
 namespace {
 
 // A picture file decoded off the main thread, and the card's two copies of
-// it (none when it cannot be read or copied).
+// it (none when it cannot be read or copied). fileSize is the picture's own
+// size, as its file gives it: the copies of a large one are reduced.
 struct PictureCopies
 {
     QImage source;
     QImage shown;
+    QSize fileSize;
 };
 
 PictureCopies readPictureCopies(const QString& path)
@@ -43,9 +45,10 @@ PictureCopies readPictureCopies(const QString& path)
     if (path.isEmpty())
         return copies;
     common::runOffMainThread([&] {
-        const QImage picture = common::readPictureCovering(path, kPictureArea).image;
-        copies.source = cardPictureCopy(picture, true);
-        copies.shown = cardPictureCopy(picture, true);
+        const common::PictureFile picture = common::readPictureCovering(path, kPictureArea);
+        copies.source = cardPictureCopy(picture.image, true);
+        copies.shown = cardPictureCopy(picture.image, true);
+        copies.fileSize = picture.size;
         if (copies.source.isNull() || copies.shown.isNull())
             copies = PictureCopies();
         return true;
@@ -129,7 +132,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
         QString rest;
         const QImage card =
             FaireCtext(size, centred, titleLine, colour, firstLine, rest, fileText.value_or(QString()));
-        pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false) };
+        pictures = { cardPictureCopy(card, false), cardPictureCopy(card, false), QSize() };
         // The text as read, every line of it: the title and body split for
         // drawing would fold an empty line after the title.
         text = cardTextOf(common::parseTextCard(fileText.value_or(QString())).cardText);
@@ -153,7 +156,7 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     } else if (kind == QLatin1String(kCarteTypeSon)) {
         // The sound itself is not opened here: a damaged file is still a sound card.
         if (const common::PictureRef face = _x_CarteSon())
-            pictures = { cardPictureCopy(*face, false), cardPictureCopy(*face, false) };
+            pictures = { cardPictureCopy(*face, false), cardPictureCopy(*face, false), QSize() };
     } else {
         ext.clear();
     }
@@ -164,7 +167,8 @@ QString WinMain::CreerCarte(bool card1, const QFileInfo& item, const QString& ex
     (card1 ? m_fichNonLu1 : m_fichNonLu2) = unread ? path : QString();
     (card1 ? ImgOrg1 : ImgOrg2) = pictures.source;
     (card1 ? ImgCarte1 : ImgCarte2) = pictures.shown;
-    const QString sizeText = cardSizeText(pictures.shown);
+    // A picture file is judged by its own size, not that of a reduced copy.
+    const QString sizeText = cardSizeText(pictures.fileSize.isValid() ? pictures.fileSize : pictures.shown.size());
 
     if (card1) {
         CentrImg(true, true);

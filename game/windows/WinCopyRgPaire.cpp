@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +36,20 @@ const QString& missingNoteText()
 {
     static const QString text = QStringLiteral("### Error while reading Text file !!! ###");
     return text;
+}
+
+// What Qt shows for a picture it cannot read.
+const QImage& unreadablePicture()
+{
+    static const QImage picture = [] {
+        QImage icon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (icon.isNull()) {
+            icon = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(Qt::transparent);
+        }
+        return icon;
+    }();
+    return picture;
 }
 
 QPointer<WinCopyRgPaire>& instance()
@@ -71,13 +86,22 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
 {
     if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
         return {};
+    const bool picture = type == QTextDocument::ImageResource;
+    // Given no picture, Qt reads the picture's name itself, unchecked and
+    // from anywhere: a picture that is not shown is given as one that cannot
+    // be read.
+    const QVariant refused = picture ? QVariant(unreadablePicture()) : QVariant();
     const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
     if (!notices::isInsideFolder(url, m_root))
-        return {};
+        return refused;
     QByteArray bytes;
     if (notices::readRegularFile(url.toLocalFile(), notices::kMaxNoticeBytes, bytes) != notices::ReadStatus::Ok)
-        return {};
-    return bytes;
+        return refused;
+    if (!picture)
+        return bytes;
+    // Decoded once its header is checked, as the cards' pictures are.
+    const QImage image = common::decodePictureBytes(bytes);
+    return image.isNull() ? refused : QVariant(image);
 }
 
 WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)

@@ -17,8 +17,10 @@ namespace brindlex {
 class DialogsHost;
 
 // The HTML view of a pair note: it loads nothing from the network and only
-// pictures and style sheets of the card-game folder; a click on a link opens
-// an http, https or mailto address in the desktop's programs and nothing else.
+// pictures and style sheets of the card-game folder, a picture only when its
+// header is within the programs' bound (any other shows as a picture that
+// cannot be read); a click on a link opens an http, https or mailto address
+// in the desktop's programs and nothing else.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT

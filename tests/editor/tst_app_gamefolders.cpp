@@ -10,6 +10,7 @@
 #include "FakeWindowHost.h"
 #include "MessageTexts.h"
 #include "FolderFixtures.h"
+#include "ModalCloser.h"
 #include "Fncts/Flags.h"
 #include "PlatformDoubles.h"
 #include "ui/MenuKit.h"
@@ -39,6 +40,7 @@ void whenDialogOpens(std::function<void(WinNomDossJeu*)> action)
 {
     QTimer::singleShot(0, [action] {
         auto* dialog = qobject_cast<WinNomDossJeu*>(QApplication::activeModalWidget());
+        const testsupport::ModalCloser closer(dialog);
         QVERIFY(dialog);
         action(dialog);
     });

@@ -4,12 +4,16 @@
 
 #include "EditorWindowFixture.h"
 
+#include "app/EditorTexts.h"
+
 #include "BigPictures.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "platform/Ticks.h"
 
 #include <QDropEvent>
+#include <QImageReader>
 #include <QMimeData>
 #include <QtTest>
 
@@ -19,6 +23,7 @@ class TestAccess
 {
 public:
     static const QImage& ImgOrg1(const WinMain& w) { return w.ImgOrg1; }
+    static void warnOfSizes(WinMain& w) { w.DrapAlrtTaillImg = true; }
 };
 
 } // namespace bdxcreator
@@ -29,7 +34,8 @@ using bdxcreator::WinMain;
 namespace {
 
 // The window opened on the small card game "Jeu", showing the pair "P00"
-// whose card 1 has no file.
+// whose card 1 has no file; prepare, when given, changes the card game's
+// folder before the window opens. The window enables its controls itself.
 struct PhotoWindow
 {
     platform::ScopedSpeed speed{0.0};
@@ -37,25 +43,46 @@ struct PhotoWindow
     testsupport::CountingBeeper beeper;
     testsupport::EditorWindowFixture f;
     WinMain w;
+    QString jeu;
     QString cartes;
 
-    PhotoWindow()
+    explicit PhotoWindow(const std::function<void(PhotoWindow&)>& prepare = {})
     {
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Jeu"));
-        cartes = f.jeux + QStringLiteral("/Jeu/Cartes");
+        jeu = f.jeux + QStringLiteral("/Jeu");
+        cartes = jeu + QStringLiteral("/Cartes");
         QVERIFY(QFile::remove(cartes + QStringLiteral("/P00-1.txt")));
+        if (prepare)
+            prepare(*this);
         f.realLayout = true;
+        f.realEnabling = true;
+        // The size warning is on, as at a first start.
+        f.preferences = [](bdxcreator::App&, WinMain& window) { TestAccess::warnOfSizes(window); };
         f.attach(w, true);
         w.Event_Open();
         QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
-        int row = 0;
-        while (row < w.PopupCartes()->ListCount() && w.PopupCartes()->List(row) != QLatin1String("P00"))
-            ++row;
-        QVERIFY(row < w.PopupCartes()->ListCount());
-        w.PopupCartes()->setListIndex(row);
+        show(QStringLiteral("P00"));
         QVERIFY(w.TypCart1.isEmpty());
         dialogs.boxes.clear();
         beeper.count = 0;
+    }
+
+    void show(const QString& row)
+    {
+        int index = 0;
+        while (index < w.PopupCartes()->ListCount() && w.PopupCartes()->List(index) != row)
+            ++index;
+        QVERIFY(index < w.PopupCartes()->ListCount());
+        w.PopupCartes()->setListIndex(index);
+        QCOMPARE(w.PopupCartes()->ListIndex(), index);
+    }
+
+    QStringList messages() const
+    {
+        QStringList shown;
+        for (const auto& box : dialogs.boxes)
+            shown << box.request.message;
+        return shown;
     }
 
     void drop(const QString& path)
@@ -132,6 +159,127 @@ private slots:
         const QImage card(p.cartes + u'/' + saved.first());
         QCOMPARE(card.size(), QSize(100, 142));
         QVERIFY(testsupport::nearColour(card.pixelColor(50, 71), testsupport::kBigPictureRest));
+    }
+
+    // A phone's photo of 12 million pixels opens at its own size, so that
+    // what is fitted and turned is the picture itself.
+    void photo_opensAtItsOwnSize()
+    {
+        PhotoWindow p;
+        const QString path = p.f.dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(testsupport::writeBigPicture(path, "jpg", QSize(4000, 3000)));
+        p.dialogs.files.push_back(path);
+        p.w.PushButtOuvFich_Action();
+        QVERIFY(p.dialogs.boxes.empty());
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        QCOMPARE(TestAccess::ImgOrg1(p.w).size(), QSize(4000, 3000));
+        QCOMPARE(p.w.ImgCarte1.size(), QSize(4000, 3000));
+    }
+
+    // The background row warns of a picture by the file's own size, whether
+    // it opens reduced or not: "Enregistrer" then stores it at the size the
+    // game wants.
+    void background_warnsByTheFilesOwnSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("warned");
+        // 50 million pixels, exactly of the board's proportions: opened
+        // reduced to 832x600.
+        QTest::newRow("8320x6000, opened reduced") << QSize(8320, 6000) << true;
+        QTest::newRow("6656x4800, opened whole") << QSize(6656, 4800) << true;
+        QTest::newRow("832x600") << QSize(832, 600) << false;
+    }
+    void background_warnsByTheFilesOwnSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, warned);
+        PhotoWindow p([size](PhotoWindow& window) {
+            QVERIFY(QFile::remove(window.jeu + QStringLiteral("/Fond.png")));
+            QVERIFY(testsupport::writeBigPicture(window.jeu + QStringLiteral("/Fond.jpg"), "jpg", size));
+        });
+        p.show(QStringLiteral("Fond jeu"));
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        QCOMPARE(p.messages(), warned ? QStringList{bdxcreator::Localisation::Txt_TailleImgPasOk()} : QStringList());
+        if (warned) {
+            QCOMPARE(p.dialogs.boxes[0].request.actionCaption, bdxcreator::Localisation::Btn_Ok());
+            QCOMPARE(p.dialogs.boxes[0].request.cancelCaption, bdxcreator::Localisation::Btn_NePlusAlert());
+        }
+        QCOMPARE(p.w.DrapSauverCart1, warned);
+        QCOMPARE(p.w.PushButtSauvFich()->isEnabled(), warned);
+    }
+
+    // A picture whose header claims more than 200 million pixels is refused
+    // before it is decoded, as a file that cannot be read is: a pair's card
+    // file is named as not conforming when the pair is shown and at
+    // "Enregistrer", which stores nothing; opened, or shown as the background
+    // or the back, it leaves the card empty. Each file holds a few hundred
+    // bytes to a few hundred KB; decoded, the progressive JPEG and the PNG
+    // would take gigabytes.
+    void forgedSize_isRefusedAsUnreadable_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("where"); // "pair", "opened", "Fond jeu" or "Dos carte"
+        const QSize huge(65500, 65500);
+        const QSize big(20000, 20000);
+        QTest::newRow("baseline JPEG claiming 65500x65500, pair") << QByteArray("baseline") << huge << "pair";
+        QTest::newRow("progressive JPEG claiming 20000x20000, pair") << QByteArray("progressive") << big << "pair";
+        QTest::newRow("grey PNG of 20000x20000, pair") << QByteArray("grey") << big << "pair";
+        QTest::newRow("baseline JPEG claiming 65500x65500, opened") << QByteArray("baseline") << huge << "opened";
+        QTest::newRow("progressive JPEG claiming 20000x20000, opened on the back")
+            << QByteArray("progressive") << big << "Dos carte";
+        QTest::newRow("grey PNG of 20000x20000, background") << QByteArray("grey") << big << "Fond jeu";
+    }
+    void forgedSize_isRefusedAsUnreadable()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QSize, size);
+        QFETCH(QString, where);
+        const QString extension = kind == "grey" ? QStringLiteral(".png") : QStringLiteral(".jpg");
+        const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
+            : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension
+                                                            : QStringLiteral("forged") + extension;
+        QString path;
+        PhotoWindow p([&](PhotoWindow& window) {
+            const bool inGame = where == QLatin1String("pair") || where == QLatin1String("Fond jeu");
+            if (where == QLatin1String("Fond jeu"))
+                QVERIFY(QFile::remove(window.jeu + QStringLiteral("/Fond.png")));
+            if (where == QLatin1String("Dos carte"))
+                QVERIFY(QFile::remove(window.jeu + QStringLiteral("/Dos.png")));
+            path = (where == QLatin1String("pair") ? window.cartes : inGame ? window.jeu : window.f.dir.path()) + u'/' + name;
+            QVERIFY(testsupport::writeForgedPicture(path, kind, size));
+        });
+        QCOMPARE(QImageReader(path).size(), size);
+        const QByteArray bytes = testsupport::fileBytes(path);
+        const QString notConforming = name + u'\n' + bdxcreator::Localisation::Txt_FichNonConform();
+
+        if (where == QLatin1String("pair")) {
+            // Shown again, as a user comes back to it.
+            p.show(QStringLiteral("P01"));
+            p.show(QStringLiteral("P00"));
+            QCOMPARE(p.messages(), QStringList{notConforming});
+            QCOMPARE(p.beeper.count.load(), 1);
+        } else if (where == QLatin1String("Fond jeu")) {
+            p.show(where);
+            QVERIFY(p.dialogs.boxes.empty());
+        } else {
+            if (where == QLatin1String("Dos carte"))
+                p.show(where);
+            p.dialogs.files.push_back(path);
+            p.w.PushButtOuvFich_Action();
+            QVERIFY(p.dialogs.boxes.empty());
+        }
+        QVERIFY(p.w.TypCart1.isEmpty());
+        QVERIFY(TestAccess::ImgOrg1(p.w).isNull());
+
+        if (where == QLatin1String("pair")) {
+            p.dialogs.boxes.clear();
+            p.w.ActSauvF();
+            QCOMPARE(p.messages(), QStringList{notConforming});
+            QCOMPARE(testsupport::fileBytes(path), bytes);
+            QCOMPARE(QDir(p.cartes).entryList({QStringLiteral("P00-*")}, QDir::Files),
+                     (QStringList{name, QStringLiteral("P00-2.txt")}));
+        }
     }
 };
 

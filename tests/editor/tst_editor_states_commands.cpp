@@ -16,6 +16,7 @@
 
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "ModalCloser.h"
 #include "platform/Ticks.h"
 #include "ui/MenuKit.h"
 
@@ -449,6 +450,7 @@ class TestEditorStatesCommands : public QObject
                 if (prefs == nullptr)
                     return;
                 answered = true;
+                const testsupport::ModalCloser closer(prefs);
                 prefs->PushButtOk()->click();
             });
             if (Editor::choose("ApplePrefs"))
@@ -649,6 +651,8 @@ private slots:
             if (prefs == nullptr)
                 return;
             tried = true;
+            // A failed check returns here: the preferences close all the same.
+            const testsupport::ModalCloser closer(prefs);
             QAction* action = menuItem(item.toLatin1().constData());
             bdxcreator::app()->Event_EnableMenuItems();
             // Exit stays on: the window refuses to close while the menus are off.

@@ -18,6 +18,7 @@
 #include "platform/Ticks.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,25 @@ struct Fixture
     }
 };
 
+// The card game of 16 pairs of text cards at folder, where the picture file
+// (a path in the folder) goes: a picture card takes the place of a text card,
+// "big-1", its partner staying text. False on a failure.
+bool writeTextGame(const QString& folder, const QString& file)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/Cartes")))
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        for (const char* suffix : {"-1", "-2"}) {
+            if (!testsupport::writeFile(folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)),
+                                        "carte"))
+                return false;
+        }
+    }
+    return !file.startsWith(QLatin1String("Cartes/"))
+        || (QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt"))
+            && QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
+}
+
 } // namespace
 
 class TstBigPictures : public QObject
@@ -83,17 +103,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Photos"));
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Cartes")));
-        for (int i = 0; i < 16; ++i) {
-            for (const char* suffix : {"-1", "-2"})
-                QVERIFY(testsupport::writeFile(
-                    folder + QStringLiteral("/Cartes/p%1%2.txt").arg(i).arg(QLatin1String(suffix)), "carte"));
-        }
-        // A picture card takes the place of a text card: its partner stays text.
-        if (file.startsWith(QLatin1String("Cartes/"))) {
-            QVERIFY(QFile::remove(folder + QStringLiteral("/Cartes/p0-1.txt")));
-            QVERIFY(QFile::rename(folder + QStringLiteral("/Cartes/p0-2.txt"), folder + QStringLiteral("/Cartes/big-2.txt")));
-        }
+        QVERIFY(writeTextGame(folder, file));
         const QString path = folder + u'/' + file;
         QVERIFY(testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size));
 
@@ -119,6 +129,57 @@ private slots:
         }
         QVERIFY(!shown.isNull());
         QVERIFY(testsupport::nearColour(shown.pixelColor(50, 70), testsupport::kBigPictureCorner));
+    }
+
+    // A picture whose header claims more than 200 million pixels is refused
+    // before it is decoded, as a file that cannot be read is: the load fails,
+    // with no size message. Each file holds a few hundred bytes to a few
+    // hundred KB; decoded, the progressive JPEG and the PNG would take
+    // gigabytes. A picture of 200 million pixels is not refused for its size.
+    void forgedSize_failsTheLoad_data()
+    {
+        QTest::addColumn<QString>("file"); // in the card game's folder
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("refused");
+        const QSize huge(65500, 65500);
+        const QSize big(20000, 20000);
+        QTest::newRow("baseline JPEG claiming 65500x65500, card")
+            << "Cartes/big-1.jpg" << QByteArray("baseline") << huge << true;
+        QTest::newRow("progressive JPEG claiming 20000x20000, card")
+            << "Cartes/big-1.jpg" << QByteArray("progressive") << big << true;
+        QTest::newRow("grey PNG of 20000x20000, card") << "Cartes/big-1.png" << QByteArray("grey") << big << true;
+        QTest::newRow("baseline JPEG claiming 65500x65500, back") << "Dos.jpg" << QByteArray("baseline") << huge << true;
+        QTest::newRow("progressive JPEG claiming 20000x20000, background")
+            << "Fond.jpg" << QByteArray("progressive") << big << true;
+        QTest::newRow("grey PNG of 20000x20000, back") << "Dos.png" << QByteArray("grey") << big << true;
+        // Either side of the bound; a baseline JPEG's corner is decoded alone.
+        QTest::newRow("baseline JPEG claiming 20001x10000, card")
+            << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20001, 10000) << true;
+        QTest::newRow("baseline JPEG claiming 20000x10000, card")
+            << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20000, 10000) << false;
+    }
+    void forgedSize_failsTheLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Photos"));
+        QVERIFY(writeTextGame(folder, file));
+        const QString path = folder + u'/' + file;
+        QVERIFY(testsupport::writeForgedPicture(path, kind, size));
+        QCOMPARE(QImageReader(path).size(), size);
+        QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+
+        Fixture f;
+        QVERIFY(f.load(folder));
+        QCOMPARE(f.host.loaded, !refused);
+        QStringList messages;
+        for (const auto& box : f.dialogs.boxes)
+            messages << box.request.message;
+        QCOMPARE(messages, refused ? QStringList() : QStringList{Localisation::Txt_TailleImgCartes()});
     }
 };
 

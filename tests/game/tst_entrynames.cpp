@@ -24,6 +24,7 @@
 #include "GameRef.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "ModalCloser.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
@@ -112,6 +113,7 @@ void quandModal(QObject* owner, std::function<void(Fenetre*)> action)
         auto* fenetre = qobject_cast<Fenetre*>(QApplication::activeModalWidget());
         if (fenetre != nullptr && fenetre->isVisible()) {
             timer->stop();
+            const testsupport::ModalCloser closer(fenetre);
             action(fenetre);
         }
     });

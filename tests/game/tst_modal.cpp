@@ -2,6 +2,7 @@
 #include "windows/ModalWindow.h"
 
 #include "Fncts/Flags.h"
+#include "ModalCloser.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 
@@ -61,6 +62,7 @@ void whenShown(QDialog& dialog, std::function<void()> step)
     QObject::connect(timer, &QTimer::timeout, &dialog, [timer, &dialog, step] {
         if (dialog.isVisible()) {
             timer->stop();
+            const testsupport::ModalCloser closer(&dialog);
             step();
         }
     });
@@ -122,6 +124,37 @@ private slots:
         QVERIFY(menusStillOff);
         QCOMPARE(beeper.count, how == 2 ? 0 : 1); // Escape alone does nothing, silently
         QVERIFY(Fncts::DrapMenu);
+    }
+
+    // An answer that stops at a failed check leaves its window open; the
+    // closer made first in the answer closes it as the answer returns, and
+    // the menus come back.
+    void closer_closesTheWindowAnAnswerLeftOpen_data()
+    {
+        QTest::addColumn<bool>("programs");
+        QTest::newRow("a window of the programs, which refuses closes") << true;
+        QTest::newRow("a plain dialog") << false;
+    }
+    void closer_closesTheWindowAnAnswerLeftOpen()
+    {
+        QFETCH(bool, programs);
+        CountingBeeper beeper;
+        TwoButtonDialog window;
+        QDialog plain;
+        QDialog& dialog = programs ? static_cast<QDialog&>(window) : plain;
+        if (programs)
+            window.prepareModal();
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        {
+            const testsupport::ModalCloser closer(&dialog);
+            QVERIFY(dialog.isVisible());
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(Fncts::DrapMenu);
+        QCOMPARE(window.closingWorkRuns, programs ? 1 : 0);
+        QCOMPARE(beeper.count, 0);
     }
 
     void modal_escapePressesTheCancelButton()

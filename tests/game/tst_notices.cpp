@@ -10,7 +10,9 @@
 
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "BigPictures.h"
 #include "Localisation.h"
+#include "ReadFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -543,8 +545,11 @@ private slots:
     // the network, and opens only web and mail links.
     void html_loadsOnlyInsideTheCardGame()
     {
-        testsupport::writeFile(QDir(game()).filePath("NotesCartes/chat.png"), "png");
-        testsupport::writeFile(m_dir->filePath("dehors.png"), "png");
+        QVERIFY(QDir().mkpath(QDir(game()).filePath("NotesCartes")));
+        QImage chat(30, 20, QImage::Format_RGB32);
+        chat.fill(Qt::red);
+        QVERIFY(chat.save(QDir(game()).filePath("NotesCartes/chat.png")));
+        QVERIFY(chat.save(m_dir->filePath("dehors.png")));
         const QString path = QDir(game()).filePath("NotesCartes/Chat.html");
         testsupport::writeFile(path, "<p><img src=\"chat.png\"><img src=\"../../dehors.png\">"
                         "<img src=\"https://example.org/x.png\"><script>alert(1)</script></p>");
@@ -554,9 +559,12 @@ private slots:
         const auto load = [view](const char* url) {
             return view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)));
         };
-        QCOMPARE(load("chat.png").toByteArray(), QByteArray("png"));
-        QVERIFY(!load("../../dehors.png").isValid());
-        QVERIFY(!load("https://example.org/x.png").isValid());
+        QCOMPARE(load("chat.png").value<QImage>().convertToFormat(QImage::Format_RGB32), chat);
+        // What is not loaded shows as a picture that cannot be read.
+        const QImage unreadable = load("absent.png").value<QImage>();
+        QVERIFY(!unreadable.isNull());
+        QCOMPARE(load("../../dehors.png").value<QImage>(), unreadable);
+        QCOMPARE(load("https://example.org/x.png").value<QImage>(), unreadable);
         QVERIFY(!view->loadResource(QTextDocument::HtmlResource, QUrl("chat.png")).isValid());
         QVERIFY(!view->toPlainText().contains(QStringLiteral("alert")));
 
@@ -566,6 +574,58 @@ private slots:
         emit view->anchorClicked(QUrl("javascript:alert(1)"));
         QCOMPARE(m_launcher->urls, (QList<QUrl> {QUrl("https://a.fr"), QUrl("mailto:x@a.fr")}));
         QCOMPARE(view->source(), QUrl());
+    }
+
+    // A picture that the note may not show, whether outside the card game or
+    // named by its path, shows as a picture that cannot be read: Qt is not
+    // left to read it by its name. So does one whose header claims more than
+    // 200 million pixels, which is not decoded: each file holds a few hundred
+    // KB at most; decoded, each would take gigabytes.
+    void html_picturesNotShownAreUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind"); // "outside", or a forged picture in the notes' folder
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("byPath"); // the note names the picture by its absolute path
+        QTest::newRow("outside the card game, by its path") << "outside" << QSize(40, 400) << true;
+        QTest::newRow("progressive JPEG claiming 20000x20000") << "progressive" << QSize(20000, 20000) << false;
+        QTest::newRow("grey PNG of 20000x20000") << "grey" << QSize(20000, 20000) << false;
+        QTest::newRow("grey PNG of 20000x20000, by its path") << "grey" << QSize(20000, 20000) << true;
+    }
+    void html_picturesNotShownAreUnreadable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, byPath);
+        // As the programs do at their start: Qt's decoders would take these.
+        common::allowLargePictures();
+        const QString notes = QDir(game()).filePath("NotesCartes");
+        QVERIFY(QDir().mkpath(notes));
+        const QString picture = kind == QLatin1String("outside") ? m_dir->filePath("dehors.png")
+            : QDir(notes).filePath(kind == QLatin1String("grey") ? "grand.png" : "grand.jpg");
+        if (kind == QLatin1String("outside")) {
+            QImage outside(size, QImage::Format_RGB32);
+            outside.fill(Qt::blue);
+            QVERIFY(outside.save(picture));
+        } else {
+            QVERIFY(testsupport::writeForgedPicture(picture, kind.toLatin1(), size));
+        }
+        const QString source = byPath ? QUrl::fromLocalFile(picture).toString() : QFileInfo(picture).fileName();
+        const QString path = QDir(notes).filePath("Chat.html");
+        testsupport::writeFile(path, "<p>Un chat <img src=\"" + source.toUtf8() + "\"></p>");
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QVERIFY(view->isVisible());
+
+        // The text and a small picture, laid out in the note's width: a line.
+        const qreal height = view->document()->size().height();
+        QVERIFY2(height > 0 && height < 100, qPrintable(QString::number(height)));
+        const QImage unreadable = view->loadResource(QTextDocument::ImageResource, QUrl("absent.png")).value<QImage>();
+        QVERIFY(!unreadable.isNull());
+        QCOMPARE(view->loadResource(QTextDocument::ImageResource, QUrl(source)).value<QImage>(), unreadable);
+        window->BoutonFermer()->click();
     }
 
     void secondShowing_startsAfresh()

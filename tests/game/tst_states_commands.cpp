@@ -27,6 +27,7 @@
 #include "Fncts/Flags.h"
 #include "GameRef.h"
 #include "HeldKeys.h"
+#include "MessageTexts.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
@@ -553,6 +554,46 @@ private slots:
         QVERIFY(std::find(noms.begin(), noms.end(), QStringLiteral("Ana")) != noms.end());
         verifierDonne(12, QStringLiteral("the name entry's deal"));
         QCOMPARE(w().Jeu.horloge.NoAttPause(), 0);
+    }
+
+    // A load chosen from a pause whose folder goes before it is read ends
+    // before the board is reset: it leaves the pause all the same, so that
+    // the next load, once the folder is back, deals with no internal box.
+    void pausedLoadOfAFolderRemoved_leavesThePause()
+    {
+        m_dialogs.boxes.clear();
+        m_dialogs.plainMessages.clear();
+        const QString copie = m_racine.filePath(QStringLiteral("Copie"));
+        const QString ailleurs = m_racine.filePath(QStringLiteral("Ailleurs"));
+        QVERIFY(testsupport::copierDossier(m_classic.absoluteFilePath(), copie));
+        nouvelleDonne(m_classic, m_refClassic);
+        appuyer(deuxCartesMuettes().first);
+        QVERIFY(repos());
+        QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QVERIFY(w().Paused);
+
+        // "Ouvrir" the copy; the folder goes while its question is asked.
+        bool reponse = false;
+        m_dialogs.files.push_back(copie);
+        repondreA<WinChargJeuCarte>([](WinChargJeuCarte* d) { return d->BoutonOui(); }, &reponse,
+                                    [&](WinChargJeuCarte*) { QVERIFY(QDir().rename(copie, ailleurs)); });
+        raccourci(Qt::Key_O);
+        QVERIFY(repos());
+        QVERIFY(reponse);
+        QVERIFY2(m_dialogs.plainMessages.isEmpty(), qPrintable(m_dialogs.plainMessages.join(u'|')));
+        QCOMPARE(int(m_dialogs.boxes.size()), 1);
+        QCOMPARE(derniereBoite(), common::msgLoadFailed(QStringLiteral("Copie")));
+        QCOMPARE(w().OptionsPause()->isChecked(), bool(w().Paused));
+
+        QVERIFY(QDir().rename(ailleurs, copie));
+        m_dialogs.boxes.clear();
+        QVERIFY(activer());
+        const int donnes = m_donnes;
+        raccourci(Qt::Key_N);
+        QVERIFY(repos());
+        QCOMPARE(m_donnes, donnes + 1);
+        verifierDonne(int(w().NbCartes), QStringLiteral("the next load"));
+        QCOMPARE(app()->DossJeuCourant.absoluteFilePath(), copie);
     }
 
     void cell_data()

@@ -2,6 +2,7 @@
 // place over the main window, its keys and its closing.
 
 #include "DialogsTestHost.h"
+#include "ModalCloser.h"
 #include "PlatformDoubles.h"
 
 #include "windows/WinChargJeuCarte.h"
@@ -165,6 +166,7 @@ private slots:
         const QString question = QStringLiteral("Jouer avec “<b>Chats & Chiens</b>” ?");
         QTimer::singleShot(0, this, [question] {
             WinChargJeuCarte* dialog = winChargJeuCarte();
+            const testsupport::ModalCloser closer(dialog);
             QVERIFY(dialog);
             QCOMPARE(dialog->TexteAff1()->text(), question);
             QCOMPARE(dialog->TexteAff1()->textFormat(), Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "app/KeyboardLetters.h"
 
 #include "Fncts/Flags.h"
+#include "ModalCloser.h"
 #include "PlatformDoubles.h"
 #include "platform/Ticks.h"
 
@@ -222,6 +223,7 @@ private slots:
         bool menusPendant = true;
         QTimer::singleShot(0, this, [&] {
             WinClavier* w = winClavier();
+            const testsupport::ModalCloser closer(w);
             QVERIFY(w && w->isVisible());
             menusPendant = Fncts::DrapMenu;
             w->ChampTouche(31)->setText(QStringLiteral("m"));

@@ -9,6 +9,7 @@
 #include "Fncts/Flags.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "ModalCloser.h"
 #include "TimeText.h"
 #include "platform/Ticks.h"
 
@@ -51,6 +52,7 @@ void whenShown(std::function<void(WinEnregistr&)> step)
         if (dialog != nullptr && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            const testsupport::ModalCloser closer(dialog);
             step(*dialog);
         }
     });

@@ -2,6 +2,7 @@
 // choice written back by "Continuer", Alt with it, its place and its closing.
 
 #include "DialogsTestHost.h"
+#include "ModalCloser.h"
 #include "PlatformDoubles.h"
 
 #include "windows/WinGroup.h"
@@ -276,6 +277,7 @@ private slots:
         m_host->tabGrpJeux = {"#"};
         QTimer::singleShot(0, this, [] {
             WinGroup* dialog = winGroup();
+            const testsupport::ModalCloser closer(dialog);
             QVERIFY(dialog && dialog->isVisible());
             setTicks(dialog, QStringLiteral("-x"));
             dialog->BoutonOk()->click();

@@ -757,6 +757,7 @@ private slots:
         // The letters, confirmed in their own dialog.
         QTimer::singleShot(0, this, [] {
             WinClavier* clavier = winClavier();
+            const testsupport::ModalCloser closer(clavier);
             QVERIFY(clavier != nullptr);
             clavier->ChampTouche(0)->setText(QStringLiteral("0"));
             clavier->ChampTouche_TextEdited(0, QStringLiteral("0"));

@@ -1,9 +1,12 @@
 #include "BigPictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+
+#include <array>
 
 #include <cstdlib>
 #include <vector>
@@ -149,7 +152,186 @@ bool writeGif(const QString& path, QSize size)
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.flush();
 }
 
+void appendBe(QByteArray& out, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes)
+        c = table[(c ^ quint8(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void appendPngChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    appendBe(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    appendBe(out, crc32(typed));
+}
+
+// The bits of a deflate stream, first bit lowest.
+class BitWriter
+{
+public:
+    // A value of count bits, its lowest bit first (header fields, extra bits).
+    void put(quint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bit((value >> i) & 1);
+    }
+    // A Huffman code of count bits, its highest bit first.
+    void code(quint32 value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            bit((value >> i) & 1);
+    }
+    QByteArray finish()
+    {
+        if (m_count > 0)
+            m_bytes.append(char(m_current));
+        return m_bytes;
+    }
+
+private:
+    void bit(quint32 b)
+    {
+        m_current |= quint8(b << m_count);
+        if (++m_count == 8) {
+            m_bytes.append(char(m_current));
+            m_current = 0;
+            m_count = 0;
+        }
+    }
+    QByteArray m_bytes;
+    quint8 m_current = 0;
+    int m_count = 0;
+};
+
+// A zlib stream of count zero bytes: one deflate block of its own codes, in
+// which the zero (code 10), the match of 258 bytes (0) at distance 1 (0) and
+// the block's end (11) are all there is, so that 258 zeros take two bits.
+QByteArray zlibZeros(qint64 count)
+{
+    BitWriter bits;
+    bits.put(1, 1); // the last block
+    bits.put(2, 2); // its own codes
+    bits.put(286 - 257, 5);
+    bits.put(1 - 1, 5);
+    bits.put(18 - 4, 4);
+    // The lengths of the code-length codes, in their order 16, 17, 18, 0, 8,
+    // 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1: only 18 (code 0), 2 (code
+    // 11) and 1 (code 10) are used.
+    constexpr std::array<int, 18> order {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (const int symbol : order)
+        bits.put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+    const auto length = [&bits](int value) { bits.code(value == 1 ? 0b10 : 0b11, 2); };
+    const auto zeros = [&bits](int run) { // 11 to 138 unused symbols
+        bits.code(0, 1);
+        bits.put(quint32(run - 11), 7);
+    };
+    // Literal and length codes: 0 of 2 bits, 1 to 255 unused, 256 of 2 bits,
+    // 257 to 284 unused, 285 (a length of 258) of 1 bit; distance code 0 of 1 bit.
+    length(2);
+    zeros(138);
+    zeros(117);
+    length(2);
+    zeros(28);
+    length(1);
+    length(1);
+
+    const auto literalZero = [&bits] { bits.code(0b10, 2); };
+    literalZero();
+    qint64 left = count - 1;
+    for (; left >= 258; left -= 258)
+        bits.code(0, 2); // 258 bytes back at distance 1
+    for (; left > 0; --left)
+        literalZero();
+    bits.code(0b11, 2); // the end of the block
+
+    QByteArray out("\x78\x01", 2);
+    out.append(bits.finish());
+    // Adler-32 of zeros: its sum stays 1, its second sum counts the bytes.
+    appendBe(out, quint32(count % 65521) << 16 | 1u);
+    return out;
+}
+
+// A JPEG of 64 x 64 pixels whose frame header claims size; empty on a failure.
+QByteArray forgedJpeg(QSize size, bool progressive)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(kBigPictureRest);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(picture))
+        return {};
+    QByteArray bytes = buffer.data();
+    // The segments after the start: a marker, then a length that counts itself.
+    for (qsizetype at = 2; at + 9 < bytes.size();) {
+        const quint8 marker = quint8(bytes[at + 1]);
+        if (quint8(bytes[at]) != 0xff)
+            return {};
+        if (marker == 0xc0 || marker == 0xc2) { // a baseline or progressive frame
+            bytes[at + 5] = char(size.height() >> 8);
+            bytes[at + 6] = char(size.height() & 0xff);
+            bytes[at + 7] = char(size.width() >> 8);
+            bytes[at + 8] = char(size.width() & 0xff);
+            return (marker == 0xc2) == progressive ? bytes : QByteArray();
+        }
+        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
+    }
+    return {};
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 } // namespace
+
+bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
+{
+    if (kind == "grey")
+        return writeBlackPng(path, size);
+    if (kind != "baseline" && kind != "progressive")
+        return false;
+    return writeBytes(path, forgedJpeg(size, kind == "progressive"));
+}
+
+bool writeBlackPng(const QString& path, QSize size, bool sixteenBits)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBe(header, quint32(size.width()));
+    appendBe(header, quint32(size.height()));
+    header.append(char(sixteenBits ? 16 : 8));
+    header.append(char(sixteenBits ? 2 : 0)); // RGB or grey
+    header.append("\x00\x00\x00", 3); // deflate, the usual filters, not interlaced
+    appendPngChunk(out, "IHDR", header);
+    // Each row is its filter byte (none: 0) and its pixels.
+    const qint64 rowBytes = 1 + qint64(size.width()) * (sixteenBits ? 6 : 1);
+    appendPngChunk(out, "IDAT", zlibZeros(qint64(size.height()) * rowBytes));
+    appendPngChunk(out, "IEND", {});
+    return writeBytes(path, out);
+}
 
 bool writeBigPicture(const QString& path, const QByteArray& format, QSize size)
 {

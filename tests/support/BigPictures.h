@@ -18,6 +18,17 @@ inline const QColor kBigPictureRest(200, 40, 30);
 // "jpg", "png", "tif", "bmp" (24 bits a pixel) or "gif". False on a failure.
 bool writeBigPicture(const QString& path, const QByteArray& format, QSize size);
 
+// A picture whose header claims size, written in a few hundred bytes to a
+// few hundred KB, so that a decode would ask for gigabytes: kind "baseline"
+// or "progressive" is a JPEG of 64 x 64 pixels whose frame header claims
+// size; "grey" is writeBlackPng's grey PNG of size. False on a failure.
+bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size);
+
+// A PNG of size whose every pixel is black, 8-bit grey or, with sixteenBits,
+// 16-bit RGB: a few hundred KB whatever its size, since its zeros compress
+// about a thousand times.
+bool writeBlackPng(const QString& path, QSize size, bool sixteenBits = false);
+
 // Whether two colours differ by at most tolerance in each of red, green and blue
 // (a JPEG does not keep a colour exactly).
 bool nearColour(const QColor& a, const QColor& b, int tolerance = 12);

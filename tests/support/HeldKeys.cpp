@@ -2,10 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "ui/ModalWindow.h"
-
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -309,18 +306,6 @@ bool hasTheKeyboard(const QWidget* window)
 {
     return window != nullptr && window->isVisible() && QGuiApplication::focusWindow() != nullptr
         && QGuiApplication::focusWindow() == window->windowHandle();
-}
-
-void closeUnanswered(QWidget* window)
-{
-    if (window == nullptr || !window->isVisible())
-        return;
-    if (auto* modal = qobject_cast<common::ModalWindow*>(window))
-        modal->closeAnswered(QDialog::Rejected);
-    else if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->done(0);
-    else
-        window->close();
 }
 
 KeyEventsReaching::KeyEventsReaching(QWidget* window, Qt::Key key)

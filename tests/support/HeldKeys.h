@@ -17,6 +17,8 @@
 // before the event, so a modifier key (Alt) has its own flag off at its press
 // and on at its release.
 
+#include "ModalCloser.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
@@ -129,8 +131,6 @@ void closeOpenPopups();
 // Whether window is shown and is the window that gets the keys.
 bool hasTheKeyboard(const QWidget* window);
 
-// Closes window without an answer, as its cancel does, so that no loop stays.
-void closeUnanswered(QWidget* window);
 
 // While it lives, records the events of `key` (its shortcut overrides,
 // presses and releases) that reach window or a widget in it, one line each:
