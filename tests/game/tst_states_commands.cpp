@@ -418,8 +418,14 @@ private:
         }
         case Etat::SaisieNom: {
             bool vu = false;
+            // A name typed, so that "Arrêter" closes the window whatever
+            // name an earlier row left remembered: a best score with no
+            // name asks for one first.
             repondreA<WinEnregistr>([](WinEnregistr* d) { return d->BoutonNon(); }, &vu,
-                                    [&commande](WinEnregistr*) { commande(); });
+                                    [&commande](WinEnregistr* d) {
+                                        d->Txt_F_Nom()->setText(QStringLiteral("Ana"));
+                                        commande();
+                                    });
             for (const auto& [nom, cellules] : paires()) {
                 appuyer(cellules[0]);
                 appuyer(cellules[1]);
