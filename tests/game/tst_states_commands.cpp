@@ -30,6 +30,7 @@
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
@@ -776,7 +777,7 @@ int main(int argc, char** argv)
     g_app = &application;
     TstStatesCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_states_commands.moc"
