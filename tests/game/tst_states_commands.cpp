@@ -696,6 +696,11 @@ private slots:
         etatPuisCommande(e, lancer);
         if (QTest::currentTestFailed())
             return;
+        // The card's sound plays on to its end: its length passes at once,
+        // not through the flip's thousands of looks at it, each of which
+        // waits its turn on a busy machine.
+        if (e == Etat::CarteSonore)
+            platform::advanceMs(m_sounds.clipDurationMs);
         QVERIFY(repos());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
