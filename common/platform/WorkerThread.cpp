@@ -109,6 +109,36 @@ bool WorkerThread::Sleep(qint64 ms)
     return waitForWake(Sleeping, qint64(double(ms) * s));
 }
 
+bool WorkerThread::SleepWhile(const std::function<bool()>& waiting, qint64 stepMs)
+{
+    Q_ASSERT(QThread::currentThread() == this);
+    QMutexLocker lock(&m_mutex);
+    m_state = Sleeping;
+    while (!m_stop) {
+        // Looked at without the lock: waiting() may read what other threads
+        // change, but never this thread's state.
+        lock.unlock();
+        const bool more = waiting();
+        const double s = platform::speed();
+        if (more && s <= 0.0) {
+            platform::advanceMs(stepMs);
+            QThread::yieldCurrentThread();
+        }
+        lock.relock();
+        if (!more)
+            break;
+        if (s > 0.0) {
+            const QDeadlineTimer deadline(qint64(double(stepMs) * s));
+            while (!m_wakeRequested && !m_stop && !deadline.hasExpired())
+                m_wake.wait(&m_mutex, deadline);
+        }
+        m_wakeRequested = false;
+    }
+    m_wakeRequested = false;
+    m_state = Running;
+    return !m_stop;
+}
+
 void WorkerThread::settle()
 {
     QMutexLocker lock(&m_mutex);

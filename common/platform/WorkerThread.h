@@ -66,6 +66,14 @@ public:
     // when woken by the stop request.
     bool Sleep(qint64 ms);
 
+    // On the worker's own thread: sleeps in steps of stepMs (scaled by the
+    // speed; at speed 0 each step moves the clock and yields) as long as
+    // waiting() holds, and reads state 3 throughout, its looks at waiting()
+    // included: a thread that waits so for another's end never holds up
+    // whoever waits while a worker runs. Resume() cuts a step short. Returns
+    // false when a stop request ends the wait.
+    bool SleepWhile(const std::function<bool()>& waiting, qint64 stepMs);
+
     // Returns once the thread is out of its change of state: after a
     // suspended() call has arrived, State() then reads 2 (or later states).
     void settle();

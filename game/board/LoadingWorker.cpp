@@ -16,8 +16,6 @@
 #include "platform/Timings.h"
 #include "ui/Ressources.h"
 
-#include <QThread>
-
 namespace brindlex {
 
 namespace {
@@ -150,10 +148,10 @@ bool LoadingWorker::stages()
 
     if (m_host.InvEnCours()) {
         m_host.stopFlip();
-        while (m_host.InvEnCours()) {
-            sleep(kFlipPollMs);
-            QThread::yieldCurrentThread();
-        }
+        // Asleep until the flip has ended: the flip's last requests are
+        // served meanwhile, which a thread that reads running would hold up.
+        if (!m_self->SleepWhile([this] { return m_host.InvEnCours(); }, kFlipPollMs))
+            throw Stopped{};
     }
 
     QString referenceError;

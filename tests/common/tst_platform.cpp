@@ -59,6 +59,8 @@ private slots:
     void worker_destroyedWhileSuspendedOrSleepingEndsCleanly();
     void worker_exceptionInWorkEndsTheRun();
     void worker_resumeOfARunningThreadIsNotRemembered();
+    void worker_sleepWhileReadsSleepingUntilItsConditionOrAStop_data();
+    void worker_sleepWhileReadsSleepingUntilItsConditionOrAStop();
 
     void speedZero_everyWaitReturnsAtOnceAndMovesTheClock();
 
@@ -269,6 +271,54 @@ void TestPlatform::worker_resumeOfARunningThreadIsNotRemembered()
     worker.Resume();
     QTRY_VERIFY(passed);
     QVERIFY(worker.wait(5000));
+}
+
+void TestPlatform::worker_sleepWhileReadsSleepingUntilItsConditionOrAStop_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("speed 0, the condition ends") << 0.0 << false;
+    QTest::newRow("speed 0, a stop request") << 0.0 << true;
+    QTest::newRow("speed 1, the condition ends") << 1.0 << false;
+    QTest::newRow("speed 1, a stop request") << 1.0 << true;
+}
+
+// A worker that waits for another's end reads sleeping all along, its looks
+// at the condition included, so that it holds up nobody who waits while a
+// worker runs; at speed 0 too, where each step passes at once.
+void TestPlatform::worker_sleepWhileReadsSleepingUntilItsConditionOrAStop()
+{
+    QFETCH(double, speed);
+    QFETCH(bool, stop);
+    platform::ScopedSpeed scoped(speed);
+    std::atomic<bool> waiting{true};
+    std::atomic<int> looks{0};
+    std::atomic<int> looksWhileNotSleeping{0};
+    std::atomic<int> result{-1};
+    WorkerThread worker;
+    worker.setRun([&](WorkerThread& self) {
+        const bool woke = self.SleepWhile(
+            [&] {
+                ++looks;
+                if (self.State() != WorkerThread::Sleeping)
+                    ++looksWhileNotSleeping;
+                return waiting.load();
+            },
+            20);
+        result = woke ? 1 : 0;
+    });
+    worker.Start();
+    QVERIFY(testsupport::waitUntil([&looks] { return looks >= 3; }));
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(worker.State(), int(WorkerThread::Sleeping));
+    if (stop)
+        worker.requestStop();
+    else
+        waiting = false;
+    QVERIFY(worker.wait(testsupport::kWaitBoundMs));
+    QCOMPARE(result.load(), stop ? 0 : 1);
+    QCOMPARE(looksWhileNotSleeping.load(), 0);
+    QCOMPARE(worker.State(), int(WorkerThread::NotRunning));
 }
 
 void TestPlatform::speedZero_everyWaitReturnsAtOnceAndMovesTheClock()

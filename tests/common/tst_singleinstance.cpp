@@ -13,6 +13,7 @@
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SharedTools.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -1854,7 +1855,7 @@ int main(int argc, char** argv)
     testsupport::prepareEnvironment();
     brindlex::App app(argc, argv);
     TstSingleInstance test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_singleinstance.moc"

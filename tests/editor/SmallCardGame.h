@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,17 +27,30 @@ inline void writeTestFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A picture of one colour as PNG bytes.
+inline QByteArray plainPng(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
 // The notice, the background, the card back and the pairs "P00" to "P15",
 // each of two text cards "-1.txt" and "-2.txt".
 inline void writeSmallCardGame(const QString& root, const QString& name)
 {
+    // Encoded once: encoding the background is most of a game's writing.
+    static const QByteArray back = plainPng(QSize(100, 142));
+    static const QByteArray background = plainPng(QSize(832, 600));
     const QDir game(root + u'/' + name);
     QVERIFY(game.mkpath(QStringLiteral("Cartes")));
     writeTestFile(game.filePath(QStringLiteral("Copyright.txt")), "Notice\r");
-    QImage back(100, 142, QImage::Format_RGB32);
-    back.fill(Qt::darkGreen);
-    QVERIFY(back.save(game.filePath(QStringLiteral("Dos.png"))));
-    QVERIFY(back.scaled(832, 600).save(game.filePath(QStringLiteral("Fond.png"))));
+    writeTestFile(game.filePath(QStringLiteral("Dos.png")), back);
+    writeTestFile(game.filePath(QStringLiteral("Fond.png")), background);
     for (int i = 0; i < 16; ++i) {
         const QString pair = game.filePath(QStringLiteral("Cartes/P%1").arg(i, 2, 10, QLatin1Char('0')));
         writeTestFile(pair + QStringLiteral("-1.txt"), "Un\r");

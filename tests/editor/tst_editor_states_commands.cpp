@@ -7,6 +7,7 @@
 // next command works.
 
 #include "SmallCardGame.h"
+#include "TestParts.h"
 
 #include "app/App.h"
 #include "app/EditorTexts.h"
@@ -685,6 +686,6 @@ int main(int argc, char** argv)
     app._ApplicationAddMenuHandlers();
     TestEditorStatesCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 #include "tst_editor_states_commands.moc"

@@ -12,6 +12,7 @@
 #include "SaveFile.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
+#include "platform/WorkerThread.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -41,10 +43,32 @@ public:
     QString endPrevious;
     std::atomic<bool> flipRunning{false};
     std::atomic<bool> flipStopped{false};
+    bool flipEndsOnStop = true; // else it ends with its end request
+    int frames = 0; // the flip's repaints of a cell
+    // The looks of the loading thread at the flip, once it has stopped it,
+    // made while the thread read running.
+    mutable std::atomic<int> looksWhileRunning{0};
 
-    bool InvEnCours() const override { return flipRunning; }
+    bool InvEnCours() const override
+    {
+        auto* self = qobject_cast<platform::WorkerThread*>(QThread::currentThread());
+        if (flipStopped && self != nullptr && loader != nullptr && self == &loader->ThreadChgPlateau()
+            && self->State() == platform::WorkerThread::Running)
+            ++looksWhileRunning;
+        return flipRunning;
+    }
+    void setInvEnCours(bool running) override
+    {
+        flipRunning = running;
+        if (!running)
+            log << QStringLiteral("flip ended");
+    }
     void invalidateBoard() override { ++repaints; }
-    void invalidateBoard(const QRect&) override { ++repaints; }
+    void invalidateBoard(const QRect&) override
+    {
+        ++repaints;
+        ++frames;
+    }
     void showWindowsAtStart() override { log << QStringLiteral("showWindows"); }
     void AfficherLogo(bool show) override { log << QStringLiteral("logo %1").arg(show); }
     void setMainTitle(const QString& title) override { log << QStringLiteral("title ") + title; }
@@ -64,7 +88,8 @@ public:
     void stopFlip() override
     {
         flipStopped = true;
-        flipRunning = false;
+        if (flipEndsOnStop)
+            flipRunning = false;
     }
     void resetBoardForLoad() override
     {
@@ -463,6 +488,38 @@ private slots:
         QVERIFY(f.host.flipStopped);
         QVERIFY(f.host.loaded);
         QCOMPARE(f.host.resets, 1);
+    }
+
+    // A load asked for during a flip waits asleep for the flip's end. The
+    // flip's last frames and its end request go through the request server,
+    // which serves nothing while a worker reads running: a load that read
+    // running as it waited would hold up the very flip it waits for.
+    void runningFlip_itsLastRequestsAreServedWhileTheLoadWaits()
+    {
+        QTemporaryDir dir;
+        Fixture f;
+        platform::WorkerThread flip;
+        f.requests.setWorkers(&flip, &f.loader.ThreadChgPlateau(), nullptr);
+        f.host.flipRunning = true;
+        f.host.flipEndsOnStop = false;
+        QVERIFY(f.loader.start(inputsFor(makeTextGame(dir.path(), 16), QStringLiteral("\\DurazEdezi\\Jeu"), 12)));
+        QVERIFY(testsupport::waitUntil([&f] { return f.host.flipStopped.load(); }));
+
+        flip.setRun([&f](platform::WorkerThread& self) {
+            for (int frame = 0; frame < 3; ++frame) {
+                if (!f.requests.post(self, 4, 0, 0))
+                    return;
+            }
+            f.requests.post(self, 8);
+        });
+        flip.Start();
+        QVERIFY(testsupport::waitUntil([&f] { return f.host.ended; }));
+        QCOMPARE(f.host.looksWhileRunning.load(), 0);
+        QCOMPARE(f.host.frames, 3);
+        QVERIFY(f.host.loaded);
+        // The board is reset once the flip has ended, not before.
+        QCOMPARE(f.host.log.indexOf(QStringLiteral("flip ended")), 0);
+        QCOMPARE(f.host.log.indexOf(QStringLiteral("reset")), 1);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
@@ -419,8 +420,14 @@ private:
         }
         case Etat::SaisieNom: {
             bool vu = false;
+            // A name typed, so that "Arrêter" closes the window whatever
+            // name an earlier row left remembered: a best score with no
+            // name asks for one first.
             repondreA<WinEnregistr>([](WinEnregistr* d) { return d->BoutonNon(); }, &vu,
-                                    [&commande](WinEnregistr*) { commande(); });
+                                    [&commande](WinEnregistr* d) {
+                                        d->Txt_F_Nom()->setText(QStringLiteral("Ana"));
+                                        commande();
+                                    });
             for (const auto& [nom, cellules] : paires()) {
                 appuyer(cellules[0]);
                 appuyer(cellules[1]);
@@ -730,6 +737,11 @@ private slots:
         etatPuisCommande(e, lancer);
         if (QTest::currentTestFailed())
             return;
+        // The card's sound plays on to its end: its length passes at once,
+        // not through the flip's thousands of looks at it, each of which
+        // waits its turn on a busy machine.
+        if (e == Etat::CarteSonore)
+            platform::advanceMs(m_sounds.clipDurationMs);
         QVERIFY(repos());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
@@ -811,7 +823,7 @@ int main(int argc, char** argv)
     g_app = &application;
     TstStatesCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_states_commands.moc"
