@@ -10,6 +10,7 @@
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
+#include "TestParts.h"
 #include "platform/Ticks.h"
 
 #include <QDropEvent>
@@ -290,7 +291,7 @@ int main(int argc, char** argv)
     bdxcreator::App app(argc, argv);
     TestEditorBigPictures test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_editor_bigpictures.moc"

@@ -14,6 +14,7 @@
 #include "LoadingTestHost.h"
 #include "Localisation.h"
 #include "PlatformDoubles.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
     App application(argc, argv);
     TstBigPictures test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_bigpictures.moc"
