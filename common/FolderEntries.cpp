@@ -293,16 +293,6 @@ bool isReservedBesideRoot(const QString& root, const QString& name)
     return entryExists(EntryFolder(parent).filePath(name));
 }
 
-QString freeHiddenPath(const QString& folder, const QString& tag)
-{
-    const QDir dir(folder);
-    for (int n = 1;; ++n) {
-        const QString path = dir.filePath(QStringLiteral(".%1-%2").arg(tag).arg(n));
-        if (!entryExists(path))
-            return path;
-    }
-}
-
 bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffix)
 {
     if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
@@ -311,11 +301,21 @@ bool isRandomName(const QString& name, QLatin1String prefix, QLatin1String suffi
                  isDigitOrLowerLetter);
 }
 
+namespace {
+
+// prefix, a random base-36 number and suffix (isRandomName).
+QString randomName(QLatin1String prefix, QLatin1String suffix)
+{
+    return prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+}
+
+} // namespace
+
 QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix)
 {
     const QDir dir(folder);
     for (;;) {
-        const QString path = dir.filePath(prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix);
+        const QString path = dir.filePath(randomName(prefix, suffix));
         if (!entryExists(path))
             return path;
     }
@@ -329,6 +329,11 @@ bool isStagingName(const QString& name)
 bool isCommitRecordName(const QString& name)
 {
     return isRandomName(name, kRecordPrefix, kRecordSuffix);
+}
+
+QString swapWorkName(int n)
+{
+    return QStringLiteral(".%1-%2").arg(kSwapWorkTag).arg(n);
 }
 
 bool isSwapWorkName(const QString& name)
@@ -356,7 +361,7 @@ QString freeStagingPath(const QString& folder)
 
 QString newStagingName()
 {
-    return kStagingPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) + kStagingSuffix;
+    return randomName(kStagingPrefix, kStagingSuffix);
 }
 
 QString freeCommitRecordPath(const QString& folder)

@@ -119,9 +119,6 @@ bool isHiddenName(const QString& name);
 // own folders beside the games), which a card game may not take.
 bool isReservedBesideRoot(const QString& root, const QString& name);
 
-// A path in folder with a hidden name (".tag-N") that holds nothing yet.
-QString freeHiddenPath(const QString& folder, const QString& tag);
-
 // A path in folder named prefix, a random base-36 number and suffix, that
 // holds nothing yet: short and fixed in length, whatever is written.
 QString freeRandomPath(const QString& folder, QLatin1String prefix, QLatin1String suffix);
@@ -143,6 +140,8 @@ bool isStagingName(const QString& name);
 // Whether name is that of a FileSwap's commit record (".bdx-commit-" letters
 // and digits ".tmp"; see FileSwap::commit).
 bool isCommitRecordName(const QString& name);
+// The name of the n-th copy-then-swap work folder (".bdx-swap-N", n from 1).
+QString swapWorkName(int n);
 // Whether name is that of a copy-then-swap work folder.
 bool isSwapWorkName(const QString& name);
 // Whether name is that of a folder of sound copies of the editor's card save.

@@ -718,7 +718,7 @@ std::optional<WorkFolder> makeWorkFolder(int holder, const QString& name, const 
     fs::path work;
     // A name another writer takes meanwhile fails mkdirat: take the next one.
     for (int n = 1; work.empty(); ++n) {
-        const fs::path candidate = fsPath(QStringLiteral(".%1-%2").arg(kSwapWorkTag).arg(n));
+        const fs::path candidate = fsPath(swapWorkName(n));
         if (::mkdirat(holder, candidate.c_str(), 0777) == 0)
             work = candidate;
         else if (errno != EEXIST || n >= kMaxWorkFolders)

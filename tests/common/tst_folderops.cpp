@@ -706,14 +706,17 @@ private slots:
         QCOMPARE(common::sameOrNested(a, b), overlap);
     }
 
-    void hiddenPath_isFreeAndHidden()
+    // The names the copies give their work folders are hidden, and are the
+    // ones the cleaning knows for work folders.
+    void swapWorkName_isHiddenAndKnownToTheCleaning()
     {
-        QTemporaryDir root;
-        QVERIFY(makeTree(root.path(), { ".copy-1/", ".copy-2" }));
-        QVERIFY(QFile::link("x", root.filePath(".copy-3")));
-        const QString path = freeHiddenPath(root.path(), "copy");
-        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral(".copy-4"));
-        QVERIFY(isHiddenName(QFileInfo(path).fileName()));
+        for (const int n : { 1, 4, 100000 }) {
+            const QString name = swapWorkName(n);
+            QCOMPARE(name, QStringLiteral(".bdx-swap-%1").arg(n));
+            QVERIFY(isHiddenName(name));
+            QVERIFY(isSwapWorkName(name));
+            QVERIFY(isLeftoverName(name));
+        }
         QVERIFY(!isHiddenName("Zoo"));
     }
 
