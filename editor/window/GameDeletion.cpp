@@ -38,38 +38,39 @@ bool refuseProtectedGame(const QString& nomJeuCour, bool forDeletion, QWidget* p
     return true;
 }
 
-QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int memPopJInd,
-                        const QString& rowAboveText, QWidget* parent, const Fncts::DeleteEntry& deleteEntry,
-                        const common::MountProbe& mountPoint, const std::optional<EntryIdentity>& read)
+GameDeletion SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour,
+                             const std::optional<EntryIdentity>& read, int memPopJInd, const QString& rowAboveText,
+                             QWidget* parent, const Fncts::DeleteEntry& deleteEntry,
+                             const common::MountProbe& mountPoint)
 {
     Fncts::BeepNbT(1);
     const qint16 answer = Fncts::MyDialogBox(common::fillMarks(Localisation::Txt_SurEffJeuC(), {nomJeuCour}), QString(),
                                              Localisation::Btn_NePasSupp(), Localisation::Btn_SuppJeuC(), QString(), 0,
                                              parent);
     if (answer != 2)
-        return nomJeuCour;
+        return {nomJeuCour, false};
+    const auto refuse = [&] {
+        reportFailure(parent);
+        return GameDeletion {nomJeuCour, true};
+    };
     const QFileInfo games = dossJeux.isEmpty() ? QFileInfo() : QFileInfo(dossJeux);
     // A name that would leave the games folder names no game of it.
     if (!Fncts::PasNil_Existe_Alias(games, true) || nomJeuCour.isEmpty()
-        || common::checkedChildPath(games.filePath(), nomJeuCour).isEmpty()) {
-        reportFailure(parent);
-        return nomJeuCour;
-    }
+        || common::checkedChildPath(games.filePath(), nomJeuCour).isEmpty())
+        return refuse();
     // The games folder's one look up: the game is reached through it alone.
+    // What is found there must be the entry read: a folder found in its
+    // place, or where none was read, is not removed.
     const common::FileDescriptor folder(common::openFolderPath(common::fsPath(games.absoluteFilePath())));
     const std::filesystem::path name = common::fsPath(nomJeuCour);
     struct stat found {};
-    if (folder.get() < 0 || ::fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0
-        || (read && !(EntryIdentity { found.st_dev, found.st_ino } == *read))) {
-        reportFailure(parent);
-        return nomJeuCour;
-    }
+    if (!read || folder.get() < 0 || ::fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0
+        || !(EntryIdentity {found.st_dev, found.st_ino} == *read))
+        return refuse();
     // Nothing goes unless all of it can go.
     const common::MountProbe probe = mountPoint ? mountPoint : common::MountProbe(common::isMountPoint);
-    if (!Fncts::canRemoveWhole(folder.get(), name, probe)) {
-        reportFailure(parent);
-        return nomJeuCour;
-    }
+    if (!Fncts::canRemoveWhole(folder.get(), name, probe))
+        return refuse();
     // A card game whose folders its owner may not write to (copied from a
     // read-only disk) could not be emptied.
     common::openUpFolders(folder.get(), name);
@@ -80,10 +81,12 @@ QString SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour, int 
         return removed;
     };
     if (!Fncts::RemoveEntryAt(folder.get(), name, false, removal, probe))
-        return memPopJInd <= 0 ? QString() : rowAboveText;
+        return {memPopJInd <= 0 ? QString() : rowAboveText, false};
+    if (!removedSome)
+        return refuse();
     reportFailure(parent);
     // The card game stays current; what is left of it is read again.
-    return removedSome ? QStringLiteral("\\") + nomJeuCour : nomJeuCour;
+    return {QStringLiteral("\\") + nomJeuCour, false};
 }
 
 } // namespace bdxcreator

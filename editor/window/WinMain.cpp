@@ -177,7 +177,12 @@ WinMain::WinMain(QWidget* parent)
             // and the current card game through these.
             a->gameFolderHooks.setNomJeuCour = [this](const QString& nom) { NomJeuCour = nom; };
             a->gameFolderHooks.FairePopJeux = [this](bool rootUsable) { FairePopJeux(rootUsable); };
-            a->gameFolderHooks.SupprimJeuCcour = [this] { SupprimJeuCcour(); };
+            // After a refusal the card game is read again, its entry with
+            // it, so that the next "Supprimer" acts on what is there now.
+            a->gameFolderHooks.SupprimJeuCcour = [this] {
+                if (SupprimJeuCcour())
+                    relireJeuCour();
+            };
         }
     }
     // The end of the desktop session takes the quit path, so the

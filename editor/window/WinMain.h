@@ -224,8 +224,13 @@ public:
                       QString& bodyText, const QString& cardText) const;
     bool VrifCartesSauvees();
     // Deletes the current card game after a question; the games popup's
-    // delete row and the File menu's call it (WinMain_Saving.cpp).
-    void SupprimJeuCcour();
+    // delete row and the File menu's call it (WinMain_Saving.cpp). True when
+    // the removal was refused after the user's yes: the caller reads the
+    // card game again (the games popup does as it selects its row again).
+    bool SupprimJeuCcour();
+    // Reads the current card game again into the window, as the games popup
+    // does when its row is selected again.
+    void relireJeuCour();
     // The content of a text-card file for the selected row: the header line
     // of the settings on a pair row, the text alone on the first three.
     QString FaireFtext(const QString& text, qint16 size, bool centred, bool titleLine, const QColor& colour) const;

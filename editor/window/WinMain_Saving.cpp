@@ -46,6 +46,8 @@ public:
     }
     void setThrPt1(const QString& request) override { app()->ThrPt1 = request; }
     void showWinNomDossJeu() override { app()->ShowWinNomDossJeu(); }
+    // After a refusal the handler reads the card game again as it selects
+    // its row again.
     void SupprimJeuCcour() override { m_w.SupprimJeuCcour(); }
     void EnableMenuBoutons() override { m_w.appEnableMenuBoutons(); }
     void armTimerAct(int periodMs) override
@@ -65,13 +67,26 @@ void WinMain::PopupJeux_Change()
     bdxcreator::PopupJeux_Change(host);
 }
 
-void WinMain::SupprimJeuCcour()
+bool WinMain::SupprimJeuCcour()
 {
+    // The card game read is the one meant: a folder found in its place is not
+    // removed. With none kept for the current name (a reading that found no
+    // entry, or of another name), the card game is read first, so that the
+    // question is about what the window then shows.
+    if (!NomJeuCour.isEmpty() && (m_nomJeuLu != NomJeuCour || !m_jeuLu))
+        relireJeuCour();
     const QString dossJeux = Fncts::IsNone(app()->DossJeux) ? QString() : app()->DossJeux.filePath();
-    // The card game read is the one meant: a folder found in its place is not removed.
     const std::optional<EntryIdentity> read = m_nomJeuLu == NomJeuCour ? m_jeuLu : std::nullopt;
-    NomJeuCour = bdxcreator::SupprimJeuCcour(dossJeux, NomJeuCour, MemPopJInd, m_PopupJeux->List(MemPopJInd - 1),
-                                             this, m_hooks.deleteEntry, m_hooks.mountPoint, read);
+    const GameDeletion deletion = bdxcreator::SupprimJeuCcour(dossJeux, NomJeuCour, read, MemPopJInd,
+                                                              m_PopupJeux->List(MemPopJInd - 1), this,
+                                                              m_hooks.deleteEntry, m_hooks.mountPoint);
+    NomJeuCour = deletion.nomJeuCour;
+    return deletion.refused;
+}
+
+void WinMain::relireJeuCour()
+{
+    FairePopCartes(Fncts::PasNil_Existe_Alias(app()->DossJeux, true), false, QString());
 }
 
 void WinMain::ActSauvF()

@@ -6,6 +6,7 @@
 
 #include "FolderEntries.h"
 #include "FolderFixtures.h"
+#include "MessageTexts.h"
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SmallCardGame.h"
@@ -692,6 +693,19 @@ private slots:
     // A question opened by a key takes that key's release, which the window
     // never sees: once answered, the key is no longer held (so card 1's
     // arrows do not keep moving its picture down).
+    // The card games Animaux and Mer, Mer read into the window.
+    static void openMerBesideAnimaux(EditorWindowFixture& f, WinMain& w)
+    {
+        for (const char* game : { "Animaux", "Mer" })
+            testsupport::writeSmallCardGame(f.jeux, QLatin1String(game));
+        f.realLayout = true;
+        f.realEnabling = true;
+        f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+    }
+
     // A "Supprimer Jeu de cartes…" that fails leaves the card game current,
     // never the one of the row above: as it was when nothing of it could be
     // removed, read again when part of it was, so that the pairs shown are
@@ -789,18 +803,19 @@ private slots:
     // once the card game is found (at the check's first look for a mount
     // point), the card game read goes, from the games folder now beside the
     // link. Swapped while the question shows, before the games folder is
-    // opened, the folder found is not the one read: nothing is removed, and
-    // the failure is told. Either way the outside folder keeps every file,
-    // mode and time.
+    // opened, or before the command, once the card game was read, the folder
+    // found is not the one read: nothing is removed, and the failure is
+    // told. Either way the outside folder keeps every file, mode and time.
     void deletion_neverReachesOutsideThroughAGamesFolderSwapped_data()
     {
-        QTest::addColumn<bool>("whileAsking");
-        QTest::newRow("swapped between the check and the removal") << false;
-        QTest::newRow("swapped while the question shows") << true;
+        QTest::addColumn<int>("when"); // 0 at the check, 1 while asking, 2 before the command
+        QTest::newRow("swapped between the check and the removal") << 0;
+        QTest::newRow("swapped while the question shows") << 1;
+        QTest::newRow("swapped once read, before the command") << 2;
     }
     void deletion_neverReachesOutsideThroughAGamesFolderSwapped()
     {
-        QFETCH(bool, whileAsking);
+        QFETCH(int, when);
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         testsupport::FakeSounds sounds;
@@ -816,7 +831,7 @@ private slots:
         const QList<QByteArray> kept = testsupport::RemovalHazard::stateOf(outside);
         const QList<QByteArray> read = testsupport::exactTreeOf(f.jeux + QStringLiteral("/Mer"));
         testsupport::FolderSwappedForLink swap(f.jeux, outside);
-        if (!whileAsking)
+        if (when == 0)
             f.mountPoint = swap.swappingAtTheCheck();
         f.realLayout = true;
         f.realEnabling = true;
@@ -826,13 +841,15 @@ private slots:
         QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
         dialogs.boxes.clear();
         dialogs.answers = { 2 };
-        if (whileAsking)
+        if (when == 1)
             dialogs.duringNextBox = [&swap] { swap.swap(); };
+        if (when == 2)
+            QVERIFY(swap.swap());
 
         QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
         QVERIFY(swap.swapped());
         QCOMPARE(testsupport::RemovalHazard::stateOf(outside), kept);
-        if (whileAsking) {
+        if (when != 0) {
             QCOMPARE(dialogs.boxes.size(), std::size_t(2));
             QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
             QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
@@ -842,6 +859,115 @@ private slots:
             QVERIFY(common::entryExists(swap.movedTo() + QStringLiteral("/Animaux")));
             for (const auto& box : dialogs.boxes)
                 QVERIFY(box.request.message != Loc::Txt_ErrOpeSurDossJeu());
+        }
+    }
+
+    // After a refusal (the card game's folder replaced since it was read, as
+    // a disk whose inode numbers change also gives it) the card game is read
+    // again, its entry with it: the next "Supprimer Jeu de cartes…", from
+    // the File menu or the games pop-up, removes what is there now, after
+    // its question; the folder read at first, moved away, is kept.
+    void deletion_afterARefusal_actsOnWhatIsThereNow_data()
+    {
+        QTest::addColumn<bool>("fromPopup");
+        QTest::newRow("again from the menu") << false;
+        QTest::newRow("again from the pop-up") << true;
+    }
+    void deletion_afterARefusal_actsOnWhatIsThereNow()
+    {
+        QFETCH(bool, fromPopup);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        openMerBesideAnimaux(f, w);
+        const QString mer = QDir(f.jeux).filePath(QStringLiteral("Mer"));
+        const QString lu = f.dir.filePath(QStringLiteral("Mer-lu"));
+        QVERIFY(QDir().rename(mer, lu));
+        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Mer"));
+        const QList<QByteArray> luAvant = testsupport::exactTreeOf(lu);
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+        QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+        QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        QVERIFY(common::entryExists(mer));
+
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+        if (fromPopup) {
+            w.PopupJeux()->setListIndex(w.PopupJeux()->ListCount() - 3);
+            // The rebuild that the pop-up posts, as its timer runs it.
+            w.TimerAct()->stop();
+            w.TimerAct_Action();
+        } else {
+            QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+        }
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(dialogs.boxes.at(0).request.message, common::fillMarks(Loc::Txt_SurEffJeuC(), { QStringLiteral("Mer") }));
+        QVERIFY(!common::entryExists(mer));
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Animaux"));
+        QCOMPARE(testsupport::exactTreeOf(lu), luAvant);
+    }
+
+    // Where the window kept no entry of the current card game (its reading
+    // found none), "Supprimer Jeu de cartes…" reads the card game first: its
+    // question is about what the window then shows, and the folder is
+    // removed when it is the one that reading found. A folder that comes
+    // only while the question shows was never read: it is kept, and the
+    // failure is told.
+    void deletion_withNoEntryKept_readsTheCardGameFirst_data()
+    {
+        QTest::addColumn<bool>("whileAsking"); // the folder comes back while the question shows
+        QTest::newRow("back before the command") << false;
+        QTest::newRow("back while the question shows") << true;
+    }
+    void deletion_withNoEntryKept_readsTheCardGameFirst()
+    {
+        QFETCH(bool, whileAsking);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        testsupport::FakeSounds sounds;
+        EditorWindowFixture f;
+        WinMain w;
+        openMerBesideAnimaux(f, w);
+        const QStringList pairs = testsupport::rowsOf(w.PopupCartes());
+        const QString mer = QDir(f.jeux).filePath(QStringLiteral("Mer"));
+        const QString loin = f.dir.filePath(QStringLiteral("Mer-loin"));
+        // Gone outside the editor: the refusal reads the card game again,
+        // and finds no entry of that name.
+        QVERIFY(QDir().rename(mer, loin));
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+        QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+        QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+        QVERIFY(testsupport::rowsOf(w.PopupCartes()) != pairs);
+
+        const QList<QByteArray> tree = testsupport::exactTreeOf(loin);
+        dialogs.boxes.clear();
+        dialogs.answers = { 2 };
+        QStringList shown;
+        if (whileAsking) {
+            dialogs.duringNextBox = [&] { QVERIFY(QDir().rename(loin, mer)); };
+        } else {
+            QVERIFY(QDir().rename(loin, mer));
+            dialogs.duringNextBox = [&] { shown = testsupport::rowsOf(w.PopupCartes()); };
+        }
+        QVERIFY(bdxcreator::app()->_FichierSuppJeuC_Action());
+        QCOMPARE(dialogs.boxes.at(0).request.message, common::fillMarks(Loc::Txt_SurEffJeuC(), { QStringLiteral("Mer") }));
+        if (whileAsking) {
+            QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+            QCOMPARE(dialogs.boxes.at(1).request.message, Loc::Txt_ErrOpeSurDossJeu());
+            QCOMPARE(w.NomJeuCour, QStringLiteral("Mer"));
+            QCOMPARE(testsupport::exactTreeOf(mer), tree);
+        } else {
+            QCOMPARE(shown, pairs);
+            QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+            QVERIFY(!common::entryExists(mer));
+            QCOMPARE(w.NomJeuCour, QStringLiteral("Animaux"));
         }
     }
 

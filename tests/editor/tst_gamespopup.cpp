@@ -90,7 +90,9 @@ public:
     void SupprimJeuCcour() override
     {
         log << QStringLiteral("delete ") + nom;
-        nom = bdxcreator::SupprimJeuCcour(gamesFolder, nom, mem, rows.value(mem - 1), nullptr);
+        nom = bdxcreator::SupprimJeuCcour(gamesFolder, nom, listCardGame(gamesFolder, nom).identity, mem,
+                                          rows.value(mem - 1), nullptr)
+                  .nomJeuCour;
     }
     void EnableMenuBoutons() override { log << QStringLiteral("enable %1").arg(bool(Fncts::DrapMenu)); }
     void armTimerAct(int periodMs) override { timerArmed = periodMs; }
@@ -374,10 +376,12 @@ private slots:
             QFile file(mer + QLatin1String(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        // The game's entry as the window's reading takes it.
+        const auto read = [&root](const QString& name) { return listCardGame(root.path(), name).identity; };
 
         // No current game: the question names none, then the failure report.
         dialogs.answers = {2};
-        QCOMPARE(SupprimJeuCcour(root.path(), QString(), -1, QString(), nullptr), QString());
+        QCOMPARE(SupprimJeuCcour(root.path(), QString(), std::nullopt, -1, QString(), nullptr).nomJeuCour, QString());
         QCOMPARE(dialogs.boxes.at(0).request.message,
                  QStringLiteral("Êtes-vous sûr de vouloir supprimer le jeu de cartes “” ?"));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
@@ -386,15 +390,19 @@ private slots:
         // Removed outside the editor: the name stays.
         dialogs.boxes.clear();
         dialogs.answers = {2};
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Disparu"), 1, QStringLiteral("Animaux"), nullptr),
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Disparu"), std::nullopt, 1, QStringLiteral("Animaux"),
+                                 nullptr)
+                     .nomJeuCour,
                  QStringLiteral("Disparu"));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
 
         // Nothing of it can be removed: one report, the card game stays current.
         dialogs.boxes.clear();
         dialogs.answers = {2};
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
-                                 [](int, const std::filesystem::path&) { return false; }),
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), read(QStringLiteral("Mer")), 1,
+                                 QStringLiteral("Animaux"), nullptr,
+                                 [](int, const std::filesystem::path&) { return false; })
+                     .nomJeuCour,
                  QStringLiteral("Mer"));
         QCOMPARE(dialogs.boxes.size(), size_t(2));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
@@ -405,8 +413,9 @@ private slots:
         dialogs.boxes.clear();
         dialogs.answers = {2};
         const auto deleteEntry = testsupport::deletionRefusing("a-1.txt");
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr,
-                                 deleteEntry),
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), read(QStringLiteral("Mer")), 1,
+                                 QStringLiteral("Animaux"), nullptr, deleteEntry)
+                     .nomJeuCour,
                  QStringLiteral("\\Mer"));
         QCOMPARE(dialogs.boxes.size(), size_t(2));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
@@ -421,7 +430,10 @@ private slots:
         QDir().mkpath(elsewhere);
         QFile(elsewhere + QStringLiteral("/garde.txt")).open(QIODevice::WriteOnly);
         QVERIFY(QFile::link(elsewhere, root.filePath(QStringLiteral("Lien"))));
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Lien"), 0, QString(), nullptr), QString());
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Lien"), read(QStringLiteral("Lien")), 0, QString(),
+                                 nullptr)
+                     .nomJeuCour,
+                 QString());
         QCOMPARE(dialogs.boxes.size(), size_t(1));
         QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Lien"))).isSymLink());
         QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/garde.txt")));
@@ -444,7 +456,9 @@ private slots:
             return ::fstat(folder, &info) == 0 && (info.st_mode & S_IWUSR) && Fncts::plainDeleteEntry(folder, name);
         };
         dialogs.answers = {2};
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr, asOwner),
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), listCardGame(root.path(), QStringLiteral("Mer")).identity,
+                                 1, QStringLiteral("Animaux"), nullptr, asOwner)
+                     .nomJeuCour,
                  QStringLiteral("Animaux"));
         QCOMPARE(dialogs.boxes.size(), size_t(1)); // the question, no failure
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -463,7 +477,9 @@ private slots:
         QVERIFY(testsupport::addLatin1Names(root.filePath(QStringLiteral("Mer"))));
         QVERIFY(testsupport::addLatin1Names(root.filePath(QStringLiteral("Mer/Cartes"))));
         dialogs.answers = {2};
-        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), 1, QStringLiteral("Animaux"), nullptr),
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), listCardGame(root.path(), QStringLiteral("Mer")).identity,
+                                 1, QStringLiteral("Animaux"), nullptr)
+                     .nomJeuCour,
                  QStringLiteral("Animaux"));
         QCOMPARE(dialogs.boxes.size(), size_t(1)); // the question, no failure
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
