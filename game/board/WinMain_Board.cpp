@@ -133,6 +133,13 @@ void WinMain::FinChgtPlateau(bool ok, const QString& cardGame, const QString& ol
         }
         return;
     }
+    // A failed load leaves no game behind, also one that failed before the
+    // board was reset (its folder gone): the game before ends (its clock and
+    // ticking stop, no card can be turned) and the board shows no card.
+    m_hotes->resetBoardForLoad();
+    m_plateau.setFondAndBoard(m_plateau.Fond());
+    if (BoardCanvas* canvas = CanvPlat())
+        canvas->update();
     MeilleursScores.clear();
     NomFichScores.clear();
     Rang = -1;

@@ -25,6 +25,7 @@
 #include "windows/WinScores.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "GameRef.h"
 #include "HeldKeys.h"
 #include "MessageTexts.h"
@@ -563,38 +564,88 @@ private slots:
         QCOMPARE(w().Jeu.horloge.NoAttPause(), 0);
     }
 
-    // A load chosen from a pause whose folder goes before it is read ends
-    // before the board is reset: it leaves the pause all the same, so that
-    // the next load, once the folder is back, deals with no internal box.
-    void pausedLoadOfAFolderRemoved_leavesThePause()
+    // A load that fails ends the game before it, also when it fails before
+    // the board's reset (its folder gone while its question is asked): the
+    // pause goes off, the clock stops, Escape pauses nothing, no card is left
+    // on the board (nor drawn on its picture) to be turned, the best scores
+    // are emptied and the menus come back; the next load, once the folder is
+    // whole again, deals with no internal box.
+    void failedLoad_endsTheGameBefore_data()
     {
+        QTest::addColumn<bool>("enPause");
+        QTest::addColumn<bool>("dosRefuse"); // the card back unreadable; else the folder goes
+        QTest::newRow("one card, paused, the folder gone") << true << false;
+        QTest::newRow("one card, the folder gone") << false << false;
+        QTest::newRow("one card, the card back unreadable") << false << true;
+    }
+    void failedLoad_endsTheGameBefore()
+    {
+        QFETCH(bool, enPause);
+        QFETCH(bool, dosRefuse);
         m_dialogs.boxes.clear();
         m_dialogs.plainMessages.clear();
-        const QString copie = m_racine.filePath(QStringLiteral("Copie"));
+        const QString nom = dosRefuse ? QStringLiteral("Dos illisible") : QStringLiteral("Copie");
+        const QString copie = m_racine.filePath(nom);
         const QString ailleurs = m_racine.filePath(QStringLiteral("Ailleurs"));
-        QVERIFY(testsupport::copierDossier(m_classic.absoluteFilePath(), copie));
+        if (!QFileInfo::exists(copie))
+            QVERIFY(testsupport::copierDossier(m_classic.absoluteFilePath(), copie));
+        const QStringList dos = QDir(copie).entryList({QStringLiteral("Dos"), QStringLiteral("Dos.*")}, QDir::Files);
+        if (dosRefuse) {
+            for (const QString& fichier : dos)
+                QVERIFY(QFile::remove(QDir(copie).filePath(fichier)));
+            QVERIFY(testsupport::writeFile(QDir(copie).filePath(QStringLiteral("Dos.png")), "pas une image"));
+        }
         nouvelleDonne(m_classic, m_refClassic);
-        appuyer(deuxCartesMuettes().first);
+        const auto [carte, autre] = deuxCartesMuettes();
+        appuyer(carte);
         QVERIFY(repos());
-        QTest::keyClick(m_w.get(), Qt::Key_Escape);
-        QVERIFY(w().Paused);
+        QVERIFY(w().Start);
+        if (enPause) {
+            QTest::keyClick(m_w.get(), Qt::Key_Escape);
+            QVERIFY(w().Paused);
+        }
 
-        // "Ouvrir" the copy; the folder goes while its question is asked.
+        // "Ouvrir" the copy.
         bool reponse = false;
         m_dialogs.files.push_back(copie);
         repondreA<WinChargJeuCarte>([](WinChargJeuCarte* d) { return d->BoutonOui(); }, &reponse,
-                                    [&](WinChargJeuCarte*) { QVERIFY(QDir().rename(copie, ailleurs)); });
+                                    [&](WinChargJeuCarte*) {
+                                        if (!dosRefuse)
+                                            QVERIFY(QDir().rename(copie, ailleurs));
+                                    });
         raccourci(Qt::Key_O);
         QVERIFY(repos());
         QVERIFY(reponse);
         QVERIFY2(m_dialogs.plainMessages.isEmpty(), qPrintable(m_dialogs.plainMessages.join(u'|')));
         QCOMPARE(int(m_dialogs.boxes.size()), 1);
-        QCOMPARE(derniereBoite(), common::msgLoadFailed(QStringLiteral("Copie")));
-        QCOMPARE(w().OptionsPause()->isChecked(), bool(w().Paused));
+        QCOMPARE(derniereBoite(), common::msgLoadFailed(nom));
 
-        QVERIFY(QDir().rename(ailleurs, copie));
-        m_dialogs.boxes.clear();
+        QVERIFY(!w().Paused);
+        QVERIFY(!w().Start);
+        QVERIFY(!w().PlatEnCours);
+        QCOMPARE(cartesEnJeu(w()), 0);
+        QCOMPARE(w().plateau().TampFdImg(), w().plateau().Fond().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY(w().NomFichScores.isEmpty());
+        QVERIFY(std::all_of(w().MeilleursScores.MNom.begin(), w().MeilleursScores.MNom.end(),
+                            [](const QString& joueur) { return joueur.isEmpty(); }));
+        // The chronometer's display follows its timer alone.
+        QVERIFY(!winChrono()->TimerChrono()->isActive());
+        verifierAffichage();
+        // Escape pauses no game; a cell's key turns no card.
         QVERIFY(activer());
+        QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QVERIFY(!w().Paused);
+        appuyer(autre);
+        QVERIFY(repos());
+        QVERIFY(!w().Start);
+        QVERIFY(!winChrono()->TimerChrono()->isActive());
+        verifierAffichage();
+
+        if (dosRefuse)
+            QVERIFY(QFile::remove(QDir(copie).filePath(QStringLiteral("Dos.png"))));
+        else
+            QVERIFY(QDir().rename(ailleurs, copie));
+        m_dialogs.boxes.clear();
         const int donnes = m_donnes;
         raccourci(Qt::Key_N);
         QVERIFY(repos());
