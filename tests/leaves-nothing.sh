@@ -29,15 +29,31 @@ normal_user=bdxuser
 # shellcheck disable=SC3045  # dash and bash both set it
 ulimit -c 0
 
+# remove FOLDER: removes FOLDER, its read-only folders opened up first.
+remove() {
+    chmod -R u+rwx "$1" 2>/dev/null
+    rm -rf "$1"
+}
+
+# The script's own folder, which holds the runs' folders, is made as a test
+# program makes its own (tests/support/TestFolders.h): named as those are,
+# with a lock file that this script, and every program it starts, holds
+# while it lives. Killed as ctest kills at its time limit (SIGKILL to the
+# whole process group), the script leaves it for the next start of any test
+# program to remove.
+own=$(mktemp -d "${TMPDIR:-/tmp}/bdx-test-XXXXXX") || exit 1
+trap 'remove "$own"' EXIT
+exec 9>"$own/lock.new"
+flock -n 9 && mv "$own/lock.new" "$own/lock" || exit 1
+# A run as a normal user goes through it to its folder.
+chmod 711 "$own" || exit 1
+
 top=
-# shellcheck disable=SC2317  # run by the EXIT trap
 remove_top() {
     [ -n "$top" ] || return 0
-    chmod -R u+rwx "$top" 2>/dev/null
-    rm -rf "$top"
+    remove "$top"
     top=
 }
-trap remove_top EXIT
 
 # show_failures LOG: the lines of LOG that tell a failure: each failed or
 # unexpectedly passed check with the two lines after it, and the third too
@@ -100,8 +116,8 @@ check() {
     program=$2
     shift 2
     name=$(basename "$program")
-    top=$(mktemp -d) || exit 1
-    mkdir "$top/tmp" "$top/home" "$top/config" "$top/runtime" || exit 1
+    top=$own/run
+    mkdir "$top" "$top/tmp" "$top/home" "$top/config" "$top/runtime" || exit 1
     chmod 700 "$top/runtime"
     [ $# -eq 0 ] || chown -R "$normal_user:" "$top" || exit 1
 

@@ -4,7 +4,10 @@
 #include "FileDescriptor.h"
 #include "TestFolders.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,10 @@
 
 namespace fs = std::filesystem;
 
+// Far above what a busy machine needs to start a program built with the
+// sanitizers.
+constexpr int kBoundMs = 60000;
+
 class TestTestFolders : public QObject
 {
     Q_OBJECT
@@ -26,6 +33,7 @@ class TestTestFolders : public QObject
 private slots:
     void leftFolders_goOnlyWhenTheirProgramIsGone_data();
     void leftFolders_goOnlyWhenTheirProgramIsGone();
+    void ownFolder_isKeptWhileItsProgramLives();
 };
 
 // A program's folder goes once no process holds its lock: with a fixture's
@@ -118,6 +126,31 @@ void TestTestFolders::leftFolders_goOnlyWhenTheirProgramIsGone()
         ::chmod((folder / "tmp" / "closed").c_str(), 0700);
         ::chmod((folder / "tmp" / "closed" / "inner").c_str(), 0700);
     }
+}
+
+// This program lives, and holds its own folder's lock: a second program
+// started beside it, in the same temporary folder, keeps that folder and
+// what its rows made there.
+void TestTestFolders::ownFolder_isKeptWhileItsProgramLives()
+{
+    // TMPDIR is the "tmp" of this program's own folder.
+    const QTemporaryDir made;
+    QVERIFY(made.isValid());
+    const fs::path own = fs::path(qgetenv("TMPDIR").toStdString()).parent_path();
+    QVERIFY(testsupport::isTestFolderName(own.filename().native()));
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QFile::decodeName(own.parent_path().c_str()));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    // Its start sweeps the temporary folder; it then only names its rows.
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    QVERIFY(second.waitForFinished(kBoundMs));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(made.path()));
 }
 
 QTEST_GUILESS_MAIN(TestTestFolders)

@@ -8,6 +8,7 @@
 // whose lock file no live process holds. A folder without that lock file,
 // or whose lock cannot be tried, is left alone. Everything below the
 // temporary folder is reached through descriptors, no link followed.
+// tests/leaves-nothing.sh makes and locks its own folder in the same way.
 
 #include <string>
 #include <string_view>

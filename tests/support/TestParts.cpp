@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <map>
 
 namespace testsupport {
 
@@ -22,7 +22,7 @@ constexpr int kListingBoundMs = 6 * kWaitBoundMs;
 
 struct Share
 {
-    int index = 0; // from 1
+    int index = 0; // from 1; 0 for the check of all shares
     int count = 0;
 };
 
@@ -31,39 +31,71 @@ bool readShare(const char* text, Share& share)
     int index = 0;
     int count = 0;
     char rest = 0;
-    if (std::sscanf(text, "%d/%d%c", &index, &count, &rest) != 2 || count < 1 || index < 1 || index > count)
+    if (std::sscanf(text, "%d/%d%c", &index, &count, &rest) != 2 || count < 1 || index < 0 || index > count)
         return false;
     share = {index, count};
     return true;
 }
 
-// Every row of the program as Qt Test takes it on its command line:
-// "function" or "function:tag", in the order it lists them.
-std::vector<QByteArray> rowsOf(const QObject* test)
+} // namespace
+
+RowListing listRows(const QString& program, const QByteArray& className)
 {
     QProcess lister;
     lister.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    lister.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-datatags")});
-    if (!lister.waitForFinished(kListingBoundMs) || lister.exitStatus() != QProcess::NormalExit
-        || lister.exitCode() != 0) {
+    lister.start(program, {QStringLiteral("-datatags")});
+    if (!lister.waitForFinished(kListingBoundMs)) {
+        if (lister.error() == QProcess::FailedToStart)
+            return {{}, "it did not start: " + lister.errorString().toUtf8()};
         lister.kill();
         lister.waitForFinished();
-        return {};
+        return {{}, "it did not end within " + QByteArray::number(kListingBoundMs / 1000) + " s"};
     }
+    if (lister.exitStatus() != QProcess::NormalExit)
+        return {{}, "it was ended by a signal"};
+    if (lister.exitCode() != 0)
+        return {{}, "it ended with status " + QByteArray::number(lister.exitCode())};
     // Each line: the class, the function, and its tag when it has one.
-    const QByteArray prefix = QByteArray(test->metaObject()->className()) + ' ';
-    std::vector<QByteArray> rows;
+    const QByteArray prefix = className + ' ';
+    RowListing listing;
     for (const QByteArray& line : lister.readAllStandardOutput().split('\n')) {
         if (!line.startsWith(prefix))
             continue;
         const QByteArray item = line.mid(prefix.size());
         const qsizetype space = item.indexOf(' ');
-        rows.push_back(space < 0 ? item : item.left(space) + ':' + item.mid(space + 1));
+        listing.rows.push_back(space < 0 ? item : item.left(space) + ':' + item.mid(space + 1));
     }
-    return rows;
+    return listing;
 }
 
-} // namespace
+std::vector<QByteArray> rowsOfShare(const std::vector<QByteArray>& rows, int index, int count)
+{
+    std::vector<QByteArray> mine;
+    for (std::size_t i = std::size_t(index - 1); i < rows.size(); i += std::size_t(count))
+        mine.push_back(rows[i]);
+    return mine;
+}
+
+QByteArray sharesFaults(const std::vector<QByteArray>& rows, int count)
+{
+    QByteArray faults;
+    std::map<QByteArray, int> runs;
+    for (const QByteArray& row : rows)
+        runs[row] = 0;
+    for (int index = 1; index <= count; ++index) {
+        const std::vector<QByteArray> mine = rowsOfShare(rows, index, count);
+        // Given no row, Qt Test would run them all.
+        if (mine.empty())
+            faults += "part " + QByteArray::number(index) + " of " + QByteArray::number(count) + " holds no row\n";
+        for (const QByteArray& row : mine)
+            ++runs[row];
+    }
+    for (const auto& [row, times] : runs) {
+        if (times != 1)
+            faults += "the row " + row + " runs " + QByteArray::number(times) + " times in the parts\n";
+    }
+    return faults;
+}
 
 int execInParts(QObject* test, int argc, char** argv)
 {
@@ -75,18 +107,30 @@ int execInParts(QObject* test, int argc, char** argv)
 
     Share share;
     if (option + 1 == arguments.end() || !readShare(*(option + 1), share)) {
-        std::fprintf(stderr, "-part takes K/N, with 1 <= K <= N\n");
+        std::fprintf(stderr, "-part takes K/N, with 0 <= K <= N\n");
         return 2;
     }
     arguments.erase(option, option + 2);
-    const std::vector<QByteArray> rows = rowsOf(test);
-    std::vector<QByteArray> mine;
-    for (std::size_t i = std::size_t(share.index - 1); i < rows.size(); i += std::size_t(share.count))
-        mine.push_back(rows[i]);
+    const RowListing listing = listRows(QCoreApplication::applicationFilePath(), test->metaObject()->className());
+    if (!listing.failure.isEmpty()) {
+        std::fprintf(stderr, "cannot list the rows of this program (run with -datatags): %s\n",
+                     listing.failure.constData());
+        return 2;
+    }
+    if (share.index == 0) {
+        const QByteArray faults = sharesFaults(listing.rows, share.count);
+        if (!faults.isEmpty()) {
+            std::fprintf(stderr, "%s", faults.constData());
+            return 1;
+        }
+        std::printf("its %d parts run each of its %zu rows once\n", share.count, listing.rows.size());
+        return 0;
+    }
+    std::vector<QByteArray> mine = rowsOfShare(listing.rows, share.index, share.count);
     // Given no row, Qt Test would run them all.
     if (mine.empty()) {
         std::fprintf(stderr, "part %d of %d holds no row (the program lists %zu)\n", share.index, share.count,
-                     rows.size());
+                     listing.rows.size());
         return 2;
     }
     for (QByteArray& row : mine)
