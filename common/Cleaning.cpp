@@ -50,40 +50,49 @@ constexpr Leftovers leftoversIn(CleanScope kind)
 // A folder of sound copies that a killed card save left: the entry name of
 // the folder open as folder, one isSoundCopyName names, a folder itself of
 // the effective user's (isOwnEntry, on the descriptor it is listed through),
-// holding at most one regular file and nothing else.
-bool isSoundCopyLeftover(int folder, const fs::path& name)
+// holding at most one regular file and nothing else. Its identity, as that
+// descriptor gives it, when it is one; nothing otherwise.
+std::optional<FileIdentity> soundCopyLeftover(int folder, const fs::path& name)
 {
     const FileDescriptor copies(openFolderAt(folder, name, true));
-    if (!isOwnEntry(copies.get()))
-        return false;
+    FileIdentity identity;
+    if (!isOwnEntry(copies.get(), &identity))
+        return std::nullopt;
     // The file is looked at by the name the listing gives, whatever its bytes.
     const std::optional<std::vector<fs::path>> names = listEntriesOf(copies.get());
     if (!names || names->size() > 1)
-        return false;
+        return std::nullopt;
     struct stat info {};
-    return names->empty()
-        || (::fstatat(copies.get(), names->front().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode));
+    if (names->empty()
+        || (::fstatat(copies.get(), names->front().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)))
+        return identity;
+    return std::nullopt;
 }
 
 } // namespace
 
-void cleanLeftovers(const QString& folder, CleanScope kind)
+void cleanLeftovers(const QString& folder, CleanScope kind, const FolderSwapOps& givenOps)
 {
     const Leftovers look = leftoversIn(kind);
-    const FolderLock lock(folder, FolderLock::Kind::ExclusiveIfFree);
+    // Opened once: locked, listed, looked at and acted on through this one
+    // descriptor of the folder.
+    const FileDescriptor at(::open(fsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (at.get() < 0)
+        return;
+    const FolderLock lock(at.get(), FolderLock::Kind::ExclusiveIfFree);
     if (!lock.held())
         return;
+    const FolderSwapOps ops = completedSwapOps(givenOps);
     // Unfinished commits first: what one could not finish or undo is kept.
     const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(folder) : QStringList();
-    // Listed, looked at and acted on through one descriptor of the folder.
-    const FileDescriptor at(::open(fsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::optional<QStringList> names = listNamesOf(at.get());
     if (!names)
         return;
     // In the order of the names, whatever order the file system lists them
     // in: what one entry's undoing finds of another's is the same everywhere.
     names->sort();
-    const EntryFolder dir(folder);
+    // Each leftover goes as the entry its owner was read from: its name is
+    // looked at again just before, and must still name that entry.
     for (const QString& name : std::as_const(*names)) {
         if (needed.contains(name))
             continue;
@@ -91,16 +100,15 @@ void cleanLeftovers(const QString& folder, CleanScope kind)
         if (look.stagedFiles && isStagingName(name)) {
             // A file or a link of the user's (removed itself); a folder, FIFO,
             // device or another user's entry is not ours.
-            const EntryKind kind = ownEntryKind(at.get(), entry);
+            FileIdentity identity;
+            const EntryKind kind = ownEntryKind(at.get(), entry, &identity);
             if (kind == EntryKind::File || kind == EntryKind::Link)
-                ::unlinkat(at.get(), entry.c_str(), 0);
+                deleteCheckedEntryAt(at.get(), entry, identity, ops.deleteEntry);
         } else if (look.workFolders && isSwapWorkName(name)) {
-            const QString path = dir.filePath(name);
-            if (entryKind(path) == EntryKind::Folder)
-                undoKilledSwap(folder, path);
+            undoKilledSwap(folder, at.get(), entry, ops);
         } else if (look.soundCopies && isSoundCopyName(name)) {
-            if (isSoundCopyLeftover(at.get(), entry))
-                Fncts::RemoveEntryAt(at.get(), entry, false);
+            if (const std::optional<FileIdentity> copies = soundCopyLeftover(at.get(), entry))
+                Fncts::RemoveCheckedEntryAt(at.get(), entry, *copies, ops.deleteEntry, ops.mountPoint);
         }
     }
 }

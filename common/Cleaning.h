@@ -7,6 +7,7 @@
 // about to write in.
 
 #include "FolderEntries.h"
+#include "FolderOps.h"
 
 #include <QString>
 
@@ -25,7 +26,15 @@ namespace common {
 // effective user (root's cleaning too touches only root's own): a commit
 // record, a staged file, a sound-copy folder, a work folder or its record,
 // each owner read through the descriptor the entry is read or acted on
-// through (isOwnEntry). Links are removed themselves, never followed.
+// through (isOwnEntry). So is a record (a commit's, a work folder's) with a
+// second name: what a cleaning reads to decide is a record of ours only
+// when the fstat that reads its owner shows one name (isOwnRecord). The
+// folder is opened once, and every look and act goes through it: each
+// leftover is removed through the descriptor its owner was read from, or
+// through its name only while that name still names the entry checked (its
+// device and inode read again), so that an entry renamed into its place
+// meanwhile is left whole. Links are removed themselves, never followed.
+// Its deletions go through ops (tests rename entries between its steps).
 // - Unfinished FileSwap commits are finished or undone first
 //   (recoverUnfinishedCommits). A record that names a folder is not ours:
 //   a commit never records one.
@@ -50,7 +59,7 @@ namespace common {
 // The entries are undone in the order of their names (QString order), not
 // the order of the listing.
 // Reports nothing.
-void cleanLeftovers(const QString& folder, CleanScope kind);
+void cleanLeftovers(const QString& folder, CleanScope kind, const FolderSwapOps& ops = {});
 
 // Undoes what killed saves of the editor left in the card game's folder
 // gameFolder (a CardGame) and in its "Cartes" (CardFiles), each folder under

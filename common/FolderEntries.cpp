@@ -99,6 +99,19 @@ EntryKind entryKind(const QString& path)
     }
 }
 
+FileIdentity identityOf(const struct stat& info)
+{
+    return FileIdentity { info.st_dev, info.st_ino };
+}
+
+std::optional<FileIdentity> entryIdentityAt(int folder, const fs::path& name)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
 namespace {
 
 // What fstat tells of the entry open as fd when the effective user owns it.
@@ -112,12 +125,20 @@ std::optional<struct stat> ownStat(int fd)
 
 } // namespace
 
-bool isOwnEntry(int fd)
+bool isOwnEntry(int fd, FileIdentity* identity)
 {
-    return ownStat(fd).has_value();
+    const std::optional<struct stat> info = ownStat(fd);
+    if (info && identity)
+        *identity = identityOf(*info);
+    return info.has_value();
 }
 
-EntryKind ownEntryKind(int folder, const fs::path& name)
+bool isOwnRecord(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+EntryKind ownEntryKind(int folder, const fs::path& name, FileIdentity* identity)
 {
     // O_PATH with O_NOFOLLOW opens a link itself, and opens nothing else:
     // no FIFO or device is waited on.
@@ -127,6 +148,8 @@ EntryKind ownEntryKind(int folder, const fs::path& name)
     const std::optional<struct stat> info = ownStat(fd.get());
     if (!info)
         return EntryKind::Other;
+    if (identity)
+        *identity = identityOf(*info);
     if (S_ISREG(info->st_mode))
         return EntryKind::File;
     if (S_ISLNK(info->st_mode))
@@ -134,6 +157,12 @@ EntryKind ownEntryKind(int folder, const fs::path& name)
     if (S_ISDIR(info->st_mode))
         return EntryKind::Folder;
     return EntryKind::Other;
+}
+
+bool deleteCheckedEntryAt(int folder, const fs::path& name, const FileIdentity& expected,
+                          const std::function<bool(int, const fs::path&)>& deleteEntry)
+{
+    return entryIdentityAt(folder, name) == expected && deleteEntry(folder, name);
 }
 
 QString nameText(const fs::path& path)

@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace common {
 
 // A path as the file system names it (its bytes in the file-name encoding).
@@ -52,16 +55,45 @@ bool isFolderEntry(const QString& path);
 enum class EntryKind { Missing, File, Link, Folder, Other };
 EntryKind entryKind(const QString& path);
 
+// Which file an entry is: its device and inode, as stat tells them.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identityOf(const struct stat& info);
+// The identity of the entry name of the folder open as folder (AT_FDCWD for
+// a path), the entry itself (a link is a link); nothing when it cannot be
+// looked at.
+std::optional<FileIdentity> entryIdentityAt(int folder, const std::filesystem::path& name);
+
 // Whether the file or folder open as fd belongs to the effective user, as
 // fstat on that descriptor tells (never a second look at a path). A cleaning
 // acts only on such leftovers: another user's, in a folder that both may
 // write (a sticky one), is data, whatever its name and content; root's
-// cleaning keeps to root's own.
-bool isOwnEntry(int fd);
+// cleaning keeps to root's own. When it does, identity (if given) receives
+// the entry's identity from the same fstat.
+bool isOwnEntry(int fd, FileIdentity* identity = nullptr);
+// Whether info, one fstat of the descriptor a file is read through, shows a
+// record of ours: a regular file of the effective user's with one name. A
+// record our writes make never has a second: a file of the user's that
+// another user may write, hard-linked by that user under a record's name,
+// is data, whatever it holds.
+bool isOwnRecord(const struct stat& info);
 // What the entry name of the folder open as folder is, the entry itself (a
 // link is a link), when it belongs to the effective user (isOwnEntry, on a
-// descriptor of the entry itself); Other when another user owns it.
-EntryKind ownEntryKind(int folder, const std::filesystem::path& name);
+// descriptor of the entry itself); Other when another user owns it. When it
+// is the user's, identity (if given) receives its identity from that look.
+EntryKind ownEntryKind(int folder, const std::filesystem::path& name, FileIdentity* identity = nullptr);
+
+// Deletes the entry name of the folder open as folder through deleteEntry
+// only when its identity, read again under that name just before, is
+// expected: a leftover checked through a descriptor of its own goes as that
+// very entry, never as one renamed into its place meanwhile. False when it
+// differs, or the deletion fails.
+bool deleteCheckedEntryAt(int folder, const std::filesystem::path& name, const FileIdentity& expected,
+                          const std::function<bool(int folder, const std::filesystem::path& name)>& deleteEntry);
 
 // The names a folder holds as the file system gives them, byte for byte
 // ("." and ".." left out), in no order; nothing when the folder cannot be

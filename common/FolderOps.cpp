@@ -45,20 +45,18 @@ const QLatin1String kWorkOld("old");
 // The largest "name" record of a work folder.
 constexpr qint64 kMaxWorkRecordBytes = 4096;
 
-// The name a work folder's record holds: a regular file itself (a link is
-// never read through) of the effective user's, of at most 4096 bytes, valid
-// UTF-8 as it stands (nothing replaced, no mark dropped) and naming one
-// entry. Nothing otherwise.
-std::optional<QString> readWorkRecord(const QString& path)
+// The name the record of the work folder open as work holds: a regular
+// file itself (a link is never read through) of the effective user's with
+// one name (isOwnRecord), of at most 4096 bytes, valid UTF-8 as it stands
+// (nothing replaced, no mark dropped) and naming one entry. Nothing
+// otherwise.
+std::optional<QString> readWorkRecord(int work)
 {
-    QByteArray bytes;
-    if (readRegularFile(path, kMaxWorkRecordBytes, bytes, FileLinks::Refuse, FileOwner::EffectiveUser)
-        != ReadStatus::Ok)
+    const std::optional<OwnRecord> record = readOwnRecordAt(work, fsPath(kWorkName), kMaxWorkRecordBytes);
+    if (!record || !record->bytes.isValidUtf8())
         return std::nullopt;
-    if (!bytes.isValidUtf8())
-        return std::nullopt;
-    const QString name = QString::fromUtf8(bytes);
-    if (name.toUtf8() != bytes || !isOneEntryName(name))
+    const QString name = QString::fromUtf8(record->bytes);
+    if (name.toUtf8() != record->bytes || !isOneEntryName(name))
         return std::nullopt;
     return name;
 }
@@ -70,8 +68,12 @@ struct SwapWork
     // file), as a kill while the work folder was made leaves it.
     enum class State { NotOurs, Unrecorded, Recorded };
     State state = State::NotOurs;
+    // The work folder, opened once: its owner is read from it, and every
+    // look at it and every act on what it holds goes through it.
+    FileDescriptor folder { -1 };
     QString name; // the recorded name
-    QString staged; // Unrecorded: the staged record, if any
+    fs::path staged; // Unrecorded: the staged record, if any
+    FileIdentity stagedIdentity; // and its identity, as its owner was read
     bool copy = false;
     bool old = false;
 };
@@ -81,41 +83,44 @@ struct SwapWork
 // staged file of the user's (killed while it was made), or holds a valid
 // "name" record and, besides it, only "copy" (a folder itself) and "old"
 // (any entry): the shapes our writes give it. Anything else is a user's, or
-// another user's, and is left whole.
-SwapWork readSwapWork(const QString& work)
+// another user's, and is left whole. work is the entry name of the folder
+// open as holder, opened once through it.
+SwapWork readSwapWork(int holder, const fs::path& work)
 {
-    const FileDescriptor folder(::open(fsPath(work).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!isOwnEntry(folder.get()))
-        return {};
-    const std::optional<QStringList> names = listNamesOf(folder.get());
-    if (!names)
-        return {};
     SwapWork found;
-    const EntryFolder dir(work);
-    if (names->isEmpty()
-        || (names->size() == 1 && isStagingName(names->first())
-            && ownEntryKind(folder.get(), fsPath(names->first())) == EntryKind::File)) {
+    found.folder = FileDescriptor(openFolderAt(holder, work, true));
+    if (!isOwnEntry(found.folder.get()))
+        return found;
+    const int folder = found.folder.get();
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
+    if (!names)
+        return found;
+    if (names->empty()
+        || (names->size() == 1 && isStagingName(nameText(names->front()))
+            && ownEntryKind(folder, names->front(), &found.stagedIdentity) == EntryKind::File)) {
         found.state = SwapWork::State::Unrecorded;
-        if (!names->isEmpty())
-            found.staged = dir.filePath(names->first());
+        if (!names->empty())
+            found.staged = names->front();
         return found;
     }
     bool recorded = false;
-    for (const QString& name : *names) {
-        if (name == kWorkName)
+    for (const fs::path& name : *names) {
+        struct stat info {};
+        if (name == fsPath(kWorkName))
             recorded = true;
-        else if (name == kWorkCopy && entryKind(dir.filePath(name)) == EntryKind::Folder)
+        else if (name == fsPath(kWorkCopy) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                 && S_ISDIR(info.st_mode))
             found.copy = true;
-        else if (name == kWorkOld)
+        else if (name == fsPath(kWorkOld))
             found.old = true;
         else
-            return {};
+            return found;
     }
     if (!recorded)
-        return {};
-    const std::optional<QString> name = readWorkRecord(dir.filePath(kWorkName));
+        return found;
+    const std::optional<QString> name = readWorkRecord(folder);
     if (!name)
-        return {};
+        return found;
     found.name = *name;
     found.state = SwapWork::State::Recorded;
     return found;
@@ -182,32 +187,70 @@ void openUpAt(int parent, const fs::path& name, const fs::path& path,
     }
 }
 
-// Removes the work folder work of ours, of the folder open as parent: its
-// copy and moved-aside entry first (links removed, never followed), the
-// record last, so that a removal cut short leaves a work folder the next
-// cleaning still knows for ours. Each is reached through the work folder's
-// descriptor, opened through parent. False when anything of it is left.
-bool removeWork(int parent, const fs::path& work, const FolderSwapOps& ops)
+// Removes the work folder work of ours, of the folder open as parent, open
+// as workFolder: its copy and moved-aside entry first (links removed, never
+// followed), the record last, so that a removal cut short leaves a work
+// folder the next cleaning still knows for ours. Each is reached through
+// workFolder, and the work folder itself goes only while its name in parent
+// still names that folder. False when anything of it is left.
+bool removeWork(int parent, const fs::path& work, int workFolder, const FolderSwapOps& ops)
 {
-    const FileDescriptor folder(openFolderAt(parent, work, true));
-    if (folder.get() < 0)
+    struct stat info {};
+    if (::fstat(workFolder, &info) != 0)
         return false;
     for (const QLatin1String entry : {kWorkCopy, kWorkOld}) {
         const fs::path name = fsPath(entry);
-        if (!existsAt(folder.get(), name))
+        if (!existsAt(workFolder, name))
             continue;
-        openUpAt(folder.get(), name, work / name, {});
-        if (Fncts::RemoveEntryAt(folder.get(), name, false, ops.deleteEntry, ops.mountPoint))
+        openUpAt(workFolder, name, work / name, {});
+        if (Fncts::RemoveEntryAt(workFolder, name, false, ops.deleteEntry, ops.mountPoint))
             return false;
     }
     const fs::path record = fsPath(kWorkName);
-    if (existsAt(folder.get(), record) && !ops.deleteEntry(folder.get(), record))
+    if (existsAt(workFolder, record) && !ops.deleteEntry(workFolder, record))
         return false;
-    return ops.deleteEntry(parent, work);
+    return deleteCheckedEntryAt(parent, work, identityOf(info), ops.deleteEntry);
 }
 
+// The recorded names of the work folders of the folder open as folder that
+// are ours, work itself left out: a card game moved aside there may come
+// back under one.
+QStringList namesRecordedBeside(int folder, const fs::path& work)
+{
+    QStringList recorded;
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
+    if (!names)
+        return recorded;
+    for (const fs::path& name : *names) {
+        if (!isSwapWorkName(nameText(name)) || name == work)
+            continue;
+        const SwapWork other = readSwapWork(folder, name);
+        if (other.state == SwapWork::State::Recorded)
+            recorded << other.name;
+    }
+    return recorded;
+}
+
+// The name under which a card game moved aside comes back beside the one
+// that took its recorded name: the first numberedGameName of it, from 2 on,
+// that no entry of the folder open as holder bears, that no other work
+// folder there records, and that is not reserved beside the folder (at the
+// path folder). Empty when none is found.
+QString freeNameBeside(const QString& folder, int holder, const fs::path& work, const QString& recorded)
+{
+    const QStringList others = namesRecordedBeside(holder, work);
+    for (int number = 2; number < 10000; ++number) {
+        const QString name = numberedGameName(recorded, number);
+        if (!others.contains(name) && !existsAt(holder, fsPath(name)) && !isReservedBesideRoot(folder, name))
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
 // The real operation for each member that ops leaves empty.
-FolderSwapOps completed(FolderSwapOps ops)
+FolderSwapOps completedSwapOps(FolderSwapOps ops)
 {
     if (!ops.sync)
         ops.sync = syncEntryAt;
@@ -226,72 +269,28 @@ FolderSwapOps completed(FolderSwapOps ops)
     return ops;
 }
 
-// The recorded names of the work folders of folder that are ours, work
-// itself left out: a card game moved aside there may come back under one.
-QStringList namesRecordedBeside(const QString& folder, const QString& work)
-{
-    QStringList recorded;
-    const std::optional<QStringList> names = plainListFolder(folder);
-    if (!names)
-        return recorded;
-    const EntryFolder dir(folder);
-    for (const QString& name : *names) {
-        const QString path = dir.filePath(name);
-        if (!isSwapWorkName(name) || path == work || entryKind(path) != EntryKind::Folder)
-            continue;
-        const SwapWork other = readSwapWork(path);
-        if (other.state == SwapWork::State::Recorded)
-            recorded << other.name;
-    }
-    return recorded;
-}
-
-// The name under which a card game moved aside comes back beside the one
-// that took its recorded name: the first numberedGameName of it, from 2 on,
-// that no entry of folder bears, that no other work folder of folder
-// records, and that is not reserved beside folder. Empty when none is found.
-QString freeNameBeside(const QString& folder, const QString& work, const QString& recorded)
-{
-    const QStringList others = namesRecordedBeside(folder, work);
-    const EntryFolder dir(folder);
-    for (int number = 2; number < 10000; ++number) {
-        const QString name = numberedGameName(recorded, number);
-        if (!others.contains(name) && !entryExists(dir.filePath(name)) && !isReservedBesideRoot(folder, name))
-            return name;
-    }
-    return {};
-}
-
-} // namespace
-
 // The copy never takes the name, and "old" is removed only where the name
 // holds what the swap put there or what was there before it: see
 // cleanLeftovers for the rule.
-void undoKilledSwap(const QString& folder, const QString& work, const FolderSwapOps& ops)
+void undoKilledSwap(const QString& folder, int holder, const fs::path& work, const FolderSwapOps& ops)
 {
-    const SwapWork found = readSwapWork(work);
+    const FolderSwapOps steps = completedSwapOps(ops);
+    const SwapWork found = readSwapWork(holder, work);
+    const int workFolder = found.folder.get();
     switch (found.state) {
     case SwapWork::State::NotOurs:
         return;
     case SwapWork::State::Unrecorded:
-        if (found.staged.isEmpty() || QFile::remove(found.staged))
-            ::rmdir(QFile::encodeName(work).constData());
+        if (found.staged.empty()
+            || deleteCheckedEntryAt(workFolder, found.staged, found.stagedIdentity, steps.deleteEntry))
+            removeWork(holder, work, workFolder, steps);
         return;
     case SwapWork::State::Recorded:
         break;
     }
-    const FolderSwapOps steps = completed(ops);
-    // The folder and its work folder opened once: every step goes through them.
-    const FileDescriptor holder(openFolderPath(fsPath(folder)));
-    const fs::path workName = withName(fsPath(work)).filename();
-    if (holder.get() < 0)
-        return;
-    const FileDescriptor workFolder(openFolderAt(holder.get(), workName, true));
-    if (workFolder.get() < 0)
-        return;
     const fs::path old = fsPath(kWorkOld);
     const fs::path target = fsPath(found.name);
-    const bool taken = existsAt(holder.get(), target);
+    const bool taken = existsAt(holder, target);
     if (taken && found.copy && found.old) {
         // A swap that failed after another entry took the name: "old" comes
         // back beside it under a free name, and is on disk there before
@@ -299,14 +298,14 @@ void undoKilledSwap(const QString& folder, const QString& work, const FolderSwap
         // "old", which reads as a copy killed before it took the name and is
         // removed; it never holds "old" without "copy" while the name is
         // taken, which would read as a finished swap and remove "old".
-        const QString free = freeNameBeside(folder, work, found.name);
-        if (free.isEmpty() || !steps.rename(workFolder.get(), old, holder.get(), fsPath(free))
-            || !steps.sync(workFolder.get(), ".") || !steps.sync(holder.get(), "."))
+        const QString free = freeNameBeside(folder, holder, work, found.name);
+        if (free.isEmpty() || !steps.rename(workFolder, old, holder, fsPath(free)) || !steps.sync(workFolder, ".")
+            || !steps.sync(holder, "."))
             return;
-    } else if (found.old && !taken && !steps.rename(workFolder.get(), old, holder.get(), target)) {
+    } else if (found.old && !taken && !steps.rename(workFolder, old, holder, target)) {
         return;
     }
-    removeWork(holder.get(), workName, steps);
+    removeWork(holder, work, workFolder, steps);
 }
 
 void openUpFolders(const fs::path& folder, const std::function<void(const fs::path&)>& looked)
@@ -582,7 +581,7 @@ bool copyFolderInto(const QString& from, const std::function<int(mode_t mode)>& 
     struct stat info {};
     if (sourceFolder.get() < 0 || ::fstat(sourceFolder.get(), &info) != 0)
         return false;
-    const CopyWork work { copyFile, listFolder, completed(ops), currentUmask() };
+    const CopyWork work { copyFile, listFolder, completedSwapOps(ops), currentUmask() };
     const FileDescriptor folder(openTarget(copyMode(info.st_mode, work.umask, true)));
     return folder.get() >= 0 && fillFolder(sourceFolder.get(), source, info, folder.get(), work);
 }
@@ -735,7 +734,7 @@ std::optional<WorkFolder> makeWorkFolder(int holder, const QString& name, const 
         struct stat info {};
         if (::fstatat(folder.get(), staged.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             ::unlinkat(folder.get(), staged.c_str(), 0);
-        removeWork(holder, work, folderOps);
+        removeWork(holder, work, folder.get(), folderOps);
         return std::nullopt;
     }
     return WorkFolder { work, std::move(folder) };
@@ -747,7 +746,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
                         const CopyFile& copyFile, bool replace, const ListFolder& listFolder,
                         const FolderSwapOps& givenOps)
 {
-    const FolderSwapOps ops = completed(givenOps);
+    const FolderSwapOps ops = completedSwapOps(givenOps);
     cleanLeftovers(parent, CleanScope::GamesFolder);
     // The one look up of parent's path: what follows goes through holder.
     const FileDescriptor holder(openFolderPath(fsPath(parent)));
@@ -767,7 +766,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
     const fs::path copy = fsPath(kWorkCopy);
     const fs::path old = fsPath(kWorkOld);
     // Removes only what this call made.
-    const auto dropWork = [&] { return removeWork(holder.get(), work->name, ops); };
+    const auto dropWork = [&] { return removeWork(holder.get(), work->name, workFolder, ops); };
     // The copy whole on disk before it takes the name: a power cut after the
     // swap never leaves empty files in place of the old entry.
     const auto copied = [&] {
@@ -828,7 +827,7 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
 }
 
 FolderBuild::FolderBuild(const QString& parent, const QString& name, const FolderSwapOps& ops)
-    : m_ops(completed(ops))
+    : m_ops(completedSwapOps(ops))
     , m_parent(parent)
     , m_name(name)
 {
@@ -841,7 +840,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
     if (!work)
         return;
     if (::mkdirat(work->folder.get(), fsPath(kWorkCopy).c_str(), 0777) != 0) {
-        removeWork(m_folder.get(), work->name, m_ops);
+        removeWork(m_folder.get(), work->name, work->folder.get(), m_ops);
         return;
     }
     m_workName = work->name;
@@ -852,7 +851,7 @@ FolderBuild::FolderBuild(const QString& parent, const QString& name, const Folde
 FolderBuild::~FolderBuild()
 {
     if (!m_work.isEmpty())
-        removeWork(m_folder.get(), m_workName, m_ops);
+        removeWork(m_folder.get(), m_workName, m_workFolder.get(), m_ops);
 }
 
 QString FolderBuild::path() const
@@ -877,7 +876,7 @@ FolderBuild::Placed FolderBuild::place()
     // Placed: a power cut that loses the new name leaves the work folder with
     // the name free, which the next cleaning removes.
     m_ops.sync(m_folder.get(), ".");
-    removeWork(m_folder.get(), m_workName, m_ops);
+    removeWork(m_folder.get(), m_workName, m_workFolder.get(), m_ops);
     m_work.clear();
     return Placed::Done;
 }

@@ -64,8 +64,8 @@ struct FolderSwapOps
     std::function<bool(int fromFolder, const std::filesystem::path& from, int toFolder,
                        const std::filesystem::path& to)>
         rename;
-    // Deletes one entry of the work folder when it is removed
-    // (Fncts::plainDeleteEntry).
+    // Deletes one entry of the work folder when it is removed, or one
+    // leftover that a cleaning removes (Fncts::plainDeleteEntry).
     Fncts::DeleteEntry deleteEntry;
     // Tells a mount point in what is to be removed, which the check refuses
     // and the removal never enters (isMountPoint).
@@ -78,6 +78,8 @@ struct FolderSwapOps
     // own descriptor, the access time left as it is).
     std::function<bool(int copy, const timespec& modified)> setTime;
 };
+// ops with the real step for each member it leaves empty.
+FolderSwapOps completedSwapOps(FolderSwapOps ops);
 
 // Copies the content of folder from into the existing folder to: files
 // through copyFile, links as links (never followed), sub-folders in turn,
@@ -226,10 +228,16 @@ private:
 };
 
 // Undoes what a killed copy-then-swap or folder build left in work, a work
-// folder (isSwapWorkName) of folder, when the work folder is ours, the caller
-// holding folder's exclusive lock. The rule: cleanLeftovers (Cleaning.h).
-// Its renames and syncs go through ops (tests kill it between its steps).
-void undoKilledSwap(const QString& folder, const QString& work, const FolderSwapOps& ops = {});
+// folder (isSwapWorkName) of the folder open as holder, when the work folder
+// is ours, the caller holding that folder's exclusive lock. The rule:
+// cleanLeftovers (Cleaning.h). The work folder is opened once through
+// holder: its owner and record are read through that descriptor, and every
+// step acts through it and holder, the work folder itself removed only while
+// its name still names that folder. folder is holder's path, which tells
+// only the names reserved beside it. Its renames, syncs and deletions go
+// through ops (tests kill it between its steps, or rename a folder there).
+void undoKilledSwap(const QString& folder, int holder, const std::filesystem::path& work,
+                    const FolderSwapOps& ops = {});
 
 // Runs work on a worker thread while the main thread keeps handling events
 // (so the windows repaint), the menus held back (Fncts::DrapMenu cleared,

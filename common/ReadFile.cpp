@@ -20,22 +20,26 @@ namespace common {
 
 namespace {
 
-// Opens a regular file of at most maxBytes for reading: a link is followed
-// unless refused; anything but a regular file is refused without waiting on
-// it, and so is another user's file when owner asks for the user's own. fd
-// holds the open descriptor and size the file's size when Ok.
-ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links, FileOwner owner,
-                           std::optional<FileDescriptor>& fd, qint64& size)
+// What a file must be, beyond a regular file of at most its cap, to be read.
+enum class FileOwner { Anyone, OwnRecord };
+
+// Opens the regular file name of the folder open as folder (AT_FDCWD for a
+// path) of at most maxBytes for reading: a link is followed unless refused;
+// anything but a regular file is refused without waiting on it, and so is
+// anything but a record of ours when owner asks for one (told by the same
+// fstat that tells the file's kind and size). fd holds the open descriptor
+// and opened that fstat when Ok.
+ReadStatus openRegularFile(int folder, const char* name, qint64 maxBytes, FileLinks links, FileOwner owner,
+                           std::optional<FileDescriptor>& fd, struct stat& opened)
 {
     fd.reset();
-    if (path.isEmpty())
+    if (*name == '\0')
         return ReadStatus::Missing;
-    const QByteArray native = QFile::encodeName(path);
 
     // Look before opening: opening some devices already does something.
     const bool follow = links == FileLinks::Follow;
     struct stat before {};
-    if ((follow ? ::stat(native.constData(), &before) : ::lstat(native.constData(), &before)) != 0)
+    if (::fstatat(folder, name, &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
     if (!S_ISREG(before.st_mode))
         return ReadStatus::NotRegular;
@@ -44,27 +48,33 @@ ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links
     // nor an open that would break another process's lease on the file;
     // a file swapped for a link meanwhile fails to open when links are refused.
     const ReadStatus status = [&] {
-        fd.emplace(::open(native.constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW)));
+        fd.emplace(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW)));
         if (fd->get() < 0) {
             if (errno == ELOOP && !follow)
                 return ReadStatus::NotRegular;
             return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
         }
-        struct stat opened {};
         if (::fstat(fd->get(), &opened) != 0)
             return ReadStatus::Unreadable;
-        if (!S_ISREG(opened.st_mode))
+        if (!S_ISREG(opened.st_mode) || (owner == FileOwner::OwnRecord && !isOwnRecord(opened)))
             return ReadStatus::NotRegular;
-        if (owner == FileOwner::EffectiveUser && !isOwnEntry(fd->get()))
-            return ReadStatus::NotOwn;
         if (opened.st_size > maxBytes)
             return ReadStatus::TooLarge;
-        size = opened.st_size;
         return ReadStatus::Ok;
     }();
     if (status != ReadStatus::Ok)
         fd.reset();
+    return status;
+}
+
+ReadStatus openRegularFile(const QString& path, qint64 maxBytes, FileLinks links, std::optional<FileDescriptor>& fd,
+                           qint64& size)
+{
+    struct stat opened {};
+    const ReadStatus status =
+        openRegularFile(AT_FDCWD, QFile::encodeName(path).constData(), maxBytes, links, FileOwner::Anyone, fd, opened);
+    if (status == ReadStatus::Ok)
+        size = opened.st_size;
     return status;
 }
 
@@ -94,19 +104,13 @@ bool readUpTo(int fd, qint64 limit, qint64 initial, QByteArray& bytes)
     return true;
 }
 
-} // namespace
-
-ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links, FileOwner owner)
+// Reads the whole file open as fd, of size bytes when opened, and of at most
+// maxBytes, into bytes.
+ReadStatus readWhole(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes)
 {
-    bytes.clear();
-    std::optional<FileDescriptor> fd;
-    qint64 size = 0;
-    const ReadStatus status = openRegularFile(path, maxBytes, links, owner, fd, size);
-    if (status != ReadStatus::Ok)
-        return status;
     // One byte past the cap tells a file that grew beyond it.
     QByteArray buffer;
-    if (!readUpTo(fd->get(), maxBytes + 1, std::max<qint64>(size + 1, 4096), buffer))
+    if (!readUpTo(fd, maxBytes + 1, std::max<qint64>(size + 1, 4096), buffer))
         return ReadStatus::Unreadable;
     if (buffer.size() > maxBytes)
         return ReadStatus::TooLarge;
@@ -114,20 +118,54 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     return ReadStatus::Ok;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links, FileOwner owner)
+std::optional<OwnRecord> readRecordAt(int folder, const char* name, qint64 maxBytes)
+{
+    std::optional<FileDescriptor> fd;
+    struct stat opened {};
+    OwnRecord record;
+    if (openRegularFile(folder, name, maxBytes, FileLinks::Refuse, FileOwner::OwnRecord, fd, opened) != ReadStatus::Ok
+        || readWhole(fd->get(), opened.st_size, maxBytes, record.bytes) != ReadStatus::Ok)
+        return std::nullopt;
+    record.identity = identityOf(opened);
+    return record;
+}
+
+} // namespace
+
+ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links)
+{
+    bytes.clear();
+    std::optional<FileDescriptor> fd;
+    qint64 size = 0;
+    const ReadStatus status = openRegularFile(path, maxBytes, links, fd, size);
+    if (status != ReadStatus::Ok)
+        return status;
+    return readWhole(fd->get(), size, maxBytes, bytes);
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links)
 {
     QByteArray bytes;
-    if (readRegularFile(path, maxBytes, bytes, links, owner) != ReadStatus::Ok)
+    if (readRegularFile(path, maxBytes, bytes, links) != ReadStatus::Ok)
         return std::nullopt;
     return bytes;
+}
+
+std::optional<OwnRecord> readOwnRecord(const QString& path, qint64 maxBytes)
+{
+    return readRecordAt(AT_FDCWD, QFile::encodeName(path).constData(), maxBytes);
+}
+
+std::optional<OwnRecord> readOwnRecordAt(int folder, const std::filesystem::path& name, qint64 maxBytes)
+{
+    return readRecordAt(folder, name.c_str(), maxBytes);
 }
 
 ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size)
 {
     bytes.clear();
     std::optional<FileDescriptor> fd;
-    const ReadStatus status =
-        openRegularFile(path, std::numeric_limits<qint64>::max(), FileLinks::Follow, FileOwner::Anyone, fd, size);
+    const ReadStatus status = openRegularFile(path, std::numeric_limits<qint64>::max(), FileLinks::Follow, fd, size);
     if (status != ReadStatus::Ok)
         return status;
     QByteArray buffer;
@@ -174,7 +212,7 @@ PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
     PictureFile result;
     std::optional<FileDescriptor> fd;
     qint64 size = 0;
-    if (openRegularFile(path, kMaxPictureFileBytes, FileLinks::Follow, FileOwner::Anyone, fd, size) != ReadStatus::Ok)
+    if (openRegularFile(path, kMaxPictureFileBytes, FileLinks::Follow, fd, size) != ReadStatus::Ok)
         return result;
     QFile file;
     if (!file.open(fd->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))

@@ -4,11 +4,14 @@
 // preferences, imported texts): only regular files, never more than a cap,
 // never a wait on a FIFO or a device.
 
+#include "FolderEntries.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <filesystem>
 #include <optional>
 
 class QImageReader;
@@ -30,27 +33,39 @@ inline constexpr qint64 kMaxSoundFileBytes = 64LL * 1024 * 1024;
 // HTML note).
 inline constexpr qint64 kMaxNoticeBytes = 4 * 1024 * 1024;
 
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable, NotOwn };
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
 
 // Whether a link at the path itself is followed. A record of ours must be a
 // file itself: a link there is NotRegular, its target never opened.
 enum class FileLinks { Follow, Refuse };
 
-// Whose file is read: anyone's, or only the effective user's own (a record
-// of ours that a cleaning acts on). Another owner's is then NotOwn, told by
-// fstat on the descriptor the file is read through.
-enum class FileOwner { Anyone, EffectiveUser };
-
 // Reads a whole regular file of at most maxBytes into bytes. A link is
 // followed unless refused; anything but a regular file (a FIFO, a device, a
 // folder) is refused without waiting on it.
 ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
-                           FileLinks links = FileLinks::Follow, FileOwner owner = FileOwner::Anyone);
+                           FileLinks links = FileLinks::Follow);
 
 // The same, as a value: nothing for whatever is not Ok.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
-                                          FileLinks links = FileLinks::Follow,
-                                          FileOwner owner = FileOwner::Anyone);
+                                          FileLinks links = FileLinks::Follow);
+
+// A record of ours that a cleaning acts on, as read: its bytes, and the
+// identity of the file they were read from, which whatever acts on the
+// record by its name checks again first.
+struct OwnRecord
+{
+    QByteArray bytes;
+    FileIdentity identity;
+};
+
+// The whole file at path, of at most maxBytes, when the one fstat of the
+// descriptor it is read through shows a record of ours (isOwnRecord: the
+// effective user's regular file with one name); a link there is refused,
+// never followed. Nothing otherwise: another owner's file, or one with a
+// second name, is data, whatever it holds, and is left as it is.
+std::optional<OwnRecord> readOwnRecord(const QString& path, qint64 maxBytes);
+// The same for the entry name of the folder open as folder.
+std::optional<OwnRecord> readOwnRecordAt(int folder, const std::filesystem::path& name, qint64 maxBytes);
 
 // The first headBytes of a regular file of any size (a link followed),
 // opened as readRegularFile opens it: never waiting on a FIFO or a device,

@@ -235,12 +235,30 @@ bool writtenByMove(const EntryFolder& dir, const CommitPlan& plan, const QString
     });
 }
 
+// A commit's record: its path, and the identity of the file that was read
+// as the record when a cleaning found it (nothing for the running commit's
+// own).
+struct RecordFile
+{
+    QString path;
+    std::optional<FileIdentity> identity;
+};
+
+// Removes the record: one a cleaning read only while its name still names
+// the file that was read.
+bool removeRecord(const RecordFile& record, const SwapOps& ops)
+{
+    if (record.identity && entryIdentityAt(AT_FDCWD, fsPath(record.path)) != record.identity)
+        return false;
+    return ops.removeFile(record.path);
+}
+
 // Puts the old state back: every new file goes back to its staged name (so
 // that a kill meanwhile still reads as a commit to undo), every kept file back
 // under its own name; then the record goes, and with it the staged files.
 // False at the first step that fails: the record then stays for the next
 // cleaning.
-bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
+bool undoCommit(const QString& folder, const CommitPlan& plan, const RecordFile& record, const SwapOps& ops)
 {
     const EntryFolder dir(folder);
     for (auto move = plan.moves.crbegin(); move != plan.moves.crend(); ++move) {
@@ -268,7 +286,7 @@ bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& re
         if (!putBack(removal.kept, removal.name))
             return false;
     }
-    if (!ops.syncFolder(folder) || !ops.removeFile(record))
+    if (!ops.syncFolder(folder) || !removeRecord(record, ops))
         return false;
     // Plain leftovers now: what cannot be removed here goes at the next cleaning.
     for (const CommitPlan::Move& move : plan.moves) {
@@ -281,7 +299,7 @@ bool undoCommit(const QString& folder, const CommitPlan& plan, const QString& re
 
 // Ends a commit whose files are all in place: the removals it still owes
 // (never a name a rename wrote), then the kept files, the record last.
-bool finishCommit(const QString& folder, const CommitPlan& plan, const QString& record, const SwapOps& ops)
+bool finishCommit(const QString& folder, const CommitPlan& plan, const RecordFile& record, const SwapOps& ops)
 {
     const EntryFolder dir(folder);
     for (const CommitPlan::Removal& removal : plan.removals) {
@@ -301,7 +319,7 @@ bool finishCommit(const QString& folder, const CommitPlan& plan, const QString& 
         if (!name.isEmpty() && entryExists(path) && (isFolderEntry(path) || !ops.removeFile(path)))
             return false;
     }
-    return ops.syncFolder(folder) && ops.removeFile(record);
+    return ops.syncFolder(folder) && removeRecord(record, ops);
 }
 
 // The real operation for each member that ops leaves empty.
@@ -338,16 +356,17 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
         CommitPlan plan;
         // Another user's record is not ours, whatever it holds: in a folder
         // both may write, it would have this user's cleaning remove a file
-        // that user may not remove.
-        const std::optional<QByteArray> bytes =
-            readRegularFile(path, kMaxRecordBytes, FileLinks::Refuse, FileOwner::EffectiveUser);
-        const RecordState state = bytes ? parseRecord(*bytes, plan) : RecordState::NotOurs;
+        // that user may not remove. Nor is a file of the user's under a
+        // second name: another user who may write it can link it there.
+        const std::optional<OwnRecord> read = readOwnRecord(path, kMaxRecordBytes);
+        const RecordState state = read ? parseRecord(read->bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
             needed << name;
             continue;
         }
+        const RecordFile record { path, read->identity };
         if (state == RecordState::Unfinished) {
-            if (!ops.removeFile(path))
+            if (!removeRecord(record, ops))
                 needed << name;
             continue;
         }
@@ -359,7 +378,7 @@ QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given
         const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(), [&dir](const CommitPlan::Move& move) {
             return entryExists(dir.filePath(move.staged));
         });
-        if (renamed ? finishCommit(folder, plan, path, ops) : undoCommit(folder, plan, path, ops))
+        if (renamed ? finishCommit(folder, plan, record, ops) : undoCommit(folder, plan, record, ops))
             continue;
         needed << name;
         for (const CommitPlan::Move& move : plan.moves)
@@ -536,7 +555,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
 
     const QString record = freeCommitRecordPath(m_folder);
     const auto undone = [&](size_t entry, Status failure) {
-        if (undoCommit(m_folder, plan, record, m_ops)) {
+        if (undoCommit(m_folder, plan, RecordFile { record, std::nullopt }, m_ops)) {
             dropAll();
         } else {
             // The record stays, and what it names with it, for the next cleaning.

@@ -49,8 +49,10 @@ const SwapOps& defaultSwapOps();
 // Finishes or undoes every unfinished FileSwap commit recorded in folder (one
 // that a kill or a failed undo left), the caller holding the folder's
 // exclusive lock. A record that is not one of ours is left alone: one of
-// another owner than the effective user, one that does not read as a record
-// commit() writes, or one that names a folder (a commit never records one).
+// another owner than the effective user, one with a second name (a record
+// commit() writes has one), one that does not read as a record commit()
+// writes, or one that names a folder (a commit never records one). A record
+// goes only while its name still names the file read as the record.
 // Returns the names of folder that a record not ours, or a commit which
 // could not be finished or undone, still needs: a cleaning never removes
 // them.

@@ -46,23 +46,32 @@ struct Removal
     const common::MountProbe& mountPoint;
 };
 
-// Removes the entry name of the open folder parent with all it holds; true
-// on failure.
-bool removeAt(int parent, const fs::path& name, const Removal& removal)
+// Whether the entry open as fd is expected (every entry is when nothing is).
+bool isExpected(int fd, const common::FileIdentity* expected)
+{
+    struct stat info {};
+    return !expected || (::fstat(fd, &info) == 0 && common::identityOf(info) == *expected);
+}
+
+// Removes the entry name of the open folder parent with all it holds, when
+// given only while it is expected; true on failure.
+bool removeAt(int parent, const fs::path& name, const Removal& removal, const common::FileIdentity* expected = nullptr)
 {
     if (removal.cancellable && ArretUrg)
         return true;
     bool failed = false;
     struct stat info {};
     if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
+        if (errno != ENOENT || expected)
             return abandon(removal.cancellable);
+    } else if (expected && common::identityOf(info) != *expected) {
+        return abandon(removal.cancellable);
     } else if (S_ISDIR(info.st_mode)) {
         // What another file system holds, or a folder bound here, is not the tree's.
         if (removal.mountPoint(parent, name))
             return abandon(removal.cancellable);
         const FileDescriptor folder(common::openFolderAt(parent, name, true));
-        if (folder.get() < 0)
+        if (folder.get() < 0 || !isExpected(folder.get(), expected))
             return abandon(removal.cancellable);
         const std::optional<std::vector<fs::path>> names = common::listEntriesOf(folder.get());
         if (!names)
@@ -83,7 +92,8 @@ bool removeAt(int parent, const fs::path& name, const Removal& removal)
         }
     }
     // Attempted in every case: a folder that is still full is simply not deleted.
-    const bool deleted = removal.deleteEntry(parent, name);
+    const bool deleted = expected ? common::deleteCheckedEntryAt(parent, name, *expected, removal.deleteEntry)
+                                  : removal.deleteEntry(parent, name);
     if (!failed)
         failed = !deleted || entryExistsAt(parent, name);
     return failed;
@@ -132,6 +142,12 @@ bool RemoveEntryAt(int folder, const fs::path& name, bool cancellable, const Del
     if (cancellable && ArretUrg)
         return true;
     return removeAt(folder, name, Removal { cancellable, deleteEntry, mountPoint });
+}
+
+bool RemoveCheckedEntryAt(int folder, const fs::path& name, const common::FileIdentity& expected,
+                          const DeleteEntry& deleteEntry, const common::MountProbe& mountPoint)
+{
+    return removeAt(folder, name, Removal { false, deleteEntry, mountPoint }, &expected);
 }
 
 void RevealEltFinder(const QFileInfo& item)

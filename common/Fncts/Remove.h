@@ -44,6 +44,17 @@ bool RemoveEntryAt(int folder, const std::filesystem::path& name, bool cancellab
                    const DeleteEntry& deleteEntry = plainDeleteEntry,
                    const common::MountProbe& mountPoint = common::isMountPoint);
 
+// The same for the entry name of the folder open as folder that a check
+// read as expected (its identity, from a descriptor of its own): the name is
+// looked at again before anything goes, the folder it names opened and its
+// identity matched through that descriptor (after the look for a mount
+// point), and the name looked at once more before the entry itself goes. An
+// entry renamed into its place meanwhile is left whole, and the removal
+// fails.
+bool RemoveCheckedEntryAt(int folder, const std::filesystem::path& name, const common::FileIdentity& expected,
+                          const DeleteEntry& deleteEntry = plainDeleteEntry,
+                          const common::MountProbe& mountPoint = common::isMountPoint);
+
 // Opens the folder that holds item (item itself when it is "/") in the file
 // manager; the item is not selected. A failure is not reported.
 void RevealEltFinder(const QFileInfo& item);

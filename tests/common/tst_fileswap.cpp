@@ -506,37 +506,45 @@ private slots:
     // everything it names; one written in part (no end) only goes itself.
     // The folder is a share that anyone may write (sticky), and a record of
     // another owner there is not ours, whatever it holds: the user's file it
-    // names stays, though the user's cleaning could remove it.
+    // names stays, though the user's cleaning could remove it. Nor is a file
+    // of the user's that anyone may write ("pub.txt", 0666), into which
+    // another user wrote a record and which they linked under a record's
+    // name: a record of ours has one name.
     void recovery_trustsOnlyItsOwnRecords_data()
     {
         QTest::addColumn<QByteArray>("record");
-        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("entry"); // "file", "link" (to a file outside), "second name" (of pub.txt)
         QTest::addColumn<bool>("otherOwner"); // the record given to another uid
         QTest::addColumn<bool>("acted"); // Lion-2.png removed
         QTest::addColumn<bool>("kept");  // the record stays
         const QByteArray body = "remove\tLion-2.png\t.bdx-save-k1.tmp\n";
-        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << false << false << true << false;
-        QTest::newRow("of another owner") << "bdx-commit 1\n" + body + "end\n" << false << true << false << true;
-        QTest::newRow("of another owner, written in part") << "bdx-commit 1\n" + body << false << true << false << true;
-        QTest::newRow("written in part") << "bdx-commit 1\n" + body << false << false << false << false;
-        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << true << false << false << true;
-        QTest::newRow("no header") << body + "end\n" << false << false << false << true;
-        QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << false
+        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << "file" << false << true << false;
+        QTest::newRow("of another owner") << "bdx-commit 1\n" + body + "end\n" << "file" << true << false << true;
+        QTest::newRow("of another owner, written in part")
+            << "bdx-commit 1\n" + body << "file" << true << false << true;
+        QTest::newRow("written in part") << "bdx-commit 1\n" + body << "file" << false << false << false;
+        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << "link" << false << false << true;
+        QTest::newRow("a second name of the user's file")
+            << "bdx-commit 1\n" + body + "end\n" << "second name" << false << false << true;
+        QTest::newRow("a second name of the user's file, written in part")
+            << "bdx-commit 1\n" + body << "second name" << false << false << true;
+        QTest::newRow("no header") << body + "end\n" << "file" << false << false << true;
+        QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << "file"
                                    << false << false << true;
         QTest::newRow("kept under a card's name")
-            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << false << false << false << true;
+            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << "file" << false << false << true;
         QTest::newRow("a name out of the folder")
-            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << false << false
+            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << "file" << false
             << false << true;
         QByteArray large = "bdx-commit 1\n" + body;
         for (int i = 0; large.size() <= 64 * 1024; ++i)
             large += "remove\tx" + QByteArray::number(i) + ".png\t.bdx-save-p" + QByteArray::number(i) + ".tmp\n";
-        QTest::newRow("too large") << large + "end\n" << false << false << false << true;
+        QTest::newRow("too large") << large + "end\n" << "file" << false << false << true;
     }
     void recovery_trustsOnlyItsOwnRecords()
     {
         QFETCH(QByteArray, record);
-        QFETCH(bool, link);
+        QFETCH(QString, entry);
         QFETCH(bool, otherOwner);
         QFETCH(bool, acted);
         QFETCH(bool, kept);
@@ -550,11 +558,17 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         const QString name = QStringLiteral(".bdx-commit-x1.tmp");
         const QString path = QDir(folder).filePath(name);
-        if (link) {
-            QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("outside")), record));
-            QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), path));
-        } else {
+        const QString source = entry == u"link" ? dir.filePath(QStringLiteral("outside"))
+                                                : QDir(folder).filePath(QStringLiteral("pub.txt"));
+        if (entry == u"file") {
             QVERIFY(testsupport::writeFile(path, record));
+        } else {
+            QVERIFY(testsupport::writeFile(source, record));
+            QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0666), 0);
+            if (entry == u"link")
+                QVERIFY(QFile::link(source, path));
+            else
+                QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()), 0);
         }
         // nobody's uid: another user who may write in the share.
         if (otherOwner)
@@ -566,8 +580,35 @@ private slots:
         QCOMPARE(entryExistsIn(folder, name), kept);
         QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))), !acted);
         QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral("Lion-1.png"))), QByteArray("one"));
-        if (link)
-            QCOMPARE(testsupport::fileBytes(dir.filePath(QStringLiteral("outside"))), record);
+        if (entry != u"file")
+            QCOMPARE(testsupport::fileBytes(source), record);
+    }
+
+    // A record of ours goes last, and only while its name still names the
+    // file read as the record: when another entry took that name meanwhile
+    // (between the record's read and its removal, here at the commit's last
+    // sync), that entry is left whole, the record with it.
+    void recovery_removesOnlyTheRecordItRead()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", "notes.txt=mes notes"});
+        const QString record = QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp"));
+        QVERIFY(testsupport::writeFile(record, "bdx-commit 1\nremove\tLion-2.png\t.bdx-save-k1.tmp\nend\n"));
+        common::SwapOps ops;
+        bool renamed = false;
+        ops.syncFolder = [&](const QString& synced) {
+            if (!renamed)
+                renamed = QFile::rename(record, dir.filePath(QStringLiteral("record")))
+                    && QFile::rename(QDir(folder).filePath(QStringLiteral("notes.txt")), record);
+            return common::defaultSwapOps().syncFolder(synced);
+        };
+
+        const QStringList needed = common::recoverUnfinishedCommits(folder, ops);
+        QVERIFY(renamed);
+        QVERIFY(needed.contains(QStringLiteral(".bdx-commit-x1.tmp")));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))));
+        QCOMPARE(testsupport::fileBytes(record), QByteArray("mes notes"));
     }
 
     // commit() never records a folder: a record that names one (a target, a

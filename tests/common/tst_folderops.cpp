@@ -603,7 +603,8 @@ private slots:
     void clean_actsOnlyOnTheUsersOwnLeftovers_data()
     {
         QTest::addColumn<int>("scope");
-        QTest::addColumn<QStringList>("layout"); // beside the user's "notes.txt"; "link>target" is a link
+        // Beside the user's "notes.txt"; "link>target" is a link, "name=file" a second name of file.
+        QTest::addColumn<QStringList>("layout");
         QTest::addColumn<QStringList>("others"); // entries given to another owner, each itself
         QTest::addColumn<QStringList>("after");  // kUnchanged: the folder as it was
         const int saved = int(CleanScope::SavedFiles);
@@ -626,6 +627,11 @@ private slots:
             << games << work << QStringList { ".bdx-swap-1/" } << kUnchanged;
         QTest::newRow("the user's work folder, its record another owner's")
             << games << work << QStringList { ".bdx-swap-1/name" } << kUnchanged;
+        QTest::newRow("the user's work folder, its record a second name of the user's file")
+            << games
+            << QStringList { "pub.txt", ".bdx-swap-1/", ".bdx-swap-1/old/", ".bdx-swap-1/old/Cartes/",
+                             ".bdx-swap-1/old/Cartes/ancien-1.txt", ".bdx-swap-1/name=pub.txt" }
+            << QStringList {} << kUnchanged;
         QTest::newRow("the user's work folder holding a staged record of another owner's")
             << games << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp" } << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp" }
             << kUnchanged;
@@ -646,8 +652,14 @@ private slots:
         const QString folder = root.filePath("d");
         QVERIFY(makeTree(folder, { "notes.txt" }));
         for (const QString& entry : std::as_const(layout)) {
+            const QString name = QDir(folder).filePath(entry.section(QRegularExpression("[>=]"), 0, 0));
+            const QString target = entry.section(QRegularExpression("[>=]"), 1);
             if (entry.contains(u'>'))
-                QVERIFY(QFile::link(entry.section(u'>', 1), QDir(folder).filePath(entry.section(u'>', 0, 0))));
+                QVERIFY(QFile::link(target, name));
+            else if (entry.contains(u'='))
+                QCOMPARE(::link(QFile::encodeName(QDir(folder).filePath(target)).constData(),
+                                QFile::encodeName(name).constData()),
+                         0);
             else
                 QVERIFY(makeTree(folder, { entry }));
         }
@@ -665,6 +677,108 @@ private slots:
         cleanLeftovers(folder, CleanScope(scope));
         QCOMPARE(treeOf(folder), after == kUnchanged ? before : after);
         QCOMPARE(readAll(folder + "/notes.txt"), QStringLiteral("notes.txt"));
+    }
+
+    // A leftover folder is checked (its owner, its shape) through a
+    // descriptor of its own. Another user who may write in the folder can
+    // then rename it away and rename a folder of the user's into its place
+    // before the cleaning acts: here at the cleaning's first look for a
+    // mount point, its first rename, or its first deletion (of what the
+    // leftover holds, before the leftover itself goes, when the user's
+    // folder is empty). The cleaning acts on the folder it checked, or on
+    // nothing: the user's folder stays with all it holds.
+    void clean_leavesAFolderRenamedIntoTheCheckedPlace_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<QString>("step"); // the cleaning's step at which the two folders are exchanged
+        QTest::addColumn<QStringList>("mine"); // the user's folder
+        // Named as the entries a removal of the leftover would take.
+        const QStringList full { "copy/plan.txt", "old/lettre.txt", "name", "photo.jpg" };
+        const int game = int(CleanScope::CardGame);
+        const int games = int(CleanScope::GamesFolder);
+        const QStringList sounds { ".TampSon1-abc123/Lion-2.wav" };
+        const QStringList work { ".bdx-swap-1/name", ".bdx-swap-1/old/Cartes/ancien-1.txt",
+                                 ".bdx-swap-1/copy/Cartes/neuf-1.txt" };
+        QTest::newRow("sound copies, at the look for a mount point")
+            << game << sounds << ".TampSon1-abc123" << "mount point" << full;
+        QTest::newRow("sound copies, at the deletion of their file")
+            << game << sounds << ".TampSon1-abc123" << "deletion" << QStringList {};
+        QTest::newRow("a work folder, at the rename of old") << games << work << ".bdx-swap-1" << "rename" << full;
+        QTest::newRow("a work folder, at its first deletion")
+            << games << work << ".bdx-swap-1" << "deletion" << QStringList {};
+        QTest::newRow("a work folder killed as it was made, at the deletion of its staged record")
+            << games << QStringList { ".bdx-swap-1/.bdx-save-q7.tmp" } << ".bdx-swap-1" << "deletion"
+            << QStringList {};
+    }
+    void clean_leavesAFolderRenamedIntoTheCheckedPlace()
+    {
+        QFETCH(int, scope);
+        QFETCH(QStringList, layout);
+        QFETCH(QString, leftover);
+        QFETCH(QString, step);
+        QFETCH(QStringList, mine);
+        QTemporaryDir root;
+        const QString folder = root.filePath("d");
+        QVERIFY(makeTree(folder, layout));
+        if (layout.contains(".bdx-swap-1/name"))
+            QVERIFY(testsupport::writeFile(folder + "/.bdx-swap-1/name", "Zoo"));
+        QVERIFY(QDir().mkpath(folder + "/Mes documents"));
+        QVERIFY(makeTree(folder + "/Mes documents", mine));
+        const QStringList before = treeOf(folder + "/Mes documents");
+        bool exchanged = false;
+        const auto exchange = [&] {
+            if (!exchanged)
+                exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(folder + "/" + leftover).constData(), AT_FDCWD,
+                                        QFile::encodeName(folder + "/Mes documents").constData(), RENAME_EXCHANGE)
+                    == 0;
+        };
+        FolderSwapOps ops;
+        if (step == u"mount point") {
+            ops.mountPoint = [&](int parent, const std::filesystem::path& name) {
+                exchange();
+                return isMountPoint(parent, name);
+            };
+        } else if (step == u"rename") {
+            ops.rename = [&](int from, const std::filesystem::path& a, int to, const std::filesystem::path& b) {
+                exchange();
+                return renameEntryAt(from, a, to, b);
+            };
+        } else {
+            ops.deleteEntry = [&](int parent, const std::filesystem::path& name) {
+                exchange();
+                return Fncts::plainDeleteEntry(parent, name);
+            };
+        }
+
+        cleanLeftovers(folder, CleanScope(scope), ops);
+        QVERIFY(exchanged);
+        QVERIFY(isFolderEntry(folder + "/" + leftover));
+        QCOMPARE(treeOf(folder + "/" + leftover), before);
+    }
+
+    // A staged file goes from the folder the cleaning listed, through that
+    // folder's descriptor: when the folder is swapped for a link to another
+    // one between the listing and the removal (here at the removal of the
+    // sound copies, listed before it), the other folder's file of that name
+    // (a running save's there) is kept.
+    void clean_removesAStagedFileFromTheFolderItListed()
+    {
+        QTemporaryDir root;
+        const QString game = root.filePath("Jeu");
+        const QString other = root.filePath("Autre");
+        QVERIFY(makeTree(game, { ".TampSon1-abc123/Lion-2.wav", ".bdx-save-x1.tmp", "notes.txt" }));
+        QVERIFY(makeTree(other, { ".bdx-save-x1.tmp", "notes.txt" }));
+        const QStringList kept = treeOf(other);
+        testsupport::FolderSwappedForLink swap(game, other);
+        FolderSwapOps ops;
+        ops.mountPoint = swap.swappingAtTheCheck();
+
+        cleanLeftovers(game, CleanScope::CardGame, ops);
+        QVERIFY(swap.swapped());
+        QCOMPARE(treeOf(other), kept);
+        QCOMPARE(treeOf(swap.movedTo()), QStringList { "notes.txt" });
     }
 
     // A write in progress holds its folder: the cleaning leaves its work
@@ -1627,7 +1741,9 @@ private slots:
                 const bool work = path.filename() == ".bdx-swap-1";
                 return !(kill == u"sync work" && work) && !(kill == u"sync games" && !work);
             });
-            undoKilledSwap(games, games + "/.bdx-swap-1", ops);
+            const FileDescriptor holder(
+                ::open(QFile::encodeName(games).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            undoKilledSwap(games, holder.get(), ".bdx-swap-1", ops);
             QCOMPARE(treeOf(games), left);
         }
 

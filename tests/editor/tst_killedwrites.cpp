@@ -127,6 +127,38 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.jeux + "/Jeu/notes.txt"), QByteArray("Jeu/notes.txt"));
     }
 
+    // The window opened over a card game in a share anyone may write, where
+    // another user linked a world-writable file of the user's, holding a
+    // commit record that removes the user's notes or a card, under a
+    // record's name in the card game's folder or in its "Cartes": the file
+    // is the user's, but a record of ours has one name. The card game is
+    // read as it stands, every entry kept.
+    void opening_leavesALinkedRecord_data()
+    {
+        QTest::addColumn<QString>("in");    // the folder it is linked into
+        QTest::addColumn<QString>("named"); // the entry the record removes
+        QTest::newRow("in the card game's folder, naming the notes") << QString() << "notes.txt";
+        QTest::newRow("in Cartes, naming a card") << "Cartes" << "P03-2.txt";
+    }
+    void opening_leavesALinkedRecord()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, named);
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        const QString game = f.jeux + "/Jeu";
+        QVERIFY(testsupport::plantLinkedRecord(game, in, named));
+        const QList<QByteArray> before = testsupport::exactTreeOf(game);
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(testsupport::exactTreeOf(game), before);
+        QCOMPARE(testsupport::fileBytes(game + "/notes.txt"), QByteArray("mes notes"));
+    }
+
     // A copy over "Essai2" that failed after another card game took the name
     // kept the user's Essai2 in its work folder; its cleaning puts it back
     // beside the new one as "Essai2 (2)". As that cleaning left it (killed

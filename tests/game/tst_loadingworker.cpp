@@ -433,6 +433,34 @@ private slots:
         }
     }
 
+    // A card game in a share anyone may write, where another user linked a
+    // world-writable file of the user's, holding a commit record that
+    // removes the user's notes or a card, under a record's name in the card
+    // game's folder or in its "Cartes": the file is the user's, but a record
+    // of ours has one name. The load leaves every entry as it is and deals
+    // the card game whole.
+    void linkedRecord_isLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("in");    // the folder it is linked into
+        QTest::addColumn<QString>("named"); // the entry the record removes
+        QTest::newRow("in the card game's folder, naming the notes") << QString() << "notes.txt";
+        QTest::newRow("in Cartes, naming a card") << "Cartes" << "p3-2.txt";
+    }
+    void linkedRecord_isLeftAsItIs()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        QVERIFY(testsupport::plantLinkedRecord(folder, in, named));
+        const QList<QByteArray> before = testsupport::exactTreeOf(folder);
+        Fixture f;
+        QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(testsupport::exactTreeOf(folder), before);
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/notes.txt")), QByteArray("mes notes"));
+    }
+
     // A save that turned the card back from a JPEG into a PNG, killed
     // before it removed the JPEG (which the game would take first): the
     // cleaning that finishes the commit comes before the back is read.

@@ -111,6 +111,24 @@ bool snapshotFolder(const QString& from, const QString& to)
     return true;
 }
 
+bool plantLinkedRecord(const QString& game, const QString& in, const QString& named)
+{
+    const QString share = in.isEmpty() ? game : game + u'/' + in;
+    const QByteArray notes = QFile::encodeName(game + QStringLiteral("/notes.txt"));
+    const QByteArray pub = QFile::encodeName(game + QStringLiteral("/pub.txt"));
+    const QByteArray record = QFile::encodeName(share + QStringLiteral("/.bdx-commit-hl1.tmp"));
+    if (!writeFile(QFile::decodeName(notes), "mes notes")
+        || !writeFile(QFile::decodeName(pub), "bdx-commit 1\nremove\t" + named.toUtf8() + "\t.bdx-save-hl1.tmp\nend\n"))
+        return false;
+    const bool planted = ::chmod(notes.constData(), 0600) == 0 && ::chmod(pub.constData(), 0666) == 0
+        && ::chmod(QFile::encodeName(game).constData(), 01777) == 0
+        && ::chmod(QFile::encodeName(share).constData(), 01777) == 0
+        && ::link(pub.constData(), record.constData()) == 0;
+    if (!planted)
+        QTest::qFail("the linked record could not be planted", __FILE__, __LINE__);
+    return planted;
+}
+
 bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::path& name, const QByteArray& bytes)
 {
     std::error_code error;

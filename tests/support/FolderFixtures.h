@@ -35,6 +35,15 @@ QStringList treeOf(const QString& folder);
 // at this moment would leave in from. False on any failure.
 bool snapshotFolder(const QString& from, const QString& to);
 
+// The user's card game game as a share anyone may write (sticky, 1777),
+// holding the user's notes ("notes.txt", 0600, "mes notes") and a file of
+// the user's that anyone may write ("pub.txt", 0666). Another user wrote
+// into pub.txt a commit record that removes named, and gave it a second
+// name, ".bdx-commit-hl1.tmp" in the folder in (relative to game; empty for
+// game itself; made 1777 too), as the kernel lets a user link a file they
+// may read and write. False (the running test failed) on failure.
+bool plantLinkedRecord(const QString& game, const QString& in, const QString& named);
+
 // "café.txt" in Latin-1, which is not UTF-8: a file name another program may
 // give, that only its bytes name (a QString does not give them back).
 inline const std::filesystem::path kLatin1Name("caf\xe9.txt");
