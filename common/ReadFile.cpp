@@ -187,6 +187,12 @@ std::optional<QSize> decodablePictureSize(QImageReader& reader)
     const QSize own = reader.size();
     if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
         return std::nullopt;
+    // Only formats whose header gives the size that is decoded, told by the
+    // content: an icon's directory, say, may name a small entry that holds a
+    // picture of any size.
+    const QByteArray format = reader.format();
+    if (format != "jpeg" && format != "png" && format != "gif" && format != "bmp" && format != "tiff")
+        return std::nullopt;
     return own;
 }
 

@@ -213,9 +213,10 @@ private slots:
     // before it is decoded, as a file that cannot be read is: a pair's card
     // file is named as not conforming when the pair is shown and at
     // "Enregistrer", which stores nothing; opened, or shown as the background
-    // or the back, it leaves the card empty. Each file holds a few hundred
-    // bytes to a few hundred KB; decoded, the progressive JPEG and the PNG
-    // would take gigabytes.
+    // or the back, it leaves the card empty, and "Enregistrer" writes
+    // nothing. Each file holds a few hundred bytes to a few hundred KB;
+    // decoded, the progressive JPEG and the PNGs would take gigabytes. So is
+    // an icon whose entry says 256 x 256 and holds such a PNG, named .png.
     void forgedSize_isRefusedAsUnreadable_data()
     {
         QTest::addColumn<QByteArray>("kind");
@@ -230,13 +231,16 @@ private slots:
         QTest::newRow("progressive JPEG claiming 20000x20000, opened on the back")
             << QByteArray("progressive") << big << "Dos carte";
         QTest::newRow("grey PNG of 20000x20000, background") << QByteArray("grey") << big << "Fond jeu";
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, pair") << QByteArray("ico") << big << "pair";
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, opened on the back")
+            << QByteArray("ico") << big << "Dos carte";
     }
     void forgedSize_isRefusedAsUnreadable()
     {
         QFETCH(QByteArray, kind);
         QFETCH(QSize, size);
         QFETCH(QString, where);
-        const QString extension = kind == "grey" ? QStringLiteral(".png") : QStringLiteral(".jpg");
+        const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png") : QStringLiteral(".jpg");
         const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
             : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension
                                                             : QStringLiteral("forged") + extension;
@@ -250,7 +254,7 @@ private slots:
             path = (where == QLatin1String("pair") ? window.cartes : inGame ? window.jeu : window.f.dir.path()) + u'/' + name;
             QVERIFY(testsupport::writeForgedPicture(path, kind, size));
         });
-        QCOMPARE(QImageReader(path).size(), size);
+        QCOMPARE(QImageReader(path).size(), testsupport::forgedHeaderSize(kind, size));
         const QByteArray bytes = testsupport::fileBytes(path);
         const QString notConforming = name + u'\n' + bdxcreator::Localisation::Txt_FichNonConform();
 
@@ -280,6 +284,13 @@ private slots:
             QCOMPARE(testsupport::fileBytes(path), bytes);
             QCOMPARE(QDir(p.cartes).entryList({QStringLiteral("P00-*")}, QDir::Files),
                      (QStringList{name, QStringLiteral("P00-2.txt")}));
+        } else {
+            const auto files = [&p] {
+                return QDir(p.jeu).entryList(QDir::Files) + QDir(p.cartes).entryList(QDir::Files);
+            };
+            const QStringList before = files();
+            p.w.ActSauvF();
+            QCOMPARE(files(), before);
         }
     }
 };

@@ -135,8 +135,11 @@ private slots:
     // A picture whose header claims more than 200 million pixels is refused
     // before it is decoded, as a file that cannot be read is: the load fails,
     // with no size message. Each file holds a few hundred bytes to a few
-    // hundred KB; decoded, the progressive JPEG and the PNG would take
-    // gigabytes. A picture of 200 million pixels is not refused for its size.
+    // hundred KB; decoded, the progressive JPEG and the PNGs would take
+    // gigabytes. So is one whose header does not give the size decoded (an
+    // icon's entry saying 256 x 256 holds the PNG, whatever the file's name),
+    // or gives a size that cannot be read. A picture of 200 million pixels is
+    // not refused for its size, and its format is told by its content.
     void forgedSize_failsTheLoad_data()
     {
         QTest::addColumn<QString>("file"); // in the card game's folder
@@ -154,11 +157,24 @@ private slots:
         QTest::newRow("progressive JPEG claiming 20000x20000, background")
             << "Fond.jpg" << QByteArray("progressive") << big << true;
         QTest::newRow("grey PNG of 20000x20000, back") << "Dos.png" << QByteArray("grey") << big << true;
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, card")
+            << "Cartes/big-1.png" << QByteArray("ico") << big << true;
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, back")
+            << "Dos.png" << QByteArray("ico") << big << true;
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, background")
+            << "Fond.png" << QByteArray("ico") << big << true;
+        QTest::newRow("cursor of 256x256 holding a grey PNG of 20000x20000, card")
+            << "Cartes/big-1.bmp" << QByteArray("cur") << big << true;
+        // Qt reads the height of a BMP stored top-down as negative.
+        QTest::newRow("top-down BMP claiming 40000x6000, card")
+            << "Cartes/big-1.bmp" << QByteArray("top-down") << QSize(40000, 6000) << true;
         // Either side of the bound; a baseline JPEG's corner is decoded alone.
         QTest::newRow("baseline JPEG claiming 20001x10000, card")
             << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20001, 10000) << true;
         QTest::newRow("baseline JPEG claiming 20000x10000, card")
             << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20000, 10000) << false;
+        QTest::newRow("baseline JPEG claiming 20000x10000, card named .png")
+            << "Cartes/big-1.png" << QByteArray("baseline") << QSize(20000, 10000) << false;
     }
     void forgedSize_failsTheLoad()
     {
@@ -171,7 +187,7 @@ private slots:
         QVERIFY(writeTextGame(folder, file));
         const QString path = folder + u'/' + file;
         QVERIFY(testsupport::writeForgedPicture(path, kind, size));
-        QCOMPARE(QImageReader(path).size(), size);
+        QCOMPARE(QImageReader(path).size(), testsupport::forgedHeaderSize(kind, size));
         QVERIFY(QFileInfo(path).size() < 1024 * 1024);
 
         Fixture f;

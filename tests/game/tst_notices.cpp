@@ -590,6 +590,7 @@ private slots:
         QTest::newRow("progressive JPEG claiming 20000x20000") << "progressive" << QSize(20000, 20000) << false;
         QTest::newRow("grey PNG of 20000x20000") << "grey" << QSize(20000, 20000) << false;
         QTest::newRow("grey PNG of 20000x20000, by its path") << "grey" << QSize(20000, 20000) << true;
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000") << "ico" << QSize(20000, 20000) << false;
     }
     void html_picturesNotShownAreUnreadable()
     {

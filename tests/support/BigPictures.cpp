@@ -305,18 +305,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-} // namespace
-
-bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
-{
-    if (kind == "grey")
-        return writeBlackPng(path, size);
-    if (kind != "baseline" && kind != "progressive")
-        return false;
-    return writeBytes(path, forgedJpeg(size, kind == "progressive"));
-}
-
-bool writeBlackPng(const QString& path, QSize size, bool sixteenBits)
+QByteArray blackPng(QSize size, bool sixteenBits)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -330,7 +319,82 @@ bool writeBlackPng(const QString& path, QSize size, bool sixteenBits)
     const qint64 rowBytes = 1 + qint64(size.width()) * (sixteenBits ? 6 : 1);
     appendPngChunk(out, "IDAT", zlibZeros(qint64(size.height()) * rowBytes));
     appendPngChunk(out, "IEND", {});
-    return writeBytes(path, out);
+    return out;
+}
+
+// An icon (type 1) or cursor (type 2) directory whose one entry says 256 x
+// 256 and holds picture, a PNG.
+QByteArray wrappedPicture(const QByteArray& picture, int type)
+{
+    QByteArray out;
+    appendLe(out, 0, 2);
+    appendLe(out, quint32(type), 2);
+    appendLe(out, 1, 2); // one entry
+    appendLe(out, 0, 1); // its width and height: 0 stands for 256
+    appendLe(out, 0, 1);
+    appendLe(out, 0, 1); // no palette
+    appendLe(out, 0, 1);
+    appendLe(out, 1, 2); // an icon's planes, a cursor's hot spot
+    appendLe(out, 32, 2); // an icon's bits a pixel, a cursor's hot spot
+    appendLe(out, quint32(picture.size()), 4);
+    appendLe(out, 22, 4); // where the picture begins: right after the entry
+    return out + picture;
+}
+
+// A BMP of one bit a pixel stored top-down, whose header claims size: Qt
+// reads its height as negative. It holds one byte of its rows; Qt's decoder
+// fills the rest.
+QByteArray topDownBmp(QSize size)
+{
+    QByteArray out("BM");
+    constexpr quint32 pixels = 14 + 40 + 2 * 4;
+    appendLe(out, pixels + 1, 4);
+    appendLe(out, 0, 4);
+    appendLe(out, pixels, 4);
+    appendLe(out, 40, 4);
+    appendLe(out, quint32(size.width()), 4);
+    appendLe(out, quint32(-size.height()), 4); // negative: the first row first
+    appendLe(out, 1, 2);
+    appendLe(out, 1, 2);
+    appendLe(out, 0, 4); // no compression
+    appendLe(out, 0, 4);
+    appendLe(out, 2835, 4);
+    appendLe(out, 2835, 4);
+    appendLe(out, 2, 4);
+    appendLe(out, 0, 4);
+    appendLe(out, quint32(kBigPictureCorner.rgb() & 0xffffff), 4);
+    appendLe(out, quint32(kBigPictureRest.rgb() & 0xffffff), 4);
+    out.append(char(0));
+    return out;
+}
+
+} // namespace
+
+bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
+{
+    if (kind == "grey")
+        return writeBlackPng(path, size);
+    if (kind == "ico" || kind == "cur")
+        return writeBytes(path, wrappedPicture(blackPng(size, false), kind == "ico" ? 1 : 2));
+    if (kind == "top-down")
+        return writeBytes(path, topDownBmp(size));
+    if (kind != "baseline" && kind != "progressive")
+        return false;
+    return writeBytes(path, forgedJpeg(size, kind == "progressive"));
+}
+
+QSize forgedHeaderSize(const QByteArray& kind, QSize size)
+{
+    if (kind == "ico" || kind == "cur")
+        return QSize(256, 256);
+    if (kind == "top-down")
+        return QSize(size.width(), -size.height());
+    return size;
+}
+
+bool writeBlackPng(const QString& path, QSize size, bool sixteenBits)
+{
+    return writeBytes(path, blackPng(size, sixteenBits));
 }
 
 bool writeBigPicture(const QString& path, const QByteArray& format, QSize size)

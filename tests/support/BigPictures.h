@@ -21,8 +21,15 @@ bool writeBigPicture(const QString& path, const QByteArray& format, QSize size);
 // A picture whose header claims size, written in a few hundred bytes to a
 // few hundred KB, so that a decode would ask for gigabytes: kind "baseline"
 // or "progressive" is a JPEG of 64 x 64 pixels whose frame header claims
-// size; "grey" is writeBlackPng's grey PNG of size. False on a failure.
+// size; "grey" is writeBlackPng's grey PNG of size; "ico" and "cur" an icon
+// and a cursor whose one entry says 256 x 256 and holds that grey PNG;
+// "top-down" a BMP of one bit a pixel, its first row first, of a few dozen
+// bytes. False on a failure.
 bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size);
+
+// The size that Qt reads from the header of such a picture: size, 256 x 256
+// for an icon or cursor, and a negative height for the top-down BMP.
+QSize forgedHeaderSize(const QByteArray& kind, QSize size);
 
 // A PNG of size whose every pixel is black, 8-bit grey or, with sixteenBits,
 // 16-bit RGB: a few hundred KB whatever its size, since its zeros compress
