@@ -94,6 +94,19 @@ bool readUpTo(int fd, qint64 limit, qint64 initial, QByteArray& bytes)
     return true;
 }
 
+// Reads the whole of an open file of size bytes and of at most maxBytes.
+ReadStatus readOpenFile(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes)
+{
+    // One byte past the cap tells a file that grew beyond it.
+    QByteArray buffer;
+    if (!readUpTo(fd, maxBytes + 1, std::max<qint64>(size + 1, 4096), buffer))
+        return ReadStatus::Unreadable;
+    if (buffer.size() > maxBytes)
+        return ReadStatus::TooLarge;
+    bytes = buffer;
+    return ReadStatus::Ok;
+}
+
 } // namespace
 
 ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, FileLinks links, FileOwner owner)
@@ -104,14 +117,7 @@ ReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray& byt
     const ReadStatus status = openRegularFile(path, maxBytes, links, owner, fd, size);
     if (status != ReadStatus::Ok)
         return status;
-    // One byte past the cap tells a file that grew beyond it.
-    QByteArray buffer;
-    if (!readUpTo(fd->get(), maxBytes + 1, std::max<qint64>(size + 1, 4096), buffer))
-        return ReadStatus::Unreadable;
-    if (buffer.size() > maxBytes)
-        return ReadStatus::TooLarge;
-    bytes = buffer;
-    return ReadStatus::Ok;
+    return readOpenFile(fd->get(), size, maxBytes, bytes);
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileLinks links, FileOwner owner)
@@ -217,6 +223,71 @@ PictureFile readPictureCovering(const QString& path, QSize area)
             : QSize(int((w * area.height() + h - 1) / h), area.height());
         reader.setScaledSize(reduced);
     });
+}
+
+ReadStatus readRegularFileOnce(const QString& path, qint64 maxBytes,
+                               const std::function<bool(const FileIdentity&)>& known, QByteArray& bytes,
+                               FileIdentity& identity)
+{
+    bytes.clear();
+    std::optional<FileDescriptor> fd;
+    qint64 size = 0;
+    const ReadStatus status = openRegularFile(path, maxBytes, FileLinks::Follow, FileOwner::Anyone, fd, size);
+    if (status != ReadStatus::Ok)
+        return status;
+    struct stat opened {};
+    if (::fstat(fd->get(), &opened) != 0)
+        return ReadStatus::Unreadable;
+    identity = {quint64(opened.st_dev), quint64(opened.st_ino)};
+    if (known && known(identity))
+        return ReadStatus::Ok;
+    return readOpenFile(fd->get(), size, maxBytes, bytes);
+}
+
+std::optional<QSize> decodablePictureSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return decodablePictureSize(reader);
+}
+
+QSize sizeWithin(QSize own, QSize bound)
+{
+    if (own.width() <= bound.width() && own.height() <= bound.height())
+        return own;
+    const QSize fitted = own.scaled(bound, Qt::KeepAspectRatio);
+    return {std::max(fitted.width(), 1), std::max(fitted.height(), 1)};
+}
+
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const std::optional<QSize> own = decodablePictureSize(reader);
+    if (!own)
+        return {};
+    const QSize shown = sizeWithin(*own, bound);
+    // Qt's JPEG decoder reduces as it decodes, and so does its PNG decoder,
+    // row by row, for a picture it decodes to 32 bits a pixel. The others
+    // decode whole, and their own reduction is the smooth one.
+    const QImage::Format decoded = reader.imageFormat();
+    const bool reducedAsDecoded = reader.format() == "jpeg"
+        || (reader.format() == "png" && (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32));
+    if (shown != *own && reducedAsDecoded)
+        reader.setScaledSize(shown);
+    QImage picture = reader.read();
+    if (picture.isNull() || picture.size() == shown)
+        return picture;
+    const QSize step(std::min(picture.width(), 2 * shown.width()), std::min(picture.height(), 2 * shown.height()));
+    if (step != picture.size())
+        picture = picture.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString decodeTextCard(const QByteArray& content)

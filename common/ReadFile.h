@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <compare>
+#include <functional>
 #include <optional>
 
 class QImageReader;
@@ -92,6 +94,37 @@ PictureFile readPictureCorner(const QString& path, QSize area);
 // at that size directly.
 inline constexpr qint64 kFullSizePicturePixels = 32LL * 1024 * 1024;
 PictureFile readPictureCovering(const QString& path, QSize area);
+
+// Which file a descriptor reads: its device and its inode.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Reads a file as readRegularFile does (a link followed), and tells which file
+// it opened: identity is the file's, by fstat on the descriptor it is read
+// through. A file that known recognises is not read again: Ok, its bytes
+// left empty.
+ReadStatus readRegularFileOnce(const QString& path, qint64 maxBytes,
+                               const std::function<bool(const FileIdentity&)>& known, QByteArray& bytes,
+                               FileIdentity& identity);
+
+// decodablePictureSize for a picture held in bytes.
+std::optional<QSize> decodablePictureSize(const QByteArray& bytes);
+
+// The size at which a picture of own size fits within bound: own when it
+// fits, else own reduced with its proportions kept, at least a pixel a side.
+QSize sizeWithin(QSize own, QSize bound);
+
+// A picture held in bytes, decoded as decodePictureBytes decodes it, at
+// sizeWithin its bound: reduced as it is decoded where the decoder can (JPEG,
+// and PNG decoded to 32 bits a pixel), else right after its decode, through a
+// nearest-pixel step to at most twice the size shown that keeps the decoded
+// format (a smooth reduction of the whole picture would first widen it to 32
+// or 64 bits a pixel).
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound);
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.
