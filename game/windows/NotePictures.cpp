@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <utility>
 
 namespace brindlex::notices {
 
@@ -96,9 +97,17 @@ const QImage& NotePictures::unreadable()
 
 QVariant NotePictures::picture(const QString& path, const QUrl& name, QSize bound)
 {
+    if (m_later.empty() && m_waitingBytes < kMaxWaitingBytes)
+        return read(path, name, bound);
+    m_later.push_back({path, name, bound});
+    return blank(QSize(1, 1));
+}
+
+QVariant NotePictures::read(const QString& path, const QUrl& name, QSize bound)
+{
     QByteArray bytes;
     common::FileIdentity identity;
-    const auto known = [this](const common::FileIdentity& file) { return m_files.count(file) > 0; };
+    const auto known = [this](const common::FileIdentity& file) { return m_files.contains(file); };
     if (common::readRegularFileOnce(path, common::kMaxNoticeBytes, known, bytes, identity) != common::ReadStatus::Ok)
         return unreadable();
     if (const auto found = m_files.find(identity); found != m_files.end()) {
@@ -118,8 +127,10 @@ QVariant NotePictures::picture(const QString& path, const QUrl& name, QSize boun
     file.size = common::sizeWithin(*own, bound);
     file.shown = blank(file.size);
     file.waiting.append(name);
+    file.bytes = bytes.size();
     file.decoding = true;
     ++m_decoding;
+    m_waitingBytes += file.bytes;
 
     QMutexLocker lock(&m_queue->mutex);
     m_queue->jobs.push_back({identity, std::move(bytes), bound});
@@ -141,7 +152,15 @@ void NotePictures::decoded(const common::FileIdentity& identity, const QImage& p
     file.shown = picture.isNull() ? QVariant(unreadable()) : QVariant(QPixmap::fromImage(picture));
     file.decoding = false;
     --m_decoding;
+    m_waitingBytes -= std::exchange(file.bytes, 0);
     emit pictureDone(std::exchange(file.waiting, {}), file.shown, sameSize);
+
+    // The pictures asked for meanwhile, now that their bytes have room.
+    while (!m_later.empty() && m_waitingBytes < kMaxWaitingBytes) {
+        const Later later = m_later.front();
+        m_later.pop_front();
+        emit pictureDone({later.name}, read(later.path, later.name, later.bound), false);
+    }
 }
 
 } // namespace brindlex::notices

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -22,7 +23,9 @@ namespace brindlex::notices {
 // then a blank of the size it will have stands for it, so that the note is
 // laid out once. A decoded picture is given as a pixmap, which Qt's text
 // layout and painting take as it is, where a QImage would be converted at
-// each layout and each paint.
+// each layout and each paint. The bytes read and not yet decoded stay under
+// kMaxWaitingBytes: past it, the next pictures are read, in their order, only
+// as decodes end, a small blank standing for each meanwhile.
 class NotePictures : public QObject
 {
     Q_OBJECT
@@ -37,8 +40,11 @@ public:
     // picture that cannot be read.
     QVariant picture(const QString& path, const QUrl& name, QSize bound);
 
-    // Whether a picture is still being decoded.
-    bool decoding() const { return m_decoding > 0; }
+    // Whether a picture is still being read or decoded.
+    bool decoding() const { return m_decoding > 0 || !m_later.empty(); }
+
+    // Sixteen pictures of the largest a note reads.
+    static constexpr qint64 kMaxWaitingBytes = 16 * common::kMaxNoticeBytes;
 
     // What Qt shows for a picture it cannot read.
     static const QImage& unreadable();
@@ -55,13 +61,24 @@ private:
         QVariant shown;
         QSize size; // that of its blank
         QList<QUrl> waiting; // the names that show its blank
+        qint64 bytes = 0; // read, while it is decoded
         bool decoding = false;
     };
+    // A picture asked for while too many bytes wait for the worker.
+    struct Later
+    {
+        QString path;
+        QUrl name;
+        QSize bound;
+    };
 
+    QVariant read(const QString& path, const QUrl& name, QSize bound);
     void decoded(const common::FileIdentity& identity, const QImage& picture);
 
     std::map<common::FileIdentity, File> m_files;
+    std::deque<Later> m_later;
     qint64 m_pixels = 0;
+    qint64 m_waitingBytes = 0;
     int m_decoding = 0;
     std::shared_ptr<Queue> m_queue;
 };

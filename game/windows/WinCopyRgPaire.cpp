@@ -70,8 +70,17 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
             [this](const QList<QUrl>& names, const QVariant& picture, bool sameSize) {
                 for (const QUrl& name : names)
                     document()->addResource(QTextDocument::ImageResource, name, picture);
-                if (!sameSize)
-                    document()->markContentsDirty(0, document()->characterCount());
+                // Laid out again once for the pictures of a size of their own.
+                if (!sameSize && !m_layoutDue) {
+                    m_layoutDue = true;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            m_layoutDue = false;
+                            document()->markContentsDirty(0, document()->characterCount());
+                        },
+                        Qt::QueuedConnection);
+                }
                 viewport()->update();
             });
 }

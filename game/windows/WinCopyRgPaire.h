@@ -43,6 +43,7 @@ public:
 private:
     QString m_root;
     notices::NotePictures* m_pictures = nullptr;
+    bool m_layoutDue = false;
 };
 
 // The notice window: the current card game's copyright notice, or the note

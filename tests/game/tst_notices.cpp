@@ -14,6 +14,7 @@
 #include "Localisation.h"
 #include "ReadFile.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -798,6 +799,13 @@ private slots:
             << QStringList {"grand.png", "cent1.jpg", "cent2.jpg"} << QList<QSize> {{}, {800, 800}, {800, 800}};
         QTest::newRow("each reduced to fit the screen")
             << QStringList {"gris.png", "a.jpg", "petit.png"} << QList<QSize> {{1280, 640}, {1200, 800}, {30, 20}};
+        // lourdN.png: a picture of 1x1 in a file of the largest size a note
+        // reads. Sixteen of them is as many bytes as wait for the worker.
+        QStringList heavy;
+        for (int i = 0; i < 17; ++i)
+            heavy << QStringLiteral("lourd%1.png").arg(i);
+        QTest::newRow("the seventeenth large file read once a decode makes room")
+            << heavy << QList<QSize>(heavy.size(), QSize(1, 1));
     }
 
     void html_picturesBoundedTogether()
@@ -821,6 +829,16 @@ private slots:
         small.fill(Qt::red);
         QVERIFY(small.save(notes.filePath("petit.png")));
         QVERIFY(small.copy(0, 0, 1, 1).save(notes.filePath("point.png")));
+        for (const QString& source : sources) {
+            if (!source.startsWith(QLatin1String("lourd")))
+                continue;
+            // Decoders stop at the picture's end: what follows it is never read.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && small.copy(0, 0, 1, 1).save(&buffer, "PNG"));
+            bytes.append(QByteArray(common::kMaxNoticeBytes - bytes.size(), '\0'));
+            QVERIFY(testsupport::writeFile(notes.filePath(source), bytes));
+        }
         QString html = QStringLiteral("<p>Un chat");
         for (const QString& source : sources)
             html += QStringLiteral("<img src=\"%1\">").arg(source);
