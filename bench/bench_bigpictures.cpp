@@ -20,6 +20,7 @@
 
 #include "BigPictures.h"
 #include "LoadingTestHost.h"
+#include "PeakMemory.h"
 #include "ReadFile.h"
 #include "app/MemorySettings.h"
 #include "platform/DialogService.h"
@@ -30,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,47 +51,6 @@ public:
     std::optional<QString> fileDialog(const platform::FileDialogRequest&, QWidget*) override { return {}; }
 };
 
-// The process's peak resident memory (VmHWM): unlike getrusage's ru_maxrss,
-// it does not carry the parent's peak over into a child it starts.
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// A photo-like JPEG, baseline or progressive: smooth shades with fine
-// grain, so that it compresses as a photo does (a flat colour would decode
-// far faster than a photo).
-bool writePhoto(const QString& path, QSize size, int seed, bool progressive = false)
-{
-    QImage picture(size, QImage::Format_RGB888);
-    if (picture.isNull())
-        return false;
-    quint32 noise = 2463534242u + quint32(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* line = picture.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int grain = int(noise & 15);
-            line[3 * x] = uchar((x * 255 / size.width() + seed * 40 + grain) & 0xff);
-            line[3 * x + 1] = uchar((y * 255 / size.height() + grain) & 0xff);
-            line[3 * x + 2] = uchar(((x + y) / 16 + grain) & 0xff);
-        }
-    }
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    return writer.write(picture);
-}
-
 // The card game "Photos": 16 pairs of photos, four pictures in turn.
 bool makePhotoGame(const QString& folder)
 {
@@ -101,7 +60,7 @@ bool makePhotoGame(const QString& folder)
     std::vector<QString> photos;
     for (int i = 0; i < 4; ++i) {
         photos.push_back(folder + QStringLiteral("/photo%1.jpg").arg(i));
-        if (!writePhoto(photos.back(), QSize(4000, 3000), i))
+        if (!testsupport::writePhoto(photos.back(), QSize(4000, 3000), i))
             return false;
     }
     for (int pair = 0; pair < 16; ++pair) {
@@ -217,13 +176,13 @@ int main(int argc, char** argv)
     };
     const std::vector<Picture> pictures {
         { "48 MP JPEG (8000x6000)", QStringLiteral("photo48.jpg"),
-          [](const QString& path) { return writePhoto(path, QSize(8000, 6000), 1); } },
+          [](const QString& path) { return testsupport::writePhoto(path, QSize(8000, 6000), 1); } },
         { "48 MP progressive JPEG", QStringLiteral("photo48p.jpg"),
-          [](const QString& path) { return writePhoto(path, QSize(8000, 6000), 1, true); } },
+          [](const QString& path) { return testsupport::writePhoto(path, QSize(8000, 6000), 1, true); } },
         { "200 MP JPEG (16000x12500)", QStringLiteral("photo200.jpg"),
-          [](const QString& path) { return writePhoto(path, QSize(16000, 12500), 2); } },
+          [](const QString& path) { return testsupport::writePhoto(path, QSize(16000, 12500), 2); } },
         { "200 MP progressive JPEG", QStringLiteral("photo200p.jpg"),
-          [](const QString& path) { return writePhoto(path, QSize(16000, 12500), 2, true); } },
+          [](const QString& path) { return testsupport::writePhoto(path, QSize(16000, 12500), 2, true); } },
         { "48 MP PNG (8000x6000, 8 bits)", QStringLiteral("big48.png"),
           [](const QString& path) { return testsupport::writeBigPicture(path, "png", QSize(8000, 6000)); } },
         { "100 MP PNG, 16 bits (10000x10000)", QStringLiteral("big100-16.png"),

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <compare>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -60,7 +61,7 @@ struct FileIdentity
 {
     dev_t device = 0;
     ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
 };
 FileIdentity identityOf(const struct stat& info);
 // The identity of the entry name of the folder open as folder (AT_FDCWD for

@@ -196,18 +196,6 @@ std::optional<QSize> decodablePictureSize(QImageReader& reader)
     return own;
 }
 
-QImage decodePictureBytes(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    if (!decodablePictureSize(reader))
-        return {};
-    return reader.read();
-}
-
 namespace {
 
 // Decodes the picture of a regular file of at most the picture cap, straight
@@ -261,6 +249,69 @@ PictureFile readPictureCovering(const QString& path, QSize area)
             : QSize(int((w * area.height() + h - 1) / h), area.height());
         reader.setScaledSize(reduced);
     });
+}
+
+ReadStatus readRegularFileOnce(const QString& path, qint64 maxBytes,
+                               const std::function<bool(const FileIdentity&)>& known, QByteArray& bytes,
+                               FileIdentity& identity)
+{
+    bytes.clear();
+    std::optional<FileDescriptor> fd;
+    struct stat opened {};
+    const ReadStatus status = openRegularFile(AT_FDCWD, QFile::encodeName(path).constData(), maxBytes,
+                                              FileLinks::Follow, FileOwner::Anyone, fd, opened);
+    if (status != ReadStatus::Ok)
+        return status;
+    identity = identityOf(opened);
+    if (known && known(identity))
+        return ReadStatus::Ok;
+    return readWhole(fd->get(), opened.st_size, maxBytes, bytes);
+}
+
+std::optional<QSize> decodablePictureSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return decodablePictureSize(reader);
+}
+
+QSize sizeWithin(QSize own, QSize bound)
+{
+    if (own.width() <= bound.width() && own.height() <= bound.height())
+        return own;
+    const QSize fitted = own.scaled(bound, Qt::KeepAspectRatio);
+    return {std::max(fitted.width(), 1), std::max(fitted.height(), 1)};
+}
+
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const std::optional<QSize> own = decodablePictureSize(reader);
+    if (!own)
+        return {};
+    const QSize shown = sizeWithin(*own, bound);
+    // Qt's JPEG decoder reduces as it decodes, and so does its PNG decoder,
+    // row by row, for a picture it decodes to 32 bits a pixel. The others
+    // decode whole, and their own reduction is the smooth one.
+    const QImage::Format decoded = reader.imageFormat();
+    const bool reducedAsDecoded = reader.format() == "jpeg"
+        || (reader.format() == "png" && (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32));
+    if (shown != *own && reducedAsDecoded)
+        reader.setScaledSize(shown);
+    QImage picture = reader.read();
+    if (picture.isNull() || picture.size() == shown)
+        return picture;
+    const QSize step(std::min(picture.width(), 2 * shown.width()), std::min(picture.height(), 2 * shown.height()));
+    if (step != picture.size())
+        picture = picture.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString decodeTextCard(const QByteArray& content)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class QImageReader;
@@ -94,10 +95,6 @@ struct PictureFile
 // whose decode would take gigabytes and minutes. Nothing is decoded here.
 std::optional<QSize> decodablePictureSize(QImageReader& reader);
 
-// A picture held in bytes, decoded by its content: null when it cannot be
-// decoded, or when decodablePictureSize refuses it.
-QImage decodePictureBytes(const QByteArray& bytes);
-
 // Only the top-left area of the picture, unscaled: what a card or the board
 // shows of it. Where the decoder can, it decodes that area alone.
 PictureFile readPictureCorner(const QString& path, QSize area);
@@ -108,6 +105,30 @@ PictureFile readPictureCorner(const QString& path, QSize area);
 // at that size directly.
 inline constexpr qint64 kFullSizePicturePixels = 32LL * 1024 * 1024;
 PictureFile readPictureCovering(const QString& path, QSize area);
+
+// Reads a file as readRegularFile does (a link followed), and tells which file
+// it opened: identity is the file's, by fstat on the descriptor it is read
+// through. A file that known recognises is not read again: Ok, its bytes
+// left empty.
+ReadStatus readRegularFileOnce(const QString& path, qint64 maxBytes,
+                               const std::function<bool(const FileIdentity&)>& known, QByteArray& bytes,
+                               FileIdentity& identity);
+
+// decodablePictureSize for a picture held in bytes.
+std::optional<QSize> decodablePictureSize(const QByteArray& bytes);
+
+// The size at which a picture of own size fits within bound: own when it
+// fits, else own reduced with its proportions kept, at least a pixel a side.
+QSize sizeWithin(QSize own, QSize bound);
+
+// A picture held in bytes, decoded by its content (null when it cannot be
+// decoded, or when decodablePictureSize refuses it), at
+// sizeWithin its bound: reduced as it is decoded where the decoder can (JPEG,
+// and PNG decoded to 32 bits a pixel), else right after its decode, through a
+// nearest-pixel step to at most twice the size shown that keeps the decoded
+// format (a smooth reduction of the whole picture would first widen it to 32
+// or 64 bits a pixel).
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound);
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.

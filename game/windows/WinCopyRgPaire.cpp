@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -38,20 +37,6 @@ const QString& missingNoteText()
     return text;
 }
 
-// What Qt shows for a picture it cannot read.
-const QImage& unreadablePicture()
-{
-    static const QImage picture = [] {
-        QImage icon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
-        if (icon.isNull()) {
-            icon = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
-            icon.fill(Qt::transparent);
-        }
-        return icon;
-    }();
-    return picture;
-}
-
 QPointer<WinCopyRgPaire>& instance()
 {
     static QPointer<WinCopyRgPaire> window;
@@ -73,6 +58,7 @@ QString resourceRootFor(const QFileInfo& note, const QFileInfo& gameFolder)
 
 NoteHtmlView::NoteHtmlView(QWidget* parent)
     : QTextBrowser(parent)
+    , m_pictures(new notices::NotePictures(this))
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -80,28 +66,42 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
         if (platform::isOpenableUrl(url))
             platform::launcher().openUrl(url);
     });
+    connect(m_pictures, &notices::NotePictures::pictureDone, this,
+            [this](const QList<QUrl>& names, const QVariant& picture, bool sameSize) {
+                for (const QUrl& name : names)
+                    document()->addResource(QTextDocument::ImageResource, name, picture);
+                // Laid out again once for the pictures of a size of their own.
+                if (!sameSize && !m_layoutDue) {
+                    m_layoutDue = true;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            m_layoutDue = false;
+                            document()->markContentsDirty(0, document()->characterCount());
+                        },
+                        Qt::QueuedConnection);
+                }
+                viewport()->update();
+            });
 }
 
 QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
 {
-    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
-        return {};
     const bool picture = type == QTextDocument::ImageResource;
-    // Given no picture, Qt reads the picture's name itself, unchecked and
-    // from anywhere: a picture that is not shown is given as one that cannot
-    // be read.
-    const QVariant refused = picture ? QVariant(unreadablePicture()) : QVariant();
+    // A picture that is not shown is given as one that cannot be read: given
+    // a null picture, Qt too would read the name itself.
+    const QVariant refused = picture ? QVariant(notices::NotePictures::unreadable()) : QVariant(QByteArray());
+    if (!picture && type != QTextDocument::StyleSheetResource)
+        return refused;
     const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
     if (!notices::isInsideFolder(url, m_root))
         return refused;
+    if (picture)
+        return m_pictures->picture(url.toLocalFile(), url, platform::screen().size());
     QByteArray bytes;
     if (notices::readRegularFile(url.toLocalFile(), notices::kMaxNoticeBytes, bytes) != notices::ReadStatus::Ok)
         return refused;
-    if (!picture)
-        return bytes;
-    // Decoded once its header is checked, as the cards' pictures are.
-    const QImage image = common::decodePictureBytes(bytes);
-    return image.isNull() ? refused : QVariant(image);
+    return bytes;
 }
 
 WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)

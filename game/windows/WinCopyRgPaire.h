@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windows/ModalWindow.h"
+#include "windows/NotePictures.h"
 #include "windows/NoticeReader.h"
 
 #include <QTextBrowser>
@@ -17,10 +18,10 @@ namespace brindlex {
 class DialogsHost;
 
 // The HTML view of a pair note: it loads nothing from the network and only
-// pictures and style sheets of the card-game folder, a picture only when its
-// header is within the programs' bound (any other shows as a picture that
-// cannot be read); a click on a link opens an http, https or mailto address
-// in the desktop's programs and nothing else.
+// pictures and style sheets of the card-game folder, its pictures as
+// NotePictures gives them, no larger than the screen (any other shows as a
+// picture that cannot be read); a click on a link opens an http, https or
+// mailto address in the desktop's programs and nothing else.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
@@ -31,10 +32,18 @@ public:
     void setResourceRoot(const QString& root) { m_root = root; }
     QString resourceRoot() const { return m_root; }
 
+    // Every resource asked for is answered, a picture or bytes, empty when
+    // refused: given no answer, Qt would open the name itself and read it
+    // whole, a FIFO or a device too, from anywhere.
     QVariant loadResource(int type, const QUrl& name) override;
+
+    // Whether a picture of the note is still being decoded.
+    bool picturesDecoding() const { return m_pictures->decoding(); }
 
 private:
     QString m_root;
+    notices::NotePictures* m_pictures = nullptr;
+    bool m_layoutDue = false;
 };
 
 // The notice window: the current card game's copyright notice, or the note

@@ -14,17 +14,28 @@
 #include "Localisation.h"
 #include "ReadFile.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brindlex;
 using notices::NoticeLink;
@@ -47,6 +58,78 @@ QString boldText(const QTextEdit* edit)
     }
     return bold;
 }
+
+// A forged JPEG's data ends long before the size its header claims: Qt's
+// decoder says so each time, as meant.
+void quietForgedJpegs()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+}
+
+// The process's resident memory, in KB.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return status.readAll().split(' ').value(1).toLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Watches a note being opened, so that a fault ends the test rather than the
+// machine. Once bound has passed, it opens the write end of fifo, again and
+// again: that lets go a reader left waiting on it, and does nothing when
+// nobody waits there. And the test ends at once when the process grows by
+// 2 GB, as a read without end makes it.
+class OpeningWatch
+{
+public:
+    OpeningWatch(const QString& fifo, std::chrono::milliseconds bound)
+        : m_fifo(QFile::encodeName(fifo))
+        , m_thread([this, bound] { watch(bound); })
+    {
+    }
+    ~OpeningWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    OpeningWatch(const OpeningWatch&) = delete;
+    OpeningWatch& operator=(const OpeningWatch&) = delete;
+
+    // Whether a reader of the FIFO had to be let go.
+    bool letGo() const { return m_letGo; }
+
+private:
+    void watch(std::chrono::milliseconds bound)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const long before = residentKilobytes();
+        std::unique_lock lock(m_mutex);
+        while (!m_done) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(50));
+            if (residentKilobytes() - before > 2L * 1024 * 1024)
+                qFatal("The note's opening grew by 2 GB: a read without end");
+            if (std::chrono::steady_clock::now() - start < bound)
+                continue;
+            const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_letGo = true;
+                ::close(fd);
+            }
+        }
+    }
+
+    const QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_letGo = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -559,13 +642,19 @@ private slots:
         const auto load = [view](const char* url) {
             return view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)));
         };
-        QCOMPARE(load("chat.png").value<QImage>().convertToFormat(QImage::Format_RGB32), chat);
+        QTRY_COMPARE(load("chat.png").value<QImage>().convertToFormat(QImage::Format_RGB32), chat);
         // What is not loaded shows as a picture that cannot be read.
         const QImage unreadable = load("absent.png").value<QImage>();
         QVERIFY(!unreadable.isNull());
         QCOMPARE(load("../../dehors.png").value<QImage>(), unreadable);
         QCOMPARE(load("https://example.org/x.png").value<QImage>(), unreadable);
-        QVERIFY(!view->loadResource(QTextDocument::HtmlResource, QUrl("chat.png")).isValid());
+        // Any other kind is answered with no bytes: Qt does not open it itself.
+        for (const int kind : {int(QTextDocument::HtmlResource), int(QTextDocument::MarkdownResource),
+                               int(QTextDocument::UserResource)}) {
+            const QVariant answer = view->loadResource(kind, QUrl("chat.png"));
+            QCOMPARE(answer.typeId(), QMetaType::QByteArray);
+            QVERIFY(answer.toByteArray().isEmpty());
+        }
         QVERIFY(!view->toPlainText().contains(QStringLiteral("alert")));
 
         emit view->anchorClicked(QUrl("https://a.fr"));
@@ -627,6 +716,176 @@ private slots:
         QVERIFY(!unreadable.isNull());
         QCOMPARE(view->loadResource(QTextDocument::ImageResource, QUrl(source)).value<QImage>(), unreadable);
         window->BoutonFermer()->click();
+    }
+
+    // A note's style sheet is read only from the card game, and only as a
+    // regular file: any other is answered with no bytes, so that Qt never
+    // opens its name itself, a FIFO (waiting for good), a device (read
+    // without end) or a file from anywhere. The note shows.
+    void html_styleSheetsOnlyOfTheCardGame_data()
+    {
+        // In head, NOTES stands for the notes folder's path. Beside the note:
+        // wait.css, a FIFO, and rouge.css, a file that colours the text red;
+        // and outside the card game, dehors.css, the same as rouge.css.
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("FIFO of the card game, linked")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"wait.css\">" << false;
+        QTest::newRow("FIFO of the card game, imported") << "<style>@import url(\"wait.css\");</style>" << false;
+        QTest::newRow("FIFO of the card game, imported by its path")
+            << "<style>@import url(\"NOTES/wait.css\");</style>" << false;
+        QTest::newRow("/dev/zero, imported") << "<style>@import url(\"/dev/zero\");</style>" << false;
+        QTest::newRow("outside the card game, imported") << "<style>@import url(\"../../dehors.css\");</style>"
+                                                         << false;
+        QTest::newRow("of the card game, linked")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"rouge.css\">" << true;
+    }
+
+    void html_styleSheetsOnlyOfTheCardGame()
+    {
+        QFETCH(QString, head);
+        QFETCH(bool, red);
+        const QString notes = QDir(game()).filePath("NotesCartes");
+        QVERIFY(QDir().mkpath(notes));
+        const QString fifo = QDir(notes).filePath("wait.css");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray rouge = "p { color: #ff0000 }";
+        QVERIFY(testsupport::writeFile(QDir(notes).filePath("rouge.css"), rouge));
+        QVERIFY(testsupport::writeFile(m_dir->filePath("dehors.css"), rouge));
+        const QString path = QDir(notes).filePath("Chat.html");
+        head.replace(QLatin1String("NOTES"), notes);
+        QVERIFY(testsupport::writeFile(path, "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+
+        QPointer<WinCopyRgPaire> window;
+        {
+            // A quiet machine opens the note in a tenth of a second.
+            OpeningWatch watch(fifo, std::chrono::seconds(10));
+            window = open();
+            window->open();
+            QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+            QVERIFY2(!watch.letGo(), "the note waited on the FIFO");
+        }
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->toPlainText(), QStringLiteral("Un chat"));
+        QTextCursor cursor(view->document());
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color() == QColor(255, 0, 0), red);
+        window->BoutonFermer()->click();
+    }
+
+    // A note's pictures reach Qt no larger than the screen (here 1280 x 800),
+    // decoded on a worker; the sizes that their headers give count together
+    // up to 200 million pixels, each file once whatever names lead to it,
+    // and those past that show as pictures that cannot be read.
+    void html_picturesBoundedTogether_data()
+    {
+        // Beside the note: a.jpg, b.jpg and c.jpg, whose headers say
+        // 12000x8000 (96 MP), a-lien.jpg, a hard link of a.jpg, and a-sym.jpg,
+        // a symbolic one;
+        // cent1.jpg and cent2.jpg of 10000x10000; grand.png, a grey PNG of
+        // 20000x20000 (refused alone); gris.png, a grey PNG of 4000x2000;
+        // petit.png of 30x20 and point.png of 1x1.
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QList<QSize>>("shown"); // an empty size: the picture that cannot be read
+        QTest::newRow("the third of 96 MP is past the bound")
+            << QStringList {"a.jpg", "b.jpg", "c.jpg"} << QList<QSize> {{1200, 800}, {1200, 800}, {}};
+        QTest::newRow("exactly 200 MP, then one pixel more")
+            << QStringList {"cent1.jpg", "cent2.jpg", "point.png"} << QList<QSize> {{800, 800}, {800, 800}, {}};
+        QTest::newRow("one file under several names counts once")
+            << QStringList {"a.jpg?q=1", "a.jpg?q=2", "a.jpg#haut", "a-lien.jpg", "a-sym.jpg", "b.jpg"}
+            << QList<QSize> {{1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}};
+        QTest::newRow("a picture refused alone counts nothing")
+            << QStringList {"grand.png", "cent1.jpg", "cent2.jpg"} << QList<QSize> {{}, {800, 800}, {800, 800}};
+        QTest::newRow("each reduced to fit the screen")
+            << QStringList {"gris.png", "a.jpg", "petit.png"} << QList<QSize> {{1280, 640}, {1200, 800}, {30, 20}};
+        // lourdN.png: a picture of 1x1 in a file of the largest size a note
+        // reads. Sixteen of them is as many bytes as wait for the worker.
+        QStringList heavy;
+        for (int i = 0; i < 17; ++i)
+            heavy << QStringLiteral("lourd%1.png").arg(i);
+        QTest::newRow("the seventeenth large file read once a decode makes room")
+            << heavy << QList<QSize>(heavy.size(), QSize(1, 1));
+    }
+
+    void html_picturesBoundedTogether()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QList<QSize>, shown);
+        common::allowLargePictures();
+        quietForgedJpegs();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            QVERIFY(testsupport::writeForgedPicture(notes.filePath(name), "baseline", QSize(12000, 8000)));
+        QCOMPARE(::link(QFile::encodeName(notes.filePath("a.jpg")).constData(),
+                        QFile::encodeName(notes.filePath("a-lien.jpg")).constData()), 0);
+        QVERIFY(QFile::link(QStringLiteral("a.jpg"), notes.filePath("a-sym.jpg")));
+        for (const char* name : {"cent1.jpg", "cent2.jpg"})
+            QVERIFY(testsupport::writeForgedPicture(notes.filePath(name), "baseline", QSize(10000, 10000)));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("grand.png"), "grey", QSize(20000, 20000)));
+        QVERIFY(testsupport::writeBlackPng(notes.filePath("gris.png"), QSize(4000, 2000)));
+        QImage small(30, 20, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(notes.filePath("petit.png")));
+        QVERIFY(small.copy(0, 0, 1, 1).save(notes.filePath("point.png")));
+        for (const QString& source : sources) {
+            if (!source.startsWith(QLatin1String("lourd")))
+                continue;
+            // Decoders stop at the picture's end: what follows it is never read.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && small.copy(0, 0, 1, 1).save(&buffer, "PNG"));
+            bytes.append(QByteArray(common::kMaxNoticeBytes - bytes.size(), '\0'));
+            QVERIFY(testsupport::writeFile(notes.filePath(source), bytes));
+        }
+        QString html = QStringLiteral("<p>Un chat");
+        for (const QString& source : sources)
+            html += QStringLiteral("<img src=\"%1\">").arg(source);
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, html.toUtf8()));
+        m_host->fichWinCopRight = QFileInfo(path);
+
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const QImage picture =
+                view->document()->resource(QTextDocument::ImageResource, QUrl(sources.at(i))).value<QImage>();
+            if (shown.at(i).isEmpty())
+                QVERIFY2(picture == notices::NotePictures::unreadable(), qPrintable(sources.at(i)));
+            else
+                QVERIFY2(picture.size() == shown.at(i), qPrintable(sources.at(i)));
+        }
+        window->BoutonFermer()->click();
+    }
+
+    // A note closed while its pictures are decoded: the decode ends on its
+    // own, and its picture goes nowhere.
+    void html_closedWhilePicturesDecode()
+    {
+        common::allowLargePictures();
+        quietForgedJpegs();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("a.jpg"), "baseline", QSize(12000, 8000)));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"a.jpg\"><img src=\"a.jpg?q=2\"></p>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        // Shown, the note is laid out: its pictures are asked for, and their
+        // decode begins.
+        window->open();
+        const QSizeF laidOut = window->CopyRgPaireHTMLView()->document()->size();
+        QVERIFY2(laidOut.height() >= 800, qPrintable(QString::number(laidOut.height())));
+        QVERIFY(window->CopyRgPaireHTMLView()->picturesDecoding());
+        delete window;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void secondShowing_startsAfresh()

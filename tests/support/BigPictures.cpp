@@ -418,6 +418,30 @@ bool writeBigPicture(const QString& path, const QByteArray& format, QSize size)
     return writer.write(picture);
 }
 
+bool writePhoto(const QString& path, QSize size, int seed, bool progressive)
+{
+    QImage picture(size, QImage::Format_RGB888);
+    if (picture.isNull())
+        return false;
+    quint32 noise = 2463534242u + quint32(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const int grain = int(noise & 15);
+            line[3 * x] = uchar((x * 255 / size.width() + seed * 40 + grain) & 0xff);
+            line[3 * x + 1] = uchar((y * 255 / size.height() + grain) & 0xff);
+            line[3 * x + 2] = uchar(((x + y) / 16 + grain) & 0xff);
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(picture);
+}
+
 bool nearColour(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance

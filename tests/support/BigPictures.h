@@ -36,6 +36,12 @@ QSize forgedHeaderSize(const QByteArray& kind, QSize size);
 // about a thousand times.
 bool writeBlackPng(const QString& path, QSize size, bool sixteenBits = false);
 
+// A photo-like JPEG of size, baseline or progressive: smooth shades with fine
+// grain, so that it compresses and decodes as a photo does (a flat colour
+// would decode far faster than a photo); seed shifts its shades. False on a
+// failure.
+bool writePhoto(const QString& path, QSize size, int seed, bool progressive = false);
+
 // Whether two colours differ by at most tolerance in each of red, green and blue
 // (a JPEG does not keep a colour exactly).
 bool nearColour(const QColor& a, const QColor& b, int tolerance = 12);
