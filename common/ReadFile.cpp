@@ -184,14 +184,18 @@ void allowLargePictures()
 
 std::optional<QSize> decodablePictureSize(QImageReader& reader)
 {
-    const QSize own = reader.size();
-    if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
-        return std::nullopt;
+    QSize own = reader.size();
     // Only formats whose header gives the size that is decoded, told by the
     // content: an icon's directory, say, may name a small entry that holds a
     // picture of any size.
     const QByteArray format = reader.format();
     if (format != "jpeg" && format != "png" && format != "gif" && format != "bmp" && format != "tiff")
+        return std::nullopt;
+    // Qt gives a BMP stored top-down (its first row first) a negative height;
+    // it decodes at the height's size.
+    if (format == "bmp" && own.height() < 0 && own.height() > std::numeric_limits<int>::min())
+        own.setHeight(-own.height());
+    if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
         return std::nullopt;
     return own;
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace bdxcreator {
@@ -336,9 +337,7 @@ CardGameListing listCardGame(const QString& gamesRoot, const QString& gameName)
     const QString game = gameFolderPath(gamesRoot, gameName);
     if (game.isEmpty())
         return listing;
-    struct stat found {};
-    if (::lstat(common::fsPath(game).c_str(), &found) == 0)
-        listing.identity = EntryIdentity { found.st_dev, found.st_ino };
+    listing.identity = common::entryIdentityAt(AT_FDCWD, common::fsPath(game));
     if (!isFolderItself(QFileInfo(game)))
         return listing;
     listing.gameFolder = true;

@@ -8,6 +8,7 @@
 // refuses are separate routines.
 
 #include "CardGameFormat.h"
+#include "FolderEntries.h"
 
 #include <QList>
 #include <QString>
@@ -35,12 +36,7 @@ struct ListedItem
 
 // Which entry of its folder a reading found: its device and inode, the
 // entry itself (a link is not followed).
-struct EntryIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const EntryIdentity&) const = default;
-};
+using EntryIdentity = common::FileIdentity;
 
 // What the reading needs of the disk.
 struct CardGameListing

@@ -12,8 +12,6 @@
 #include "MessageTexts.h"
 #include "SaveFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace bdxcreator {
 
@@ -63,9 +61,7 @@ GameDeletion SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour,
     // place, or where none was read, is not removed.
     const common::FileDescriptor folder(common::openFolderPath(common::fsPath(games.absoluteFilePath())));
     const std::filesystem::path name = common::fsPath(nomJeuCour);
-    struct stat found {};
-    if (!read || folder.get() < 0 || ::fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0
-        || !(EntryIdentity {found.st_dev, found.st_ino} == *read))
+    if (!read || folder.get() < 0 || common::entryIdentityAt(folder.get(), name) != read)
         return refuse();
     // Nothing goes unless all of it can go.
     const common::MountProbe probe = mountPoint ? mountPoint : common::MountProbe(common::isMountPoint);
@@ -80,7 +76,9 @@ GameDeletion SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour,
         removedSome = removedSome || removed;
         return removed;
     };
-    if (!Fncts::RemoveEntryAt(folder.get(), name, false, removal, probe))
+    // Removed only as the entry read: one renamed into its place meanwhile
+    // is left whole.
+    if (!Fncts::RemoveCheckedEntryAt(folder.get(), name, *read, removal, probe))
         return {memPopJInd <= 0 ? QString() : rowAboveText, false};
     if (!removedSome)
         return refuse();

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 using namespace bdxcreator;
@@ -463,6 +465,40 @@ private slots:
         QCOMPARE(dialogs.boxes.size(), size_t(1)); // the question, no failure
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Terre"});
+    }
+
+    // "Supprimer" removes only the folder it read: another card game
+    // exchanged into its place once the question is answered (at the look
+    // for a mount point, before anything goes) is kept whole, and the
+    // failure is told.
+    void deletion_leavesAFolderExchangedIntoItsPlace()
+    {
+        platform::ScopedSpeed speed{0.0};
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::CountingBeeper beeper;
+        QTemporaryDir root;
+        QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Copyright.txt",
+                                                    "Terre/Cartes/b-1.txt", "Terre/Cartes/b-2.txt"}));
+        const QStringList terre = testsupport::treeOf(root.filePath(QStringLiteral("Terre")));
+        const auto read = listCardGame(root.path(), QStringLiteral("Mer")).identity;
+        bool exchanged = false;
+        const common::MountProbe exchange = [&](int parent, const std::filesystem::path& name) {
+            if (!exchanged)
+                exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(root.filePath(QStringLiteral("Mer"))).constData(),
+                                        AT_FDCWD, QFile::encodeName(root.filePath(QStringLiteral("Terre"))).constData(),
+                                        RENAME_EXCHANGE)
+                    == 0;
+            return common::isMountPoint(parent, name);
+        };
+        dialogs.answers = {2};
+        QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), read, 1, QStringLiteral("Animaux"), nullptr,
+                                 Fncts::plainDeleteEntry, exchange)
+                     .refused,
+                 true);
+        QVERIFY(exchanged);
+        QCOMPARE(dialogs.boxes.size(), size_t(2));
+        QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
+        QCOMPARE(testsupport::treeOf(root.filePath(QStringLiteral("Mer"))), terre);
     }
 
     // "Supprimer" removes a card game whole when it holds names that are not

@@ -137,8 +137,8 @@ private slots:
     // with no size message. Each file holds a few hundred bytes to a few
     // hundred KB; decoded, the progressive JPEG and the PNGs would take
     // gigabytes. So is one whose header does not give the size decoded (an
-    // icon's entry saying 256 x 256 holds the PNG, whatever the file's name),
-    // or gives a size that cannot be read. A picture of 200 million pixels is
+    // icon's entry saying 256 x 256 holds the PNG, whatever the file's name).
+    // A picture of 200 million pixels is
     // not refused for its size, and its format is told by its content.
     void forgedSize_failsTheLoad_data()
     {
@@ -165,9 +165,12 @@ private slots:
             << "Fond.png" << QByteArray("ico") << big << true;
         QTest::newRow("cursor of 256x256 holding a grey PNG of 20000x20000, card")
             << "Cartes/big-1.bmp" << QByteArray("cur") << big << true;
-        // Qt reads the height of a BMP stored top-down as negative.
+        // Qt reads the height of a BMP stored top-down as negative: such a
+        // picture is read at the height's size, refused past the bound.
         QTest::newRow("top-down BMP claiming 40000x6000, card")
             << "Cartes/big-1.bmp" << QByteArray("top-down") << QSize(40000, 6000) << true;
+        QTest::newRow("top-down BMP of 2000x1000, card")
+            << "Cartes/big-1.bmp" << QByteArray("top-down") << QSize(2000, 1000) << false;
         // Either side of the bound; a baseline JPEG's corner is decoded alone.
         QTest::newRow("baseline JPEG claiming 20001x10000, card")
             << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20001, 10000) << true;
