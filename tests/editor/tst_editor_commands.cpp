@@ -10,6 +10,7 @@
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SmallCardGame.h"
+#include "TestParts.h"
 #include "platform/Ticks.h"
 
 #include "ui/MenuKit.h"
@@ -1052,7 +1053,7 @@ int main(int argc, char** argv)
     app._ApplicationAddMenuHandlers();
     TestEditorCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_editor_commands.moc"
