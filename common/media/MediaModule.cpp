@@ -7,6 +7,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMediaDevices>
@@ -25,38 +26,52 @@ namespace {
 using platform::ClipEvents;
 using platform::HttpReply;
 
-// A WAV file through QSoundEffect, the rest through QMediaPlayer. The Qt
-// objects are children of the application object and go with the player.
+// The source address the media player is given beside the bytes it reads
+// (it takes none without one): it names no file, so nothing is looked up or
+// opened by it.
+QUrl readBytesSource()
+{
+    return QUrl(QStringLiteral("bdx-bytes:sound"));
+}
+
+// A WAV file through QSoundEffect, by its name; the rest through QMediaPlayer,
+// from the bytes read. The Qt objects are children of the application object
+// and go with the player; the bytes' device goes last, after the player that
+// reads it.
 class QtClipPlayer final : public platform::ClipPlayer
 {
 public:
-    QtClipPlayer(const QUrl& file, bool wave, ClipEvents events)
+    QtClipPlayer(const QUrl& waveFile, ClipEvents events)
+    {
+        m_effect = new QSoundEffect(QCoreApplication::instance());
+        m_effect->setSource(waveFile);
+        QSoundEffect* e = m_effect;
+        QObject::connect(e, &QSoundEffect::playingChanged, e, [e, stopped = std::move(events.stopped)] {
+            if (!e->isPlaying() && stopped)
+                stopped();
+        });
+    }
+
+    QtClipPlayer(const QByteArray& bytes, ClipEvents events)
     {
         QObject* owner = QCoreApplication::instance();
-        if (wave) {
-            m_effect = new QSoundEffect(owner);
-            m_effect->setSource(file);
-            QSoundEffect* e = m_effect;
-            QObject::connect(e, &QSoundEffect::playingChanged, e, [e, stopped = events.stopped] {
-                if (!e->isPlaying() && stopped)
-                    stopped();
-            });
-        } else {
-            m_output = new QAudioOutput(owner);
-            m_player = new QMediaPlayer(owner);
-            m_player->setAudioOutput(m_output);
-            m_player->setSource(file);
-            QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
-                             [duration = events.durationMs](qint64 d) {
-                                 if (d > 0 && duration)
-                                     duration(d);
-                             });
-            QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                             [stopped = events.stopped](QMediaPlayer::PlaybackState s) {
-                                 if (s == QMediaPlayer::StoppedState && stopped)
-                                     stopped();
-                             });
-        }
+        m_bytes = new QBuffer(owner);
+        m_bytes->setData(bytes);
+        m_bytes->open(QIODevice::ReadOnly);
+        m_output = new QAudioOutput(owner);
+        m_player = new QMediaPlayer(owner);
+        m_player->setAudioOutput(m_output);
+        m_player->setSourceDevice(m_bytes, readBytesSource());
+        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
+                         [duration = std::move(events.durationMs)](qint64 d) {
+                             if (d > 0 && duration)
+                                 duration(d);
+                         });
+        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
+                         [stopped = std::move(events.stopped)](QMediaPlayer::PlaybackState s) {
+                             if (s == QMediaPlayer::StoppedState && stopped)
+                                 stopped();
+                         });
     }
 
     ~QtClipPlayer() override
@@ -70,6 +85,7 @@ public:
             delete m_player.data();
         }
         delete m_output.data();
+        delete m_bytes.data();
     }
 
     void play(bool looping) override
@@ -106,6 +122,7 @@ private:
     QPointer<QSoundEffect> m_effect;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
+    QPointer<QBuffer> m_bytes;
 };
 
 // Whether the system offers an audio output. A sound effect made without one
@@ -123,9 +140,14 @@ bool audioOutputPresent()
     return false;
 }
 
-// Asks the media player whether it can play file, within timeoutMs.
-bool probeWithPlayer(const QUrl& file, int timeoutMs)
+// Asks the media player whether it can play bytes, within timeoutMs.
+bool probeWithPlayer(const QByteArray& bytes, int timeoutMs)
 {
+    // Made first, gone last: the player reads it to its end.
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly))
+        return false;
     QMediaPlayer player;
     QEventLoop loop;
     bool playable = false;
@@ -139,7 +161,7 @@ bool probeWithPlayer(const QUrl& file, int timeoutMs)
     });
     QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    player.setSource(file);
+    player.setSourceDevice(&device, readBytesSource());
     if (player.mediaStatus() == QMediaPlayer::LoadingMedia || player.mediaStatus() == QMediaPlayer::NoMedia)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     else
@@ -274,14 +296,19 @@ private:
 class QtMediaBackend final : public platform::MediaBackend
 {
 public:
-    std::unique_ptr<platform::ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) override
+    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& waveFile, ClipEvents events) override
     {
-        if (wave && !audioOutputPresent())
+        if (!audioOutputPresent())
             return nullptr;
-        return std::make_unique<QtClipPlayer>(file, wave, std::move(events));
+        return std::make_unique<QtClipPlayer>(waveFile, std::move(events));
     }
 
-    bool probe(const QUrl& file, int timeoutMs) override { return probeWithPlayer(file, timeoutMs); }
+    std::unique_ptr<platform::ClipPlayer> player(const QByteArray& bytes, ClipEvents events) override
+    {
+        return std::make_unique<QtClipPlayer>(bytes, std::move(events));
+    }
+
+    bool probe(const QByteArray& bytes, int timeoutMs) override { return probeWithPlayer(bytes, timeoutMs); }
 
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {

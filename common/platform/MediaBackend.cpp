@@ -4,6 +4,7 @@
 #include <QLibrary>
 #include <QtDebug>
 
+#include <atomic>
 #include <vector>
 
 namespace platform {
@@ -22,10 +23,14 @@ Hold& hold()
     return state;
 }
 
+std::atomic<MediaBackend*> g_installed{nullptr};
+
 } // namespace
 
 MediaBackend* mediaBackend()
 {
+    if (MediaBackend* installed = g_installed.load())
+        return installed;
     static MediaBackend* const backend = []() -> MediaBackend* {
         // Never unloaded: players and requests of the module live until the end.
         QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/libbdx_media"));
@@ -38,6 +43,11 @@ MediaBackend* mediaBackend()
         return entry();
     }();
     return backend;
+}
+
+void setMediaBackend(MediaBackend* backend)
+{
+    g_installed = backend;
 }
 
 void holdMedia()

@@ -11,7 +11,8 @@
 // and requests wait, until releaseMedia(); playing or probing a sound loads
 // the module at once all the same.
 // Tests: the services have doubles (setSounds, setHttp); the real services
-// load the module from the test's own folder.
+// load the module from the test's own folder, or use a backend double that
+// setMediaBackend() installs in its place.
 
 #include "platform/HttpGet.h"
 
@@ -52,12 +53,16 @@ class MediaBackend
 {
 public:
     virtual ~MediaBackend() = default;
-    // A WAV file plays through a sound effect, other formats through a media
-    // player. nullptr when no player can be made, and for a WAV file when the
-    // system has no audio output (told once on the terminal).
-    virtual std::unique_ptr<ClipPlayer> player(const QUrl& file, bool wave, ClipEvents events) = 0;
-    // Whether the media player finds audio in file, decided within timeoutMs.
-    virtual bool probe(const QUrl& file, int timeoutMs) = 0;
+    // A WAV file plays through a sound effect, which reads the file by its
+    // name (its header checked by the caller). nullptr when the system has no
+    // audio output (told once on the terminal).
+    virtual std::unique_ptr<ClipPlayer> effect(const QUrl& waveFile, ClipEvents events) = 0;
+    // Any other sound plays through a media player, from the bytes the
+    // program read: the player is never given a name to open. nullptr when
+    // no player can be made.
+    virtual std::unique_ptr<ClipPlayer> player(const QByteArray& bytes, ClipEvents events) = 0;
+    // Whether the media player finds audio in bytes, decided within timeoutMs.
+    virtual bool probe(const QByteArray& bytes, int timeoutMs) = 0;
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,
@@ -67,6 +72,9 @@ public:
 // Main thread: the backend, the module being loaded on the first call;
 // nullptr (and a warning, once) when it cannot be loaded.
 MediaBackend* mediaBackend();
+
+// Tests: backend stands in for the module until nullptr is set again.
+void setMediaBackend(MediaBackend* backend);
 
 // Main thread. While held, work given to whenMediaReleased() waits; release
 // runs it, in order, and ends the hold for good.

@@ -130,4 +130,33 @@ std::optional<SoundFileInfo> readSoundHeader(const QString& path)
     return parseSoundHeader(header, size);
 }
 
+bool isWaveName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+std::optional<SoundData> readSound(const QString& path)
+{
+    SoundData sound;
+    sound.path = path;
+    sound.wave = isWaveName(path);
+    if (sound.wave) {
+        QByteArray header;
+        qint64 size = 0;
+        if (common::readRegularFileStart(path, kHeaderBytes, header, size) != common::ReadStatus::Ok
+            || size > common::kMaxSoundFileBytes)
+            return std::nullopt;
+        const std::optional<SoundFileInfo> info = parseSoundHeader(header, size);
+        if (!info)
+            return std::nullopt;
+        sound.durationMs = info->durationMs;
+        return sound;
+    }
+    if (common::readRegularFile(path, common::kMaxSoundFileBytes, sound.bytes) != common::ReadStatus::Ok)
+        return std::nullopt;
+    if (const std::optional<SoundFileInfo> info = parseSoundHeader(sound.bytes))
+        sound.durationMs = info->durationMs;
+    return sound;
+}
+
 } // namespace platform

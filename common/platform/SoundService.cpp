@@ -17,11 +17,6 @@ namespace platform {
 
 namespace {
 
-bool isWaveName(const QString& path)
-{
-    return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
-}
-
 // One clip: its state, shared with the player's events, is atomic, so that
 // workers can start, stop and watch the clip and drop it on any thread. The
 // player (media module) is made and touched on the main thread only: when
@@ -41,8 +36,7 @@ class QtSoundClip final : public SoundClip
     // Main thread only.
     struct Backend
     {
-        QUrl file;
-        bool wave = false;
+        SoundData sound;
         std::shared_ptr<State> state;
         std::unique_ptr<ClipPlayer> player;
         bool made = false;
@@ -61,7 +55,10 @@ class QtSoundClip final : public SoundClip
                     state->playing = false;
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
-            player = media->player(file, wave, std::move(events));
+            // A WAV by its name (its header was checked), the rest from its bytes.
+            player = sound.wave
+                ? media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()), std::move(events))
+                : media->player(sound.bytes, std::move(events));
             if (player)
                 player->setVolume(float(state->volume.load()) / 100.0f);
             return player.get();
@@ -69,12 +66,11 @@ class QtSoundClip final : public SoundClip
     };
 
 public:
-    QtSoundClip(const QString& path, qint64 durationMs)
-        : m_path(path)
+    explicit QtSoundClip(const SoundData& sound)
+        : m_path(sound.path)
     {
-        m_state->durationMs = durationMs;
-        m_backend->file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        m_backend->wave = isWaveName(path);
+        m_state->durationMs = sound.durationMs;
+        m_backend->sound = sound;
         m_backend->state = m_state;
         // Made on the main thread (see SoundService).
         whenMediaReleased([weak = std::weak_ptr<Backend>(m_backend)] {
@@ -160,42 +156,40 @@ private:
     std::shared_ptr<Backend> m_backend = std::make_shared<Backend>();
 };
 
+// Main thread: whether a sound read is playable, a header that was read
+// telling it at once.
+bool probeRead(const SoundData& sound, int timeoutMs)
+{
+    if (sound.durationMs >= 0)
+        return true;
+    if (sound.wave || sound.bytes.isEmpty())
+        return false;
+    MediaBackend* media = mediaBackend();
+    return media && media->probe(sound.bytes, timeoutMs);
+}
+
 class QtSoundService final : public SoundService
 {
 public:
     SoundRef open(const QString& path) override
     {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable() || QCoreApplication::instance() == nullptr)
+        const std::optional<SoundData> sound = readSound(path);
+        return sound ? openRead(*sound) : nullptr;
+    }
+
+    SoundRef openRead(const SoundData& sound) override
+    {
+        if (QCoreApplication::instance() == nullptr)
             return nullptr;
-        qint64 duration = -1;
-        if (isWaveName(path)) {
-            // QSoundEffect reads WAV only; a damaged header is refused here
-            // rather than failing silently later.
-            const auto header = readSoundHeader(path);
-            if (!header)
-                return nullptr;
-            duration = header->durationMs;
-        } else if (const auto header = readSoundHeader(path)) {
-            duration = header->durationMs;
-        }
-        auto* clip = new QtSoundClip(path, duration);
         // The last holder may be a worker; the clip hands its backend to the
         // main thread itself.
-        return SoundRef(clip);
+        return std::make_shared<QtSoundClip>(sound);
     }
 
     bool probe(const QString& path, int timeoutMs) override
     {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable() || info.size() == 0)
-            return false;
-        if (readSoundHeader(path))
-            return true;
-        if (isWaveName(path))
-            return false;
-        MediaBackend* media = mediaBackend();
-        return media && media->probe(QUrl::fromLocalFile(info.absoluteFilePath()), timeoutMs);
+        const std::optional<SoundData> sound = readSound(path);
+        return sound && probeRead(*sound, timeoutMs);
     }
 };
 
@@ -222,19 +216,34 @@ void setSounds(SoundService* service)
 
 SoundRef openSound(const QString& path)
 {
-    return callOnMain<SoundRef>([path] { return sounds().open(path); }, timings::kMainThreadCallTimeoutMs)
+    if (isMainThread())
+        return sounds().open(path);
+    // Read here, so that the main thread only makes the clip.
+    std::optional<SoundData> sound = readSound(path);
+    if (!sound)
+        return nullptr;
+    return callOnMain<SoundRef>([sound = std::move(*sound)] { return sounds().openRead(sound); },
+                                timings::kMainThreadCallTimeoutMs)
         .value_or(nullptr);
 }
 
 bool probeSound(const QString& path)
 {
-    // Headers are read on the calling thread; only files that need the media
-    // backend (or an installed double) go to the main thread.
-    if (g_installed.load() == nullptr && readSoundHeader(path))
+    const auto onMain = [](std::function<bool()> probe) {
+        return callOnMain<bool>(std::move(probe), timings::kMainThreadCallTimeoutMs + timings::kSoundProbeTimeoutMs)
+            .value_or(false);
+    };
+    // An installed double answers for the path itself.
+    if (g_installed.load() != nullptr)
+        return onMain([path] { return sounds().probe(path, timings::kSoundProbeTimeoutMs); });
+    // Read on the calling thread; only bytes that need the media backend go
+    // to the main thread.
+    std::optional<SoundData> sound = readSound(path);
+    if (!sound)
+        return false;
+    if (sound->durationMs >= 0)
         return true;
-    return callOnMain<bool>([path] { return sounds().probe(path, timings::kSoundProbeTimeoutMs); },
-                            timings::kMainThreadCallTimeoutMs + timings::kSoundProbeTimeoutMs)
-        .value_or(false);
+    return onMain([sound = std::move(*sound)] { return probeRead(sound, timings::kSoundProbeTimeoutMs); });
 }
 
 } // namespace platform

@@ -8,17 +8,23 @@
 // isPlaying() is bounded by the clip's length: with no audio device the
 // backend may report a clip as playing long after it has ended, so a wait
 // on isPlaying() always ends. Clips are created on the main thread: there,
-// call platform::sounds().open(path); on a worker, platform::openSound(path)
-// asks the main thread and waits (bounded). Do not hold a lock that the main
-// thread may need while a worker waits in openSound(). The last reference to
-// a clip may be dropped on any thread. WAV and AIFF files are checked when
-// they are opened; other formats only when they play, so check them first
-// with probe()/probeSound().
+// call platform::sounds().open(path), or openRead() with what readSound()
+// read on a worker (SoundFile.h); on a worker, platform::openSound(path)
+// reads the file and asks the main thread for the clip, waiting (bounded).
+// Do not hold a lock that the main thread may need while a worker waits in
+// openSound(). The last reference to a clip may be dropped on any thread.
+// A sound file is read once, through an open that never waits and within
+// the sound cap (readSound()): a file that cannot be read so is no sound,
+// whatever its format, and the media player plays the bytes read. A WAV's
+// header is checked when it is opened; other formats only when they play,
+// so check them first with probe()/probeSound().
 //
 // Tests: install a recording double via platform::setSounds(&d) (the double in
 // tests/support does it for its lifetime): its clips count plays and stops and
 // follow the tick clock, so isPlaying() ends when the clock passes the clip's
 // length. nullptr restores the Qt Multimedia service.
+
+#include "platform/SoundFile.h"
 
 #include <QString>
 
@@ -51,8 +57,12 @@ class SoundService
 {
 public:
     virtual ~SoundService() = default;
-    // Main thread. nullptr when path is not a sound file that can be opened.
+    // Main thread. nullptr when path is not a sound file that can be read
+    // (readSound()).
     virtual SoundRef open(const QString& path) = 0;
+    // Main thread: the clip of a sound read beforehand, on any thread; its
+    // file is not opened again (but a WAV's, by its sound effect).
+    virtual SoundRef openRead(const SoundData& sound) = 0;
     // Main thread. Whether path is a playable sound, decided within timeoutMs.
     virtual bool probe(const QString& path, int timeoutMs) = 0;
 };
@@ -60,9 +70,9 @@ public:
 SoundService& sounds();
 void setSounds(SoundService* service);
 
-// Any thread: opens path on the main thread (asking it and waiting, bounded,
-// from a worker). nullptr when it cannot be opened or the main thread did not
-// answer in time.
+// Any thread: reads path on the calling thread and makes its clip on the
+// main thread (asking it and waiting, bounded, from a worker). nullptr when
+// it cannot be read or the main thread did not answer in time.
 SoundRef openSound(const QString& path);
 
 // Any thread: whether path is a playable sound, within the probe bound.

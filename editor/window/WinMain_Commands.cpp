@@ -12,7 +12,6 @@
 #include "Fncts/Paths.h"
 #include "Fncts/Remove.h"
 #include "Fncts/Sound.h"
-#include "ReadFile.h"
 #include "platform/BeepService.h"
 #include "platform/DialogService.h"
 #include "platform/KeyService.h"
@@ -120,12 +119,11 @@ void WinMain::PushButtJouerSon_Action()
             QStringLiteral("Error ! Please contact the authors.\nC1_Elt must exists to be played as sound !"), this);
         return;
     }
-    // Only a regular file within the sound cap is handed to the player (a
-    // FIFO would block it); a file that does not open as a sound gives a beep.
-    const QFileInfo target(C1_Elt.absoluteFilePath());
-    platform::SoundRef sound;
-    if (target.isFile() && target.size() <= common::kMaxSoundFileBytes)
-        sound = platform::sounds().open(target.absoluteFilePath());
+    // The sound service reads the file through an open that never waits,
+    // within the sound cap, and the player plays what it read; a file that
+    // cannot be read so (a FIFO, a lease another process holds, too large) or
+    // does not open as a sound gives a beep.
+    const platform::SoundRef sound = platform::sounds().open(C1_Elt.absoluteFilePath());
     if (!sound) {
         platform::beeper().beep();
         return;

@@ -175,11 +175,13 @@ PreparedCard prepareCard(const DealtCard& dealt, const CardPictures& pictures, i
         break;
     }
     case common::CardKind::Sound: {
-        // A sound that cannot be read is no error: the caller gives the card silence.
+        // A sound that cannot be read at once is no error: the caller gives
+        // the card silence. It is read here, on the loading worker, and the
+        // clip plays what was read.
         const QFileInfo entry(card.path);
         const QFileInfo target = entry.isSymLink() ? Fncts::GetTargetItem_f(entry) : entry;
-        if (!common::hasNoDecoder(Fncts::Extension_f(target)) && target.isFile() && target.size() <= kMaxSoundFileBytes)
-            prepared.soundPath = target.absoluteFilePath();
+        if (!common::hasNoDecoder(Fncts::Extension_f(target)))
+            prepared.sound = platform::readSound(target.absoluteFilePath());
         drawOver(face, pictures.son);
         drawOver(face, pictures.cadre);
         face = applyMask(face, pictures.masque);

@@ -2,10 +2,13 @@
 
 #include "board/CardGameFolder.h"
 
+#include "platform/SoundFile.h"
+
 #include <QImage>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // Preparing one deal from a validated pair list: which cards, where they lie,
@@ -70,7 +73,7 @@ struct PreparedCard
     QImage face;       // 100 x 142 with the mask in its alpha channel
     QImage thumbnail;  // 20 x 28
     QString listText;  // title text followed by body text for a text card
-    QString soundPath; // a sound card's file (opened as a sound by the caller)
+    std::optional<platform::SoundData> sound; // a sound card's file as read (a clip made of it by the caller)
     bool sizeWarning = false;
     bool noKind = false; // not a card kind: an internal error to report, dealt all the same
     bool failed = false; // a picture or text that cannot be read: the load fails

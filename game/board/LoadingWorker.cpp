@@ -275,7 +275,7 @@ bool LoadingWorker::prepareDeal(const CardListing& listing, const std::vector<Ca
             request(0, 2, -1, -1, noKindErrorText(dealt.card.name));
         } else {
             m_result.CarteSonore[cell] = dealt.card.kind == common::CardKind::Sound;
-            m_result.soundPath[cell] = prepared.soundPath;
+            m_result.sound[cell] = prepared.sound;
         }
         sizeWarning |= prepared.sizeWarning;
         if (k >= 0 && k < static_cast<int>(m_result.Vignette.size()))

@@ -56,7 +56,7 @@ struct LoadedBoard
     std::array<bool, 32> Recto{};
     std::array<bool, 32> CarteSonore{};
     std::array<QImage, 32> CarteRecto; // faces of dealt cells, card mask in alpha
-    std::array<QString, 32> soundPath; // dealt sound cards; empty: give Silence
+    std::array<std::optional<platform::SoundData>, 32> sound; // dealt sound cards as read; none: give Silence
     std::array<QImage, 32> Vignette;   // deal indexes 0 to NbCartes - 1
     DealKinds kinds;                   // AvecImage, AvecTexte, AvecSon, DansOrdre
     qint16 TaillTextPaire = -1;

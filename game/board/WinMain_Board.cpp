@@ -82,12 +82,11 @@ void WinMain::reprendreChargement()
             Jeu.setRecto(c, l, r.Recto[k]);
             CarteSonore[c][l] = r.CarteSonore[k];
             CarteRecto[c][l] = r.CarteRecto[k];
-            if (!r.CarteSonore[k])
-                SonCarte[c][l] = nullptr;
-            else if (r.soundPath[k].isEmpty())
-                SonCarte[c][l] = Silence();
-            else
-                SonCarte[c][l] = platform::openSound(r.soundPath[k]);
+            // A sound card whose file could not be read plays silence.
+            platform::SoundRef clip;
+            if (r.CarteSonore[k] && r.sound[k])
+                clip = platform::sounds().openRead(*r.sound[k]);
+            SonCarte[c][l] = !r.CarteSonore[k] ? nullptr : clip ? clip : Silence();
             Vignette[k] = r.Vignette[k];
         }
         AvecImage = r.kinds.AvecImage;

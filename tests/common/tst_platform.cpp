@@ -2,6 +2,7 @@
 #include "Fncts/Flags.h"
 #include "HeldKeys.h"
 #include "PlatformDoubles.h"
+#include "ReadFile.h"
 #include "SoundFixtures.h"
 #include "TestSupport.h"
 #include "platform/DialogService.h"
@@ -9,6 +10,7 @@
 #include "platform/KeyService.h"
 #include "platform/Launcher.h"
 #include "platform/MainThread.h"
+#include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundService.h"
@@ -27,7 +29,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -35,13 +36,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -76,7 +74,10 @@ private slots:
     void soundHeader_data();
     void soundHeader();
     void soundHeader_fifoIsRefusedWithoutHanging();
+    void soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting_data();
     void soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting();
+    void sound_mediaPlaysTheBytesReadNeverAName_data();
+    void sound_mediaPlaysTheBytesReadNeverAName();
     void sound_workerGetsClipCreatedOnMainThread();
     void sound_qtClipPlayingIsBoundedByItsLength();
     void sound_probeRefusesNonSounds();
@@ -541,32 +542,132 @@ void TestPlatform::soundHeader_fifoIsRefusedWithoutHanging()
 // A write lease on a sound file (its owner's, as on a world-readable card
 // game): an open that would break it waits the system's lease-break time,
 // unless it does not wait. The sound reads as one that cannot be read, at
-// once. The lease is held here, through an open of its own; the signal that
-// tells a holder its lease is being broken is ignored meanwhile.
+// once, whatever its format; the real media module stands ready, so that a
+// name handed to it would be opened there, and waited on.
+void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"son-1.wav", "son-1.aif", "son-1.aiff", "son-1.mp3", "son-1.aac", "son-1.sfil"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
 void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
 {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("son-1.wav"));
+    const QString path = dir.filePath(name);
     QVERIFY(testsupport::writeWav(path, 500));
     QVERIFY(platform::readSoundHeader(path));
+    QVERIFY(platform::readSound(path));
 
-    struct sigaction ignore {};
-    struct sigaction former {};
-    ignore.sa_handler = SIG_IGN;
-    QCOMPARE(::sigaction(SIGIO, &ignore, &former), 0);
-    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(held >= 0);
-    const auto release = qScopeGuard([&] {
-        ::fcntl(held, F_SETLEASE, F_UNLCK);
-        ::close(held);
-        ::sigaction(SIGIO, &former, nullptr);
-    });
-    if (::fcntl(held, F_SETLEASE, F_WRLCK) != 0)
-        QSKIP(qPrintable(QStringLiteral("no lease can be taken here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const testsupport::HeldLease lease(path);
+    if (!lease.refusal().isEmpty())
+        QSKIP(qPrintable(lease.refusal()));
 
     QVERIFY(!platform::readSoundHeader(path));
+    QVERIFY(!platform::readSound(path));
     QVERIFY(!platform::sounds().probe(path, 100));
+    QVERIFY(!platform::probeSound(path));
     QVERIFY(!platform::sounds().open(path));
+}
+
+namespace {
+
+// A player that does nothing.
+class IdlePlayer final : public platform::ClipPlayer
+{
+public:
+    void play(bool) override {}
+    void stop() override {}
+    void setVolume(float) override {}
+};
+
+// Stands in for the media module for its lifetime and records what each
+// clip and probe was given.
+class RecordingMedia final : public platform::MediaBackend
+{
+public:
+    RecordingMedia() { platform::setMediaBackend(this); }
+    ~RecordingMedia() override { platform::setMediaBackend(nullptr); }
+
+    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& waveFile, platform::ClipEvents) override
+    {
+        effects << waveFile;
+        return std::make_unique<IdlePlayer>();
+    }
+    std::unique_ptr<platform::ClipPlayer> player(const QByteArray& bytes, platform::ClipEvents) override
+    {
+        players << bytes;
+        return std::make_unique<IdlePlayer>();
+    }
+    bool probe(const QByteArray& bytes, int) override
+    {
+        probes << bytes;
+        return true;
+    }
+    void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
+
+    QList<QUrl> effects;
+    QList<QByteArray> players;
+    QList<QByteArray> probes;
+};
+
+} // namespace
+
+// A sound file is opened once, by the program's own open: the media player
+// gets the bytes read, within the sound cap, never the file's name; only a
+// WAV goes by its name, to the sound effect, once its header is checked.
+void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size"); // the file grown to it with zeros; -1: as written
+    QTest::addColumn<QString>("given"); // "player", "effect" or "nothing"
+
+    for (const char* name : {"Son.aif", "Son.aiff", "Son.mp3", "Son.aac", "Son.sfil"})
+        QTest::newRow(name) << QString::fromLatin1(name) << qint64(-1) << "player";
+    QTest::newRow("Son.wav") << "Son.wav" << qint64(-1) << "effect";
+    QTest::newRow("mp3 at the cap") << "Son.mp3" << common::kMaxSoundFileBytes << "player";
+    QTest::newRow("mp3 over the cap") << "Son.mp3" << common::kMaxSoundFileBytes + 1 << "nothing";
+    QTest::newRow("wav over the cap") << "Son.wav" << common::kMaxSoundFileBytes + 1 << "nothing";
+}
+
+void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, given);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // A WAV as such; no header the program reads in the others.
+        file.write(platform::isWaveName(path) ? testsupport::wavBytes(100) : QByteArray("not a header of ours"));
+        if (size >= 0)
+            QVERIFY(file.resize(size));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    file.close();
+    RecordingMedia media;
+
+    const platform::SoundRef clip = platform::sounds().open(path);
+    QCOMPARE(bool(clip), given != "nothing");
+    const bool probed = platform::sounds().probe(path, 100);
+    QCOMPARE(probed, given != "nothing");
+    if (given == "player") {
+        QCOMPARE(clip->filePath(), path);
+        // Compared whole, not printed: they may be the size of the cap.
+        QVERIFY(media.players.size() == 1 && media.players.front() == content);
+        QVERIFY(media.probes.size() == 1 && media.probes.front() == content);
+        QVERIFY(media.effects.isEmpty());
+    } else if (given == "effect") {
+        QCOMPARE(media.effects, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(media.players.isEmpty() && media.probes.isEmpty()); // its header answers the probe
+    } else {
+        QVERIFY(media.effects.isEmpty() && media.players.isEmpty() && media.probes.isEmpty());
+    }
 }
 
 namespace {
@@ -581,6 +682,11 @@ public:
     {
         openedOn = QThread::currentThread();
         return m_fake.open(path);
+    }
+    platform::SoundRef openRead(const platform::SoundData& sound) override
+    {
+        openedOn = QThread::currentThread();
+        return m_fake.openRead(sound);
     }
     bool probe(const QString& path, int timeoutMs) override { return m_fake.probe(path, timeoutMs); }
     std::atomic<QThread*> openedOn{nullptr};

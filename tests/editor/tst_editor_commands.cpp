@@ -10,6 +10,7 @@
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SmallCardGame.h"
+#include "SoundFixtures.h"
 #include "TestParts.h"
 #include "platform/Ticks.h"
 
@@ -25,6 +26,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,32 +296,51 @@ private slots:
         QCOMPARE(QColor(swatch.pixel(swatch.width() - 1, swatch.height() - 1)), QColor(224, 224, 224));
     }
 
+    // A sound card's file another process holds a lease on, in each format
+    // that goes to the media player, is a sound that cannot be read: a beep,
+    // at once.
+    // The program's own sound service runs then, its media module ready, so
+    // that a name handed to it would be opened there and waited on.
     void playing_card1Sound_data()
     {
-        QTest::addColumn<QString>("file"); // "none", "missing", "fifo", "refused" or "sound"
+        QTest::addColumn<QString>("file"); // "none", "missing", "fifo", "refused", "sound" or "leased"
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("played");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("a sound") << "sound" << true << false;
-        QTest::newRow("no file") << "none" << false << true;
-        QTest::newRow("a file deleted since") << "missing" << false << true;
-        QTest::newRow("a fifo") << "fifo" << false << false;
-        QTest::newRow("not a sound") << "refused" << false << false;
+        QTest::newRow("a sound") << "sound" << "S-1.wav" << true << false;
+        QTest::newRow("no file") << "none" << "S-1.wav" << false << true;
+        QTest::newRow("a file deleted since") << "missing" << "S-1.wav" << false << true;
+        QTest::newRow("a fifo") << "fifo" << "S-1.wav" << false << false;
+        QTest::newRow("not a sound") << "refused" << "S-1.wav" << false << false;
+        for (const char* name : {"S-1.aif", "S-1.aiff", "S-1.mp3", "S-1.aac", "S-1.sfil"})
+            QTest::addRow("%s leased by another process", name) << "leased" << QString::fromLatin1(name) << false << false;
     }
 
     void playing_card1Sound()
     {
         QFETCH(QString, file);
+        QFETCH(QString, name);
         QFETCH(bool, played);
         QFETCH(bool, reported);
         Opened o;
         WinMain& w = o.w;
-        const QString path = o.cartes() + QStringLiteral("/S-1.wav");
+        const QString path = o.cartes() + u'/' + name;
         if (file == "sound" || file == "refused")
             testsupport::writeTestFile(path, "RIFF");
+        if (file == "leased")
+            testsupport::writeTestFile(path, testsupport::wavBytes(100));
         if (file == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (file == "refused")
             o.sounds.refused.insert(path);
+        std::optional<testsupport::HeldLease> lease;
+        std::optional<testsupport::ProgramSounds> programme;
+        if (file == "leased") {
+            lease.emplace(path);
+            if (!lease->refusal().isEmpty())
+                QSKIP(qPrintable(lease->refusal()));
+            programme.emplace(o.sounds);
+        }
         TestAccess::elt(w, true) = file == "none" ? QFileInfo() : QFileInfo(path);
         w.TypCart1 = QLatin1String(bdxcreator::kCarteTypeSon);
         // Well after any sound played before.

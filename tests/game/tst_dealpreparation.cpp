@@ -1,11 +1,15 @@
 #include "board/DealPreparation.h"
 #include "board/ProgressBarPicture.h"
 
+#include "FolderFixtures.h"
 #include "Localisation.h"
 #include "MessageTexts.h"
+#include "SoundFixtures.h"
 #include "TestSupport.h"
 
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -228,29 +232,47 @@ private slots:
         QCOMPARE(prepared.face.pixelColor(50, 5), QColor(Qt::white)); // blank face under the text
     }
 
+    // A sound card's file is read on the loading worker, through an open
+    // that never waits: the clip plays what was read. One that cannot be
+    // read at once, whatever its format, leaves the card its silence.
     void soundCard_unreadableSoundLeavesSilence_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("content"); // "wav", "other" or "none"
+        QTest::addColumn<bool>("leased");
         QTest::addColumn<bool>("sound");
-        QTest::newRow("wav") << "Chat-1.wav" << true << true;
-        QTest::newRow("missing") << "Chat-1.wav" << false << false;
-        QTest::newRow("sfil: no decoder") << "Chat-1.sfil" << true << false;
+        QTest::newRow("wav") << "Chat-1.wav" << "wav" << false << true;
+        QTest::newRow("mp3") << "Chat-1.mp3" << "other" << false << true;
+        QTest::newRow("missing") << "Chat-1.wav" << "none" << false << false;
+        QTest::newRow("sfil: no decoder") << "Chat-1.sfil" << "other" << false << false;
+        for (const char* name : {"Chat-1.aif", "Chat-1.aiff", "Chat-1.mp3", "Chat-1.aac"})
+            QTest::addRow("%s leased by another process", name) << QString::fromLatin1(name) << "wav" << true << false;
     }
     void soundCard_unreadableSoundLeavesSilence()
     {
         QFETCH(QString, name);
-        QFETCH(bool, create);
+        QFETCH(QString, content);
+        QFETCH(bool, leased);
         QFETCH(bool, sound);
         QTemporaryDir dir;
-        if (create) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("RIFF");
+        const QString path = dir.filePath(name);
+        const QByteArray bytes = content == "wav" ? testsupport::wavBytes(100) : QByteArray("sound bytes");
+        if (content != "none")
+            QVERIFY(testsupport::writeFile(path, bytes));
+        std::optional<testsupport::HeldLease> lease;
+        if (leased) {
+            lease.emplace(path);
+            if (!lease->refusal().isEmpty())
+                QSKIP(qPrintable(lease->refusal()));
         }
-        const auto prepared = brindlex::prepareCard(dealt(card(name, dir.filePath(name))), pictures(), 12);
+        const auto prepared = brindlex::prepareCard(dealt(card(name, path)), pictures(), 12);
         QVERIFY(!prepared.failed);
-        QCOMPARE(!prepared.soundPath.isEmpty(), sound);
+        QCOMPARE(bool(prepared.sound), sound);
+        if (sound) {
+            QCOMPARE(prepared.sound->path, path);
+            // The bytes to play, but for a WAV, which its sound effect reads.
+            QCOMPARE(prepared.sound->bytes, content == "wav" ? QByteArray() : bytes);
+        }
         QCOMPARE(prepared.face.pixelColor(50, 50), QColor(Qt::blue));
     }
 

@@ -13,6 +13,7 @@
 #include "board/WinMain.h"
 
 #include "app/App.h"
+#include "app/Ressources.h"
 #include "app/MenuItems.h"
 #include "windows/WinChargJeuCarte.h"
 #include "windows/WinChrono.h"
@@ -26,6 +27,7 @@
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
+#include "SoundFixtures.h"
 #include "PlayTestHost.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
@@ -50,8 +52,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace brindlex;
 
@@ -663,6 +667,77 @@ private slots:
         QCOMPARE(aPropos->iconText(), QStringLiteral("À propos du jeu Planètes & Cie"));
         QCOMPARE(winControle()->StaticTextInfos()->text().section(u'\n', 0, 0),
                  QStringLiteral("Jeu de cartes : Planètes & Cie"));
+    }
+
+    // A card game whose two sound cards another process holds a lease on,
+    // in each format the game plays: each is a sound that cannot be read,
+    // dealt with its silence and played as such, with no wait. The
+    // program's own sound service runs, its media module ready, so that a
+    // name handed to it would be opened there and waited on.
+    void leasedSoundCards_areDealtAndPlayedAsSilence_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {".aif", ".aiff", ".mp3", ".aac"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void leasedSoundCards_areDealtAndPlayedAsSilence()
+    {
+        QFETCH(QString, extension);
+        App* a = app();
+        const QFileInfo classic = a->DossJeuCourant;
+        const QString reference = a->PathJeuCourant;
+        const qint64 nombre = qint64(std::find(kCardCounts.begin(), kCardCounts.end(), w().NbCartes) - kCardCounts.begin());
+        const QString nom = QStringLiteral("Sons ") + extension.mid(1);
+        const QString dossier = m_racine.filePath(nom);
+        QVERIFY(copierDossier(classic.absoluteFilePath(), dossier));
+        std::vector<std::unique_ptr<testsupport::HeldLease>> baux;
+        for (const char* carte : {"Cloche-1", "Tambour-1"}) {
+            const QString son = dossier + QStringLiteral("/Cartes/") + QLatin1String(carte) + extension;
+            QVERIFY(QFile::rename(dossier + QStringLiteral("/Cartes/") + QLatin1String(carte) + QStringLiteral(".wav"), son));
+            baux.push_back(std::make_unique<testsupport::HeldLease>(son));
+            if (!baux.back()->refusal().isEmpty())
+                QSKIP(qPrintable(baux.back()->refusal()));
+        }
+        // Opened through the double before: its plays are logged.
+        const platform::SoundRef silence = Silence();
+        QVERIFY(silence != nullptr);
+        const auto retour = qScopeGuard([&] {
+            a->DossJeuCourant = classic;
+            a->PathJeuCourant = reference;
+        });
+        const testsupport::ProgramSounds programme(m_sounds);
+        a->DossJeuCourant = QFileInfo(dossier);
+        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
+
+        // Every card dealt, the two sound cards among them.
+        QVERIFY(a->_OptSmNbC_Action(3));
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), 32);
+        QVERIFY2(m_dialogs.boxes.empty(), qPrintable(m_dialogs.plainMessages.join(u'\n')));
+        std::vector<int> sonores;
+        for (int i = 0; i < 32; ++i) {
+            if (w().NomCarte[i % 8][i / 8] == QLatin1String("Cloche-1") || w().NomCarte[i % 8][i / 8] == QLatin1String("Tambour-1")) {
+                QVERIFY(w().CarteSonore[i % 8][i / 8]);
+                QVERIFY(w().SonCarte[i % 8][i / 8] == silence);
+                sonores.push_back(i);
+            }
+        }
+        QCOMPARE(sonores.size(), std::size_t(2));
+
+        // Turned, the card plays its silence.
+        const qsizetype avant = m_sounds.log().size();
+        cliquer(sonores.front());
+        QVERIFY(attendreRepos());
+        QVERIFY(w().Jeu.recto(sonores.front() % 8, sonores.front() / 8));
+        QVERIFY2(m_sounds.log().mid(avant).contains(QStringLiteral("play ") + silence->filePath()),
+                 qPrintable(m_sounds.log().mid(avant).join(u'|')));
+
+        // Classic again, at its number of cards.
+        a->DossJeuCourant = classic;
+        a->PathJeuCourant = reference;
+        QVERIFY(a->_OptSmNbC_Action(nombre));
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), int(w().NbCartes));
     }
 
     // Quitting in the middle of a game: no ranking, the preferences written.

@@ -56,6 +56,7 @@ public:
             ++opensOffMain;
         return std::make_shared<SilentClip>(path);
     }
+    platform::SoundRef openRead(const platform::SoundData& sound) override { return open(sound.path); }
     bool probe(const QString&, int) override { return true; }
 
     std::atomic<int> opens{0};

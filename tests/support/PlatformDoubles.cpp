@@ -136,6 +136,17 @@ platform::SoundRef FakeSounds::open(const QString& path)
     return std::make_shared<FakeClip>(*this, path, clipDurationMs);
 }
 
+platform::SoundRef FakeSounds::openRead(const platform::SoundData& sound)
+{
+    if (refused.contains(sound.path))
+        return nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        m_opened.append(sound.path);
+    }
+    return std::make_shared<FakeClip>(*this, sound.path, clipDurationMs);
+}
+
 bool FakeSounds::probe(const QString& path, int)
 {
     return !refused.contains(path) && (acceptMissing || QFileInfo(path).isFile());

@@ -134,6 +134,8 @@ public:
     ~FakeSounds() override;
 
     platform::SoundRef open(const QString& path) override;
+    // A clip of what was read, for any path that open() does not refuse.
+    platform::SoundRef openRead(const platform::SoundData& sound) override;
     bool probe(const QString& path, int timeoutMs) override;
 
     // Length of the clips opened from now on.
@@ -152,6 +154,25 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_log;
     QStringList m_opened;
+};
+
+// The program's own sound service (Qt Multimedia, through the module beside
+// the test) for its lifetime, in a test that holds a FakeSounds otherwise;
+// the double comes back after.
+class ProgramSounds
+{
+public:
+    explicit ProgramSounds(FakeSounds& back)
+        : m_back(back)
+    {
+        platform::setSounds(nullptr);
+    }
+    ~ProgramSounds() { platform::setSounds(&m_back); }
+    ProgramSounds(const ProgramSounds&) = delete;
+    ProgramSounds& operator=(const ProgramSounds&) = delete;
+
+private:
+    FakeSounds& m_back;
 };
 
 class FakeScreen final : public platform::ScreenService

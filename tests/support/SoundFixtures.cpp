@@ -3,7 +3,12 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -55,6 +60,25 @@ bool writeWav(const QString& path, int durationMs, int sampleRate)
         return false;
     const QByteArray bytes = wavBytes(durationMs, sampleRate);
     return file.write(bytes) == bytes.size();
+}
+
+HeldLease::HeldLease(const QString& path)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGIO, &ignore, &m_former);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0 || ::fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0)
+        m_refusal = QStringLiteral("no lease can be taken here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+HeldLease::~HeldLease()
+{
+    if (m_fd >= 0) {
+        ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        ::close(m_fd);
+    }
+    ::sigaction(SIGIO, &m_former, nullptr);
 }
 
 } // namespace testsupport

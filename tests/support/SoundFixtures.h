@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <csignal>
+
 namespace testsupport {
 
 // A mono 16-bit PCM WAV of durationMs of a quiet tone.
@@ -12,5 +14,28 @@ QByteArray wavBytes(int durationMs, int sampleRate = 8000);
 
 // Writes wavBytes to path; false when it cannot be written.
 bool writeWav(const QString& path, int durationMs, int sampleRate = 8000);
+
+// A write lease that this process holds on a file for its lifetime, as
+// another process holds one on a card game's sound: an open of the file that
+// does not wait fails at once, one that waits waits the system's lease-break
+// time (45 s by default). The signal that tells a holder its lease is being
+// broken is ignored meanwhile. The file must be the holder's own (or the
+// process may take leases) and open nowhere else.
+class HeldLease
+{
+public:
+    explicit HeldLease(const QString& path);
+    ~HeldLease();
+    HeldLease(const HeldLease&) = delete;
+    HeldLease& operator=(const HeldLease&) = delete;
+
+    // Empty when the lease is held; else why the system refused it.
+    QString refusal() const { return m_refusal; }
+
+private:
+    int m_fd = -1;
+    struct sigaction m_former {};
+    QString m_refusal;
+};
 
 } // namespace testsupport
