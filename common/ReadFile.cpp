@@ -161,7 +161,8 @@ std::optional<OwnRecord> readOwnRecordAt(int folder, const std::filesystem::path
     return readRecordAt(folder, name.c_str(), maxBytes);
 }
 
-ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size)
+ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size,
+                                std::optional<FileDescriptor>* kept)
 {
     bytes.clear();
     std::optional<FileDescriptor> fd;
@@ -172,6 +173,8 @@ ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArra
     if (!readUpTo(fd->get(), headBytes, std::min<qint64>(headBytes, std::max<qint64>(size, 4096)), buffer))
         return ReadStatus::Unreadable;
     bytes = buffer;
+    if (kept)
+        *kept = std::move(fd);
     return ReadStatus::Ok;
 }
 

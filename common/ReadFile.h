@@ -4,6 +4,7 @@
 // preferences, imported texts): only regular files, never more than a cap,
 // never a wait on a FIFO or a device.
 
+#include "FileDescriptor.h"
 #include "FolderEntries.h"
 
 #include <QByteArray>
@@ -71,8 +72,11 @@ std::optional<OwnRecord> readOwnRecordAt(int folder, const std::filesystem::path
 // The first headBytes of a regular file of any size (a link followed),
 // opened as readRegularFile opens it: never waiting on a FIFO or a device,
 // nor on a lease that another process holds on the file (the open fails at
-// once, and the file is Unreadable). size is the file's size when Ok.
-ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size);
+// once, and the file is Unreadable). size is the file's size when Ok. When
+// kept is given, it holds the open descriptor when Ok, for reading the rest
+// of that same file.
+ReadStatus readRegularFileStart(const QString& path, qint64 headBytes, QByteArray& bytes, qint64& size,
+                                std::optional<FileDescriptor>* kept = nullptr);
 
 // Lets every picture of up to kMaxPicturePixels be decoded, whatever its
 // format, by raising the process-wide allocation limit of Qt's decoders.

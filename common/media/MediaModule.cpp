@@ -7,7 +7,6 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMediaDevices>
@@ -26,7 +25,7 @@ namespace {
 using platform::ClipEvents;
 using platform::HttpReply;
 
-// The source address the media player is given beside the bytes it reads
+// The source address the media player is given beside the device it reads
 // (it takes none without one): it names no file, so nothing is looked up or
 // opened by it.
 QUrl readBytesSource()
@@ -35,9 +34,9 @@ QUrl readBytesSource()
 }
 
 // A WAV file through QSoundEffect, by its name; the rest through QMediaPlayer,
-// from the bytes read. The Qt objects are children of the application object
-// and go with the player; the bytes' device goes last, after the player that
-// reads it.
+// from a device over the file the program opened. The Qt objects are children
+// of the application object and go with the player; the device goes last,
+// after the player that reads it.
 class QtClipPlayer final : public platform::ClipPlayer
 {
 public:
@@ -52,16 +51,15 @@ public:
         });
     }
 
-    QtClipPlayer(const QByteArray& bytes, ClipEvents events)
+    QtClipPlayer(std::unique_ptr<QIODevice> device, ClipEvents events)
     {
         QObject* owner = QCoreApplication::instance();
-        m_bytes = new QBuffer(owner);
-        m_bytes->setData(bytes);
-        m_bytes->open(QIODevice::ReadOnly);
+        m_device = device.release();
+        m_device->setParent(owner);
         m_output = new QAudioOutput(owner);
         m_player = new QMediaPlayer(owner);
         m_player->setAudioOutput(m_output);
-        m_player->setSourceDevice(m_bytes, readBytesSource());
+        m_player->setSourceDevice(m_device, readBytesSource());
         QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
                          [duration = std::move(events.durationMs)](qint64 d) {
                              if (d > 0 && duration)
@@ -85,7 +83,7 @@ public:
             delete m_player.data();
         }
         delete m_output.data();
-        delete m_bytes.data();
+        delete m_device.data();
     }
 
     void play(bool looping) override
@@ -122,7 +120,7 @@ private:
     QPointer<QSoundEffect> m_effect;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
-    QPointer<QBuffer> m_bytes;
+    QPointer<QIODevice> m_device;
 };
 
 // Whether the system offers an audio output. A sound effect made without one
@@ -140,14 +138,10 @@ bool audioOutputPresent()
     return false;
 }
 
-// Asks the media player whether it can play bytes, within timeoutMs.
-bool probeWithPlayer(const QByteArray& bytes, int timeoutMs)
+// Asks the media player whether it can play what device reads, within
+// timeoutMs. The device, the caller's, outlives the player that reads it.
+bool probeWithPlayer(QIODevice& device, int timeoutMs)
 {
-    // Made first, gone last: the player reads it to its end.
-    QBuffer device;
-    device.setData(bytes);
-    if (!device.open(QIODevice::ReadOnly))
-        return false;
     QMediaPlayer player;
     QEventLoop loop;
     bool playable = false;
@@ -303,12 +297,12 @@ public:
         return std::make_unique<QtClipPlayer>(waveFile, std::move(events));
     }
 
-    std::unique_ptr<platform::ClipPlayer> player(const QByteArray& bytes, ClipEvents events) override
+    std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) override
     {
-        return std::make_unique<QtClipPlayer>(bytes, std::move(events));
+        return std::make_unique<QtClipPlayer>(std::move(device), std::move(events));
     }
 
-    bool probe(const QByteArray& bytes, int timeoutMs) override { return probeWithPlayer(bytes, timeoutMs); }
+    bool probe(QIODevice& device, int timeoutMs) override { return probeWithPlayer(device, timeoutMs); }
 
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {

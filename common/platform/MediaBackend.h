@@ -16,6 +16,7 @@
 
 #include "platform/HttpGet.h"
 
+#include <QIODevice>
 #include <QUrl>
 
 #include <functional>
@@ -57,12 +58,14 @@ public:
     // name (its header checked by the caller). nullptr when the system has no
     // audio output (told once on the terminal).
     virtual std::unique_ptr<ClipPlayer> effect(const QUrl& waveFile, ClipEvents events) = 0;
-    // Any other sound plays through a media player, from the bytes the
-    // program read: the player is never given a name to open. nullptr when
-    // no player can be made.
-    virtual std::unique_ptr<ClipPlayer> player(const QByteArray& bytes, ClipEvents events) = 0;
-    // Whether the media player finds audio in bytes, decided within timeoutMs.
-    virtual bool probe(const QByteArray& bytes, int timeoutMs) = 0;
+    // Any other sound plays through a media player, from a device over the
+    // file the program opened (SoundFile.h), which the player owns: the
+    // player is never given a name to open. nullptr when no player can be
+    // made.
+    virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
+    // Whether the media player finds audio in what device reads, decided
+    // within timeoutMs.
+    virtual bool probe(QIODevice& device, int timeoutMs) = 0;
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,

@@ -2,7 +2,11 @@
 
 #include "ReadFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -140,23 +144,71 @@ std::optional<SoundData> readSound(const QString& path)
     SoundData sound;
     sound.path = path;
     sound.wave = isWaveName(path);
-    if (sound.wave) {
-        QByteArray header;
-        qint64 size = 0;
-        if (common::readRegularFileStart(path, kHeaderBytes, header, size) != common::ReadStatus::Ok
-            || size > common::kMaxSoundFileBytes)
-            return std::nullopt;
-        const std::optional<SoundFileInfo> info = parseSoundHeader(header, size);
-        if (!info)
-            return std::nullopt;
-        sound.durationMs = info->durationMs;
-        return sound;
-    }
-    if (common::readRegularFile(path, common::kMaxSoundFileBytes, sound.bytes) != common::ReadStatus::Ok)
+    QByteArray header;
+    std::optional<common::FileDescriptor> fd;
+    if (common::readRegularFileStart(path, kHeaderBytes, header, sound.size, sound.wave ? nullptr : &fd)
+            != common::ReadStatus::Ok
+        || sound.size > common::kMaxSoundFileBytes)
         return std::nullopt;
-    if (const std::optional<SoundFileInfo> info = parseSoundHeader(sound.bytes))
+    const std::optional<SoundFileInfo> info = parseSoundHeader(header, sound.size);
+    if (info)
         sound.durationMs = info->durationMs;
+    else if (sound.wave)
+        return std::nullopt;
+    if (fd)
+        sound.file = std::make_shared<const common::FileDescriptor>(std::move(*fd));
     return sound;
+}
+
+namespace {
+
+// Reads a sound's file through the descriptor it was opened with, up to its
+// size at that open, each read at its own place (pread): several devices
+// share one descriptor, and nothing opens the file again.
+class SoundFileDevice final : public QIODevice
+{
+public:
+    SoundFileDevice(std::shared_ptr<const common::FileDescriptor> file, qint64 size)
+        : m_file(std::move(file))
+        , m_size(size)
+    {
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 wanted = std::min(maxSize, m_size - at);
+        if (wanted <= 0)
+            return 0;
+        for (;;) {
+            const ssize_t got = ::pread(m_file->get(), data, size_t(wanted), off_t(at));
+            if (got >= 0 || errno != EINTR)
+                return got < 0 ? -1 : qint64(got);
+        }
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const std::shared_ptr<const common::FileDescriptor> m_file;
+    const qint64 m_size;
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> soundDevice(const SoundData& sound)
+{
+    if (!sound.file)
+        return nullptr;
+    auto device = std::make_unique<SoundFileDevice>(sound.file, sound.size);
+    // Unbuffered: each read goes to the file at the device's own place.
+    if (!device->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return device;
 }
 
 } // namespace platform

@@ -1,18 +1,24 @@
 #pragma once
 
 // Reading sound files: the header of a WAV or AIFF file (is it a sound, and
-// how long is it), and a whole sound file as a clip plays it. Reentrant, on
+// how long is it), and a sound file opened as a clip plays it. Reentrant, on
 // any thread; only regular files are read (a FIFO or a device is refused
 // without being opened, and an open that would wait for another process's
 // lease on the file fails at once). The sound service uses it to refuse
 // damaged files, to know a clip's length and to hand the media player the
-// bytes it plays.
+// open file it plays.
 // Tests: nothing to substitute; feed it bytes or files.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace common {
+class FileDescriptor;
+}
 
 namespace platform {
 
@@ -32,24 +38,31 @@ std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fi
 // nothing when it cannot be read.
 std::optional<SoundFileInfo> readSoundHeader(const QString& path);
 
-// A sound file as the program read it, for a clip. The media player gets the
-// bytes, never the name; only a WAV is read again by its name, by the sound
-// effect that plays it (it takes nothing else), once its header is checked.
+// A sound file as the program opened it, for a clip. The media player reads
+// it through the descriptor of that open, never by its name; only a WAV is
+// opened again by its name, by the sound effect that plays it (it takes
+// nothing else), once its header is checked.
 struct SoundData
 {
-    QString path;           // the file's name, as the clip tells it
-    QByteArray bytes;       // the whole file; empty for a WAV
-    qint64 durationMs = -1; // as its header gives it; -1 when unknown
-    bool wave = false;      // a WAV, by its name
+    QString path;                                      // the file's name, as the clip tells it
+    std::shared_ptr<const common::FileDescriptor> file; // the open file; none for a WAV
+    qint64 size = 0;                                   // the file's size at that open
+    qint64 durationMs = -1;                            // as its header gives it; -1 when unknown
+    bool wave = false;                                 // a WAV, by its name
 };
 
 // Whether path names a WAV file (by its extension).
 bool isWaveName(const QString& path);
 
-// Reads path for a clip, within common::kMaxSoundFileBytes, through an open
-// that never waits: the whole file, or a WAV's header. Nothing when the file
-// cannot be opened at once (another process's lease, not a regular file,
-// larger than the cap) or read, and for a WAV whose header is damaged.
+// Opens path for a clip, within common::kMaxSoundFileBytes, through an open
+// that never waits, and reads its header; the file stays open, but a WAV's.
+// Nothing when the file cannot be opened at once (another process's lease,
+// not a regular file, larger than the cap) or read, and for a WAV whose
+// header is damaged.
 std::optional<SoundData> readSound(const QString& path);
+
+// A device, open for reading, over the sound's open file from its start to
+// its size at the open; null for a WAV. Each device reads at its own place.
+std::unique_ptr<QIODevice> soundDevice(const SoundData& sound);
 
 } // namespace platform

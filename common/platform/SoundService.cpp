@@ -55,10 +55,13 @@ class QtSoundClip final : public SoundClip
                     state->playing = false;
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
-            // A WAV by its name (its header was checked), the rest from its bytes.
-            player = sound.wave
-                ? media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()), std::move(events))
-                : media->player(sound.bytes, std::move(events));
+            // A WAV by its name (its header was checked), the rest from the
+            // file as it was opened.
+            if (sound.wave) {
+                player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()), std::move(events));
+            } else if (std::unique_ptr<QIODevice> device = soundDevice(sound)) {
+                player = media->player(std::move(device), std::move(events));
+            }
             if (player)
                 player->setVolume(float(state->volume.load()) / 100.0f);
             return player.get();
@@ -162,10 +165,11 @@ bool probeRead(const SoundData& sound, int timeoutMs)
 {
     if (sound.durationMs >= 0)
         return true;
-    if (sound.wave || sound.bytes.isEmpty())
+    if (sound.wave || sound.size == 0)
         return false;
     MediaBackend* media = mediaBackend();
-    return media && media->probe(sound.bytes, timeoutMs);
+    const std::unique_ptr<QIODevice> device = soundDevice(sound);
+    return media && device && media->probe(*device, timeoutMs);
 }
 
 class QtSoundService final : public SoundService
@@ -236,7 +240,7 @@ bool probeSound(const QString& path)
     // An installed double answers for the path itself.
     if (g_installed.load() != nullptr)
         return onMain([path] { return sounds().probe(path, timings::kSoundProbeTimeoutMs); });
-    // Read on the calling thread; only bytes that need the media backend go
+    // Read on the calling thread; only a file that needs the media backend goes
     // to the main thread.
     std::optional<SoundData> sound = readSound(path);
     if (!sound)

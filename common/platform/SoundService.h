@@ -15,7 +15,7 @@
 // openSound(). The last reference to a clip may be dropped on any thread.
 // A sound file is read once, through an open that never waits and within
 // the sound cap (readSound()): a file that cannot be read so is no sound,
-// whatever its format, and the media player plays the bytes read. A WAV's
+// whatever its format, and the media player reads the file so opened. A WAV's
 // header is checked when it is opened; other formats only when they play,
 // so check them first with probe()/probeSound().
 //

@@ -24,7 +24,6 @@ RandomDraw systemRandomDraw();
 
 // The bounded readers and their caps live in common/ReadFile.
 using common::kMaxPictureFileBytes;
-using common::kMaxSoundFileBytes;
 using common::kMaxTextCardBytes;
 using common::readPictureCorner;
 using common::readRegularFile;

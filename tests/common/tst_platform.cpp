@@ -595,14 +595,14 @@ public:
         effects << waveFile;
         return std::make_unique<IdlePlayer>();
     }
-    std::unique_ptr<platform::ClipPlayer> player(const QByteArray& bytes, platform::ClipEvents) override
+    std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, platform::ClipEvents) override
     {
-        players << bytes;
+        players << device->readAll();
         return std::make_unique<IdlePlayer>();
     }
-    bool probe(const QByteArray& bytes, int) override
+    bool probe(QIODevice& device, int) override
     {
-        probes << bytes;
+        probes << device.readAll();
         return true;
     }
     void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
@@ -615,7 +615,7 @@ public:
 } // namespace
 
 // A sound file is opened once, by the program's own open: the media player
-// gets the bytes read, within the sound cap, never the file's name; only a
+// reads that open file, within the sound cap, never the file's name; only a
 // WAV goes by its name, to the sound effect, once its header is checked.
 void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName_data()
 {

@@ -270,8 +270,9 @@ private slots:
         QCOMPARE(bool(prepared.sound), sound);
         if (sound) {
             QCOMPARE(prepared.sound->path, path);
-            // The bytes to play, but for a WAV, which its sound effect reads.
-            QCOMPARE(prepared.sound->bytes, content == "wav" ? QByteArray() : bytes);
+            // The file to play, open, but for a WAV, which its sound effect reads.
+            const std::unique_ptr<QIODevice> device = platform::soundDevice(*prepared.sound);
+            QCOMPARE(device ? device->readAll() : QByteArray(), content == "wav" ? QByteArray() : bytes);
         }
         QCOMPARE(prepared.face.pixelColor(50, 50), QColor(Qt::blue));
     }
