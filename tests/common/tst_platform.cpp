@@ -1,5 +1,6 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "HeldKeys.h"
 #include "PlatformDoubles.h"
 #include "ReadFile.h"
@@ -18,6 +19,7 @@
 #include "platform/Timings.h"
 #include "platform/WorkerThread.h"
 
+#include <cstdio>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +80,7 @@ private slots:
     void soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting();
     void sound_mediaPlaysTheBytesReadNeverAName_data();
     void sound_mediaPlaysTheBytesReadNeverAName();
+    void soundDevice_readsTheFileAsOpened();
     void sound_workerGetsClipCreatedOnMainThread();
     void sound_qtClipPlayingIsBoundedByItsLength();
     void sound_probeRefusesNonSounds();
@@ -667,6 +670,25 @@ void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName()
         QVERIFY(media.players.isEmpty() && media.probes.isEmpty()); // its header answers the probe
     } else {
         QVERIFY(media.effects.isEmpty() && media.players.isEmpty() && media.probes.isEmpty());
+    }
+}
+
+// What the media player reads is the file the program opened: another file
+// put in its name afterwards is not read.
+void TestPlatform::soundDevice_readsTheFileAsOpened()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Son.mp3"));
+    const QString other = dir.filePath(QStringLiteral("Autre.mp3"));
+    QVERIFY(testsupport::writeFile(path, QByteArray("the sound opened")));
+    QVERIFY(testsupport::writeFile(other, QByteArray("another file")));
+    const std::optional<platform::SoundData> sound = platform::readSound(path);
+    QVERIFY(sound);
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    for (int i = 0; i < 2; ++i) {
+        const std::unique_ptr<QIODevice> device = platform::soundDevice(*sound);
+        QVERIFY(device);
+        QCOMPARE(device->readAll(), QByteArray("the sound opened"));
     }
 }
 
