@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
@@ -786,7 +787,8 @@ private slots:
         // a symbolic one;
         // cent1.jpg and cent2.jpg of 10000x10000; grand.png, a grey PNG of
         // 20000x20000 (refused alone); gris.png, a grey PNG of 4000x2000;
-        // petit.png of 30x20 and point.png of 1x1.
+        // petit.png of 30x20 and point.png of 1x1; large.tif, a TIFF whose
+        // width is past an int, which Qt reads as negative.
         QTest::addColumn<QStringList>("sources");
         QTest::addColumn<QList<QSize>>("shown"); // an empty size: the picture that cannot be read
         QTest::newRow("the third of 96 MP is past the bound")
@@ -798,6 +800,8 @@ private slots:
             << QList<QSize> {{1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}, {1200, 800}};
         QTest::newRow("a picture refused alone counts nothing")
             << QStringList {"grand.png", "cent1.jpg", "cent2.jpg"} << QList<QSize> {{}, {800, 800}, {800, 800}};
+        QTest::newRow("a size that cannot be read counts nothing")
+            << QStringList {"large.tif", "a.jpg", "b.jpg", "c.jpg"} << QList<QSize> {{}, {1200, 800}, {1200, 800}, {}};
         QTest::newRow("each reduced to fit the screen")
             << QStringList {"gris.png", "a.jpg", "petit.png"} << QList<QSize> {{1280, 640}, {1200, 800}, {30, 20}};
         // lourdN.png: a picture of 1x1 in a file of the largest size a note
@@ -826,6 +830,8 @@ private slots:
             QVERIFY(testsupport::writeForgedPicture(notes.filePath(name), "baseline", QSize(10000, 10000)));
         QVERIFY(testsupport::writeForgedPicture(notes.filePath("grand.png"), "grey", QSize(20000, 20000)));
         QVERIFY(testsupport::writeBlackPng(notes.filePath("gris.png"), QSize(4000, 2000)));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("large.tif"), "tiff-past-int", QSize(16, 16)));
+        QCOMPARE(QImageReader(notes.filePath("large.tif")).size(), testsupport::forgedHeaderSize("tiff-past-int", QSize(16, 16)));
         QImage small(30, 20, QImage::Format_RGB32);
         small.fill(Qt::red);
         QVERIFY(small.save(notes.filePath("petit.png")));

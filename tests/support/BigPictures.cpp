@@ -368,6 +368,35 @@ QByteArray topDownBmp(QSize size)
     return out;
 }
 
+// A TIFF of 8-bit grey whose header claims a width of 2^31 + size's width,
+// past what an int holds (Qt reads it as negative), and size's height; it
+// holds no rows.
+QByteArray tiffPastAnInt(QSize size)
+{
+    QByteArray out("II*\0", 4);
+    appendLe(out, 8, 4); // the directory, right after this header
+    const std::pair<quint32, quint32> entries[] = {
+        {256, 0x80000000u + quint32(size.width())}, // width
+        {257, quint32(size.height())},              // height
+        {258, 8},                                   // bits a sample
+        {259, 1},                                   // no compression
+        {262, 1},                                   // black is zero
+        {273, 0},                                   // where the one strip begins
+        {277, 1},                                   // samples a pixel
+        {278, quint32(size.height())},              // rows a strip
+        {279, 0},                                   // the strip's bytes
+    };
+    appendLe(out, quint32(std::size(entries)), 2);
+    for (const auto& [tag, value] : entries) {
+        appendLe(out, tag, 2);
+        appendLe(out, 4, 2); // a 32-bit value
+        appendLe(out, 1, 4);
+        appendLe(out, value, 4);
+    }
+    appendLe(out, 0, 4); // no other directory
+    return out;
+}
+
 } // namespace
 
 bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
@@ -378,6 +407,8 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, wrappedPicture(blackPng(size, false), kind == "ico" ? 1 : 2));
     if (kind == "top-down")
         return writeBytes(path, topDownBmp(size));
+    if (kind == "tiff-past-int")
+        return writeBytes(path, tiffPastAnInt(size));
     if (kind != "baseline" && kind != "progressive")
         return false;
     return writeBytes(path, forgedJpeg(size, kind == "progressive"));
@@ -389,6 +420,8 @@ QSize forgedHeaderSize(const QByteArray& kind, QSize size)
         return QSize(256, 256);
     if (kind == "top-down")
         return QSize(size.width(), -size.height());
+    if (kind == "tiff-past-int")
+        return QSize(int(0x80000000u + quint32(size.width())), size.height());
     return size;
 }
 

@@ -24,11 +24,13 @@ bool writeBigPicture(const QString& path, const QByteArray& format, QSize size);
 // size; "grey" is writeBlackPng's grey PNG of size; "ico" and "cur" an icon
 // and a cursor whose one entry says 256 x 256 and holds that grey PNG;
 // "top-down" a BMP of one bit a pixel, its first row first, of a few dozen
-// bytes. False on a failure.
+// bytes; "tiff-past-int" a TIFF whose width is 2^31 more than size's, which
+// Qt reads as negative. False on a failure.
 bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size);
 
 // The size that Qt reads from the header of such a picture: size, 256 x 256
-// for an icon or cursor, and a negative height for the top-down BMP.
+// for an icon or cursor, a negative height for the top-down BMP and a
+// negative width for the TIFF past an int.
 QSize forgedHeaderSize(const QByteArray& kind, QSize size);
 
 // A PNG of size whose every pixel is black, 8-bit grey or, with sixteenBits,
