@@ -125,15 +125,6 @@ std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fi
     return std::nullopt;
 }
 
-std::optional<SoundFileInfo> readSoundHeader(const QString& path)
-{
-    QByteArray header;
-    qint64 size = 0;
-    if (common::readRegularFileStart(path, kHeaderBytes, header, size) != common::ReadStatus::Ok)
-        return std::nullopt;
-    return parseSoundHeader(header, size);
-}
-
 bool isWaveName(const QString& path)
 {
     return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);

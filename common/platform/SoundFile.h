@@ -34,10 +34,6 @@ struct SoundFileInfo
 // file); nothing when it is neither or its header is damaged.
 std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fileSize = -1);
 
-// The same for a file (only regular files; the first bytes are read);
-// nothing when it cannot be read.
-std::optional<SoundFileInfo> readSoundHeader(const QString& path);
-
 // A sound file as the program opened it, for a clip. The media player reads
 // it through the descriptor of that open, never by its name; only a WAV is
 // opened again by its name, by the sound effect that plays it (it takes

@@ -537,7 +537,7 @@ void TestPlatform::soundHeader_fifoIsRefusedWithoutHanging()
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("son.wav"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QVERIFY(!platform::readSoundHeader(fifo));
+    QVERIFY(!platform::readSound(fifo));
     QVERIFY(!platform::sounds().probe(fifo, 100));
     QVERIFY(!platform::sounds().open(fifo));
 }
@@ -560,14 +560,12 @@ void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QVERIFY(testsupport::writeWav(path, 500));
-    QVERIFY(platform::readSoundHeader(path));
     QVERIFY(platform::readSound(path));
 
     const testsupport::HeldLease lease(path);
     if (!lease.refusal().isEmpty())
         QSKIP(qPrintable(lease.refusal()));
 
-    QVERIFY(!platform::readSoundHeader(path));
     QVERIFY(!platform::readSound(path));
     QVERIFY(!platform::sounds().probe(path, 100));
     QVERIFY(!platform::probeSound(path));

@@ -144,9 +144,9 @@ private slots:
         QFETCH(QSize, size);
         const QString path = shippedFolder() + QLatin1Char('/') + name;
         if (!size.isValid()) {
-            const auto header = platform::readSoundHeader(path);
-            QVERIFY2(header.has_value(), qPrintable(path));
-            QVERIFY(header->durationMs > 0);
+            const auto sound = platform::readSound(path);
+            QVERIFY2(sound.has_value(), qPrintable(path));
+            QVERIFY(sound->durationMs > 0);
         } else if (name.startsWith(QLatin1String("IconApp_"))) {
             QCOMPARE(QImage(path + QStringLiteral(".png")).size(), size);
             QCOMPARE(QImage(path + QStringLiteral("@2x.png")).size(), size * 2);
@@ -170,7 +170,7 @@ private slots:
             QDir(bin + QStringLiteral("/BrindlexSupp/Sons")).entryList({QStringLiteral("*.wav")}, QDir::Files);
         QVERIFY(sounds.size() >= 3);
         for (const QString& name : sounds)
-            QVERIFY2(platform::readSoundHeader(bin + QStringLiteral("/BrindlexSupp/Sons/") + name), qPrintable(name));
+            QVERIFY2(platform::readSound(bin + QStringLiteral("/BrindlexSupp/Sons/") + name), qPrintable(name));
     }
 
     void cardFrame_leavesTheMaskWhiteInsideOnly()
