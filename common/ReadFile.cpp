@@ -185,6 +185,31 @@ void allowLargePictures()
     QImageReader::setAllocationLimit(int((bytes + (1 << 20) - 1) >> 20));
 }
 
+namespace {
+
+// The size that Qt's GIF decoder fills for a picture whose reader gives
+// frame: the logical screen of the GIF's header, as a whole, whatever its
+// first frame (the reader gives the frame's extent instead when the screen
+// seems too large for the frame, or a side of it is 0). Side by side, the
+// larger of the screen and frame, which is never less than what is
+// decoded. Nothing when the device does not start with a GIF's header.
+std::optional<QSize> gifFilledSize(QIODevice* device, QSize frame)
+{
+    if (!device || device->isSequential())
+        return std::nullopt;
+    const qint64 at = device->pos();
+    if (!device->seek(0))
+        return std::nullopt;
+    // The signature, then the screen's width and height, little-endian.
+    const QByteArray header = device->read(10);
+    if (!device->seek(at) || header.size() < 10 || !header.startsWith("GIF8"))
+        return std::nullopt;
+    const auto side = [&header](int at) { return int(quint8(header[at]) | quint8(header[at + 1]) << 8); };
+    return QSize(std::max(side(6), frame.width()), std::max(side(8), frame.height()));
+}
+
+} // namespace
+
 std::optional<QSize> decodablePictureSize(QImageReader& reader)
 {
     QSize own = reader.size();
@@ -198,6 +223,13 @@ std::optional<QSize> decodablePictureSize(QImageReader& reader)
     // it decodes at the height's size.
     if (format == "bmp" && own.height() < 0 && own.height() > std::numeric_limits<int>::min())
         own.setHeight(-own.height());
+    // Qt's reader gives a GIF's first frame, its decoder fills the screen.
+    if (format == "gif" && own.isValid()) {
+        const std::optional<QSize> filled = gifFilledSize(reader.device(), own);
+        if (!filled)
+            return std::nullopt;
+        own = *filled;
+    }
     if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
         return std::nullopt;
     return own;

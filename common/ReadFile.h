@@ -94,7 +94,9 @@ struct PictureFile
 
 // The picture's own size as its header gives it, when it may be decoded: a
 // JPEG, PNG, GIF, BMP or TIFF by its content, whatever the file's name, of a
-// size that can be read, of at most kMaxPicturePixels. Nothing otherwise, and
+// size that can be read, of at most kMaxPicturePixels. A GIF's is its logical
+// screen, which its decoder fills whatever its frames, or its first frame
+// where that reaches further. Nothing otherwise, and
 // the picture is then refused before any decode: a header may claim a size
 // whose decode would take gigabytes and minutes. Nothing is decoded here.
 std::optional<QSize> decodablePictureSize(QImageReader& reader);

@@ -162,6 +162,25 @@ private slots:
         QVERIFY(testsupport::nearColour(card.pixelColor(50, 71), testsupport::kBigPictureRest));
     }
 
+    // A GIF is decoded as its whole screen, whatever its frame: one of 200
+    // million pixels whose one frame is 10x10 opens reduced to cover the
+    // picture area, as every picture of that size does.
+    void gifScreen_opensReduced()
+    {
+        PhotoWindow p;
+        const QString path = p.f.dir.filePath(QStringLiteral("ecran.gif"));
+        QVERIFY(testsupport::writeForgedPicture(path, "gif-screen", QSize(20000, 10000)));
+        QCOMPARE(QImageReader(path).size(), testsupport::forgedHeaderSize("gif-screen", QSize(20000, 10000)));
+        p.dialogs.files.push_back(path);
+        p.w.PushButtOuvFich_Action();
+        QVERIFY(p.dialogs.boxes.empty());
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        const QImage& source = TestAccess::ImgOrg1(p.w);
+        QCOMPARE(source.size(), QSize(1200, 600));
+        QCOMPARE(p.w.ImgCarte1.size(), QSize(1200, 600));
+        QVERIFY(testsupport::nearColour(source.pixelColor(600, 300), testsupport::kBigPictureRest));
+    }
+
     // A phone's photo of 12 million pixels opens at its own size, so that
     // what is fitted and turned is the picture itself.
     void photo_opensAtItsOwnSize()
@@ -234,13 +253,18 @@ private slots:
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, pair") << QByteArray("ico") << big << "pair";
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, opened on the back")
             << QByteArray("ico") << big << "Dos carte";
+        // Qt's reader gives a GIF's 10x10 frame, its decoder fills the screen.
+        QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, pair")
+            << QByteArray("gif-screen") << QSize(20001, 10000) << "pair";
     }
     void forgedSize_isRefusedAsUnreadable()
     {
         QFETCH(QByteArray, kind);
         QFETCH(QSize, size);
         QFETCH(QString, where);
-        const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png") : QStringLiteral(".jpg");
+        const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png")
+            : kind == "gif-screen"                                ? QStringLiteral(".gif")
+                                                                  : QStringLiteral(".jpg");
         const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
             : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension
                                                             : QStringLiteral("forged") + extension;

@@ -178,6 +178,18 @@ private slots:
             << "Cartes/big-1.jpg" << QByteArray("baseline") << QSize(20000, 10000) << false;
         QTest::newRow("baseline JPEG claiming 20000x10000, card named .png")
             << "Cartes/big-1.png" << QByteArray("baseline") << QSize(20000, 10000) << false;
+        // Qt's reader gives a GIF's frame, its decoder fills the GIF's
+        // screen: one past the bound whose frame is 10x10 would take 800 MB.
+        // Where the screen gives no size, the frame's is decoded.
+        const QSize pastBound(20001, 10000);
+        QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-screen") << pastBound << true;
+        QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, back")
+            << "Dos.gif" << QByteArray("gif-screen") << pastBound << true;
+        QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, background")
+            << "Fond.gif" << QByteArray("gif-screen") << pastBound << true;
+        QTest::newRow("GIF whose screen is 0x0 and frame 20001x10000, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-no-screen") << pastBound << true;
     }
     void forgedSize_failsTheLoad()
     {

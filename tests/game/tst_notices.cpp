@@ -681,6 +681,8 @@ private slots:
         QTest::newRow("grey PNG of 20000x20000") << "grey" << QSize(20000, 20000) << false;
         QTest::newRow("grey PNG of 20000x20000, by its path") << "grey" << QSize(20000, 20000) << true;
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000") << "ico" << QSize(20000, 20000) << false;
+        QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10")
+            << "gif-screen" << QSize(20001, 10000) << false;
     }
     void html_picturesNotShownAreUnreadable()
     {
@@ -692,7 +694,9 @@ private slots:
         const QString notes = QDir(game()).filePath("NotesCartes");
         QVERIFY(QDir().mkpath(notes));
         const QString picture = kind == QLatin1String("outside") ? m_dir->filePath("dehors.png")
-            : QDir(notes).filePath(kind == QLatin1String("grey") ? "grand.png" : "grand.jpg");
+            : QDir(notes).filePath(kind == QLatin1String("grey")     ? "grand.png"
+                                       : kind == QLatin1String("gif-screen") ? "grand.gif"
+                                                                             : "grand.jpg");
         if (kind == QLatin1String("outside")) {
             QImage outside(size, QImage::Format_RGB32);
             outside.fill(Qt::blue);

@@ -9,6 +9,7 @@
 #include <array>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -73,33 +74,14 @@ bool writeBmp(const QString& path, QSize size)
     return file.flush();
 }
 
-// A GIF of two palette entries, its pixels LZW-coded (codes of up to 12 bits,
-// the table cleared when full).
-bool writeGif(const QString& path, QSize size)
+// The LZW-coded image data of a GIF frame of count pixels (codes of up to 12
+// bits, the table cleared when full), each pixel's palette entry (0 to 3)
+// given by pixelAt: its code size, its blocks and their end.
+QByteArray gifImageData(qint64 count, const std::function<int(qint64)>& pixelAt)
 {
-    const int w = size.width();
-    const int h = size.height();
-    QByteArray out("GIF89a");
-    appendLe(out, quint32(w), 2);
-    appendLe(out, quint32(h), 2);
-    out.append(char(0x81)); // a global palette of 4 entries
-    out.append(char(0));
-    out.append(char(0));
-    for (const QColor& c : { kBigPictureCorner, kBigPictureRest, QColor(Qt::black), QColor(Qt::black) }) {
-        out.append(char(c.red()));
-        out.append(char(c.green()));
-        out.append(char(c.blue()));
-    }
-    out.append(',');
-    appendLe(out, 0, 4);
-    appendLe(out, quint32(w), 2);
-    appendLe(out, quint32(h), 2);
-    out.append(char(0));
-
     constexpr int minCodeSize = 2;
     constexpr int clearCode = 1 << minCodeSize;
     constexpr int endCode = clearCode + 1;
-    out.append(char(minCodeSize));
     std::vector<int> child(4096 * 4, -1);
     QByteArray data;
     quint32 bits = 0;
@@ -116,9 +98,9 @@ bool writeGif(const QString& path, QSize size)
         }
     };
     put(clearCode);
-    int prefix = 0; // the first pixel lies in the corner
-    for (qint64 i = 1; i < qint64(w) * h; ++i) {
-        const int pixel = inCorner(int(i % w), int(i / w)) ? 0 : 1;
+    int prefix = pixelAt(0);
+    for (qint64 i = 1; i < count; ++i) {
+        const int pixel = pixelAt(i);
         int& known = child[size_t(prefix) * 4 + size_t(pixel)];
         if (known >= 0) {
             prefix = known;
@@ -140,14 +122,51 @@ bool writeGif(const QString& path, QSize size)
     put(endCode);
     if (bitCount > 0)
         data.append(char(bits & 0xff));
+
+    QByteArray out(1, char(minCodeSize));
     for (qsizetype i = 0; i < data.size(); i += 255) {
         const qsizetype n = std::min<qsizetype>(255, data.size() - i);
         out.append(char(n));
         out.append(data.constData() + i, n);
     }
     out.append(char(0));
-    out.append(';');
+    return out;
+}
 
+// A GIF whose logical screen is screen, with a global palette of 4 entries
+// (the corner's colour, the rest's, black, black) whose second is the
+// background, and one frame at frame, whose first coded pixels pixelAt gives
+// (the frame's pixels past them are left to the decoder).
+QByteArray gifBytes(QSize screen, QRect frame, qint64 coded, const std::function<int(qint64)>& pixelAt)
+{
+    QByteArray out("GIF89a");
+    appendLe(out, quint32(screen.width()), 2);
+    appendLe(out, quint32(screen.height()), 2);
+    out.append(char(0x81)); // a global palette of 4 entries
+    out.append(char(1)); // the background
+    out.append(char(0));
+    for (const QColor& c : { kBigPictureCorner, kBigPictureRest, QColor(Qt::black), QColor(Qt::black) }) {
+        out.append(char(c.red()));
+        out.append(char(c.green()));
+        out.append(char(c.blue()));
+    }
+    out.append(',');
+    appendLe(out, quint32(frame.x()), 2);
+    appendLe(out, quint32(frame.y()), 2);
+    appendLe(out, quint32(frame.width()), 2);
+    appendLe(out, quint32(frame.height()), 2);
+    out.append(char(0));
+    out.append(gifImageData(coded, pixelAt));
+    out.append(';');
+    return out;
+}
+
+// A GIF of one frame as large as its screen.
+bool writeGif(const QString& path, QSize size)
+{
+    const int w = size.width();
+    const QByteArray out = gifBytes(size, QRect(QPoint(0, 0), size), qint64(w) * size.height(),
+                                    [w](qint64 i) { return inCorner(int(i % w), int(i / w)) ? 0 : 1; });
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.flush();
 }
@@ -409,6 +428,13 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, topDownBmp(size));
     if (kind == "tiff-past-int")
         return writeBytes(path, tiffPastAnInt(size));
+    // The frame's pixels in the corner's colour; the screen beyond it in
+    // the background's, the rest's.
+    const auto corner = [](qint64) { return 0; };
+    if (kind == "gif-screen")
+        return writeBytes(path, gifBytes(size, QRect(0, 0, 10, 10), 100, corner));
+    if (kind == "gif-no-screen")
+        return writeBytes(path, gifBytes(QSize(0, 0), QRect(QPoint(0, 0), size), 100, corner));
     if (kind != "baseline" && kind != "progressive")
         return false;
     return writeBytes(path, forgedJpeg(size, kind == "progressive"));
@@ -422,6 +448,8 @@ QSize forgedHeaderSize(const QByteArray& kind, QSize size)
         return QSize(size.width(), -size.height());
     if (kind == "tiff-past-int")
         return QSize(int(0x80000000u + quint32(size.width())), size.height());
+    if (kind == "gif-screen")
+        return QSize(10, 10);
     return size;
 }
 

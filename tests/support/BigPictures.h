@@ -25,12 +25,16 @@ bool writeBigPicture(const QString& path, const QByteArray& format, QSize size);
 // and a cursor whose one entry says 256 x 256 and holds that grey PNG;
 // "top-down" a BMP of one bit a pixel, its first row first, of a few dozen
 // bytes; "tiff-past-int" a TIFF whose width is 2^31 more than size's, which
-// Qt reads as negative. False on a failure.
+// Qt reads as negative; "gif-screen" a GIF of a few dozen bytes whose logical
+// screen is size and whose one frame is 10 x 10 at its top-left corner, in
+// kBigPictureCorner, its background kBigPictureRest; "gif-no-screen" a GIF
+// whose screen is 0 x 0 and whose one frame is size, its data cut short
+// after 100 pixels. False on a failure.
 bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size);
 
 // The size that Qt reads from the header of such a picture: size, 256 x 256
-// for an icon or cursor, a negative height for the top-down BMP and a
-// negative width for the TIFF past an int.
+// for an icon or cursor, a negative height for the top-down BMP, a negative
+// width for the TIFF past an int and the frame, 10 x 10, for "gif-screen".
 QSize forgedHeaderSize(const QByteArray& kind, QSize size);
 
 // A PNG of size whose every pixel is black, 8-bit grey or, with sixteenBits,
