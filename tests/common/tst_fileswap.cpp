@@ -338,10 +338,12 @@ private slots:
             if (kind == QLatin1String("write")) {
                 const QString torn = copy + QStringLiteral("-torn");
                 QVERIFY(testsupport::snapshotFolder(folder, torn));
-                // The record as the write left it: made for its user alone.
-                const QString record = QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName());
-                QVERIFY(testsupport::writeFile(record, counted.writtenContent.left(counted.writtenContent.size() / 2)));
-                QCOMPARE(::chmod(QFile::encodeName(record).constData(), 0600), 0);
+                // The record as the write left it, made for its user alone.
+                QFile record(QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName()));
+                QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner));
+                const QByteArray half = counted.writtenContent.left(counted.writtenContent.size() / 2);
+                QCOMPARE(record.write(half), half.size());
+                record.close();
                 kills << torn;
             }
         };
