@@ -47,9 +47,9 @@ constexpr qint64 kMaxWorkRecordBytes = 4096;
 
 // The name the record of the work folder open as work holds: a regular
 // file itself (a link is never read through) of the effective user's with
-// one name, that no one else may write (isOwnRecord), of at most 4096 bytes, valid UTF-8 as it stands
-// (nothing replaced, no mark dropped) and naming one entry. Nothing
-// otherwise.
+// one name, that no one else may write (isOwnRecord), of at most 4096
+// bytes, valid UTF-8 as it stands (nothing replaced, no mark dropped) and
+// naming one entry. Nothing otherwise.
 std::optional<QString> readWorkRecord(int work)
 {
     const std::optional<OwnRecord> record = readOwnRecordAt(work, fsPath(kWorkName), kMaxWorkRecordBytes);
@@ -80,12 +80,12 @@ struct SwapWork
 
 // A work folder is ours when it is the effective user's and no one else may
 // write it (isOwnPrivateFolder: its owner and mode read from the descriptor
-// it is listed through), and is empty or holds only a
-// staged file of the user's (killed while it was made), or holds a valid
-// "name" record and, besides it, only "copy" (a folder itself) and "old"
-// (any entry): the shapes our writes give it. Anything else is a user's, or
-// another user's, and is left whole. work is the entry name of the folder
-// open as holder, opened once through it.
+// it is listed through), and is empty or holds only a staged file of the
+// user's (killed while it was made), or holds a valid "name" record and,
+// besides it, only "copy" (a folder itself) and "old" (any entry): the
+// shapes our writes give it. Anything else is a user's, or another user's,
+// and is left whole. work is the entry name of the folder open as holder,
+// opened once through it.
 SwapWork readSwapWork(int holder, const fs::path& work)
 {
     SwapWork found;

@@ -241,10 +241,10 @@ private:
 // cleanLeftovers (Cleaning.h). The work folder is opened once through
 // holder: its owner, its mode and its record are read through that
 // descriptor (a work folder or record that another user may write is not
-// ours), and every
-// step acts through it and holder, the work folder itself removed only while
-// its name still names that folder. folder is holder's path, which tells
-// only the names reserved beside it. Its renames, syncs and deletions go
+// ours), and every step acts through it and holder (the folder the caller
+// locked, never opened again by its path), the work folder itself removed
+// only while its name still names that folder. folder is holder's path,
+// which tells only the names reserved beside it. Its renames, syncs and deletions go
 // through ops (tests kill it between its steps, or rename a folder there).
 void undoKilledSwap(const QString& folder, int holder, const std::filesystem::path& work,
                     const FolderSwapOps& ops = {});
