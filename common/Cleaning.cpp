@@ -83,8 +83,10 @@ void cleanLeftovers(const QString& folder, CleanScope kind, const FolderSwapOps&
     if (!lock.held())
         return;
     const FolderSwapOps ops = completedSwapOps(givenOps);
-    // Unfinished commits first: what one could not finish or undo is kept.
-    const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(folder) : QStringList();
+    ops.looked(at.get(), ".");
+    // Unfinished commits first, in the folder locked: what one could not
+    // finish or undo is kept.
+    const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(at.get()) : QStringList();
     std::optional<QStringList> names = listNamesOf(at.get());
     if (!names)
         return;
@@ -102,8 +104,10 @@ void cleanLeftovers(const QString& folder, CleanScope kind, const FolderSwapOps&
             // device or another user's entry is not ours.
             FileIdentity identity;
             const EntryKind kind = ownEntryKind(at.get(), entry, &identity);
-            if (kind == EntryKind::File || kind == EntryKind::Link)
+            if (kind == EntryKind::File || kind == EntryKind::Link) {
+                ops.looked(at.get(), entry);
                 deleteCheckedEntryAt(at.get(), entry, identity, ops.deleteEntry);
+            }
         } else if (look.workFolders && isSwapWorkName(name)) {
             undoKilledSwap(folder, at.get(), entry, ops);
         } else if (look.soundCopies && isSoundCopyName(name)) {

@@ -27,14 +27,19 @@ namespace common {
 // record, a staged file, a sound-copy folder, a work folder or its record,
 // each owner read through the descriptor the entry is read or acted on
 // through (isOwnEntry). So is a record (a commit's, a work folder's) with a
-// second name: what a cleaning reads to decide is a record of ours only
-// when the fstat that reads its owner shows one name (isOwnRecord). The
+// second name, and a record or a work folder that another user may write:
+// what a cleaning reads to decide is a record of ours only when the fstat
+// that reads its owner shows one name and no write right for the group or
+// others (isOwnRecord), and a work folder is ours only when the one that
+// reads its owner shows no such right either (isOwnPrivateFolder); our
+// writes make both for the user alone, whatever the umask. The
 // folder is opened once, and every look and act goes through it: each
 // leftover is removed through the descriptor its owner was read from, or
 // through its name only while that name still names the entry checked (its
 // device and inode read again), so that an entry renamed into its place
 // meanwhile is left whole. Links are removed themselves, never followed.
-// Its deletions go through ops (tests rename entries between its steps).
+// Its deletions go through ops, and ops.looked runs between its looks and
+// its acts (tests rename entries there).
 // - Unfinished FileSwap commits are finished or undone first
 //   (recoverUnfinishedCommits). A record that names a folder is not ours:
 //   a commit never records one.

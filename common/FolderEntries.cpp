@@ -133,9 +133,20 @@ bool isOwnEntry(int fd, FileIdentity* identity)
     return info.has_value();
 }
 
+bool onlyOwnerWrites(const struct stat& info)
+{
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool isOwnRecord(const struct stat& info)
 {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && onlyOwnerWrites(info);
+}
+
+bool isOwnPrivateFolder(int fd)
+{
+    const std::optional<struct stat> info = ownStat(fd);
+    return info && S_ISDIR(info->st_mode) && onlyOwnerWrites(*info);
 }
 
 EntryKind ownEntryKind(int folder, const fs::path& name, FileIdentity* identity)

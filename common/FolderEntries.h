@@ -76,12 +76,23 @@ std::optional<FileIdentity> entryIdentityAt(int folder, const std::filesystem::p
 // cleaning keeps to root's own. When it does, identity (if given) receives
 // the entry's identity from the same fstat.
 bool isOwnEntry(int fd, FileIdentity* identity = nullptr);
+// Whether no one but the owner of the entry that info describes may write
+// it: no write right for its group or for others in its mode. An access
+// list that lets another user or group write shows in the group's bits (the
+// list's mask).
+bool onlyOwnerWrites(const struct stat& info);
 // Whether info, one fstat of the descriptor a file is read through, shows a
-// record of ours: a regular file of the effective user's with one name. A
-// record our writes make never has a second: a file of the user's that
-// another user may write, hard-linked by that user under a record's name,
-// is data, whatever it holds.
+// record of ours: a regular file of the effective user's with one name, that
+// no one else may write (onlyOwnerWrites). A record our writes make has one
+// name and is made 0600, whatever the umask: a file of the user's that
+// another user may write, into which that user wrote a record and which they
+// linked or moved under a record's name, is data, whatever it holds.
 bool isOwnRecord(const struct stat& info);
+// Whether the folder open as fd belongs to the effective user and no one else
+// may write it (onlyOwnerWrites), as one fstat of fd tells: a work folder of
+// ours, which our writes make 0700 whatever the umask. One that another user
+// may write can hold what that user put there.
+bool isOwnPrivateFolder(int fd);
 // What the entry name of the folder open as folder is, the entry itself (a
 // link is a link), when it belongs to the effective user (isOwnEntry, on a
 // descriptor of the entry itself); Other when another user owns it. When it

@@ -47,9 +47,9 @@ constexpr qint64 kMaxWorkRecordBytes = 4096;
 
 // The name the record of the work folder open as work holds: a regular
 // file itself (a link is never read through) of the effective user's with
-// one name (isOwnRecord), of at most 4096 bytes, valid UTF-8 as it stands
-// (nothing replaced, no mark dropped) and naming one entry. Nothing
-// otherwise.
+// one name, that no one else may write (isOwnRecord), of at most 4096
+// bytes, valid UTF-8 as it stands (nothing replaced, no mark dropped) and
+// naming one entry. Nothing otherwise.
 std::optional<QString> readWorkRecord(int work)
 {
     const std::optional<OwnRecord> record = readOwnRecordAt(work, fsPath(kWorkName), kMaxWorkRecordBytes);
@@ -78,18 +78,19 @@ struct SwapWork
     bool old = false;
 };
 
-// A work folder is ours when it is the effective user's (its owner read
-// from the descriptor it is listed through), and is empty or holds only a
-// staged file of the user's (killed while it was made), or holds a valid
-// "name" record and, besides it, only "copy" (a folder itself) and "old"
-// (any entry): the shapes our writes give it. Anything else is a user's, or
-// another user's, and is left whole. work is the entry name of the folder
-// open as holder, opened once through it.
+// A work folder is ours when it is the effective user's and no one else may
+// write it (isOwnPrivateFolder: its owner and mode read from the descriptor
+// it is listed through), and is empty or holds only a staged file of the
+// user's (killed while it was made), or holds a valid "name" record and,
+// besides it, only "copy" (a folder itself) and "old" (any entry): the
+// shapes our writes give it. Anything else is a user's, or another user's,
+// and is left whole. work is the entry name of the folder open as holder,
+// opened once through it.
 SwapWork readSwapWork(int holder, const fs::path& work)
 {
     SwapWork found;
     found.folder = FileDescriptor(openFolderAt(holder, work, true));
-    if (!isOwnEntry(found.folder.get()))
+    if (!isOwnPrivateFolder(found.folder.get()))
         return found;
     const int folder = found.folder.get();
     const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
@@ -266,6 +267,8 @@ FolderSwapOps completedSwapOps(FolderSwapOps ops)
         ops.setFolderMode = setMode;
     if (!ops.setTime)
         ops.setTime = setModified;
+    if (!ops.looked)
+        ops.looked = [](int, const fs::path&) {};
     return ops;
 }
 
@@ -677,10 +680,12 @@ bool syncTree(int folder, const FolderSwapOps& ops)
 }
 
 // Writes bytes whole into the new file name of the folder open as folder,
-// synced to disk; false on any failure (a partial file may be left).
-bool writeNewAt(int folder, const fs::path& name, const QByteArray& bytes)
+// synced to disk, the file made for its user alone (0600, whatever the
+// umask): a record. False on any failure (a partial file may be left).
+bool writeNewRecordAt(int folder, const fs::path& name, const QByteArray& bytes)
 {
-    FileDescriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    FileDescriptor file(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (file.get() < 0)
         return false;
     for (qsizetype done = 0; done < bytes.size();) {
@@ -711,14 +716,17 @@ struct WorkFolder
 // written whole under a staged name inside, synced, then renamed: a kill at
 // any point leaves a work folder that is empty, holds only the staged
 // record, or holds the whole record, each of which the cleaning knows for
-// ours. The record's folder is synced through folderOps.
+// ours. The work folder and its record are made for the user alone (0700,
+// 0600, whatever the umask), as the cleaning trusts only a work folder that
+// no one else could have written. The record's folder is synced through
+// folderOps.
 std::optional<WorkFolder> makeWorkFolder(int holder, const QString& name, const FolderSwapOps& folderOps)
 {
     fs::path work;
     // A name another writer takes meanwhile fails mkdirat: take the next one.
     for (int n = 1; work.empty(); ++n) {
         const fs::path candidate = fsPath(swapWorkName(n));
-        if (::mkdirat(holder, candidate.c_str(), 0777) == 0)
+        if (::mkdirat(holder, candidate.c_str(), S_IRWXU) == 0)
             work = candidate;
         else if (errno != EEXIST || n >= kMaxWorkFolders)
             return std::nullopt;
@@ -729,7 +737,7 @@ std::optional<WorkFolder> makeWorkFolder(int holder, const QString& name, const 
         return std::nullopt;
     }
     const fs::path staged = fsPath(newStagingName());
-    if (!writeNewAt(folder.get(), staged, QFile::encodeName(name))
+    if (!writeNewRecordAt(folder.get(), staged, QFile::encodeName(name))
         || !renameEntryAt(folder.get(), staged, folder.get(), fsPath(kWorkName)) || !folderOps.sync(folder.get(), ".")) {
         struct stat info {};
         if (::fstatat(folder.get(), staged.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))

@@ -77,6 +77,12 @@ struct FolderSwapOps
     // Gives a copied file or folder its modification time (futimens on its
     // own descriptor, the access time left as it is).
     std::function<bool(int copy, const timespec& modified)> setTime;
+    // Called by a cleaning between a look and the act that rests on it, on
+    // the folder it cleans (open as folder): with ".", once it holds the
+    // folder's lock, before it looks at anything there; with a staged file's
+    // name, once that file's owner and kind are read, before it is removed.
+    // The real one does nothing; tests change the folder there.
+    std::function<void(int folder, const std::filesystem::path& name)> looked;
 };
 // ops with the real step for each member it leaves empty.
 FolderSwapOps completedSwapOps(FolderSwapOps ops);
@@ -161,7 +167,8 @@ enum class SwapResult {
 // the check of the old entry to the removal of the work, goes through that
 // descriptor and name: a folder above parent renamed, or parent swapped for a
 // link, meanwhile takes nothing of the work elsewhere. The work happens in a
-// hidden work folder of parent (".bdx-swap-N"): the name is recorded in "name"
+// hidden work folder of parent (".bdx-swap-N", made for the user alone, 0700,
+// its record 0600, whatever the umask): the name is recorded in "name"
 // first, the copy is built there as "copy" and put on disk (every file and
 // folder synced); once it is complete an old entry of that name moved aside to
 // "old" (with replace; without, it fails the swap), the copy renamed to the
@@ -187,8 +194,9 @@ SwapResult copyThenSwap(const QString& source, const QString& parent, const QStr
                         const ListFolder& listFolder = listFolderEntries, const FolderSwapOps& ops = {});
 
 // A new folder parent/name built in full under a hidden work folder of parent
-// (".bdx-swap-N", its "name" record written first, the folder built as its
-// "copy") and moved in under its name only when complete, never over an
+// (".bdx-swap-N", made as copyThenSwap makes it, its "name" record written
+// first, the folder built as its "copy", which keeps the modes the umask
+// gives it) and moved in under its name only when complete, never over an
 // existing entry. parent is opened once, and the work folder made, the build
 // moved in and the work removed through that descriptor, as copyThenSwap does;
 // what is written into the build reaches it by its path(). A kill leaves no
@@ -231,10 +239,12 @@ private:
 // folder (isSwapWorkName) of the folder open as holder, when the work folder
 // is ours, the caller holding that folder's exclusive lock. The rule:
 // cleanLeftovers (Cleaning.h). The work folder is opened once through
-// holder: its owner and record are read through that descriptor, and every
-// step acts through it and holder, the work folder itself removed only while
-// its name still names that folder. folder is holder's path, which tells
-// only the names reserved beside it. Its renames, syncs and deletions go
+// holder: its owner, its mode and its record are read through that
+// descriptor (a work folder or record that another user may write is not
+// ours), and every step acts through it and holder (the folder the caller
+// locked, never opened again by its path), the work folder itself removed
+// only while its name still names that folder. folder is holder's path,
+// which tells only the names reserved beside it. Its renames, syncs and deletions go
 // through ops (tests kill it between its steps, or rename a folder there).
 void undoKilledSwap(const QString& folder, int holder, const std::filesystem::path& work,
                     const FolderSwapOps& ops = {});

@@ -23,10 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool writeNewFile(const QString& path, const QByteArray& content)
+// Writes content into the new file path, made with permissions (less the
+// umask).
+bool writeNewFileAs(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
         return false;
     if (file.write(content) != content.size())
         return false;
@@ -35,22 +37,27 @@ bool writeNewFile(const QString& path, const QByteArray& content)
     return ::fdatasync(file.handle()) == 0;
 }
 
+// A new file as any file is made: 0666 less the umask.
+bool writeNewFile(const QString& path, const QByteArray& content)
+{
+    constexpr QFileDevice::Permissions kEveryone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return writeNewFileAs(path, content, kEveryone);
+}
+
+// A record, made for its user alone, whatever the umask: made so at once,
+// not changed after, so that no one else can open it meanwhile and it keeps
+// that mode on a disk that refuses a change of mode.
+bool writeNewRecord(const QString& path, const QByteArray& content)
+{
+    return writeNewFileAs(path, content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 bool renameOverEntry(const QString& from, const QString& to)
 {
     std::error_code ec;
     fs::rename(fsPath(from), fsPath(to), ec);
     return !ec;
-}
-
-// True when both names lead to one file: on a folder that ignores letter
-// case "x-1.TXT" is the "x-1.txt" just written, which must not be removed.
-bool sameEntry(const QString& a, const QString& b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    if (::lstat(QFile::encodeName(a).constData(), &sa) != 0 || ::lstat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool linkEntry(const QString& existing, const QString& newName)
@@ -110,7 +117,7 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
 
 const SwapOps& defaultSwapOps()
 {
-    static const SwapOps ops{writeNewFile, renameOverEntry, removeOneFile, linkEntry, syncFolderEntries};
+    static const SwapOps ops{writeNewFile, writeNewRecord, renameOverEntry, removeOneFile, linkEntry, syncFolderEntries};
     return ops;
 }
 
@@ -211,11 +218,99 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
     return RecordState::Unfinished;
 }
 
+// The folder a commit works in, each entry named by its name there: how an
+// undo or a finish looks at entries and acts on them. A running commit
+// reaches them by its folder's path, through its SwapOps (FolderByPath); a
+// cleaning's recovery through the descriptor of the folder it locked
+// (FolderAt).
+class CommitFolder
+{
+public:
+    virtual ~CommitFolder() = default;
+    // What lstat tells of the entry itself (a link is a link); nothing when
+    // it is not there.
+    virtual std::optional<struct stat> look(const QString& name) const = 0;
+    // Renames from to to in one step, replacing an entry of that name.
+    virtual bool renameOver(const QString& from, const QString& to) const = 0;
+    // Deletes one file or link (never a folder).
+    virtual bool removeFile(const QString& name) const = 0;
+    // Puts the folder's names on disk.
+    virtual bool sync() const = 0;
+
+    bool exists(const QString& name) const { return look(name).has_value(); }
+    bool isFolder(const QString& name) const
+    {
+        const std::optional<struct stat> info = look(name);
+        return info && S_ISDIR(info->st_mode);
+    }
+    std::optional<FileIdentity> identity(const QString& name) const
+    {
+        const std::optional<struct stat> info = look(name);
+        return info ? std::optional<FileIdentity>(identityOf(*info)) : std::nullopt;
+    }
+    // True when both names lead to one file: on a folder that ignores letter
+    // case "x-1.TXT" is the "x-1.txt" just written, which must not be removed.
+    bool sameEntry(const QString& a, const QString& b) const
+    {
+        const std::optional<FileIdentity> first = identity(a);
+        return first && first == identity(b);
+    }
+};
+
+// A running commit's folder, reached by its path.
+class FolderByPath : public CommitFolder
+{
+public:
+    FolderByPath(const QString& folder, const SwapOps& ops) : m_folder(folder), m_dir(folder), m_ops(ops) { }
+    std::optional<struct stat> look(const QString& name) const override
+    {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(m_dir.filePath(name)).constData(), &info) != 0)
+            return std::nullopt;
+        return info;
+    }
+    bool renameOver(const QString& from, const QString& to) const override
+    {
+        return m_ops.renameOver(m_dir.filePath(from), m_dir.filePath(to));
+    }
+    bool removeFile(const QString& name) const override { return m_ops.removeFile(m_dir.filePath(name)); }
+    bool sync() const override { return m_ops.syncFolder(m_folder); }
+
+private:
+    QString m_folder;
+    EntryFolder m_dir;
+    const SwapOps& m_ops;
+};
+
+// The folder a cleaning recovers, reached through the descriptor it locked.
+class FolderAt : public CommitFolder
+{
+public:
+    FolderAt(int folder, const RecoveryOps& ops) : m_folder(folder), m_ops(ops) { }
+    std::optional<struct stat> look(const QString& name) const override
+    {
+        struct stat info {};
+        if (::fstatat(m_folder, fsPath(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        return info;
+    }
+    bool renameOver(const QString& from, const QString& to) const override
+    {
+        return m_ops.renameOver(m_folder, fsPath(from), fsPath(to));
+    }
+    bool removeFile(const QString& name) const override { return m_ops.removeFile(m_folder, fsPath(name)); }
+    bool sync() const override { return m_ops.syncFolder(m_folder); }
+
+private:
+    int m_folder;
+    const RecoveryOps& m_ops;
+};
+
 // Whether the plan names a folder (a folder itself, not a link to one):
 // commit() never records one, so such a record is not ours.
-bool namesAFolder(const EntryFolder& dir, const CommitPlan& plan)
+bool namesAFolder(const CommitFolder& folder, const CommitPlan& plan)
 {
-    const auto isFolder = [&dir](const QString& name) { return !name.isEmpty() && isFolderEntry(dir.filePath(name)); };
+    const auto isFolder = [&folder](const QString& name) { return !name.isEmpty() && folder.isFolder(name); };
     return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
                        [&](const CommitPlan::Move& move) {
                            return isFolder(move.staged) || isFolder(move.target) || isFolder(move.kept);
@@ -225,32 +320,31 @@ bool namesAFolder(const EntryFolder& dir, const CommitPlan& plan)
            });
 }
 
-// Whether a rename of the plan writes path (the same entry as the file
-// system compares names): such a name is never removed.
-bool writtenByMove(const EntryFolder& dir, const CommitPlan& plan, const QString& path)
+// Whether a rename of the plan writes the entry name (the same entry as the
+// file system compares names): such a name is never removed.
+bool writtenByMove(const CommitFolder& folder, const CommitPlan& plan, const QString& name)
 {
     return std::any_of(plan.moves.cbegin(), plan.moves.cend(), [&](const CommitPlan::Move& move) {
-        const QString target = dir.filePath(move.target);
-        return target == path || sameEntry(path, target);
+        return move.target == name || folder.sameEntry(name, move.target);
     });
 }
 
-// A commit's record: its path, and the identity of the file that was read
+// A commit's record: its name, and the identity of the file that was read
 // as the record when a cleaning found it (nothing for the running commit's
 // own).
 struct RecordFile
 {
-    QString path;
+    QString name;
     std::optional<FileIdentity> identity;
 };
 
 // Removes the record: one a cleaning read only while its name still names
 // the file that was read.
-bool removeRecord(const RecordFile& record, const SwapOps& ops)
+bool removeRecord(const CommitFolder& folder, const RecordFile& record)
 {
-    if (record.identity && entryIdentityAt(AT_FDCWD, fsPath(record.path)) != record.identity)
+    if (record.identity && folder.identity(record.name) != record.identity)
         return false;
-    return ops.removeFile(record.path);
+    return folder.removeFile(record.name);
 }
 
 // Puts the old state back: every new file goes back to its staged name (so
@@ -258,25 +352,21 @@ bool removeRecord(const RecordFile& record, const SwapOps& ops)
 // under its own name; then the record goes, and with it the staged files.
 // False at the first step that fails: the record then stays for the next
 // cleaning.
-bool undoCommit(const QString& folder, const CommitPlan& plan, const RecordFile& record, const SwapOps& ops)
+bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
 {
-    const EntryFolder dir(folder);
     for (auto move = plan.moves.crbegin(); move != plan.moves.crend(); ++move) {
-        const QString staged = dir.filePath(move->staged);
-        const QString target = dir.filePath(move->target);
-        if (!entryExists(staged) && entryExists(target) && !ops.renameOver(target, staged))
+        if (!folder.exists(move->staged) && folder.exists(move->target)
+            && !folder.renameOver(move->target, move->staged))
             return false;
     }
-    const auto putBack = [&](const QString& keptName, const QString& name) {
-        const QString kept = dir.filePath(keptName);
-        const QString path = dir.filePath(name);
-        if (keptName.isEmpty() || !entryExists(kept))
+    const auto putBack = [&](const QString& kept, const QString& name) {
+        if (kept.isEmpty() || !folder.exists(kept))
             return true;
         // Still a second name of the file in place: renaming one name of a
         // file over another does nothing, so the kept name is removed.
-        if (entryExists(path) && sameEntry(kept, path))
-            return ops.removeFile(kept);
-        return ops.renameOver(kept, path);
+        if (folder.exists(name) && folder.sameEntry(kept, name))
+            return folder.removeFile(kept);
+        return folder.renameOver(kept, name);
     };
     for (const CommitPlan::Move& move : plan.moves) {
         if (!putBack(move.kept, move.target))
@@ -286,27 +376,24 @@ bool undoCommit(const QString& folder, const CommitPlan& plan, const RecordFile&
         if (!putBack(removal.kept, removal.name))
             return false;
     }
-    if (!ops.syncFolder(folder) || !removeRecord(record, ops))
+    if (!folder.sync() || !removeRecord(folder, record))
         return false;
     // Plain leftovers now: what cannot be removed here goes at the next cleaning.
     for (const CommitPlan::Move& move : plan.moves) {
-        const QString staged = dir.filePath(move.staged);
-        if (entryExists(staged) && !isFolderEntry(staged))
-            ops.removeFile(staged);
+        if (folder.exists(move.staged) && !folder.isFolder(move.staged))
+            folder.removeFile(move.staged);
     }
     return true;
 }
 
 // Ends a commit whose files are all in place: the removals it still owes
 // (never a name a rename wrote), then the kept files, the record last.
-bool finishCommit(const QString& folder, const CommitPlan& plan, const RecordFile& record, const SwapOps& ops)
+bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
 {
-    const EntryFolder dir(folder);
     for (const CommitPlan::Removal& removal : plan.removals) {
-        const QString path = dir.filePath(removal.name);
-        if (!entryExists(path) || writtenByMove(dir, plan, path))
+        if (!folder.exists(removal.name) || writtenByMove(folder, plan, removal.name))
             continue;
-        if (isFolderEntry(path) || !ops.removeFile(path) || entryExists(path))
+        if (folder.isFolder(removal.name) || !folder.removeFile(removal.name) || folder.exists(removal.name))
             return false;
     }
     QStringList kept;
@@ -315,11 +402,10 @@ bool finishCommit(const QString& folder, const CommitPlan& plan, const RecordFil
     for (const CommitPlan::Removal& removal : plan.removals)
         kept << removal.kept;
     for (const QString& name : std::as_const(kept)) {
-        const QString path = dir.filePath(name);
-        if (!name.isEmpty() && entryExists(path) && (isFolderEntry(path) || !ops.removeFile(path)))
+        if (!name.isEmpty() && folder.exists(name) && (folder.isFolder(name) || !folder.removeFile(name)))
             return false;
     }
-    return ops.syncFolder(folder) && removeRecord(record, ops);
+    return folder.sync() && removeRecord(folder, record);
 }
 
 // The real operation for each member that ops leaves empty.
@@ -328,6 +414,8 @@ SwapOps completed(SwapOps ops)
     const SwapOps& real = defaultSwapOps();
     if (!ops.writeNew)
         ops.writeNew = real.writeNew;
+    if (!ops.writeRecord)
+        ops.writeRecord = real.writeRecord;
     if (!ops.renameOver)
         ops.renameOver = real.renameOver;
     if (!ops.removeFile)
@@ -339,46 +427,62 @@ SwapOps completed(SwapOps ops)
     return ops;
 }
 
+RecoveryOps completed(RecoveryOps ops)
+{
+    if (!ops.renameOver)
+        ops.renameOver = [](int folder, const fs::path& from, const fs::path& to) {
+            return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+        };
+    // Without AT_REMOVEDIR: a folder is refused (EISDIR), a link removed itself.
+    if (!ops.removeFile)
+        ops.removeFile = [](int folder, const fs::path& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; };
+    if (!ops.syncFolder)
+        ops.syncFolder = [](int folder) {
+            // A file system that cannot sync a folder (EINVAL) keeps no more to sync.
+            return ::fsync(folder) == 0 || errno == EINVAL;
+        };
+    return ops;
+}
+
 } // namespace
 
-QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& given)
+QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
 {
-    const std::optional<QStringList> names = plainListFolder(folder);
+    const std::optional<QStringList> names = listNamesOf(at);
     if (!names)
         return {};
-    const SwapOps ops = completed(given);
-    const EntryFolder dir(folder);
+    const RecoveryOps ops = completed(given);
+    const FolderAt folder(at, ops);
     QStringList needed;
     for (const QString& name : *names) {
         if (!isCommitRecordName(name))
             continue;
-        const QString path = dir.filePath(name);
         CommitPlan plan;
         // Another user's record is not ours, whatever it holds: in a folder
         // both may write, it would have this user's cleaning remove a file
-        // that user may not remove. Nor is a file of the user's under a
-        // second name: another user who may write it can link it there.
-        const std::optional<OwnRecord> read = readOwnRecord(path, kMaxRecordBytes);
+        // that user may not remove. Nor is a file of the user's that another
+        // user may write: that user can write a record into it, and link it
+        // or move it under a record's name.
+        const std::optional<OwnRecord> read = readOwnRecordAt(at, fsPath(name), kMaxRecordBytes);
         const RecordState state = read ? parseRecord(read->bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
             needed << name;
             continue;
         }
-        const RecordFile record { path, read->identity };
+        const RecordFile record { name, read->identity };
         if (state == RecordState::Unfinished) {
-            if (!removeRecord(record, ops))
+            if (!removeRecord(folder, record))
                 needed << name;
             continue;
         }
-        if (namesAFolder(dir, plan)) {
+        if (namesAFolder(folder, plan)) {
             needed << name;
             continue;
         }
         // Every staged file renamed: the commit went past its last rename.
-        const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(), [&dir](const CommitPlan::Move& move) {
-            return entryExists(dir.filePath(move.staged));
-        });
-        if (renamed ? finishCommit(folder, plan, record, ops) : undoCommit(folder, plan, record, ops))
+        const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(),
+                                          [&folder](const CommitPlan::Move& move) { return folder.exists(move.staged); });
+        if (renamed ? finishCommit(folder, plan, record) : undoCommit(folder, plan, record))
             continue;
         needed << name;
         for (const CommitPlan::Move& move : plan.moves)
@@ -506,6 +610,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
     // The plan: each staged file over its target, the old file of a target
     // and each file to remove kept under a fresh staging name meanwhile.
     const EntryFolder dir(m_folder);
+    const FolderByPath folder(m_folder, m_ops);
     CommitPlan plan;
     std::vector<size_t> moveEntry;
     std::vector<size_t> removalEntry;
@@ -537,7 +642,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
             // card's old name may be the other card's new one).
             const bool planned = std::any_of(plan.removals.cbegin(), plan.removals.cend(),
                                              [&name](const CommitPlan::Removal& r) { return r.name == name; });
-            if (planned || !entryExists(path) || writtenByMove(dir, plan, dir.filePath(name)))
+            if (planned || !entryExists(path) || writtenByMove(folder, plan, name))
                 continue;
             if (!isRecordableName(name) || isFolderEntry(path)) {
                 dropAll();
@@ -555,7 +660,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
 
     const QString record = freeCommitRecordPath(m_folder);
     const auto undone = [&](size_t entry, Status failure) {
-        if (undoCommit(m_folder, plan, RecordFile { record, std::nullopt }, m_ops)) {
+        if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt })) {
             dropAll();
         } else {
             // The record stays, and what it names with it, for the next cleaning.
@@ -564,7 +669,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
         }
         return failed(entry, failure);
     };
-    if (!m_ops.writeNew(record, recordText(plan))) {
+    if (!m_ops.writeRecord(record, recordText(plan))) {
         if (entryExists(record) && !isFolderEntry(record))
             m_ops.removeFile(record);
         dropAll();
@@ -597,7 +702,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
     }
     for (size_t r = 0; r < plan.removals.size(); ++r) {
         const QString path = dir.filePath(plan.removals[r].name);
-        if (!entryExists(path) || writtenByMove(dir, plan, path))
+        if (!entryExists(path) || writtenByMove(folder, plan, plan.removals[r].name))
             continue;
         if (!m_ops.removeFile(path) || entryExists(path))
             return undone(removalEntry[r], Status::RemovalFailed);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,10 @@ struct SwapOps
     // disk; false on any failure, a short write (full disk) included. May
     // leave a partial file.
     std::function<bool(const QString& path, const QByteArray& content)> writeNew;
+    // The same for a commit's record, the file made for its user alone
+    // (0600, whatever the umask): the cleaning trusts only a record that no
+    // one else could have written (isOwnRecord).
+    std::function<bool(const QString& path, const QByteArray& content)> writeRecord;
     // Renames from to to in one step, replacing a file or a link (never its
     // target) that bears the name to.
     std::function<bool(const QString& from, const QString& to)> renameOver;
@@ -46,17 +51,32 @@ struct SwapOps
 };
 const SwapOps& defaultSwapOps();
 
-// Finishes or undoes every unfinished FileSwap commit recorded in folder (one
-// that a kill or a failed undo left), the caller holding the folder's
-// exclusive lock. A record that is not one of ours is left alone: one of
-// another owner than the effective user, one with a second name (a record
-// commit() writes has one), one that does not read as a record commit()
-// writes, or one that names a folder (a commit never records one). A record
-// goes only while its name still names the file read as the record.
-// Returns the names of folder that a record not ours, or a commit which
-// could not be finished or undone, still needs: a cleaning never removes
-// them.
-QStringList recoverUnfinishedCommits(const QString& folder, const SwapOps& ops = defaultSwapOps());
+// The steps by which a killed commit is finished or undone, each on entries
+// of the folder open as folder, named by their names there (a link is never
+// followed): renameOver replaces an entry of the name to, removeFile deletes
+// a file or a link (never a folder), syncFolder puts the folder's names on
+// disk. Tests replace some of them to make a step fail or to change the
+// folder between steps; a member left empty is the real one.
+struct RecoveryOps
+{
+    std::function<bool(int folder, const std::filesystem::path& from, const std::filesystem::path& to)> renameOver;
+    std::function<bool(int folder, const std::filesystem::path& name)> removeFile;
+    std::function<bool(int folder)> syncFolder;
+};
+
+// Finishes or undoes every unfinished FileSwap commit recorded in the folder
+// open as folder (one that a kill or a failed undo left), the caller holding
+// the folder's exclusive lock on that descriptor: every look and step goes
+// through it, whatever the folder's path names meanwhile. A record that is
+// not one of ours is left alone: one of another owner than the effective
+// user, one with a second name or that another user may write (a record
+// commit() writes has one name and is its user's alone: isOwnRecord), one
+// that does not read as a record commit() writes, or one that names a folder
+// (a commit never records one). A record goes only while its name still
+// names the file read as the record. Returns the names of folder that a
+// record not ours, or a commit which could not be finished or undone, still
+// needs: a cleaning never removes them.
+QStringList recoverUnfinishedCommits(int folder, const RecoveryOps& ops = {});
 
 // Replaces several files of one folder at once, all or nothing:
 //
@@ -115,11 +135,12 @@ public:
     // Swaps every staged file in and deletes the files to remove, except a
     // name that one of these renames writes (the same file as the file
     // system compares names, letter case ignored where it ignores it); all
-    // or nothing. Before the first rename a record in the folder names every
-    // step, and each file that is replaced or removed is kept under a hidden
-    // name until the last step, both synced to disk first, so that a failed
-    // step is undone here and a kill or a power cut by the next cleaning
-    // (recoverUnfinishedCommits). One status per entry (see Status).
+    // or nothing. Before the first rename a record in the folder, made for
+    // its user alone (writeRecord), names every step, and each file that is
+    // replaced or removed is kept under a hidden name until the last step,
+    // both synced to disk first, so that a failed step is undone here and a
+    // kill or a power cut by the next cleaning (recoverUnfinishedCommits).
+    // One status per entry (see Status).
     std::vector<Status> commit();
 
     // A fresh temporary name beside target (not yet taken).

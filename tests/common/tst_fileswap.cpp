@@ -1,5 +1,6 @@
 #include "FolderFixtures.h"
 #include "Cleaning.h"
+#include "FileDescriptor.h"
 #include "SaveFile.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,13 @@ namespace {
 
 // The swaps of these tests write in a card game's "Cartes".
 constexpr common::CleanScope kCardFiles = common::CleanScope::CardFiles;
+
+// recoverUnfinishedCommits in folder, opened for it.
+QStringList recoverIn(const QString& folder, const common::RecoveryOps& ops = {})
+{
+    const common::FileDescriptor at(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return at.get() < 0 ? QStringList { QStringLiteral("<not opened>") } : common::recoverUnfinishedCommits(at.get(), ops);
+}
 
 QStringList allNames(const QString& folder)
 {
@@ -122,6 +132,11 @@ struct CountedOps
             writtenContent = content;
             return step(QStringLiteral("write"), [&] { return real.writeNew(path, content); });
         };
+        ops.writeRecord = [this, &real](const QString& path, const QByteArray& content) {
+            writtenPath = path;
+            writtenContent = content;
+            return step(QStringLiteral("write"), [&] { return real.writeRecord(path, content); });
+        };
         ops.renameOver = [this, &real](const QString& from, const QString& to) {
             return step(QStringLiteral("rename"), [&] { return real.renameOver(from, to); });
         };
@@ -151,13 +166,17 @@ bool keepsAnOldFile(const QStringList& oldFiles, const QStringList& changes)
 
 // The commits of the editor's saves, as the old and new "Cartes" and what
 // the save stages; each with and without hard links. With keeping, only the
-// commits that keep an old file meanwhile.
-void addCommitRows(bool keeping = false)
+// commits that keep an old file meanwhile. With umasks, each also under a
+// umask that lets the group write (002), in the column "umask" (-1: the
+// process's own).
+void addCommitRows(bool keeping = false, bool umasks = false)
 {
     QTest::addColumn<QStringList>("oldFiles");
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QStringList>("newFiles");
     QTest::addColumn<bool>("links");
+    if (umasks)
+        QTest::addColumn<int>("umask");
     struct Row
     {
         const char* name;
@@ -182,7 +201,13 @@ void addCommitRows(bool keeping = false)
             if (keeping && !keepsAnOldFile(row.oldFiles, row.changes))
                 continue;
             const QByteArray name = QByteArray(row.name) + (links ? "" : ", no hard links");
-            QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
+            if (!umasks) {
+                QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
+                continue;
+            }
+            QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links << -1;
+            QTest::newRow((name + ", umask 002").constData())
+                << row.oldFiles << row.changes << row.newFiles << links << 002;
         }
     }
 }
@@ -282,29 +307,43 @@ private slots:
     // A kill before any file operation of a commit, as the test copies the
     // folder there: the next cleaning of the copy finishes or undoes the
     // commit, and the copy holds every old file or every new one, nothing
-    // else. The record's write cut half-way is one more kill.
-    void commit_killAtAnyStepLeavesAllOldOrAllNew_data() { addCommitRows(); }
+    // else. The record's write cut half-way is one more kill. Under a umask
+    // that lets the group write, the record is still made for its user
+    // alone, and so still the cleaning's to finish.
+    void commit_killAtAnyStepLeavesAllOldOrAllNew_data() { addCommitRows(false, true); }
     void commit_killAtAnyStepLeavesAllOldOrAllNew()
     {
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
         QFETCH(bool, links);
+        QFETCH(int, umask);
+        std::optional<testsupport::ScopedUmask> mask;
+        if (umask >= 0)
+            mask.emplace(umask);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         writeState(folder, oldFiles);
         QStringList kills;
+        QStringList recordModes;
         CountedOps counted;
         counted.links = links;
         counted.before = [&](int step, const QString& kind) {
             const QString copy = dir.filePath(QStringLiteral("kill-%1-before-%2").arg(step).arg(kind));
             QVERIFY(testsupport::snapshotFolder(folder, copy));
             kills << copy;
+            struct stat info {};
+            if (!counted.writtenPath.isEmpty() && ::stat(QFile::encodeName(counted.writtenPath).constData(), &info) == 0)
+                recordModes << QString::number(info.st_mode & 07777, 8);
             if (kind == QLatin1String("write")) {
                 const QString torn = copy + QStringLiteral("-torn");
                 QVERIFY(testsupport::snapshotFolder(folder, torn));
-                QVERIFY(testsupport::writeFile(QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName()),
-                                               counted.writtenContent.left(counted.writtenContent.size() / 2)));
+                // The record as the write left it, made for its user alone.
+                QFile record(QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName()));
+                QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner));
+                const QByteArray half = counted.writtenContent.left(counted.writtenContent.size() / 2);
+                QCOMPARE(record.write(half), half.size());
+                record.close();
                 kills << torn;
             }
         };
@@ -328,6 +367,8 @@ private slots:
         // The record's write and its sync, each rename and each removal.
         for (const char* kind : {"write", "sync", "rename", "remove"})
             QVERIFY2(counted.kinds.contains(QLatin1String(kind)), kind);
+        QVERIFY(!recordModes.isEmpty());
+        QCOMPARE(recordModes.filter(QRegularExpression("^(?!600$)")), QStringList {});
     }
 
     // The order of a commit's steps against a power cut, which may keep any
@@ -356,6 +397,9 @@ private slots:
         common::SwapOps ops;
         ops.writeNew = [&](const QString& path, const QByteArray& content) {
             return logged("write", real.writeNew(path, content));
+        };
+        ops.writeRecord = [&](const QString& path, const QByteArray& content) {
+            return logged("write", real.writeRecord(path, content));
         };
         ops.link = [&](const QString& existing, const QString& name) {
             return logged("link", links && real.link(existing, name));
@@ -487,9 +531,9 @@ private slots:
         counted.on = true;
         QVERIFY(allDone(swap.commit()));
 
-        common::SwapOps refusing;
-        refusing.renameOver = [](const QString&, const QString&) { return false; };
-        const QStringList needed = common::recoverUnfinishedCommits(killed, refusing);
+        common::RecoveryOps refusing;
+        refusing.renameOver = [](int, const std::filesystem::path&, const std::filesystem::path&) { return false; };
+        const QStringList needed = recoverIn(killed, refusing);
         QStringList hidden;
         for (const QString& name : allNames(killed)) {
             if (name.startsWith(u'.'))
@@ -507,44 +551,65 @@ private slots:
     // The folder is a share that anyone may write (sticky), and a record of
     // another owner there is not ours, whatever it holds: the user's file it
     // names stays, though the user's cleaning could remove it. Nor is a file
-    // of the user's that anyone may write ("pub.txt", 0666), into which
-    // another user wrote a record and which they linked under a record's
-    // name: a record of ours has one name.
+    // of the user's that another user may write, into which that user wrote
+    // a record: a record of ours has one name, and no one but its user may
+    // write it (the group's bits show an access list's grant). Each of these
+    // two is a row of its own: a second name of a file only the user may
+    // write, and a file others may write moved in from a folder of the
+    // user's that anyone may write.
     void recovery_trustsOnlyItsOwnRecords_data()
     {
         QTest::addColumn<QByteArray>("record");
-        QTest::addColumn<QString>("entry"); // "file", "link" (to a file outside), "second name" (of pub.txt)
+        // "file", "link" (to a file outside), "second name" (of pub.txt), "moved" (pub.txt
+        // from a folder anyone may write), "access list" (a file another user may write by one)
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("mode"); // the record's, or pub.txt's
         QTest::addColumn<bool>("otherOwner"); // the record given to another uid
         QTest::addColumn<bool>("acted"); // Lion-2.png removed
         QTest::addColumn<bool>("kept");  // the record stays
         const QByteArray body = "remove\tLion-2.png\t.bdx-save-k1.tmp\n";
-        QTest::newRow("ours") << "bdx-commit 1\n" + body + "end\n" << "file" << false << true << false;
-        QTest::newRow("of another owner") << "bdx-commit 1\n" + body + "end\n" << "file" << true << false << true;
-        QTest::newRow("of another owner, written in part")
-            << "bdx-commit 1\n" + body << "file" << true << false << true;
-        QTest::newRow("written in part") << "bdx-commit 1\n" + body << "file" << false << false << false;
-        QTest::newRow("a link to a record") << "bdx-commit 1\n" + body + "end\n" << "link" << false << false << true;
-        QTest::newRow("a second name of the user's file")
-            << "bdx-commit 1\n" + body + "end\n" << "second name" << false << false << true;
-        QTest::newRow("a second name of the user's file, written in part")
-            << "bdx-commit 1\n" + body << "second name" << false << false << true;
-        QTest::newRow("no header") << body + "end\n" << "file" << false << false << true;
+        const QByteArray whole = "bdx-commit 1\n" + body + "end\n";
+        const QByteArray part = "bdx-commit 1\n" + body;
+        QTest::newRow("ours") << whole << "file" << 0644 << false << true << false;
+        QTest::newRow("ours, as a commit makes it") << whole << "file" << 0600 << false << true << false;
+        QTest::newRow("of another owner") << whole << "file" << 0644 << true << false << true;
+        QTest::newRow("of another owner, written in part") << part << "file" << 0644 << true << false << true;
+        QTest::newRow("written in part") << part << "file" << 0644 << false << false << false;
+        QTest::newRow("that the group may write") << whole << "file" << 0664 << false << false << true;
+        QTest::newRow("that the group may write, written in part") << part << "file" << 0664 << false << false << true;
+        QTest::newRow("that others may write") << whole << "file" << 0646 << false << false << true;
+        QTest::newRow("that another user may write by an access list")
+            << whole << "access list" << 0644 << false << false << true;
+        QTest::newRow("a link to a record") << whole << "link" << 0644 << false << false << true;
+        QTest::newRow("a second name of the user's file that anyone may write")
+            << whole << "second name" << 0666 << false << false << true;
+        QTest::newRow("a second name of the user's file that anyone may write, written in part")
+            << part << "second name" << 0666 << false << false << true;
+        QTest::newRow("a second name of the user's file that only the user may write")
+            << whole << "second name" << 0644 << false << false << true;
+        QTest::newRow("the user's file that anyone may write, moved in")
+            << whole << "moved" << 0666 << false << false << true;
+        QTest::newRow("the user's file that anyone may write, moved in, written in part")
+            << part << "moved" << 0666 << false << false << true;
+        QTest::newRow("no header") << body + "end\n" << "file" << 0644 << false << false << true;
         QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << "file"
-                                   << false << false << true;
+                                   << 0644 << false << false << true;
         QTest::newRow("kept under a card's name")
-            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << "file" << false << false << true;
+            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << "file" << 0644 << false << false
+            << true;
         QTest::newRow("a name out of the folder")
-            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << "file" << false
-            << false << true;
-        QByteArray large = "bdx-commit 1\n" + body;
+            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << "file" << 0644
+            << false << false << true;
+        QByteArray large = part;
         for (int i = 0; large.size() <= 64 * 1024; ++i)
             large += "remove\tx" + QByteArray::number(i) + ".png\t.bdx-save-p" + QByteArray::number(i) + ".tmp\n";
-        QTest::newRow("too large") << large + "end\n" << "file" << false << false << true;
+        QTest::newRow("too large") << large + "end\n" << "file" << 0644 << false << false << true;
     }
     void recovery_trustsOnlyItsOwnRecords()
     {
         QFETCH(QByteArray, record);
         QFETCH(QString, entry);
+        QFETCH(int, mode);
         QFETCH(bool, otherOwner);
         QFETCH(bool, acted);
         QFETCH(bool, kept);
@@ -558,30 +623,36 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
         const QString name = QStringLiteral(".bdx-commit-x1.tmp");
         const QString path = QDir(folder).filePath(name);
-        const QString source = entry == u"link" ? dir.filePath(QStringLiteral("outside"))
-                                                : QDir(folder).filePath(QStringLiteral("pub.txt"));
-        if (entry == u"file") {
-            QVERIFY(testsupport::writeFile(path, record));
-        } else {
-            QVERIFY(testsupport::writeFile(source, record));
-            QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0666), 0);
-            if (entry == u"link")
-                QVERIFY(QFile::link(source, path));
-            else
-                QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()), 0);
+        const QString source = entry == u"link"    ? dir.filePath(QStringLiteral("outside"))
+                             : entry == u"moved"   ? dir.filePath(QStringLiteral("Partage/pub.txt"))
+                             : entry == u"second name" ? QDir(folder).filePath(QStringLiteral("pub.txt"))
+                                                   : path;
+        QVERIFY(testsupport::writeFile(source, record));
+        QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode_t(mode)), 0);
+        if (entry == u"access list" && !testsupport::letAnotherUserIn(path, 65534, 6))
+            QSKIP("The file system of the temporary folder takes no access list.");
+        if (entry == u"link") {
+            QVERIFY(QFile::link(source, path));
+        } else if (entry == u"second name") {
+            QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()), 0);
+        } else if (entry == u"moved") {
+            QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("Partage"))).constData(), 0777), 0);
+            QCOMPARE(::rename(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()), 0);
         }
         // nobody's uid: another user who may write in the share.
         if (otherOwner)
             QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         QVERIFY(common::isCommitRecordName(name) && common::isLeftoverName(name));
 
-        const QStringList needed = common::recoverUnfinishedCommits(folder);
+        const QStringList needed = recoverIn(folder);
         QCOMPARE(needed.contains(name), kept);
         QCOMPARE(entryExistsIn(folder, name), kept);
         QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))), !acted);
         QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral("Lion-1.png"))), QByteArray("one"));
-        if (entry != u"file")
-            QCOMPARE(testsupport::fileBytes(source), record);
+        // The record whole where it stays (a link's or a second name's file always).
+        const bool stays = kept || entry == u"link" || entry == u"second name";
+        QCOMPARE(testsupport::fileBytes(entry == u"link" || entry == u"second name" ? source : path),
+                 stays ? record : QByteArray("<missing>"));
     }
 
     // A record of ours goes last, and only while its name still names the
@@ -595,16 +666,16 @@ private slots:
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", "notes.txt=mes notes"});
         const QString record = QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp"));
         QVERIFY(testsupport::writeFile(record, "bdx-commit 1\nremove\tLion-2.png\t.bdx-save-k1.tmp\nend\n"));
-        common::SwapOps ops;
+        common::RecoveryOps ops;
         bool renamed = false;
-        ops.syncFolder = [&](const QString& synced) {
+        ops.syncFolder = [&](int) {
             if (!renamed)
                 renamed = QFile::rename(record, dir.filePath(QStringLiteral("record")))
                     && QFile::rename(QDir(folder).filePath(QStringLiteral("notes.txt")), record);
-            return common::defaultSwapOps().syncFolder(synced);
+            return true;
         };
 
-        const QStringList needed = common::recoverUnfinishedCommits(folder, ops);
+        const QStringList needed = recoverIn(folder, ops);
         QVERIFY(renamed);
         QVERIFY(needed.contains(QStringLiteral(".bdx-commit-x1.tmp")));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))));

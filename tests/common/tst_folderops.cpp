@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdio.h>
@@ -679,6 +680,141 @@ private slots:
         QCOMPARE(readAll(folder + "/notes.txt"), QStringLiteral("notes.txt"));
     }
 
+    // A work folder is ours only when no one but the user may write it or
+    // its record: another user may put one together from entries of the
+    // user's that anyone may write. Each layer is a row of its own, at the
+    // mode that a umask letting the group or anyone write gives, or by an
+    // access list (which shows in the group's bits); the user's own, as our
+    // writes make it or as older ones under umask 022 left it, is undone.
+    void clean_trustsOnlyAWorkFolderOnlyItsUserMayWrite_data()
+    {
+        QTest::addColumn<QString>("entry"); // the one given mode, the other 0755 or 0644
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("acl"); // another user let in by an access list besides
+        QTest::addColumn<bool>("undone");
+        const QString work = ".bdx-swap-1";
+        const QString record = ".bdx-swap-1/name";
+        QTest::newRow("as older writes left it under umask 022") << work << 0755 << false << true;
+        QTest::newRow("as our writes make it") << work << 0700 << false << true;
+        QTest::newRow("its record as our writes make it") << record << 0600 << false << true;
+        QTest::newRow("the work folder, that the group may write") << work << 0775 << false << false;
+        QTest::newRow("the work folder, that anyone may write") << work << 0777 << false << false;
+        QTest::newRow("the work folder, that another user may write by an access list")
+            << work << 0755 << true << false;
+        QTest::newRow("its record, that the group may write") << record << 0664 << false << false;
+        QTest::newRow("its record, that anyone may write") << record << 0666 << false << false;
+        QTest::newRow("its record, that another user may write by an access list")
+            << record << 0644 << true << false;
+    }
+    void clean_trustsOnlyAWorkFolderOnlyItsUserMayWrite()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, mode);
+        QFETCH(bool, acl);
+        QFETCH(bool, undone);
+        QTemporaryDir root;
+        const QString games = root.filePath("games");
+        QVERIFY(makeTree(games, { ".bdx-swap-1/old/Cartes/ancien-1.txt" }));
+        QVERIFY(testsupport::writeFile(games + "/.bdx-swap-1/name", "Zoo"));
+        QVERIFY(setMode(games + "/.bdx-swap-1", 0755) && setMode(games + "/.bdx-swap-1/name", 0644));
+        QVERIFY(setMode(games + u'/' + entry, mode));
+        if (acl && !testsupport::letAnotherUserIn(games + u'/' + entry, kNormalUser, entry.endsWith("name") ? 6 : 7))
+            QSKIP("The file system of the temporary folder takes no access list.");
+        const QStringList before = treeOf(games);
+
+        cleanLeftovers(games, CleanScope::GamesFolder);
+        QCOMPARE(treeOf(games),
+                 undone ? QStringList({ "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" }) : before);
+    }
+
+    // A copy into a games folder anyone may write (sticky) cleans it first:
+    // a work folder that another user put together from entries of the
+    // user's that anyone may write is left whole, the user's file in its
+    // copy with it, and the copy is made beside it.
+    void swap_leavesAWorkFolderPutTogetherByAnotherUser()
+    {
+        QTemporaryDir root;
+        QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Classic/Cartes/a-1.txt" }));
+        const QString games = root.filePath("games");
+        QVERIFY(testsupport::plantAssembledWorkFolder(games));
+        const QList<QByteArray> work = testsupport::exactTreeOf(games + "/.bdx-swap-1");
+
+        QCOMPARE(copyThenSwap(root.filePath("src"), games, "Zoo", plainCopyFile), SwapResult::Done);
+        QCOMPARE(testsupport::exactTreeOf(games + "/.bdx-swap-1"), work);
+        QCOMPARE(testsupport::fileBytes(games + "/.bdx-swap-1/copy/keep/precious.txt"), QByteArray("précieux"));
+        QCOMPARE(treeOf(games + "/Zoo"), treeOf(root.filePath("src")));
+    }
+
+    // A staged file goes only as the entry whose owner and kind the cleaning
+    // read: a file of the user's renamed onto its name after that look, and
+    // before the removal, is kept.
+    void clean_keepsAFileRenamedOntoAStagedName()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath("d");
+        QVERIFY(makeTree(folder, { ".bdx-save-a1.tmp", "notes.txt" }));
+        bool renamed = false;
+        FolderSwapOps ops;
+        ops.looked = [&](int, const std::filesystem::path& name) {
+            if (name == ".bdx-save-a1.tmp" && !renamed)
+                renamed = ::rename(QFile::encodeName(folder + "/notes.txt").constData(),
+                                   QFile::encodeName(folder + "/.bdx-save-a1.tmp").constData())
+                    == 0;
+        };
+
+        cleanLeftovers(folder, CleanScope::SavedFiles, ops);
+        QVERIFY(renamed);
+        QCOMPARE(readAll(folder + "/.bdx-save-a1.tmp"), QStringLiteral("notes.txt"));
+    }
+
+    // A cleaning acts in the folder it opened and locked, through that one
+    // descriptor, whatever its path names meanwhile: with the folder
+    // exchanged for a link to another folder once the cleaning holds its
+    // lock, a killed swap (in a games folder) and a killed commit (in a card
+    // game's "Cartes") are undone or finished there, and the other folder,
+    // which holds the same, is left as it is.
+    void clean_actsInTheFolderItLocked_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("layout"); // of both folders
+        QTest::addColumn<QString>("record");     // its name and content, "name=content"
+        QTest::addColumn<QStringList>("after");  // the folder cleaned
+        QTest::newRow("a killed swap in a games folder")
+            << int(CleanScope::GamesFolder) << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" }
+            << ".bdx-swap-1/name=Zoo" << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" };
+        QTest::newRow("a killed commit in a card game's Cartes")
+            << int(CleanScope::CardFiles) << QStringList { "Lion-1.png", "Lion-2.png" }
+            << ".bdx-commit-r1.tmp=bdx-commit 1\nremove\tLion-2.png\t.bdx-save-k1.tmp\nend\n"
+            << QStringList { "Lion-1.png" };
+    }
+    void clean_actsInTheFolderItLocked()
+    {
+        QFETCH(int, scope);
+        QFETCH(QStringList, layout);
+        QFETCH(QString, record);
+        QFETCH(QStringList, after);
+        QTemporaryDir root;
+        const QString folder = root.filePath("d");
+        const QString other = root.filePath("autre");
+        for (const QString& made : { folder, other }) {
+            QVERIFY(makeTree(made, layout));
+            QVERIFY(testsupport::writeFile(made + u'/' + record.section(u'=', 0, 0),
+                                           record.section(u'=', 1).toUtf8()));
+        }
+        const QList<QByteArray> kept = testsupport::exactTreeOf(other);
+        testsupport::FolderSwappedForLink swap(folder, other);
+        FolderSwapOps ops;
+        ops.looked = [&swap](int, const std::filesystem::path& name) {
+            if (name == ".")
+                swap.swap();
+        };
+
+        cleanLeftovers(folder, CleanScope(scope), ops);
+        QVERIFY(swap.swapped());
+        QCOMPARE(testsupport::exactTreeOf(other), kept);
+        QCOMPARE(treeOf(swap.movedTo()), after);
+    }
+
     // A leftover folder is checked (its owner, its shape) through a
     // descriptor of its own. Another user who may write in the folder can
     // then rename it away and rename a folder of the user's into its place
@@ -899,16 +1035,25 @@ private slots:
     // back either, never looks finished: the work folder keeps the copy and
     // the old entry. The next cleaning puts the old entry back under its
     // name, or, when another entry took the name meanwhile, beside it under
-    // a free one, and removes the rest.
+    // a free one, and removes the rest. Under a umask that lets the group or
+    // anyone write, the work folder and its record are still made for the
+    // user alone (0700, 0600), and so still the cleaning's to undo.
     void swap_keepsTheWorkWhenTheOldEntryCannotGoBack_data()
     {
         QTest::addColumn<bool>("nameTaken");
-        QTest::newRow("the name still free") << false;
-        QTest::newRow("another game took the name") << true;
+        QTest::addColumn<int>("umask"); // -1: the process's own
+        QTest::newRow("the name still free") << false << -1;
+        QTest::newRow("another game took the name") << true << -1;
+        QTest::newRow("the name still free, umask 002") << false << 002;
+        QTest::newRow("another game took the name, umask 000") << true << 0;
     }
     void swap_keepsTheWorkWhenTheOldEntryCannotGoBack()
     {
         QFETCH(bool, nameTaken);
+        QFETCH(int, umask);
+        std::optional<testsupport::ScopedUmask> mask;
+        if (umask >= 0)
+            mask.emplace(umask);
         QTemporaryDir root;
         QVERIFY(makeTree(root.path(), { "src/Cartes/neuf-1.txt", "games/Zoo/Cartes/ancien-1.txt" }));
         const QString games = root.filePath("games");
@@ -923,6 +1068,8 @@ private slots:
                                  ".bdx-swap-1/copy/Cartes/neuf-1.txt", ".bdx-swap-1/name", ".bdx-swap-1/old/",
                                  ".bdx-swap-1/old/Cartes/", ".bdx-swap-1/old/Cartes/ancien-1.txt" };
         QCOMPARE(treeOf(games), work);
+        QCOMPARE(modeOf(games + "/.bdx-swap-1"), 0700);
+        QCOMPARE(modeOf(games + "/.bdx-swap-1/name"), 0600);
 
         if (nameTaken)
             QVERIFY(makeTree(games, { "Zoo/Cartes/autre-1.txt" }));

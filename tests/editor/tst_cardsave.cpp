@@ -781,6 +781,51 @@ private slots:
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
     }
 
+    // A save in a card game that anyone may write (sticky), where another
+    // user wrote a commit record into a file of the user's that anyone may
+    // write, and linked it or moved it under a record's name in the folder
+    // the save writes in (the card game's folder for its notice, "Cartes"
+    // for a pair): the save's cleaning leaves the record, the user's notes
+    // and the card it names as they are, and the save is made.
+    void save_leavesAPlantedRecord_data()
+    {
+        QTest::addColumn<bool>("notice"); // else a pair
+        QTest::addColumn<testsupport::Planted>("how");
+        for (const auto how : {testsupport::Planted::Linked, testsupport::Planted::Moved}) {
+            const char* const verb = how == testsupport::Planted::Linked ? "linked" : "moved";
+            QTest::addRow("%s in the card game's folder, naming the notes, a notice saved", verb) << true << how;
+            QTest::addRow("%s in Cartes, naming a card, a pair saved", verb) << false << how;
+        }
+    }
+    void save_leavesAPlantedRecord()
+    {
+        QFETCH(bool, notice);
+        QFETCH(testsupport::Planted, how);
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Tigre-1.png")), "tigre"));
+        QVERIFY(testsupport::plantRecord(f.game, notice ? QString() : QStringLiteral("Cartes"),
+                                         notice ? QStringLiteral("notes.txt") : QStringLiteral("Tigre-1.png"), how));
+        const QString record = (notice ? f.game : f.cartes) + QStringLiteral("/.bdx-commit-hl1.tmp");
+        const QByteArray planted = testsupport::fileBytes(record);
+        SaveState state = f.pairState(notice ? QString() : QStringLiteral("Lion"));
+        if (notice) {
+            state.row = 0;
+            state.rowText = QStringLiteral("Copyright jeu");
+            state.cards[0] = textCard(QStringLiteral("Ligne 1"));
+        } else {
+            state.cards[0] = textCard(QStringLiteral("Lion"));
+            state.cards[1] = textCard(QStringLiteral("Lion"));
+        }
+
+        ActSauvF(state, nullptr);
+        QCOMPARE(testsupport::fileBytes(notice ? f.game + QStringLiteral("/Copyright.txt")
+                                               : f.card(QStringLiteral("Lion-1.txt"))),
+                 notice ? QByteArray("Ligne 1\r") : QByteArray("Lion\r"));
+        QCOMPARE(testsupport::fileBytes(record), planted);
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/notes.txt")), QByteArray("mes notes"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Tigre-1.png"))), QByteArray("tigre"));
+    }
+
     void save_notice_isPlainTextInTheGameFolder()
     {
         Fixture f;

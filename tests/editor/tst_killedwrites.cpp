@@ -128,27 +128,26 @@ private slots:
     }
 
     // The window opened over a card game in a share anyone may write, where
-    // another user linked a world-writable file of the user's, holding a
-    // commit record that removes the user's notes or a card, under a
+    // another user wrote a commit record that removes the user's notes or a
+    // card into a file of the user's that anyone may write, and linked it or
+    // moved it (from a folder of the user's that anyone may write) under a
     // record's name in the card game's folder or in its "Cartes": the file
-    // is the user's, but a record of ours has one name. The card game is
-    // read as it stands, every entry kept.
-    void opening_leavesALinkedRecord_data()
+    // is the user's, but a record of ours has one name and no one else may
+    // write it. The card game is read as it stands, every entry kept.
+    void opening_leavesAPlantedRecord_data()
     {
-        QTest::addColumn<QString>("in");    // the folder it is linked into
-        QTest::addColumn<QString>("named"); // the entry the record removes
-        QTest::newRow("in the card game's folder, naming the notes") << QString() << "notes.txt";
-        QTest::newRow("in Cartes, naming a card") << "Cartes" << "P03-2.txt";
+        testsupport::addPlantedRecordRows("P03-2.txt");
     }
-    void opening_leavesALinkedRecord()
+    void opening_leavesAPlantedRecord()
     {
         QFETCH(QString, in);
         QFETCH(QString, named);
+        QFETCH(testsupport::Planted, how);
         testsupport::ScriptedDialogs dialogs;
         EditorWindowFixture f;
         testsupport::writeSmallCardGame(f.jeux, "Jeu");
         const QString game = f.jeux + "/Jeu";
-        QVERIFY(testsupport::plantLinkedRecord(game, in, named));
+        QVERIFY(testsupport::plantRecord(game, in, named, how));
         const QList<QByteArray> before = testsupport::exactTreeOf(game);
 
         WinMain w;
@@ -157,6 +156,27 @@ private slots:
         QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
         QCOMPARE(testsupport::exactTreeOf(game), before);
         QCOMPARE(testsupport::fileBytes(game + "/notes.txt"), QByteArray("mes notes"));
+    }
+
+    // The window opened over a games folder that anyone may write (sticky),
+    // where another user put a work folder together from the user's own
+    // folders and file that anyone may write: it has the shape of a copy
+    // killed over "Classic", but no one else may write a work folder of
+    // ours. It is left whole, the user's file in its copy with it.
+    void opening_leavesAWorkFolderPutTogetherByAnotherUser()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        QVERIFY(testsupport::plantAssembledWorkFolder(f.jeux));
+        const QList<QByteArray> before = testsupport::exactTreeOf(f.jeux);
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(testsupport::exactTreeOf(f.jeux), before);
+        QCOMPARE(testsupport::fileBytes(f.jeux + "/.bdx-swap-1/copy/keep/precious.txt"), QByteArray("précieux"));
     }
 
     // A copy over "Essai2" that failed after another card game took the name

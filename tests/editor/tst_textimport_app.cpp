@@ -450,16 +450,20 @@ private slots:
         testApp()->realDialog = true;
         int writes = 0;
         QStringList faults;
-        app()->gameFolderHooks.swapOps.writeNew = [&](const QString& path, const QByteArray& content) {
-            ++writes;
-            const QStringList names = namesIn(root());
-            if (names.contains(m_window.game) || names.filter(QRegularExpression("^\\.bdx-swap-\\d+$")).size() != 1)
-                faults << QStringLiteral("write %1: %2").arg(writes).arg(names.join(u' '));
-            const QStringList games = names.filter(QRegularExpression("^[^.]"));
-            if (killedThenCleaned(root()) != games)
-                faults << QStringLiteral("kill at write %1").arg(writes);
-            return common::defaultSwapOps().writeNew(path, content);
+        const auto checked = [&](const std::function<bool(const QString&, const QByteArray&)>& write) {
+            return [&, write](const QString& path, const QByteArray& content) {
+                ++writes;
+                const QStringList names = namesIn(root());
+                if (names.contains(m_window.game) || names.filter(QRegularExpression("^\\.bdx-swap-\\d+$")).size() != 1)
+                    faults << QStringLiteral("write %1: %2").arg(writes).arg(names.join(u' '));
+                const QStringList games = names.filter(QRegularExpression("^[^.]"));
+                if (killedThenCleaned(root()) != games)
+                    faults << QStringLiteral("kill at write %1").arg(writes);
+                return write(path, content);
+            };
         };
+        app()->gameFolderHooks.swapOps.writeNew = checked(common::defaultSwapOps().writeNew);
+        app()->gameFolderHooks.swapOps.writeRecord = checked(common::defaultSwapOps().writeRecord);
 
         app()->ImpFichText();
 

@@ -133,6 +133,27 @@ private slots:
         QCOMPARE(testsupport::treeOf(jeux), (QStringList { "Classic/", "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/a-1.txt" }));
     }
 
+    // A games folder that anyone may write (sticky), where another user put
+    // a work folder together from the user's own folders and file that
+    // anyone may write: it has the shape of a copy killed over "Classic",
+    // but no one else may write a work folder of ours. The games menu's
+    // listing leaves it whole, the user's file in its copy with it.
+    void listing_leavesAWorkFolderPutTogetherByAnotherUser()
+    {
+        QTemporaryDir root;
+        const QString jeux = root.filePath("DurazEdezi");
+        QVERIFY(testsupport::makeTree(root.path(), { "DurazEdezi/Classic/" }));
+        QVERIFY(testsupport::plantAssembledWorkFolder(jeux));
+        const QList<QByteArray> before = testsupport::exactTreeOf(jeux);
+        testsupport::ScriptedDialogs dialogs;
+        LibraryTestHost host(root.path());
+
+        QVERIFY(ChargerMenuJeu(host, false));
+        QCOMPARE(host.captions(), QStringList { "Classic" });
+        QCOMPARE(testsupport::exactTreeOf(jeux), before);
+        QCOMPARE(testsupport::fileBytes(jeux + "/.bdx-swap-1/copy/keep/precious.txt"), QByteArray("précieux"));
+    }
+
     // A copy over "Essai2" that failed after another card game took the name
     // kept the user's Essai2 in its work folder; its cleaning puts it back
     // beside the new one as "Essai2 (2)". As that cleaning left it (killed

@@ -433,26 +433,25 @@ private slots:
         }
     }
 
-    // A card game in a share anyone may write, where another user linked a
-    // world-writable file of the user's, holding a commit record that
-    // removes the user's notes or a card, under a record's name in the card
-    // game's folder or in its "Cartes": the file is the user's, but a record
-    // of ours has one name. The load leaves every entry as it is and deals
-    // the card game whole.
-    void linkedRecord_isLeftAsItIs_data()
+    // A card game in a share anyone may write, where another user wrote a
+    // commit record that removes the user's notes or a card into a file of
+    // the user's that anyone may write, and linked it or moved it (from a
+    // folder of the user's that anyone may write) under a record's name in
+    // the card game's folder or in its "Cartes": the file is the user's, but
+    // a record of ours has one name and no one else may write it. The load
+    // leaves every entry as it is and deals the card game whole.
+    void plantedRecord_isLeftAsItIs_data()
     {
-        QTest::addColumn<QString>("in");    // the folder it is linked into
-        QTest::addColumn<QString>("named"); // the entry the record removes
-        QTest::newRow("in the card game's folder, naming the notes") << QString() << "notes.txt";
-        QTest::newRow("in Cartes, naming a card") << "Cartes" << "p3-2.txt";
+        testsupport::addPlantedRecordRows("p3-2.txt");
     }
-    void linkedRecord_isLeftAsItIs()
+    void plantedRecord_isLeftAsItIs()
     {
         QFETCH(QString, in);
         QFETCH(QString, named);
+        QFETCH(testsupport::Planted, how);
         QTemporaryDir dir;
         const QString folder = makeTextGame(dir.path(), 16);
-        QVERIFY(testsupport::plantLinkedRecord(folder, in, named));
+        QVERIFY(testsupport::plantRecord(folder, in, named, how));
         const QList<QByteArray> before = testsupport::exactTreeOf(folder);
         Fixture f;
         QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 #include <unistd.h>
 
@@ -111,21 +113,84 @@ bool snapshotFolder(const QString& from, const QString& to)
     return true;
 }
 
-bool plantLinkedRecord(const QString& game, const QString& in, const QString& named)
+bool plantRecord(const QString& game, const QString& in, const QString& named, Planted how)
 {
     const QString share = in.isEmpty() ? game : game + u'/' + in;
+    const QString from = how == Planted::Linked ? game : game + QStringLiteral("/Partage");
     const QByteArray notes = QFile::encodeName(game + QStringLiteral("/notes.txt"));
-    const QByteArray pub = QFile::encodeName(game + QStringLiteral("/pub.txt"));
+    const QByteArray pub = QFile::encodeName(from + QStringLiteral("/pub.txt"));
     const QByteArray record = QFile::encodeName(share + QStringLiteral("/.bdx-commit-hl1.tmp"));
     if (!writeFile(QFile::decodeName(notes), "mes notes")
         || !writeFile(QFile::decodeName(pub), "bdx-commit 1\nremove\t" + named.toUtf8() + "\t.bdx-save-hl1.tmp\nend\n"))
         return false;
     const bool planted = ::chmod(notes.constData(), 0600) == 0 && ::chmod(pub.constData(), 0666) == 0
+        && ::chmod(QFile::encodeName(from).constData(), how == Planted::Linked ? 01777 : 0777) == 0
         && ::chmod(QFile::encodeName(game).constData(), 01777) == 0
         && ::chmod(QFile::encodeName(share).constData(), 01777) == 0
-        && ::link(pub.constData(), record.constData()) == 0;
+        && (how == Planted::Linked ? ::link(pub.constData(), record.constData())
+                                   : ::rename(pub.constData(), record.constData()))
+            == 0;
     if (!planted)
-        QTest::qFail("the linked record could not be planted", __FILE__, __LINE__);
+        QTest::qFail("the record could not be planted", __FILE__, __LINE__);
+    return planted;
+}
+
+void addPlantedRecordRows(const QString& card)
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<Planted>("how");
+    for (const Planted how : { Planted::Linked, Planted::Moved }) {
+        const char* const verb = how == Planted::Linked ? "linked" : "moved";
+        QTest::addRow("%s in the card game's folder, naming the notes", verb)
+            << QString() << QStringLiteral("notes.txt") << how;
+        QTest::addRow("%s in Cartes, naming a card", verb) << QStringLiteral("Cartes") << card << how;
+    }
+}
+
+bool letAnotherUserIn(const QString& path, uid_t user, int perm)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0)
+        return false;
+    struct Entry
+    {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    struct Acl
+    {
+        quint32 version;
+        std::array<Entry, 5> entries;
+    };
+    constexpr quint32 kNoId = 0xffffffffu;
+    const auto bits = [&info](int shift) { return quint16((info.st_mode >> shift) & 7); };
+    // User's own, a named user, the group's own, the mask, others: in the kernel's order.
+    const Acl acl { 2, { { { 0x01, bits(6), kNoId }, { 0x02, quint16(perm), quint32(user) }, { 0x04, bits(3), kNoId },
+                           { 0x10, quint16(perm), kNoId }, { 0x20, bits(0), kNoId } } } };
+    return ::setxattr(name.constData(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+}
+
+bool plantAssembledWorkFolder(const QString& games)
+{
+    const QString share = QFileInfo(games).absolutePath() + QStringLiteral("/Partage");
+    const QString work = share + QStringLiteral("/dossier");
+    const QString copy = share + QStringLiteral("/photos");
+    const QString record = share + QStringLiteral("/pub.txt");
+    const QString precious = copy + QStringLiteral("/keep/precious.txt");
+    if (!writeFile(precious, "précieux") || !writeFile(record, "Classic") || !QDir().mkpath(work))
+        return false;
+    const auto mode = [](const QString& path, mode_t bits) { return ::chmod(QFile::encodeName(path).constData(), bits) == 0; };
+    const auto move = [](const QString& from, const QString& to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    const bool planted = mode(share, 0777) && mode(work, 0777) && mode(copy, 0777) && mode(copy + "/keep", 0777)
+        && mode(precious, 0600) && mode(record, 0666) && mode(games, 01777) && move(record, work + "/name")
+        && move(copy, work + "/copy") && move(work, games + QStringLiteral("/.bdx-swap-1"));
+    if (!planted)
+        QTest::qFail("the work folder could not be planted", __FILE__, __LINE__);
     return planted;
 }
 

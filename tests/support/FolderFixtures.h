@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/types.h>
+
 namespace testsupport {
 
 // Makes the folders (names ending in "/") and files of a fixture under root;
@@ -35,14 +37,42 @@ QStringList treeOf(const QString& folder);
 // at this moment would leave in from. False on any failure.
 bool snapshotFolder(const QString& from, const QString& to);
 
+// How another user puts a file of the user's that anyone may write under a
+// record's name: linked (a second name, as the kernel lets a user link a
+// file they may read and write), or moved from a folder of the user's that
+// anyone may write (not sticky) on the same file system.
+enum class Planted { Linked, Moved };
+
 // The user's card game game as a share anyone may write (sticky, 1777),
 // holding the user's notes ("notes.txt", 0600, "mes notes") and a file of
-// the user's that anyone may write ("pub.txt", 0666). Another user wrote
-// into pub.txt a commit record that removes named, and gave it a second
-// name, ".bdx-commit-hl1.tmp" in the folder in (relative to game; empty for
-// game itself; made 1777 too), as the kernel lets a user link a file they
-// may read and write. False (the running test failed) on failure.
-bool plantLinkedRecord(const QString& game, const QString& in, const QString& named);
+// the user's that anyone may write (0666): "pub.txt" in game when linked,
+// "Partage/pub.txt" (a folder of the user's, 0777) when moved. Another user
+// wrote into that file a commit record that removes named, and put it under
+// the name ".bdx-commit-hl1.tmp" in the folder in (relative to game; empty
+// for game itself; made 1777 too) as how says. False (the running test
+// failed) on failure.
+bool plantRecord(const QString& game, const QString& in, const QString& named, Planted how);
+// The columns "in", "named" and "how" (a Planted) of a table of plantRecord,
+// and its rows: each way, into the card game's folder naming its notes and
+// into "Cartes" naming card.
+void addPlantedRecordRows(const QString& card);
+
+// Gives the entry at path an access list that lets the user user read,
+// write (perm 6) or also search (7) it besides its owner: u::(its owner's),
+// u:user:perm, g::(its group's), m::perm, o::(others'). Its mode's group bits
+// then show the mask. False when the file system takes no access list.
+bool letAnotherUserIn(const QString& path, uid_t user, int perm);
+
+// In the games folder games, made a share that anyone may write (sticky,
+// 1777), a work folder ".bdx-swap-1" that another user put together from
+// entries of the user's that anyone may write, kept in a folder of the
+// user's that anyone may write ("Partage", 0777, beside games): a folder of
+// the user's (0777) as the work folder; a file of the user's (0666), into
+// which that user wrote "Classic", as its record; and another folder of the
+// user's (0777), holding the user's "keep/precious.txt" (0600, "précieux"),
+// as its copy. It has the shape of a copy over "Classic" killed before the
+// swap. False (the running test failed) on failure.
+bool plantAssembledWorkFolder(const QString& games);
 
 // "café.txt" in Latin-1, which is not UTF-8: a file name another program may
 // give, that only its bytes name (a QString does not give them back).

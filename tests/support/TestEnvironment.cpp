@@ -91,6 +91,18 @@ private:
     pid_t m_owner = 0;
 };
 
+// Fixtures stand for what the programs leave, and the programs act on a
+// record or a work folder only when neither the group nor others may write
+// it: under a umask that lets them (002 on some desktops), the fixtures'
+// records and work folders would read as another user's. The process keeps
+// its umask and takes the group's and others' write away too; rows about
+// another umask set their own.
+const mode_t fixturesUmask = [] {
+    const mode_t given = ::umask(0);
+    ::umask(given | S_IWGRP | S_IWOTH);
+    return given;
+}();
+
 const OwnFolder ownFolder;
 
 } // namespace
