@@ -94,14 +94,11 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
     if (!picture && type != QTextDocument::StyleSheetResource)
         return refused;
     const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-    if (!notices::isInsideFolder(url, m_root))
+    if (picture && !notices::isInsideFolder(url, m_root))
         return refused;
     if (picture)
         return m_pictures->picture(url.toLocalFile(), url, platform::screen().size());
-    QByteArray bytes;
-    if (notices::readRegularFile(url.toLocalFile(), notices::kMaxNoticeBytes, bytes) != notices::ReadStatus::Ok)
-        return refused;
-    return bytes;
+    return m_styleSheets.sheet(url, url.toLocalFile(), [&url, this] { return notices::isInsideFolder(url, m_root); });
 }
 
 WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "windows/ModalWindow.h"
 #include "windows/NotePictures.h"
+#include "windows/NoteStyleSheets.h"
 #include "windows/NoticeReader.h"
 
 #include <QTextBrowser>
@@ -20,8 +21,9 @@ class DialogsHost;
 // The HTML view of a pair note: it loads nothing from the network and only
 // pictures and style sheets of the card-game folder, its pictures as
 // NotePictures gives them, no larger than the screen (any other shows as a
-// picture that cannot be read); a click on a link opens an http, https or
-// mailto address in the desktop's programs and nothing else.
+// picture that cannot be read), its style sheets as NoteStyleSheets gives
+// them; a click on a link opens an http, https or mailto address in the
+// desktop's programs and nothing else.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
 private:
     QString m_root;
     notices::NotePictures* m_pictures = nullptr;
+    notices::NoteStyleSheets m_styleSheets;
     bool m_layoutDue = false;
 };
 

@@ -13,6 +13,7 @@
 #include "BigPictures.h"
 #include "Localisation.h"
 #include "ReadFile.h"
+#include "SoundFixtures.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +77,54 @@ long residentKilobytes()
         return 0;
     return status.readAll().split(' ').value(1).toLong() * (::sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// Counts, through the system, what is done to the files of a folder from
+// its making on: counted is an inotify mask (IN_OPEN, IN_ACCESS for a read).
+// Opens and closes are watched too, so that the system does not merge two
+// reads of one file into one event.
+class FolderEvents
+{
+public:
+    FolderEvents(const QString& folder, uint32_t counted)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_counted(counted)
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), counted | IN_OPEN | IN_CLOSE);
+    }
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+
+    // The events of each file name since the last call.
+    QMap<QString, int> taken()
+    {
+        QMap<QString, int> counts;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & m_counted) != 0)
+                    counts[QFile::decodeName(event->name)] += 1;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts;
+    }
+
+private:
+    int m_fd;
+    uint32_t m_counted;
+};
 
 // Watches a note being opened, so that a fault ends the test rather than the
 // machine. Once bound has passed, it opens the write end of fifo, again and
@@ -722,12 +772,16 @@ private slots:
     // A note's style sheet is read only from the card game, and only as a
     // regular file: any other is answered with no bytes, so that Qt never
     // opens its name itself, a FIFO (waiting for good), a device (read
-    // without end) or a file from anywhere. The note shows.
+    // without end) or a file from anywhere. A sheet of the card game is read
+    // through an open that never waits: one under another open's write lease
+    // is an empty sheet at once, where an open that waits would wait the
+    // system's lease-break time (45 s) and then apply it. The note shows.
     void html_styleSheetsOnlyOfTheCardGame_data()
     {
         // In head, NOTES stands for the notes folder's path. Beside the note:
-        // wait.css, a FIFO, and rouge.css, a file that colours the text red;
-        // and outside the card game, dehors.css, the same as rouge.css.
+        // wait.css, a FIFO, rouge.css, a file that colours the text red, and
+        // bail.css, the same under a write lease; and outside the card game,
+        // dehors.css, the same as rouge.css.
         QTest::addColumn<QString>("head");
         QTest::addColumn<bool>("red");
         QTest::newRow("FIFO of the card game, linked")
@@ -740,6 +794,8 @@ private slots:
                                                          << false;
         QTest::newRow("of the card game, linked")
             << "<link rel=\"stylesheet\" type=\"text/css\" href=\"rouge.css\">" << true;
+        QTest::newRow("of the card game under a lease, linked")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"bail.css\">" << false;
     }
 
     void html_styleSheetsOnlyOfTheCardGame()
@@ -753,6 +809,13 @@ private slots:
         const QByteArray rouge = "p { color: #ff0000 }";
         QVERIFY(testsupport::writeFile(QDir(notes).filePath("rouge.css"), rouge));
         QVERIFY(testsupport::writeFile(m_dir->filePath("dehors.css"), rouge));
+        QVERIFY(testsupport::writeFile(QDir(notes).filePath("bail.css"), rouge));
+        std::optional<testsupport::HeldLease> lease;
+        if (head.contains(QLatin1String("bail.css"))) {
+            lease.emplace(QDir(notes).filePath("bail.css"));
+            if (!lease->refusal().isEmpty())
+                QSKIP(qPrintable(lease->refusal()));
+        }
         const QString path = QDir(notes).filePath("Chat.html");
         head.replace(QLatin1String("NOTES"), notes);
         QVERIFY(testsupport::writeFile(path, "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>"));
@@ -773,6 +836,91 @@ private slots:
         QTextCursor cursor(view->document());
         cursor.setPosition(1);
         QCOMPARE(cursor.charFormat().foreground().color() == QColor(255, 0, 0), red);
+        window->BoutonFermer()->click();
+    }
+
+    // A note's style sheets are read once per file, told by device and inode
+    // whatever names lead to it, and all together within the note's cap
+    // (4 MiB): a second name of a file already read, or a sheet past the cap,
+    // is an empty sheet. Parsed again, the note gets the same sheets.
+    void html_styleSheetsReadOncePerFileAndBounded_data()
+    {
+        // Beside the note, each sheet colouring the text red where it says
+        // so: grand.css, that rule and a comment of 1 MB; soi.css,
+        // which imports itself under 3000 names, then says so; a.css, which
+        // imports b.css?de=a, which imports a.css?de=b and says so; un.css
+        // and deux.css, comments of 1.5 MB, and trois.css, the rule and such
+        // a comment.
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QStringList>("read"); // the sheets whose bytes are read, once each
+        QTest::addColumn<bool>("red");
+        const auto links = [](const QStringList& sheets) {
+            QString head;
+            for (const QString& sheet : sheets)
+                head += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\n").arg(sheet);
+            return head;
+        };
+        QStringList names;
+        for (int k = 1; k <= 300; ++k)
+            names << QStringLiteral("grand.css?k=%1").arg(k);
+        QTest::newRow("one sheet under 300 names") << links(names) << QStringList {"grand.css"} << true;
+        QTest::newRow("a sheet that imports itself under 3000 names")
+            << links({"soi.css"}) << QStringList {"soi.css"} << true;
+        QTest::newRow("two sheets that import each other under names of their own")
+            << links({"a.css"}) << QStringList {"a.css", "b.css"} << true;
+        QTest::newRow("three sheets past the note's cap together")
+            << links({"un.css", "deux.css", "trois.css"}) << QStringList {"un.css", "deux.css"} << false;
+        QTest::newRow("two sheets within it") << links({"un.css", "trois.css"}) << QStringList {"un.css", "trois.css"}
+                                              << true;
+    }
+
+    void html_styleSheetsReadOncePerFileAndBounded()
+    {
+        QFETCH(QString, head);
+        QFETCH(QStringList, read);
+        QFETCH(bool, red);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        const QByteArray rule = "p { color: #ff0000 }\n";
+        const auto comment = [](qsizetype size) { return "/*" + QByteArray(size - 4, 'x') + "*/"; };
+        QVERIFY(testsupport::writeFile(notes.filePath("grand.css"), rule + comment(1'000'000)));
+        QByteArray soi;
+        for (int k = 1; k <= 3000; ++k)
+            soi += QStringLiteral("@import url(\"soi.css?k=%1\");\n").arg(k).toUtf8();
+        QVERIFY(testsupport::writeFile(notes.filePath("soi.css"), soi + rule));
+        QVERIFY(testsupport::writeFile(notes.filePath("a.css"), "@import url(\"b.css?de=a\");\n"));
+        QVERIFY(testsupport::writeFile(notes.filePath("b.css"), "@import url(\"a.css?de=b\");\n" + rule));
+        QVERIFY(testsupport::writeFile(notes.filePath("un.css"), comment(1'500'000)));
+        QVERIFY(testsupport::writeFile(notes.filePath("deux.css"), comment(1'500'000)));
+        QVERIFY(testsupport::writeFile(notes.filePath("trois.css"), rule + comment(1'500'000)));
+        const QByteArray html = "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>";
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, html));
+        m_host->fichWinCopRight = QFileInfo(path);
+
+        FolderEvents reads(notes.path(), IN_ACCESS);
+        QVERIFY(reads.watching());
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        const auto shownRed = [view] {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(1);
+            return cursor.charFormat().foreground().color() == QColor(255, 0, 0);
+        };
+        QCOMPARE(view->toPlainText(), QStringLiteral("Un chat"));
+        QCOMPARE(shownRed(), red);
+        // Each file read in one read call: the events of one read.
+        QMap<QString, int> sheetsRead = reads.taken();
+        sheetsRead.remove(QStringLiteral("Chat.html"));
+        QMap<QString, int> once;
+        for (const QString& sheet : read)
+            once.insert(sheet, 1);
+        QCOMPARE(sheetsRead, once);
+
+        view->setHtml(QString::fromUtf8(html));
+        QCOMPARE(shownRed(), red);
         window->BoutonFermer()->click();
     }
 
