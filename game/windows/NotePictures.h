@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ReadFile.h"
+#include "windows/NoteDecoder.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QUrl>
 #include <QVariant>
@@ -18,8 +20,8 @@ namespace brindlex::notices {
 // The pictures of one HTML note. Each file is read once, told by its device
 // and inode whatever name leads to it (a query, a fragment, a link), and the
 // sizes that their headers give count together up to kMaxPicturePixels: a
-// picture past that shows as one that cannot be read. Each is decoded on a
-// worker, one at a time, no larger than the bound it was asked within; until
+// picture past that shows as one that cannot be read. Each is decoded by the
+// program's NoteDecoder, no larger than the bound it was asked within; until
 // then a blank of the size it will have stands for it, so that the note is
 // laid out once. A decoded picture is given as a pixmap, which Qt's text
 // layout and painting take as it is, where a QImage would be converted at
@@ -31,8 +33,8 @@ class NotePictures : public QObject
     Q_OBJECT
 public:
     explicit NotePictures(QObject* parent = nullptr);
-    // The decodes not begun are dropped; one under way ends on its own, and
-    // its picture with it.
+    // The note's decodes end: those not begun are dropped, the one under way
+    // is abandoned.
     ~NotePictures() override;
 
     // What the note shows now under name for the file at path, a file that
@@ -55,7 +57,6 @@ signals:
     void pictureDone(const QList<QUrl>& names, const QVariant& picture, bool sameSize);
 
 private:
-    struct Queue;
     struct File
     {
         QVariant shown;
@@ -80,7 +81,8 @@ private:
     qint64 m_pixels = 0;
     qint64 m_waitingBytes = 0;
     int m_decoding = 0;
-    std::shared_ptr<Queue> m_queue;
+    QPointer<NoteDecoder> m_decoder;
+    std::shared_ptr<NoteDecoder::Client> m_decodes;
 };
 
 } // namespace brindlex::notices

@@ -5,6 +5,7 @@
 #include "DialogsTestHost.h"
 #include "PlatformDoubles.h"
 
+#include "windows/NoteDecoder.h"
 #include "windows/NoticeReader.h"
 #include "windows/WinCopyRgPaire.h"
 
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <chrono>
@@ -125,6 +125,21 @@ private:
     int m_fd;
     uint32_t m_counted;
 };
+
+// Waits without sleeping, and without the event loop, until done says so:
+// false when a minute passes first.
+template<typename Done>
+bool spinUntil(const Done& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Watches a note being opened, so that a fault ends the test rather than the
 // machine. Once bound has passed, it opens the write end of fifo, again and
@@ -1017,27 +1032,110 @@ private slots:
         window->BoutonFermer()->click();
     }
 
-    // A note closed while its pictures are decoded: the decode ends on its
-    // own, and its picture goes nowhere.
-    void html_closedWhilePicturesDecode()
+    // The picture bytes that wait for their decode stay under 64 MB: of
+    // seventeen files of the largest a note reads, the note reads sixteen as
+    // it is laid out, and the seventeenth once a decode has ended and given
+    // its bytes back, which only the event loop tells it. Told by the
+    // system's record of the files opened.
+    void html_picturesWaitingForTheirDecodeBounded()
     {
-        common::allowLargePictures();
-        quietForgedJpegs();
         const QDir notes(QDir(game()).filePath("NotesCartes"));
         QVERIFY(QDir().mkpath(notes.path()));
-        QVERIFY(testsupport::writeForgedPicture(notes.filePath("a.jpg"), "baseline", QSize(12000, 8000)));
+        // Decoders stop at the picture's end: what follows it is never read.
+        QImage red(2, 2, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        bytes.append(QByteArray(common::kMaxNoticeBytes - bytes.size(), '\0'));
+        QString html = QStringLiteral("<p>Un chat");
+        for (int i = 0; i < 17; ++i) {
+            QVERIFY(testsupport::writeFile(notes.filePath(QStringLiteral("lourd%1.png").arg(i)), bytes));
+            html += QStringLiteral("<img src=\"lourd%1.png\">").arg(i);
+        }
         const QString path = notes.filePath("Chat.html");
-        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"a.jpg\"><img src=\"a.jpg?q=2\"></p>"));
+        QVERIFY(testsupport::writeFile(path, html.toUtf8()));
         m_host->fichWinCopRight = QFileInfo(path);
+
+        FolderEvents opened(notes.path(), IN_OPEN);
+        QVERIFY(opened.watching());
         QPointer<WinCopyRgPaire> window = open();
-        // Shown, the note is laid out: its pictures are asked for, and their
-        // decode begins.
         window->open();
-        const QSizeF laidOut = window->CopyRgPaireHTMLView()->document()->size();
-        QVERIFY2(laidOut.height() >= 800, qPrintable(QString::number(laidOut.height())));
-        QVERIFY(window->CopyRgPaireHTMLView()->picturesDecoding());
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        view->document()->size(); // laid out: every picture asked for
+        QMap<QString, int> pictures = opened.taken();
+        pictures.remove(QStringLiteral("Chat.html"));
+        QCOMPARE(pictures.size(), 16);
+        QVERIFY(!pictures.contains(QStringLiteral("lourd16.png")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        QCOMPARE(opened.taken(), (QMap<QString, int> {{QStringLiteral("lourd16.png"), 1}}));
+        for (int i = 0; i < 17; ++i) {
+            const QImage shown = view->document()
+                                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lourd%1.png").arg(i)))
+                                     .value<QImage>();
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), red);
+        }
+        window->BoutonFermer()->click();
+    }
+
+    // One picture decodes at a time in the whole program: notes opened and
+    // closed one after another, each as soon as a decode of its own has
+    // begun, never decode side by side, though each note's decode begins
+    // while the last one's may still run.
+    void html_onePictureDecodesAtATime()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        for (int i = 0; i < 6; ++i) {
+            // Pictures of their own: a picture is read once per note.
+            QString html = QStringLiteral("<p>Un chat");
+            for (int j = 0; j < 2; ++j) {
+                const QString name = QStringLiteral("noir%1-%2.png").arg(i).arg(j);
+                QVERIFY(testsupport::writeBlackPng(notes.filePath(name), QSize(3000, 3000), true));
+                html += QStringLiteral("<img src=\"%1\">").arg(name);
+            }
+            const QString path = notes.filePath(QStringLiteral("Chat%1.html").arg(i));
+            QVERIFY(testsupport::writeFile(path, html.toUtf8()));
+            m_host->fichWinCopRight = QFileInfo(path);
+
+            const int started = decoder.counts().started;
+            QPointer<WinCopyRgPaire> window = open();
+            window->open();
+            window->CopyRgPaireHTMLView()->document()->size();
+            QVERIFY(spinUntil([&] { return decoder.counts().started > started; }));
+            delete window;
+        }
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        QCOMPARE(decoder.counts().mostAtOnce, 1);
+    }
+
+    // A note closed while its picture decodes abandons that decode at the
+    // decoder's next read, and its picture goes nowhere.
+    void html_closedNoteAbandonsItsDecode()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        // 128 MB decoded, at 8 bytes a pixel: far longer to decode than to
+        // close a note.
+        QVERIFY(testsupport::writeBlackPng(notes.filePath("noir.png"), QSize(4000, 4000), true));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"noir.png\"></p>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        const notices::NoteDecoder::Counts before = decoder.counts();
+
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        window->CopyRgPaireHTMLView()->document()->size();
+        QVERIFY(spinUntil([&] { return decoder.counts().started > before.started; }));
         delete window;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        QCOMPARE(decoder.counts().abandoned, before.abandoned + 1);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
