@@ -53,8 +53,9 @@ QVariant NotePictures::picture(const QString& path, const QUrl& name, QSize boun
 {
     if (m_later.empty() && m_waitingBytes < kMaxWaitingBytes)
         return read(path, name, bound);
-    m_later.push_back({path, name, bound});
-    return blank(QSize(1, 1));
+    const QPixmap standIn = blank(QSize(1, 1));
+    m_later.push_back({path, name, bound, standIn.cacheKey()});
+    return standIn;
 }
 
 QVariant NotePictures::read(const QString& path, const QUrl& name, QSize bound)
@@ -79,7 +80,9 @@ QVariant NotePictures::read(const QString& path, const QUrl& name, QSize bound)
     }
     m_pixels += pixels;
     file.size = common::sizeWithin(*own, bound);
-    file.shown = blank(file.size);
+    const QPixmap standIn = blank(file.size);
+    file.blank = standIn.cacheKey();
+    file.shown = standIn;
     file.waiting.append(name);
     file.bytes = bytes.size();
     file.decoding = true;
@@ -107,13 +110,13 @@ void NotePictures::decoded(const common::FileIdentity& identity, const QImage& p
     file.decoding = false;
     --m_decoding;
     m_waitingBytes -= std::exchange(file.bytes, 0);
-    emit pictureDone(std::exchange(file.waiting, {}), file.shown, sameSize);
+    emit pictureDone(std::exchange(file.waiting, {}), file.shown, file.blank, sameSize);
 
     // The pictures asked for meanwhile, now that their bytes have room.
     while (!m_later.empty() && m_waitingBytes < kMaxWaitingBytes) {
         const Later later = m_later.front();
         m_later.pop_front();
-        emit pictureDone({later.name}, read(later.path, later.name, later.bound), false);
+        emit pictureDone({later.name}, read(later.path, later.name, later.bound), later.blank, false);
     }
 }
 

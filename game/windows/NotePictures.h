@@ -52,15 +52,18 @@ public:
     static const QImage& unreadable();
 
 signals:
-    // A picture decoded, or found unreadable after its header was accepted:
-    // the names whose blank it replaces, and whether its size is the blank's.
-    void pictureDone(const QList<QUrl>& names, const QVariant& picture, bool sameSize);
+    // A picture decoded, or found unreadable after its header was accepted,
+    // or read once its bytes had room: the names whose blank it replaces,
+    // that blank (its cache key, the same in every copy of it, backgrounds
+    // included), and whether its size is the blank's.
+    void pictureDone(const QList<QUrl>& names, const QVariant& picture, qint64 blank, bool sameSize);
 
 private:
     struct File
     {
         QVariant shown;
         QSize size; // that of its blank
+        qint64 blank = 0; // its blank's cache key
         QList<QUrl> waiting; // the names that show its blank
         qint64 bytes = 0; // read, while it is decoded
         bool decoding = false;
@@ -71,6 +74,7 @@ private:
         QString path;
         QUrl name;
         QSize bound;
+        qint64 blank = 0;
     };
 
     QVariant read(const QString& path, const QUrl& name, QSize bound);

@@ -5,6 +5,7 @@
 #include "windows/NoteStyleSheets.h"
 #include "windows/NoticeReader.h"
 
+#include <QHash>
 #include <QTextBrowser>
 
 #include <vector>
@@ -23,7 +24,8 @@ class DialogsHost;
 // NotePictures gives them, no larger than the screen (any other shows as a
 // picture that cannot be read), its style sheets as NoteStyleSheets gives
 // them; a click on a link opens an http, https or mailto address in the
-// desktop's programs and nothing else.
+// desktop's programs and nothing else. A picture that arrives replaces its
+// blank wherever the note shows it, as a background too.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
@@ -43,10 +45,17 @@ public:
     bool picturesDecoding() const { return m_pictures->decoding(); }
 
 private:
+    // Gives the pictures that arrived to the backgrounds that show their
+    // blanks: Qt takes a background's picture once, as it parses the note.
+    void replaceBackgrounds();
+
     QString m_root;
     notices::NotePictures* m_pictures = nullptr;
     notices::NoteStyleSheets m_styleSheets;
+    // The pictures that arrived, by the cache key of the blank each replaces.
+    QHash<qint64, QVariant> m_arrived;
     bool m_layoutDue = false;
+    bool m_backgroundsDue = false;
 };
 
 // The notice window: the current card game's copyright notice, or the note

@@ -78,6 +78,19 @@ long residentKilobytes()
     return status.readAll().split(' ').value(1).toLong() * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// How many pixels of picture are exactly colour.
+int pixelsOf(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = colour.rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        count += int(std::count(line, line + image.width(), wanted));
+    }
+    return count;
+}
+
 // Counts, through the system, what is done to the files of a folder from
 // its making on: counted is an inotify mask (IN_OPEN, IN_ACCESS for a read).
 // Opens and closes are watched too, so that the system does not merge two
@@ -729,6 +742,47 @@ private slots:
         emit view->anchorClicked(QUrl("javascript:alert(1)"));
         QCOMPARE(m_launcher->urls, (QList<QUrl> {QUrl("https://a.fr"), QUrl("mailto:x@a.fr")}));
         QCOMPARE(view->source(), QUrl());
+    }
+
+    // A picture that the note shows as a background shows once decoded, as
+    // every other picture does: Qt takes a background's picture once, as it
+    // parses the note, when the blank that stands for it is all there is.
+    // Seen in the window's pixels.
+    void html_backgroundsShowOnceDecoded_data()
+    {
+        // fond.png, in the notes' folder img, is of one colour.
+        QTest::addColumn<QString>("body");
+        QTest::newRow("body") << "<body background=\"img/fond.png\"><p>Un chat</p></body>";
+        QTest::newRow("table") << "<body><table width=\"100%\" cellpadding=\"10\" background=\"img/fond.png\">"
+                                  "<tr><td>Un chat</td></tr></table></body>";
+        QTest::newRow("table cell") << "<body><table width=\"100%\" cellpadding=\"10\">"
+                                       "<tr><td background=\"img/fond.png\">Un chat</td></tr></table></body>";
+        QTest::newRow("paragraph, by its style")
+            << "<body><p style=\"background-image: url(img/fond.png)\">Un chat</p></body>";
+        QTest::newRow("division, by its style")
+            << "<body><div style=\"background-image: url('img/fond.png')\">Un chat</div></body>";
+    }
+
+    void html_backgroundsShowOnceDecoded()
+    {
+        QFETCH(QString, body);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.filePath("img")));
+        const QColor colour(20, 160, 90);
+        QImage fond(24, 24, QImage::Format_RGB32);
+        fond.fill(colour);
+        QVERIFY(fond.save(notes.filePath("img/fond.png")));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html>" + body.toUtf8() + "</html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
+        // A line of text at least, in the note's width.
+        const auto seen = [&window, colour] { return pixelsOf(window->grab().toImage(), colour); };
+        QTRY_VERIFY2(seen() >= 2000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
     }
 
     // A picture that the note may not show, whether outside the card game or
