@@ -15,6 +15,7 @@
 #include "Localisation.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
+#include "TestParts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -952,16 +954,23 @@ private slots:
         QVERIFY(QDir().mkpath(notes.path()));
         const QByteArray rule = "p { color: #ff0000 }\n";
         const auto comment = [](qsizetype size) { return "/*" + QByteArray(size - 4, 'x') + "*/"; };
-        QVERIFY(testsupport::writeFile(notes.filePath("grand.css"), rule + comment(1'000'000)));
         QByteArray soi;
         for (int k = 1; k <= 3000; ++k)
             soi += QStringLiteral("@import url(\"soi.css?k=%1\");\n").arg(k).toUtf8();
-        QVERIFY(testsupport::writeFile(notes.filePath("soi.css"), soi + rule));
-        QVERIFY(testsupport::writeFile(notes.filePath("a.css"), "@import url(\"b.css?de=a\");\n"));
-        QVERIFY(testsupport::writeFile(notes.filePath("b.css"), "@import url(\"a.css?de=b\");\n" + rule));
-        QVERIFY(testsupport::writeFile(notes.filePath("un.css"), comment(1'500'000)));
-        QVERIFY(testsupport::writeFile(notes.filePath("deux.css"), comment(1'500'000)));
-        QVERIFY(testsupport::writeFile(notes.filePath("trois.css"), rule + comment(1'500'000)));
+        // Those of the row.
+        const std::map<QString, QByteArray> sheets {
+            {"grand.css", rule + comment(1'000'000)},
+            {"soi.css", soi + rule},
+            {"a.css", "@import url(\"b.css?de=a\");\n"},
+            {"b.css", "@import url(\"a.css?de=b\");\n" + rule},
+            {"un.css", comment(1'500'000)},
+            {"deux.css", comment(1'500'000)},
+            {"trois.css", rule + comment(1'500'000)},
+        };
+        for (const auto& [name, bytes] : sheets) {
+            if (head.contains(name) || (name == QLatin1String("b.css") && head.contains(QLatin1String("a.css"))))
+                QVERIFY(testsupport::writeFile(notes.filePath(name), bytes));
+        }
         const QByteArray html = "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>";
         const QString path = notes.filePath("Chat.html");
         QVERIFY(testsupport::writeFile(path, html));
@@ -1212,5 +1221,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotices)
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestNotices test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
+
 #include "tst_notices.moc"
