@@ -1,16 +1,24 @@
-// Time, main-thread stalls and peak memory of a pair note full of big
-// pictures, opened in the game's note window: 12 distinct grey PNGs of
-// 20000x10000 (200 MP each, about 190 KB on disk), 3 of them, 6 <img> of one
-// of them each with its own query string, and 50 hard links of one 8 MP
-// JPEG; and, as a yardstick, a note of text alone. The notes are made first, by this program; each then opens in a
-// process of its own, so that its peak memory is its own.
+// Time, main-thread stalls and peak memory of pair notes opened in the
+// game's note window: notes full of big pictures (12 distinct grey PNGs of
+// 20000x10000, 200 MP each, about 190 KB on disk, 3 of them, 6 <img> of one
+// of them each with its own query string, 50 hard links of one 8 MP JPEG);
+// notes whose style sheets are many names of one file (300 links with query
+// strings to a sheet of 4,000,029 bytes, a sheet that imports itself 3000
+// times under query strings); a note of one 3000x2000 PNG without a width;
+// five notes in a row, each of a distinct 100 MP 16-bit PNG and closed 1 s
+// after it shows; and a quit 0.5 s after such a note shows. As a yardstick, a
+// note of text alone. The notes are made first, by this program; each case
+// then runs in a process of its own, so that its peak memory is its own.
 //
-// Run: <build>/bin/bench_notes
+// Run: <build>/bin/bench_notes [case...]
 // Prints, for each note: the time from the opening to the note shown (its
 // window exposed and laid out), to its pictures all in place, the longest
 // time the main thread did not answer (a timer of 5 ms), how many pictures
 // show and how many show as pictures that cannot be read, and the process's
 // peak resident memory (VmHWM) with that peak before the note (Qt alone).
+// The picture without a width: how it is laid out and what the window shows
+// of it while it is decoded and once it is there. The quit: the time from
+// the quit to the process's end.
 
 #include "windows/WinCopyRgPaire.h"
 
@@ -33,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <unistd.h>
@@ -50,16 +59,29 @@ bool decoding(const View& view)
         return false;
 }
 
-// The note of a card game in folder: NotesCartes/Chat.html, whose <img> have
-// sources.
-bool writeNote(const QString& folder, const QStringList& sources)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QByteArray html = "<p>Un chat</p><p>";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The note of a card game in folder: NotesCartes/Chat.html, whose <img> have
+// sources, after head.
+bool writeNote(const QString& folder, const QStringList& sources, const QByteArray& head = {})
+{
+    QByteArray html = "<html><head>" + head + "</head><body><p>Un chat</p><p>";
     for (const QString& source : sources)
         html += "<img src=\"" + source.toUtf8() + "\">";
-    html += "</p>";
-    QFile note(folder + QStringLiteral("/NotesCartes/Chat.html"));
-    return note.open(QIODevice::WriteOnly) && note.write(html) == html.size();
+    html += "</p></body></html>";
+    return writeBytes(folder + QStringLiteral("/NotesCartes/Chat.html"), html);
+}
+
+// The monotonic clock, in ms, the same in every process.
+double monotonicMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool makeNotes(const QString& root)
@@ -97,8 +119,154 @@ bool makeNotes(const QString& root)
             != 0)
             return false;
     }
-    return writeNote(root + QStringLiteral("/text"), {}) && writeNote(root + QStringLiteral("/twelve"), twelve) && writeNote(root + QStringLiteral("/three"), three)
-        && writeNote(root + QStringLiteral("/queries"), queries) && writeNote(root + QStringLiteral("/links"), links);
+    if (!(writeNote(root + QStringLiteral("/text"), {}) && writeNote(root + QStringLiteral("/twelve"), twelve)
+          && writeNote(root + QStringLiteral("/three"), three) && writeNote(root + QStringLiteral("/queries"), queries)
+          && writeNote(root + QStringLiteral("/links"), links)))
+        return false;
+
+    // Style sheets: one rule and a comment, 4,000,029 bytes, linked 300
+    // times; a sheet of 3000 imports of itself and a rule.
+    for (const char* game : {"sheets", "selfimport", "nowidth", "quit"}) {
+        if (!QDir().mkpath(notes(game)))
+            return false;
+    }
+    const QByteArray rule = "p { color: #ff0000 }\n";
+    if (!writeBytes(notes("sheets") + QStringLiteral("/big.css"),
+                    rule + "/*" + QByteArray(4'000'029 - rule.size() - 4, 'x') + "*/"))
+        return false;
+    QByteArray head;
+    for (int k = 1; k <= 300; ++k)
+        head += "<link rel=\"stylesheet\" type=\"text/css\" href=\"big.css?k=" + QByteArray::number(k) + "\">\n";
+    QByteArray imports;
+    for (int k = 1; k <= 3000; ++k)
+        imports += "@import url(\"rec.css?k=" + QByteArray::number(k) + "\");\n";
+    if (!writeNote(root + QStringLiteral("/sheets"), {}, head)
+        || !writeBytes(notes("selfimport") + QStringLiteral("/rec.css"), imports + rule)
+        || !writeNote(root + QStringLiteral("/selfimport"), {},
+                      "<link rel=\"stylesheet\" type=\"text/css\" href=\"rec.css\">"))
+        return false;
+
+    // A picture without a width: 3000 x 2000, of two flat colours.
+    if (!testsupport::writeBigPicture(notes("nowidth") + QStringLiteral("/grand.png"), "png", QSize(3000, 2000))
+        || !writeNote(root + QStringLiteral("/nowidth"), {QStringLiteral("grand.png")}))
+        return false;
+
+    // Distinct 100 MP 16-bit PNGs, one a note.
+    for (int i = 0; i < 5; ++i) {
+        const QString game = root + QStringLiteral("/big%1").arg(i);
+        if (!QDir().mkpath(game + QStringLiteral("/NotesCartes"))
+            || !testsupport::writeBlackPng(game + QStringLiteral("/NotesCartes/noir.png"), QSize(10000, 10000), true)
+            || !writeNote(game, {QStringLiteral("noir.png")}))
+            return false;
+    }
+    return testsupport::writeBlackPng(notes("quit") + QStringLiteral("/noir.png"), QSize(10000, 10000), true)
+        && writeNote(root + QStringLiteral("/quit"), {QStringLiteral("noir.png")});
+}
+
+// Opens the note of the card game in folder over host, as the game does once
+// a pair is found, and runs the event loop until it is shown: its window
+// exposed and laid out, its pictures asked for. The time from the call, in ms.
+double showNote(DialogsTestHost& host, const QString& folder, QPointer<brindlex::WinCopyRgPaire>& window)
+{
+    using namespace brindlex;
+    host.dossJeuCourant = QFileInfo(folder);
+    host.fichWinCopRight = QFileInfo(folder + QStringLiteral("/NotesCartes/Chat.html"));
+    QElapsedTimer clock;
+    clock.start();
+    window = winCopyRgPaire();
+    window->open();
+    for (;;) {
+        if (window->windowHandle() && window->windowHandle()->isExposed()) {
+            window->CopyRgPaireHTMLView()->document()->size();
+            return double(clock.nsecsElapsed()) / 1e6;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// Runs the event loop for ms.
+void runFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The notes of the card games in folders, one after another, each closed
+// closeAfterMs after it shows.
+int openInARow(const QStringList& folders, int closeAfterMs)
+{
+    DialogsTestHost host;
+    const long before = peakKilobytes();
+    QString shown;
+    for (const QString& folder : folders) {
+        QPointer<brindlex::WinCopyRgPaire> window;
+        shown += QStringLiteral(" %1").arg(showNote(host, folder, window) / 1e3, 0, 'f', 2);
+        runFor(closeAfterMs);
+        delete window;
+    }
+    // The last note's decode, if it runs on, peaks on its own.
+    runFor(3000);
+    std::printf("shown after (s):%s  peak %7.1f MB  (before %6.1f MB)\n", qPrintable(shown),
+                peakKilobytes() / 1024.0, before / 1024.0);
+    return 0;
+}
+
+// Opens the note of the card game in folder, and quits the program quitAfterMs
+// after it shows, through the application's own end; prints the monotonic
+// time of the quit.
+int quitAfterShowing(const QString& folder, int quitAfterMs)
+{
+    DialogsTestHost host;
+    QPointer<brindlex::WinCopyRgPaire> window;
+    QTimer::singleShot(0, [&] {
+        showNote(host, folder, window);
+        QTimer::singleShot(quitAfterMs, [] {
+            std::printf("%.3f\n", monotonicMs());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    return QCoreApplication::exec();
+}
+
+// The note of one picture without a width: how it is laid out, and what the
+// window shows of it, while it is decoded and once it is there.
+int pictureWithoutWidth(const QString& folder)
+{
+    DialogsTestHost host;
+    QPointer<brindlex::WinCopyRgPaire> window;
+    const double shownMs = showNote(host, folder, window);
+    brindlex::NoteHtmlView* view = window->CopyRgPaireHTMLView();
+    const auto look = [&] {
+        const QImage seen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        int picture = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor colour = seen.pixelColor(x, y);
+                white += colour == QColor(Qt::white) ? 1 : 0;
+                picture += testsupport::nearColour(colour, testsupport::kBigPictureRest)
+                        || testsupport::nearColour(colour, testsupport::kBigPictureCorner) ? 1 : 0;
+            }
+        }
+        return QStringLiteral("%1% white, %2% of the picture's colours")
+            .arg(100.0 * white / (seen.width() * seen.height()), 0, 'f', 1)
+            .arg(100.0 * picture / (seen.width() * seen.height()), 0, 'f', 1);
+    };
+    const QSizeF laidOut = view->document()->size();
+    const QString waiting = look();
+    QElapsedTimer clock;
+    clock.start();
+    while (decoding(*view))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    runFor(100);
+    std::printf("shown %.2f s, note laid out %.0f x %.0f, while decoded: %s; in place %.2f s later: %s, "
+                "note laid out %.0f x %.0f\n",
+                shownMs / 1e3, laidOut.width(), laidOut.height(), qPrintable(waiting), clock.elapsed() / 1e3,
+                qPrintable(look()), view->document()->size().width(), view->document()->size().height());
+    return 0;
 }
 
 // Opens the note of the card game in folder, as the game does once a pair is
@@ -188,6 +356,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args.at(1) == QLatin1String("--note"))
         return openNote(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--in-a-row"))
+        return openInARow(args.mid(2), 1000);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--quit"))
+        return quitAfterShowing(args.at(2), 500);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--no-width"))
+        return pictureWithoutWidth(args.at(2));
 
     QTemporaryDir dir;
     std::printf("making the notes...\n");
@@ -196,21 +370,43 @@ int main(int argc, char** argv)
         std::printf("the notes could not be made\n");
         return 1;
     }
-    const std::pair<const char*, const char*> cases[] = {
-        {"text", "the yardstick: a note of text alone"},
-        {"twelve", "12 distinct grey PNGs of 20000x10000"},
-        {"three", "3 distinct grey PNGs of 20000x10000"},
-        {"queries", "6 <img> of one such PNG, each with a query"},
-        {"links", "50 hard links of one 8 MP JPEG"},
+    QStringList inARow;
+    for (int i = 0; i < 5; ++i)
+        inARow << dir.filePath(QStringLiteral("big%1").arg(i));
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        QStringList arguments;
     };
+    const auto note = [&dir](const char* folder) { return QStringList {"--note", dir.filePath(QLatin1String(folder))}; };
+    const Case cases[] = {
+        {"text", "the yardstick: a note of text alone", note("text")},
+        {"twelve", "12 distinct grey PNGs of 20000x10000", note("twelve")},
+        {"three", "3 distinct grey PNGs of 20000x10000", note("three")},
+        {"queries", "6 <img> of one such PNG, each with a query", note("queries")},
+        {"links", "50 hard links of one 8 MP JPEG", note("links")},
+        {"sheets", "300 links with queries to a 4 MB sheet", note("sheets")},
+        {"selfimport", "a sheet importing itself 3000 times", note("selfimport")},
+        {"nowidth", "a 3000x2000 PNG without a width", QStringList {"--no-width", dir.filePath("nowidth")}},
+        {"inarow", "5 notes of a 100 MP 16-bit PNG, closed at 1 s", QStringList {"--in-a-row"} + inARow},
+        {"quit", "a quit 0.5 s after a 100 MP 16-bit PNG's note", QStringList {"--quit", dir.filePath("quit")}},
+    };
+    const QStringList chosen = args.mid(1);
     int status = 0;
-    for (const auto& [folder, title] : cases) {
+    for (const Case& one : cases) {
+        if (!chosen.isEmpty() && !chosen.contains(QLatin1String(one.name)))
+            continue;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--note"), dir.filePath(QLatin1String(folder))});
+        child.start(QCoreApplication::applicationFilePath(), one.arguments);
         child.waitForFinished(-1);
-        const QByteArray line = child.readAllStandardOutput().trimmed();
-        std::printf("%-46s %s\n", title, child.exitCode() == 0 ? line.constData() : "FAILED");
+        const double endedMs = monotonicMs();
+        QByteArray line = child.readAllStandardOutput().trimmed();
+        if (one.arguments.first() == QLatin1String("--quit"))
+            line = QByteArray("the process ended ") + QByteArray::number((endedMs - line.toDouble()) / 1e3, 'f', 2)
+                + " s after the quit";
+        std::printf("%-46s %s\n", one.title, child.exitCode() == 0 ? line.constData() : "FAILED");
         std::fflush(stdout);
         status |= child.exitCode();
     }

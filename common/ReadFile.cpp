@@ -325,13 +325,9 @@ QSize sizeWithin(QSize own, QSize bound)
     return {std::max(fitted.width(), 1), std::max(fitted.height(), 1)};
 }
 
-QImage decodePictureWithin(const QByteArray& bytes, QSize bound)
+QImage decodePictureWithin(QIODevice& device, QSize bound)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
+    QImageReader reader(&device);
     const std::optional<QSize> own = decodablePictureSize(reader);
     if (!own)
         return {};

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 class QImageReader;
 
 namespace common {
@@ -127,14 +128,15 @@ std::optional<QSize> decodablePictureSize(const QByteArray& bytes);
 // fits, else own reduced with its proportions kept, at least a pixel a side.
 QSize sizeWithin(QSize own, QSize bound);
 
-// A picture held in bytes, decoded by its content (null when it cannot be
-// decoded, or when decodablePictureSize refuses it), at
+// A picture read from device (open at its start, not sequential),
+// decoded by its content (null when it cannot be read or decoded, or when
+// decodablePictureSize refuses it), at
 // sizeWithin its bound: reduced as it is decoded where the decoder can (JPEG,
 // and PNG decoded to 32 bits a pixel), else right after its decode, through a
 // nearest-pixel step to at most twice the size shown that keeps the decoded
 // format (a smooth reduction of the whole picture would first widen it to 32
 // or 64 bits a pixel).
-QImage decodePictureWithin(const QByteArray& bytes, QSize bound);
+QImage decodePictureWithin(QIODevice& device, QSize bound);
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.

@@ -1,14 +1,9 @@
 #include "windows/NotePictures.h"
 
 #include <QBitmap>
-#include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QPointer>
-#include <QThreadPool>
 
-#include <deque>
 #include <utility>
 
 namespace brindlex::notices {
@@ -27,59 +22,18 @@ QPixmap blank(QSize size)
 
 } // namespace
 
-// What waits for the worker. It outlives the note when a decode is under way
-// as the note closes.
-struct NotePictures::Queue
-{
-    struct Job
-    {
-        common::FileIdentity identity;
-        QByteArray bytes;
-        QSize bound;
-    };
-
-    QMutex mutex;
-    std::deque<Job> jobs;
-    bool running = false;
-
-    // The worker's loop: one picture at a time, each handed to the note on
-    // its own thread, if the note is still there.
-    static void decodeAll(const std::shared_ptr<Queue>& queue, const QPointer<NotePictures>& note)
-    {
-        for (;;) {
-            Job job;
-            {
-                QMutexLocker lock(&queue->mutex);
-                if (queue->jobs.empty()) {
-                    queue->running = false;
-                    return;
-                }
-                job = std::move(queue->jobs.front());
-                queue->jobs.pop_front();
-            }
-            QImage picture = common::decodePictureWithin(job.bytes, job.bound);
-            job.bytes.clear();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [note, identity = job.identity, picture = std::move(picture)] {
-                    if (note)
-                        note->decoded(identity, picture);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-};
-
 NotePictures::NotePictures(QObject* parent)
     : QObject(parent)
-    , m_queue(std::make_shared<Queue>())
+    , m_decoder(&NoteDecoder::instance())
+    , m_decodes(m_decoder->newClient())
 {
 }
 
 NotePictures::~NotePictures()
 {
-    QMutexLocker lock(&m_queue->mutex);
-    m_queue->jobs.clear();
+    // A decoder gone with the application has ended every decode.
+    if (m_decoder)
+        m_decoder->close(*m_decodes);
 }
 
 const QImage& NotePictures::unreadable()
@@ -99,8 +53,9 @@ QVariant NotePictures::picture(const QString& path, const QUrl& name, QSize boun
 {
     if (m_later.empty() && m_waitingBytes < kMaxWaitingBytes)
         return read(path, name, bound);
-    m_later.push_back({path, name, bound});
-    return blank(QSize(1, 1));
+    const QPixmap standIn = blank(QSize(1, 1));
+    m_later.push_back({path, name, bound, standIn.cacheKey()});
+    return standIn;
 }
 
 QVariant NotePictures::read(const QString& path, const QUrl& name, QSize bound)
@@ -125,19 +80,21 @@ QVariant NotePictures::read(const QString& path, const QUrl& name, QSize bound)
     }
     m_pixels += pixels;
     file.size = common::sizeWithin(*own, bound);
-    file.shown = blank(file.size);
+    const QPixmap standIn = blank(file.size);
+    file.blank = standIn.cacheKey();
+    file.shown = standIn;
     file.waiting.append(name);
     file.bytes = bytes.size();
     file.decoding = true;
     ++m_decoding;
     m_waitingBytes += file.bytes;
 
-    QMutexLocker lock(&m_queue->mutex);
-    m_queue->jobs.push_back({identity, std::move(bytes), bound});
-    if (!m_queue->running) {
-        m_queue->running = true;
-        QThreadPool::globalInstance()->start(
-            [queue = m_queue, note = QPointer<NotePictures>(this)] { Queue::decodeAll(queue, note); });
+    if (m_decoder) {
+        m_decoder->decode(m_decodes, std::move(bytes), bound,
+                          [note = QPointer<NotePictures>(this), identity](const QImage& picture) {
+                              if (note)
+                                  note->decoded(identity, picture);
+                          });
     }
     return file.shown;
 }
@@ -153,13 +110,13 @@ void NotePictures::decoded(const common::FileIdentity& identity, const QImage& p
     file.decoding = false;
     --m_decoding;
     m_waitingBytes -= std::exchange(file.bytes, 0);
-    emit pictureDone(std::exchange(file.waiting, {}), file.shown, sameSize);
+    emit pictureDone(std::exchange(file.waiting, {}), file.shown, file.blank, sameSize);
 
     // The pictures asked for meanwhile, now that their bytes have room.
     while (!m_later.empty() && m_waitingBytes < kMaxWaitingBytes) {
         const Later later = m_later.front();
         m_later.pop_front();
-        emit pictureDone({later.name}, read(later.path, later.name, later.bound), false);
+        emit pictureDone({later.name}, read(later.path, later.name, later.bound), later.blank, false);
     }
 }
 

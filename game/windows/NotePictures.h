@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ReadFile.h"
+#include "windows/NoteDecoder.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QUrl>
 #include <QVariant>
@@ -18,8 +20,8 @@ namespace brindlex::notices {
 // The pictures of one HTML note. Each file is read once, told by its device
 // and inode whatever name leads to it (a query, a fragment, a link), and the
 // sizes that their headers give count together up to kMaxPicturePixels: a
-// picture past that shows as one that cannot be read. Each is decoded on a
-// worker, one at a time, no larger than the bound it was asked within; until
+// picture past that shows as one that cannot be read. Each is decoded by the
+// program's NoteDecoder, no larger than the bound it was asked within; until
 // then a blank of the size it will have stands for it, so that the note is
 // laid out once. A decoded picture is given as a pixmap, which Qt's text
 // layout and painting take as it is, where a QImage would be converted at
@@ -31,8 +33,8 @@ class NotePictures : public QObject
     Q_OBJECT
 public:
     explicit NotePictures(QObject* parent = nullptr);
-    // The decodes not begun are dropped; one under way ends on its own, and
-    // its picture with it.
+    // The note's decodes end: those not begun are dropped, the one under way
+    // is abandoned.
     ~NotePictures() override;
 
     // What the note shows now under name for the file at path, a file that
@@ -50,16 +52,18 @@ public:
     static const QImage& unreadable();
 
 signals:
-    // A picture decoded, or found unreadable after its header was accepted:
-    // the names whose blank it replaces, and whether its size is the blank's.
-    void pictureDone(const QList<QUrl>& names, const QVariant& picture, bool sameSize);
+    // A picture decoded, or found unreadable after its header was accepted,
+    // or read once its bytes had room: the names whose blank it replaces,
+    // that blank (its cache key, the same in every copy of it, backgrounds
+    // included), and whether its size is the blank's.
+    void pictureDone(const QList<QUrl>& names, const QVariant& picture, qint64 blank, bool sameSize);
 
 private:
-    struct Queue;
     struct File
     {
         QVariant shown;
         QSize size; // that of its blank
+        qint64 blank = 0; // its blank's cache key
         QList<QUrl> waiting; // the names that show its blank
         qint64 bytes = 0; // read, while it is decoded
         bool decoding = false;
@@ -70,6 +74,7 @@ private:
         QString path;
         QUrl name;
         QSize bound;
+        qint64 blank = 0;
     };
 
     QVariant read(const QString& path, const QUrl& name, QSize bound);
@@ -80,7 +85,8 @@ private:
     qint64 m_pixels = 0;
     qint64 m_waitingBytes = 0;
     int m_decoding = 0;
-    std::shared_ptr<Queue> m_queue;
+    QPointer<NoteDecoder> m_decoder;
+    std::shared_ptr<NoteDecoder::Client> m_decodes;
 };
 
 } // namespace brindlex::notices

@@ -17,11 +17,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace brindlex {
 
@@ -66,10 +72,23 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
         if (platform::isOpenableUrl(url))
             platform::launcher().openUrl(url);
     });
+    // The view changes its formats as pictures arrive: nothing to undo.
+    document()->setUndoRedoEnabled(false);
     connect(m_pictures, &notices::NotePictures::pictureDone, this,
-            [this](const QList<QUrl>& names, const QVariant& picture, bool sameSize) {
+            [this](const QList<QUrl>& names, const QVariant& picture, qint64 blank, bool sameSize) {
                 for (const QUrl& name : names)
                     document()->addResource(QTextDocument::ImageResource, name, picture);
+                m_arrived.insert(blank, picture);
+                if (!m_backgroundsDue) {
+                    m_backgroundsDue = true;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            m_backgroundsDue = false;
+                            replaceBackgrounds();
+                        },
+                        Qt::QueuedConnection);
+                }
                 // Laid out again once for the pictures of a size of their own.
                 if (!sameSize && !m_layoutDue) {
                     m_layoutDue = true;
@@ -85,6 +104,105 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
             });
 }
 
+namespace {
+
+// The background brush of format with the picture that arrived for the blank
+// it shows, following a blank that replaced another; nothing when it shows
+// none of them.
+std::optional<QBrush> arrivedBackground(const QTextFormat& format, const QHash<qint64, QVariant>& arrived)
+{
+    const QBrush brush = format.background();
+    if (brush.style() != Qt::TexturePattern)
+        return std::nullopt;
+    const QVariant* picture = nullptr;
+    qint64 key = brush.texture().cacheKey();
+    // A blank that stood for a picture not yet read, then the picture's own
+    // blank, then the picture: two steps at most.
+    for (int step = 0; step < 3; ++step) {
+        const auto found = arrived.constFind(key);
+        if (found == arrived.cend())
+            break;
+        picture = &*found;
+        if (picture->typeId() != QMetaType::QPixmap)
+            break;
+        key = picture->value<QPixmap>().cacheKey();
+    }
+    if (picture == nullptr)
+        return std::nullopt;
+    return QBrush(qvariant_cast<QPixmap>(*picture));
+}
+
+} // namespace
+
+void NoteHtmlView::replaceBackgrounds()
+{
+    const QHash<qint64, QVariant> arrived = std::exchange(m_arrived, {});
+    const auto replaced = [&arrived](QTextFormat& format) {
+        const std::optional<QBrush> brush = arrivedBackground(format, arrived);
+        if (brush)
+            format.setBackground(*brush);
+        return brush.has_value();
+    };
+    QTextDocument* note = document();
+    const QList<QTextFormat> formats = note->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [&](QTextFormat format) { return replaced(format); }))
+        return;
+
+    // The note's own frame (its body) and its tables.
+    QList<QTextFrame*> frames {note->rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        frames += frame->childFrames();
+        QTextFrameFormat format = frame->frameFormat();
+        if (replaced(format))
+            frame->setFrameFormat(format);
+    }
+
+    // Paragraphs and divisions, table cells (their first paragraph's own
+    // characters), and text. Gathered first: a change may merge fragments.
+    enum class Kind { Block, BlockChars, Chars };
+    struct Change
+    {
+        Kind kind;
+        int start;
+        int end;
+        QTextFormat format;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (replaced(blockFormat))
+            changes.push_back({Kind::Block, block.position(), block.position(), blockFormat});
+        QTextCharFormat blockChars = block.charFormat();
+        if (replaced(blockChars))
+            changes.push_back({Kind::BlockChars, block.position(), block.position(), blockChars});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat chars = fragment.charFormat();
+            if (replaced(chars))
+                changes.push_back({Kind::Chars, fragment.position(), fragment.position() + fragment.length(), chars});
+        }
+    }
+    QTextCursor cursor(note);
+    cursor.beginEditBlock();
+    for (const Change& change : changes) {
+        cursor.setPosition(change.start);
+        switch (change.kind) {
+        case Kind::Block:
+            cursor.setBlockFormat(change.format.toBlockFormat());
+            break;
+        case Kind::BlockChars:
+            cursor.setBlockCharFormat(change.format.toCharFormat());
+            break;
+        case Kind::Chars:
+            cursor.setPosition(change.end, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(change.format.toCharFormat());
+            break;
+        }
+    }
+    cursor.endEditBlock();
+}
+
 QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
 {
     const bool picture = type == QTextDocument::ImageResource;
@@ -94,14 +212,11 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
     if (!picture && type != QTextDocument::StyleSheetResource)
         return refused;
     const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-    if (!notices::isInsideFolder(url, m_root))
+    if (picture && !notices::isInsideFolder(url, m_root))
         return refused;
     if (picture)
         return m_pictures->picture(url.toLocalFile(), url, platform::screen().size());
-    QByteArray bytes;
-    if (notices::readRegularFile(url.toLocalFile(), notices::kMaxNoticeBytes, bytes) != notices::ReadStatus::Ok)
-        return refused;
-    return bytes;
+    return m_styleSheets.sheet(url, url.toLocalFile(), [&url, this] { return notices::isInsideFolder(url, m_root); });
 }
 
 WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)

@@ -2,8 +2,10 @@
 
 #include "windows/ModalWindow.h"
 #include "windows/NotePictures.h"
+#include "windows/NoteStyleSheets.h"
 #include "windows/NoticeReader.h"
 
+#include <QHash>
 #include <QTextBrowser>
 
 #include <vector>
@@ -20,8 +22,10 @@ class DialogsHost;
 // The HTML view of a pair note: it loads nothing from the network and only
 // pictures and style sheets of the card-game folder, its pictures as
 // NotePictures gives them, no larger than the screen (any other shows as a
-// picture that cannot be read); a click on a link opens an http, https or
-// mailto address in the desktop's programs and nothing else.
+// picture that cannot be read), its style sheets as NoteStyleSheets gives
+// them; a click on a link opens an http, https or mailto address in the
+// desktop's programs and nothing else. A picture that arrives replaces its
+// blank wherever the note shows it, as a background too.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
@@ -41,9 +45,17 @@ public:
     bool picturesDecoding() const { return m_pictures->decoding(); }
 
 private:
+    // Gives the pictures that arrived to the backgrounds that show their
+    // blanks: Qt takes a background's picture once, as it parses the note.
+    void replaceBackgrounds();
+
     QString m_root;
     notices::NotePictures* m_pictures = nullptr;
+    notices::NoteStyleSheets m_styleSheets;
+    // The pictures that arrived, by the cache key of the blank each replaces.
+    QHash<qint64, QVariant> m_arrived;
     bool m_layoutDue = false;
+    bool m_backgroundsDue = false;
 };
 
 // The notice window: the current card game's copyright notice, or the note

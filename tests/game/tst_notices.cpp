@@ -5,6 +5,7 @@
 #include "DialogsTestHost.h"
 #include "PlatformDoubles.h"
 
+#include "windows/NoteDecoder.h"
 #include "windows/NoticeReader.h"
 #include "windows/WinCopyRgPaire.h"
 
@@ -13,6 +14,8 @@
 #include "BigPictures.h"
 #include "Localisation.h"
 #include "ReadFile.h"
+#include "SoundFixtures.h"
+#include "TestParts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,15 +29,16 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +78,82 @@ long residentKilobytes()
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     return status.readAll().split(' ').value(1).toLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// How many pixels of picture are exactly colour.
+int pixelsOf(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = colour.rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        count += int(std::count(line, line + image.width(), wanted));
+    }
+    return count;
+}
+
+// Counts, through the system, what is done to the files of a folder from
+// its making on: counted is an inotify mask (IN_OPEN, IN_ACCESS for a read).
+// Opens and closes are watched too, so that the system does not merge two
+// reads of one file into one event.
+class FolderEvents
+{
+public:
+    FolderEvents(const QString& folder, uint32_t counted)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_counted(counted)
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), counted | IN_OPEN | IN_CLOSE);
+    }
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+
+    // The events of each file name since the last call.
+    QMap<QString, int> taken()
+    {
+        QMap<QString, int> counts;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & m_counted) != 0)
+                    counts[QFile::decodeName(event->name)] += 1;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts;
+    }
+
+private:
+    int m_fd;
+    uint32_t m_counted;
+};
+
+// Waits without sleeping, and without the event loop, until done says so:
+// false when a minute passes first.
+template<typename Done>
+bool spinUntil(const Done& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // Watches a note being opened, so that a fault ends the test rather than the
@@ -666,6 +746,47 @@ private slots:
         QCOMPARE(view->source(), QUrl());
     }
 
+    // A picture that the note shows as a background shows once decoded, as
+    // every other picture does: Qt takes a background's picture once, as it
+    // parses the note, when the blank that stands for it is all there is.
+    // Seen in the window's pixels.
+    void html_backgroundsShowOnceDecoded_data()
+    {
+        // fond.png, in the notes' folder img, is of one colour.
+        QTest::addColumn<QString>("body");
+        QTest::newRow("body") << "<body background=\"img/fond.png\"><p>Un chat</p></body>";
+        QTest::newRow("table") << "<body><table width=\"100%\" cellpadding=\"10\" background=\"img/fond.png\">"
+                                  "<tr><td>Un chat</td></tr></table></body>";
+        QTest::newRow("table cell") << "<body><table width=\"100%\" cellpadding=\"10\">"
+                                       "<tr><td background=\"img/fond.png\">Un chat</td></tr></table></body>";
+        QTest::newRow("paragraph, by its style")
+            << "<body><p style=\"background-image: url(img/fond.png)\">Un chat</p></body>";
+        QTest::newRow("division, by its style")
+            << "<body><div style=\"background-image: url('img/fond.png')\">Un chat</div></body>";
+    }
+
+    void html_backgroundsShowOnceDecoded()
+    {
+        QFETCH(QString, body);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.filePath("img")));
+        const QColor colour(20, 160, 90);
+        QImage fond(24, 24, QImage::Format_RGB32);
+        fond.fill(colour);
+        QVERIFY(fond.save(notes.filePath("img/fond.png")));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html>" + body.toUtf8() + "</html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
+        // A line of text at least, in the note's width.
+        const auto seen = [&window, colour] { return pixelsOf(window->grab().toImage(), colour); };
+        QTRY_VERIFY2(seen() >= 2000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
     // A picture that the note may not show, whether outside the card game or
     // named by its path, shows as a picture that cannot be read: Qt is not
     // left to read it by its name. So does one whose header claims more than
@@ -726,12 +847,16 @@ private slots:
     // A note's style sheet is read only from the card game, and only as a
     // regular file: any other is answered with no bytes, so that Qt never
     // opens its name itself, a FIFO (waiting for good), a device (read
-    // without end) or a file from anywhere. The note shows.
+    // without end) or a file from anywhere. A sheet of the card game is read
+    // through an open that never waits: one under another open's write lease
+    // is an empty sheet at once, where an open that waits would wait the
+    // system's lease-break time (45 s) and then apply it. The note shows.
     void html_styleSheetsOnlyOfTheCardGame_data()
     {
         // In head, NOTES stands for the notes folder's path. Beside the note:
-        // wait.css, a FIFO, and rouge.css, a file that colours the text red;
-        // and outside the card game, dehors.css, the same as rouge.css.
+        // wait.css, a FIFO, rouge.css, a file that colours the text red, and
+        // bail.css, the same under a write lease; and outside the card game,
+        // dehors.css, the same as rouge.css.
         QTest::addColumn<QString>("head");
         QTest::addColumn<bool>("red");
         QTest::newRow("FIFO of the card game, linked")
@@ -744,6 +869,8 @@ private slots:
                                                          << false;
         QTest::newRow("of the card game, linked")
             << "<link rel=\"stylesheet\" type=\"text/css\" href=\"rouge.css\">" << true;
+        QTest::newRow("of the card game under a lease, linked")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"bail.css\">" << false;
     }
 
     void html_styleSheetsOnlyOfTheCardGame()
@@ -757,6 +884,13 @@ private slots:
         const QByteArray rouge = "p { color: #ff0000 }";
         QVERIFY(testsupport::writeFile(QDir(notes).filePath("rouge.css"), rouge));
         QVERIFY(testsupport::writeFile(m_dir->filePath("dehors.css"), rouge));
+        QVERIFY(testsupport::writeFile(QDir(notes).filePath("bail.css"), rouge));
+        std::optional<testsupport::HeldLease> lease;
+        if (head.contains(QLatin1String("bail.css"))) {
+            lease.emplace(QDir(notes).filePath("bail.css"));
+            if (!lease->refusal().isEmpty())
+                QSKIP(qPrintable(lease->refusal()));
+        }
         const QString path = QDir(notes).filePath("Chat.html");
         head.replace(QLatin1String("NOTES"), notes);
         QVERIFY(testsupport::writeFile(path, "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>"));
@@ -777,6 +911,98 @@ private slots:
         QTextCursor cursor(view->document());
         cursor.setPosition(1);
         QCOMPARE(cursor.charFormat().foreground().color() == QColor(255, 0, 0), red);
+        window->BoutonFermer()->click();
+    }
+
+    // A note's style sheets are read once per file, told by device and inode
+    // whatever names lead to it, and all together within the note's cap
+    // (4 MiB): a second name of a file already read, or a sheet past the cap,
+    // is an empty sheet. Parsed again, the note gets the same sheets.
+    void html_styleSheetsReadOncePerFileAndBounded_data()
+    {
+        // Beside the note, each sheet colouring the text red where it says
+        // so: grand.css, that rule and a comment of 1 MB; soi.css,
+        // which imports itself under 3000 names, then says so; a.css, which
+        // imports b.css?de=a, which imports a.css?de=b and says so; un.css
+        // and deux.css, comments of 1.5 MB, and trois.css, the rule and such
+        // a comment.
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QStringList>("read"); // the sheets whose bytes are read, once each
+        QTest::addColumn<bool>("red");
+        const auto links = [](const QStringList& sheets) {
+            QString head;
+            for (const QString& sheet : sheets)
+                head += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\n").arg(sheet);
+            return head;
+        };
+        QStringList names;
+        for (int k = 1; k <= 300; ++k)
+            names << QStringLiteral("grand.css?k=%1").arg(k);
+        QTest::newRow("one sheet under 300 names") << links(names) << QStringList {"grand.css"} << true;
+        QTest::newRow("a sheet that imports itself under 3000 names")
+            << links({"soi.css"}) << QStringList {"soi.css"} << true;
+        QTest::newRow("two sheets that import each other under names of their own")
+            << links({"a.css"}) << QStringList {"a.css", "b.css"} << true;
+        QTest::newRow("three sheets past the note's cap together")
+            << links({"un.css", "deux.css", "trois.css"}) << QStringList {"un.css", "deux.css"} << false;
+        QTest::newRow("two sheets within it") << links({"un.css", "trois.css"}) << QStringList {"un.css", "trois.css"}
+                                              << true;
+    }
+
+    void html_styleSheetsReadOncePerFileAndBounded()
+    {
+        QFETCH(QString, head);
+        QFETCH(QStringList, read);
+        QFETCH(bool, red);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        const QByteArray rule = "p { color: #ff0000 }\n";
+        const auto comment = [](qsizetype size) { return "/*" + QByteArray(size - 4, 'x') + "*/"; };
+        QByteArray soi;
+        for (int k = 1; k <= 3000; ++k)
+            soi += QStringLiteral("@import url(\"soi.css?k=%1\");\n").arg(k).toUtf8();
+        // Those of the row.
+        const std::map<QString, QByteArray> sheets {
+            {"grand.css", rule + comment(1'000'000)},
+            {"soi.css", soi + rule},
+            {"a.css", "@import url(\"b.css?de=a\");\n"},
+            {"b.css", "@import url(\"a.css?de=b\");\n" + rule},
+            {"un.css", comment(1'500'000)},
+            {"deux.css", comment(1'500'000)},
+            {"trois.css", rule + comment(1'500'000)},
+        };
+        for (const auto& [name, bytes] : sheets) {
+            if (head.contains(name) || (name == QLatin1String("b.css") && head.contains(QLatin1String("a.css"))))
+                QVERIFY(testsupport::writeFile(notes.filePath(name), bytes));
+        }
+        const QByteArray html = "<html><head>" + head.toUtf8() + "</head><body><p>Un chat</p></body></html>";
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, html));
+        m_host->fichWinCopRight = QFileInfo(path);
+
+        FolderEvents reads(notes.path(), IN_ACCESS);
+        QVERIFY(reads.watching());
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        const auto shownRed = [view] {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(1);
+            return cursor.charFormat().foreground().color() == QColor(255, 0, 0);
+        };
+        QCOMPARE(view->toPlainText(), QStringLiteral("Un chat"));
+        QCOMPARE(shownRed(), red);
+        // Each file read in one read call: the events of one read.
+        QMap<QString, int> sheetsRead = reads.taken();
+        sheetsRead.remove(QStringLiteral("Chat.html"));
+        QMap<QString, int> once;
+        for (const QString& sheet : read)
+            once.insert(sheet, 1);
+        QCOMPARE(sheetsRead, once);
+
+        view->setHtml(QString::fromUtf8(html));
+        QCOMPARE(shownRed(), red);
         window->BoutonFermer()->click();
     }
 
@@ -873,27 +1099,110 @@ private slots:
         window->BoutonFermer()->click();
     }
 
-    // A note closed while its pictures are decoded: the decode ends on its
-    // own, and its picture goes nowhere.
-    void html_closedWhilePicturesDecode()
+    // The picture bytes that wait for their decode stay under 64 MB: of
+    // seventeen files of the largest a note reads, the note reads sixteen as
+    // it is laid out, and the seventeenth once a decode has ended and given
+    // its bytes back, which only the event loop tells it. Told by the
+    // system's record of the files opened.
+    void html_picturesWaitingForTheirDecodeBounded()
     {
-        common::allowLargePictures();
-        quietForgedJpegs();
         const QDir notes(QDir(game()).filePath("NotesCartes"));
         QVERIFY(QDir().mkpath(notes.path()));
-        QVERIFY(testsupport::writeForgedPicture(notes.filePath("a.jpg"), "baseline", QSize(12000, 8000)));
+        // Decoders stop at the picture's end: what follows it is never read.
+        QImage red(2, 2, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        bytes.append(QByteArray(common::kMaxNoticeBytes - bytes.size(), '\0'));
+        QString html = QStringLiteral("<p>Un chat");
+        for (int i = 0; i < 17; ++i) {
+            QVERIFY(testsupport::writeFile(notes.filePath(QStringLiteral("lourd%1.png").arg(i)), bytes));
+            html += QStringLiteral("<img src=\"lourd%1.png\">").arg(i);
+        }
         const QString path = notes.filePath("Chat.html");
-        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"a.jpg\"><img src=\"a.jpg?q=2\"></p>"));
+        QVERIFY(testsupport::writeFile(path, html.toUtf8()));
         m_host->fichWinCopRight = QFileInfo(path);
+
+        FolderEvents opened(notes.path(), IN_OPEN);
+        QVERIFY(opened.watching());
         QPointer<WinCopyRgPaire> window = open();
-        // Shown, the note is laid out: its pictures are asked for, and their
-        // decode begins.
         window->open();
-        const QSizeF laidOut = window->CopyRgPaireHTMLView()->document()->size();
-        QVERIFY2(laidOut.height() >= 800, qPrintable(QString::number(laidOut.height())));
-        QVERIFY(window->CopyRgPaireHTMLView()->picturesDecoding());
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        view->document()->size(); // laid out: every picture asked for
+        QMap<QString, int> pictures = opened.taken();
+        pictures.remove(QStringLiteral("Chat.html"));
+        QCOMPARE(pictures.size(), 16);
+        QVERIFY(!pictures.contains(QStringLiteral("lourd16.png")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        QCOMPARE(opened.taken(), (QMap<QString, int> {{QStringLiteral("lourd16.png"), 1}}));
+        for (int i = 0; i < 17; ++i) {
+            const QImage shown = view->document()
+                                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lourd%1.png").arg(i)))
+                                     .value<QImage>();
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), red);
+        }
+        window->BoutonFermer()->click();
+    }
+
+    // One picture decodes at a time in the whole program: notes opened and
+    // closed one after another, each as soon as a decode of its own has
+    // begun, never decode side by side, though each note's decode begins
+    // while the last one's may still run.
+    void html_onePictureDecodesAtATime()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        for (int i = 0; i < 6; ++i) {
+            // Pictures of their own: a picture is read once per note.
+            QString html = QStringLiteral("<p>Un chat");
+            for (int j = 0; j < 2; ++j) {
+                const QString name = QStringLiteral("noir%1-%2.png").arg(i).arg(j);
+                QVERIFY(testsupport::writeBlackPng(notes.filePath(name), QSize(3000, 3000), true));
+                html += QStringLiteral("<img src=\"%1\">").arg(name);
+            }
+            const QString path = notes.filePath(QStringLiteral("Chat%1.html").arg(i));
+            QVERIFY(testsupport::writeFile(path, html.toUtf8()));
+            m_host->fichWinCopRight = QFileInfo(path);
+
+            const int started = decoder.counts().started;
+            QPointer<WinCopyRgPaire> window = open();
+            window->open();
+            window->CopyRgPaireHTMLView()->document()->size();
+            QVERIFY(spinUntil([&] { return decoder.counts().started > started; }));
+            delete window;
+        }
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        QCOMPARE(decoder.counts().mostAtOnce, 1);
+    }
+
+    // A note closed while its picture decodes abandons that decode at the
+    // decoder's next read, and its picture goes nowhere.
+    void html_closedNoteAbandonsItsDecode()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        // 128 MB decoded, at 8 bytes a pixel: far longer to decode than to
+        // close a note.
+        QVERIFY(testsupport::writeBlackPng(notes.filePath("noir.png"), QSize(4000, 4000), true));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"noir.png\"></p>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        const notices::NoteDecoder::Counts before = decoder.counts();
+
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        window->CopyRgPaireHTMLView()->document()->size();
+        QVERIFY(spinUntil([&] { return decoder.counts().started > before.started; }));
         delete window;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+        QCOMPARE(decoder.counts().abandoned, before.abandoned + 1);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -916,5 +1225,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotices)
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestNotices test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
+
 #include "tst_notices.moc"

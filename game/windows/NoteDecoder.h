@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace brindlex::notices {
+
+// The one worker that decodes the pictures of pair notes: one picture at a
+// time in the whole program, whichever note asked for it, in the order asked.
+// A note's decodes end with the note (close): those not begun are dropped,
+// and the one under way is abandoned at its decoder's next read of the
+// picture's bytes, which fails from then on; its picture goes nowhere. The
+// worker belongs to the application and ends with it the same way, waiting a
+// fraction of a second at most, so that a quit never waits for a decode.
+class NoteDecoder : public QObject
+{
+    Q_OBJECT
+public:
+    // The decodes of one note.
+    class Client
+    {
+    public:
+        bool closed() const { return m_closed.load(); }
+
+    private:
+        friend class NoteDecoder;
+        std::atomic<bool> m_closed = false;
+    };
+
+    // The application's worker, made on first use.
+    static NoteDecoder& instance();
+
+    std::shared_ptr<Client> newClient() const { return std::make_shared<Client>(); }
+
+    // Decodes bytes as common::decodePictureWithin does, after the decodes
+    // asked before it; done is then called on the main thread with the
+    // picture, unless client has closed meanwhile.
+    void decode(const std::shared_ptr<Client>& client, QByteArray bytes, QSize bound,
+                std::function<void(const QImage&)> done);
+
+    // Ends client's decodes, as above.
+    void close(Client& client);
+
+    // What the worker has done so far: the decodes begun, those under way
+    // now (0 or 1), the most that ran at once, and how many were cut short
+    // as abandoned.
+    struct Counts
+    {
+        int started = 0;
+        int running = 0;
+        int mostAtOnce = 0;
+        int abandoned = 0;
+    };
+    Counts counts() const;
+
+    // The longest the end of the worker waits for an abandoned decode.
+    static constexpr int kEndWaitMs = 250;
+
+    ~NoteDecoder() override;
+
+private:
+    struct State;
+    explicit NoteDecoder(QObject* parent);
+    // Ends the worker, as at the application's end.
+    void stop();
+    static void work(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace brindlex::notices
