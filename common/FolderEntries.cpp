@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -251,11 +253,15 @@ bool otherMount(const struct statx& parent, const struct statx& entry)
 
 } // namespace
 
-int openFolderAt(int parent, const fs::path& name, bool sameMount)
+namespace {
+
+// Opens the entry name of parent with flags, a link never followed (flags
+// hold O_NOFOLLOW), and with sameMount never the root of another mount
+// (EXDEV), as openFolderAt tells.
+int openNoLinkAt(int parent, const fs::path& name, int flags, bool sameMount)
 {
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     open_how how {};
-    how.flags = kFlags;
+    how.flags = std::uint64_t(flags);
     how.resolve = RESOLVE_NO_SYMLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
     int fd = -1;
     do
@@ -265,7 +271,7 @@ int openFolderAt(int parent, const fs::path& name, bool sameMount)
         return fd;
     // A kernel before openat2: O_NOFOLLOW refuses a link as the last part of
     // the name, the only one a name of one entry has.
-    fd = ::openat(parent, name.c_str(), kFlags);
+    fd = ::openat(parent, name.c_str(), flags);
     if (fd < 0 || !sameMount)
         return fd;
     const std::optional<struct statx> folder = lookAtMount(parent, "");
@@ -275,6 +281,53 @@ int openFolderAt(int parent, const fs::path& name, bool sameMount)
     ::close(fd);
     errno = EXDEV;
     return -1;
+}
+
+} // namespace
+
+int openFolderAt(int parent, const fs::path& name, bool sameMount)
+{
+    return openNoLinkAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, sameMount);
+}
+
+int openEntryAt(int parent, const fs::path& name)
+{
+    return openNoLinkAt(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, true);
+}
+
+namespace {
+
+// The name of the descriptor fd in /proc/self/fd, which names its file
+// itself.
+std::string selfPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace
+
+int reopenEntry(int entry, int flags)
+{
+    struct stat info {};
+    if (::fstat(entry, &info) != 0)
+        return -1;
+    if (S_ISLNK(info.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    return ::open(selfPath(entry).c_str(), flags | O_CLOEXEC);
+}
+
+bool changeModeOf(int entry, mode_t mode)
+{
+    struct stat info {};
+    if (::fstat(entry, &info) != 0 || S_ISLNK(info.st_mode))
+        return false;
+    // An O_PATH descriptor takes no fchmod (EBADF): its file is reached
+    // through /proc/self/fd, as the C library's fchmodat does.
+    if (::fchmod(entry, mode) == 0)
+        return true;
+    return errno == EBADF && ::chmod(selfPath(entry).c_str(), mode) == 0;
 }
 
 int openFolderPath(const fs::path& folder)

@@ -121,6 +121,21 @@ std::optional<std::vector<std::filesystem::path>> listEntriesOf(int folder);
 // O_NOFOLLOW, and a look at the mount of what it opened. -1 on failure.
 int openFolderAt(int parent, const std::filesystem::path& name, bool sameMount);
 
+// Opens the entry name of the open folder parent itself, to check it and act
+// on it through that one descriptor (O_PATH: a link is opened as the link,
+// no right on the entry is needed, nothing is read, no FIFO waited on); the
+// root of another mount is refused (EXDEV), as openFolderAt refuses it. -1
+// on failure.
+int openEntryAt(int parent, const std::filesystem::path& name);
+// The file or folder open as entry (an O_PATH descriptor will do) opened
+// again with flags: the very file the descriptor names, through
+// /proc/self/fd, never a name looked up again. Its mode is checked as for
+// any open. A link is refused (ELOOP). -1 on failure.
+int reopenEntry(int entry, int flags);
+// Gives the file or folder open as entry (an O_PATH descriptor will do) the
+// permission bits mode, never a link or its target; false on failure.
+bool changeModeOf(int entry, mode_t mode);
+
 // The folder path opened for the *at calls on its entries only (O_PATH: no
 // right to read or search it needed); -1 when it cannot be.
 int openFolderPath(const std::filesystem::path& folder);

@@ -169,6 +169,20 @@ std::optional<mode_t> addFolderBits(int parent, const fs::path& name, mode_t bit
     return former;
 }
 
+void openUpAt(int parent, const fs::path& name, const fs::path& path,
+              const std::function<void(const fs::path&)>& looked);
+
+// openUpFolders for every entry of the open folder folder, whose path is
+// path.
+void openUpHoldings(int folder, const fs::path& path, const std::function<void(const fs::path&)>& looked)
+{
+    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder);
+    if (names) {
+        for (const fs::path& entry : *names)
+            openUpAt(folder, entry, path / entry, looked);
+    }
+}
+
 // openUpFolders for the entry name of the folder parent (an open
 // descriptor), whose path is path.
 void openUpAt(int parent, const fs::path& name, const fs::path& path,
@@ -179,13 +193,8 @@ void openUpAt(int parent, const fs::path& name, const fs::path& path,
         return;
     addFolderBits(parent, name, S_IRWXU, looked ? std::function<void()>([&] { looked(path); }) : nullptr);
     const FileDescriptor folder(openFolderAt(parent, name, true));
-    if (folder.get() < 0)
-        return;
-    const std::optional<std::vector<fs::path>> names = listEntriesOf(folder.get());
-    if (names) {
-        for (const fs::path& entry : *names)
-            openUpAt(folder.get(), entry, path / entry, looked);
-    }
+    if (folder.get() >= 0)
+        openUpHoldings(folder.get(), path, looked);
 }
 
 // Removes the work folder work of ours, of the folder open as parent, open
@@ -323,6 +332,18 @@ void openUpFolders(const fs::path& folder, const std::function<void(const fs::pa
 void openUpFolders(int parent, const fs::path& name)
 {
     openUpAt(parent, name, name, {});
+}
+
+void openUpFolders(int entry)
+{
+    struct stat info {};
+    if (::fstat(entry, &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU)
+        changeModeOf(entry, (info.st_mode & 07777) | S_IRWXU);
+    const FileDescriptor folder(reopenEntry(entry, O_RDONLY | O_DIRECTORY));
+    if (folder.get() >= 0)
+        openUpHoldings(folder.get(), {}, {});
 }
 
 namespace {

@@ -124,6 +124,12 @@ void openUpFolders(const std::filesystem::path& folder,
 // The same for the entry name of the folder open as parent (an O_PATH
 // descriptor will do).
 void openUpFolders(int parent, const std::filesystem::path& name);
+// The same for the folder that the caller opened as entry (an O_PATH
+// descriptor will do: common::openEntryAt): the folder itself through that
+// descriptor, its name never looked up again, so that another folder
+// renamed into its place meanwhile keeps its modes. Anything but a folder
+// is left as it is.
+void openUpFolders(int entry);
 
 // True when the two cleaned absolute paths are the same folder or one lies
 // inside the other. Pass canonical paths to see through links.

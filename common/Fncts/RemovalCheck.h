@@ -32,5 +32,11 @@ bool canRemoveWhole(const std::filesystem::path& item, const common::MountProbe&
 // descriptor will do), which holds it.
 bool canRemoveWhole(int folder, const std::filesystem::path& name,
                     const common::MountProbe& mountPoint = common::isMountPoint);
+// The same for the entry of the folder open as folder that the caller
+// opened as entry (common::openEntryAt, whose open refused a mount's root):
+// the entry itself is looked at, read and given its mode back through that
+// descriptor, its name never looked up again, so that another entry renamed
+// into its place meanwhile is neither looked at nor changed.
+bool canRemoveWhole(int folder, int entry, const common::MountProbe& mountPoint = common::isMountPoint);
 
 } // namespace Fncts

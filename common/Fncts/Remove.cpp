@@ -46,57 +46,95 @@ struct Removal
     const common::MountProbe& mountPoint;
 };
 
-// Whether the entry open as fd is expected (every entry is when nothing is).
-bool isExpected(int fd, const common::FileIdentity* expected)
+bool removeAt(int parent, const fs::path& name, const Removal& removal);
+
+// Removes what the open folder folder holds: every file first, then each
+// sub-folder with all it holds, stopping at the first that fails. Whether
+// something failed; nothing when the folder cannot be listed (nothing of it
+// is then touched).
+std::optional<bool> removeHoldings(int folder, const Removal& removal)
 {
-    struct stat info {};
-    return !expected || (::fstat(fd, &info) == 0 && common::identityOf(info) == *expected);
+    const std::optional<std::vector<fs::path>> names = common::listEntriesOf(folder);
+    if (!names)
+        return std::nullopt;
+    bool failed = false;
+    std::vector<fs::path> folders;
+    for (const fs::path& entry : *names) {
+        struct stat entryInfo {};
+        // A link to a folder is deleted as a link.
+        if (::fstatat(folder, entry.c_str(), &entryInfo, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entryInfo.st_mode))
+            folders.push_back(entry);
+        else if (!removal.deleteEntry(folder, entry))
+            failed = true;
+    }
+    for (const fs::path& entry : folders) {
+        if (failed)
+            break;
+        failed = removeAt(folder, entry, removal);
+    }
+    return failed;
 }
 
-// Removes the entry name of the open folder parent with all it holds, when
-// given only while it is expected; true on failure.
-bool removeAt(int parent, const fs::path& name, const Removal& removal, const common::FileIdentity* expected = nullptr)
+// Deletes the entry name of the open folder parent once what it held is
+// removed (failed when some of it is left), only while it is expected when
+// given; true on failure.
+bool deleteItself(int parent, const fs::path& name, const Removal& removal, bool failed,
+                  const common::FileIdentity* expected = nullptr)
 {
-    if (removal.cancellable && ArretUrg)
-        return true;
-    bool failed = false;
-    struct stat info {};
-    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT || expected)
-            return abandon(removal.cancellable);
-    } else if (expected && common::identityOf(info) != *expected) {
-        return abandon(removal.cancellable);
-    } else if (S_ISDIR(info.st_mode)) {
-        // What another file system holds, or a folder bound here, is not the tree's.
-        if (removal.mountPoint(parent, name))
-            return abandon(removal.cancellable);
-        const FileDescriptor folder(common::openFolderAt(parent, name, true));
-        if (folder.get() < 0 || !isExpected(folder.get(), expected))
-            return abandon(removal.cancellable);
-        const std::optional<std::vector<fs::path>> names = common::listEntriesOf(folder.get());
-        if (!names)
-            return abandon(removal.cancellable);
-        std::vector<fs::path> folders;
-        for (const fs::path& entry : *names) {
-            struct stat entryInfo {};
-            // A link to a folder is deleted as a link.
-            if (::fstatat(folder.get(), entry.c_str(), &entryInfo, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entryInfo.st_mode))
-                folders.push_back(entry);
-            else if (!removal.deleteEntry(folder.get(), entry))
-                failed = true;
-        }
-        for (const fs::path& entry : folders) {
-            if (failed)
-                break;
-            failed = removeAt(folder.get(), entry, removal);
-        }
-    }
     // Attempted in every case: a folder that is still full is simply not deleted.
     const bool deleted = expected ? common::deleteCheckedEntryAt(parent, name, *expected, removal.deleteEntry)
                                   : removal.deleteEntry(parent, name);
     if (!failed)
         failed = !deleted || entryExistsAt(parent, name);
     return failed;
+}
+
+// Removes the entry name of the open folder parent with all it holds; true
+// on failure.
+bool removeAt(int parent, const fs::path& name, const Removal& removal)
+{
+    if (removal.cancellable && ArretUrg)
+        return true;
+    bool failed = false;
+    struct stat info {};
+    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return abandon(removal.cancellable);
+    } else if (S_ISDIR(info.st_mode)) {
+        // What another file system holds, or a folder bound here, is not the tree's.
+        if (removal.mountPoint(parent, name))
+            return abandon(removal.cancellable);
+        const FileDescriptor folder(common::openFolderAt(parent, name, true));
+        const std::optional<bool> held = folder.get() < 0 ? std::nullopt : removeHoldings(folder.get(), removal);
+        if (!held)
+            return abandon(removal.cancellable);
+        failed = *held;
+    }
+    return deleteItself(parent, name, removal, failed);
+}
+
+// Removes the entry name of the open folder parent that the caller opened
+// as entry: what it holds through entry, then its name while it still names
+// entry; true on failure.
+bool removeOpenedAt(int parent, const fs::path& name, int entry, const Removal& removal)
+{
+    struct stat info {};
+    if (::fstat(entry, &info) != 0)
+        return abandon(removal.cancellable);
+    const common::FileIdentity identity = common::identityOf(info);
+    // Its name looked at again before anything goes: another entry renamed
+    // into its place is left whole, and so is the entry, under its new name.
+    if (common::entryIdentityAt(parent, name) != identity)
+        return abandon(removal.cancellable);
+    bool failed = false;
+    if (S_ISDIR(info.st_mode)) {
+        const FileDescriptor folder(common::reopenEntry(entry, O_RDONLY | O_DIRECTORY));
+        const std::optional<bool> held = folder.get() < 0 ? std::nullopt : removeHoldings(folder.get(), removal);
+        if (!held)
+            return abandon(removal.cancellable);
+        failed = *held;
+    }
+    return deleteItself(parent, name, removal, failed, &identity);
 }
 
 } // namespace
@@ -147,7 +185,18 @@ bool RemoveEntryAt(int folder, const fs::path& name, bool cancellable, const Del
 bool RemoveCheckedEntryAt(int folder, const fs::path& name, const common::FileIdentity& expected,
                           const DeleteEntry& deleteEntry, const common::MountProbe& mountPoint)
 {
-    return removeAt(folder, name, Removal { false, deleteEntry, mountPoint }, &expected);
+    const FileDescriptor entry(common::openEntryAt(folder, name));
+    struct stat info {};
+    if (entry.get() < 0 || ::fstat(entry.get(), &info) != 0 || common::identityOf(info) != expected
+        || (S_ISDIR(info.st_mode) && mountPoint(folder, name)))
+        return true;
+    return RemoveOpenedEntryAt(folder, name, entry.get(), deleteEntry, mountPoint);
+}
+
+bool RemoveOpenedEntryAt(int folder, const fs::path& name, int entry, const DeleteEntry& deleteEntry,
+                         const common::MountProbe& mountPoint)
+{
+    return removeOpenedAt(folder, name, entry, Removal { false, deleteEntry, mountPoint });
 }
 
 void RevealEltFinder(const QFileInfo& item)

@@ -54,6 +54,15 @@ bool RemoveEntryAt(int folder, const std::filesystem::path& name, bool cancellab
 bool RemoveCheckedEntryAt(int folder, const std::filesystem::path& name, const common::FileIdentity& expected,
                           const DeleteEntry& deleteEntry = plainDeleteEntry,
                           const common::MountProbe& mountPoint = common::isMountPoint);
+// The same for the entry name of the folder open as folder that the caller
+// opened as entry (common::openEntryAt, whose open refused a mount's root)
+// and checked: the name is looked at again before anything goes (it must
+// still name entry), what entry holds is removed through that descriptor,
+// never through its name, and the name looked at once more before the
+// entry itself goes.
+bool RemoveOpenedEntryAt(int folder, const std::filesystem::path& name, int entry,
+                         const DeleteEntry& deleteEntry = plainDeleteEntry,
+                         const common::MountProbe& mountPoint = common::isMountPoint);
 
 // Opens the folder that holds item (item itself when it is "/") in the file
 // manager; the item is not selected. A failure is not reported.

@@ -12,6 +12,8 @@
 #include "MessageTexts.h"
 #include "SaveFile.h"
 
+#include <sys/stat.h>
+
 
 namespace bdxcreator {
 
@@ -57,28 +59,34 @@ GameDeletion SupprimJeuCcour(const QString& dossJeux, const QString& nomJeuCour,
         || common::checkedChildPath(games.filePath(), nomJeuCour).isEmpty())
         return refuse();
     // The games folder's one look up: the game is reached through it alone.
-    // What is found there must be the entry read: a folder found in its
-    // place, or where none was read, is not removed.
+    // The game is opened once there, the entry itself, and what it opened
+    // must be the entry read: a folder found in its place, or where none was
+    // read, is not removed. The check, the opening up and the removal of what
+    // it holds go through that descriptor, never its name, so that another
+    // folder renamed into its place meanwhile is neither looked at nor
+    // changed.
     const common::FileDescriptor folder(common::openFolderPath(common::fsPath(games.absoluteFilePath())));
     const std::filesystem::path name = common::fsPath(nomJeuCour);
-    if (!read || folder.get() < 0 || common::entryIdentityAt(folder.get(), name) != read)
+    const common::FileDescriptor game(folder.get() < 0 ? -1 : common::openEntryAt(folder.get(), name));
+    struct stat opened {};
+    if (!read || game.get() < 0 || ::fstat(game.get(), &opened) != 0 || common::identityOf(opened) != *read)
         return refuse();
     // Nothing goes unless all of it can go.
     const common::MountProbe probe = mountPoint ? mountPoint : common::MountProbe(common::isMountPoint);
-    if (!Fncts::canRemoveWhole(folder.get(), name, probe))
+    if (!Fncts::canRemoveWhole(folder.get(), game.get(), probe))
         return refuse();
     // A card game whose folders its owner may not write to (copied from a
     // read-only disk) could not be emptied.
-    common::openUpFolders(folder.get(), name);
+    common::openUpFolders(game.get());
     bool removedSome = false;
     const Fncts::DeleteEntry removal = [&deleteEntry, &removedSome](int parentFolder, const std::filesystem::path& entry) {
         const bool removed = deleteEntry ? deleteEntry(parentFolder, entry) : Fncts::plainDeleteEntry(parentFolder, entry);
         removedSome = removedSome || removed;
         return removed;
     };
-    // Removed only as the entry read: one renamed into its place meanwhile
-    // is left whole.
-    if (!Fncts::RemoveCheckedEntryAt(folder.get(), name, *read, removal, probe))
+    // Removed only while its name is still the entry opened: one renamed
+    // into its place meanwhile is left whole.
+    if (!Fncts::RemoveOpenedEntryAt(folder.get(), name, game.get(), removal, probe))
         return {memPopJInd <= 0 ? QString() : rowAboveText, false};
     if (!removedSome)
         return refuse();

@@ -30,9 +30,11 @@ struct GameDeletion
 // dossJeux and, on Supprimer Jeu de cartes…, removes its folder (a link is
 // removed itself), its folders first given their owner's full rights.
 // dossJeux is opened once, once the user has answered (links on its path
-// followed there): the check, the opening-up and the removal all go through
-// that descriptor and the game's name. The entry found must be read, the
-// game's entry as the window read it: with none read, nothing is removed.
+// followed there), and the game once through it, by its name: the entry
+// opened must be the one read, the game's entry as the window read it (with
+// none read, nothing is removed). The check, the opening-up and the removal
+// of what it holds go through the game's descriptor; its name is removed
+// from dossJeux only while it still names that entry.
 // nomJeuCour becomes the new current game: once removed, the game of the row
 // above (rowAboveText), or empty for the first row (memPopJInd 0). Unchanged
 // when the user declined, and, after Txt_ErrOpeSurDossJeu, when the folder

@@ -995,10 +995,18 @@ private slots:
     }
 
     // As a normal user, a card game of theirs that holds a folder they may
-    // not even read (0000, theirs) can go: the check looks inside it, and
-    // "Supprimer Jeu de cartes…" removes it all.
+    // not even read (0000, theirs) can go, and so can one whose own folder is
+    // so: the check looks inside it, and "Supprimer Jeu de cartes…" removes
+    // it all.
+    void deletion_asANormalUser_removesAClosedFolderOfTheirs_data()
+    {
+        QTest::addColumn<QString>("closed"); // of the card game's folder
+        QTest::newRow("a folder in it") << "Notes";
+        QTest::newRow("the card game's own folder") << "";
+    }
     void deletion_asANormalUser_removesAClosedFolderOfTheirs()
     {
+        QFETCH(QString, closed);
         if (::geteuid() != 0)
             QSKIP("the test switches to a normal user, as root alone can");
         testsupport::ScriptedDialogs dialogs;
@@ -1011,7 +1019,7 @@ private slots:
         const QString game = QDir(f.jeux).filePath(QStringLiteral("Mer"));
         QVERIFY(testsupport::writeFile(QDir(game).filePath(QStringLiteral("Notes/Anciennes/note.txt")), "note"));
         QVERIFY(testsupport::RemovalHazard::giveToUser(f.dir.path()));
-        QVERIFY(::chmod(QFile::encodeName(QDir(game).filePath(QStringLiteral("Notes"))).constData(), 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(closed.isEmpty() ? game : QDir(game).filePath(closed)).constData(), 0) == 0);
         f.realLayout = true;
         f.realEnabling = true;
         f.preferences = [](bdxcreator::App&, WinMain& window) { window.NomJeuCour = QStringLiteral("Mer"); };

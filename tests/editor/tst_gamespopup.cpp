@@ -3,11 +3,13 @@
 
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "FolderOps.h"
 #include "PlatformDoubles.h"
 #include "platform/Ticks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -468,27 +470,46 @@ private slots:
     }
 
     // "Supprimer" removes only the folder it read: another card game
-    // exchanged into its place once the question is answered (at the look
-    // for a mount point, before anything goes) is kept whole, and the
-    // failure is told.
+    // exchanged into its place once the question is answered (at the check's
+    // first look for a mount point, before anything goes) is kept whole with
+    // the modes of its folders, and the failure is told. Either may be the
+    // one that could go: the exchanged folder is never looked at nor opened
+    // up, and the card game read, now under the other's name, which the
+    // check finds it cannot remove (a folder of it reported as a mount
+    // point), is not opened up either.
+    void deletion_leavesAFolderExchangedIntoItsPlace_data()
+    {
+        QTest::addColumn<bool>("readCouldGo");
+        QTest::newRow("the card game read could go") << true;
+        QTest::newRow("the card game read could not go") << false;
+    }
     void deletion_leavesAFolderExchangedIntoItsPlace()
     {
+        QFETCH(bool, readCouldGo);
         platform::ScopedSpeed speed{0.0};
         testsupport::ScriptedDialogs dialogs;
         testsupport::CountingBeeper beeper;
         QTemporaryDir root;
-        QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Copyright.txt",
-                                                    "Terre/Cartes/b-1.txt", "Terre/Cartes/b-2.txt"}));
-        const QStringList terre = testsupport::treeOf(root.filePath(QStringLiteral("Terre")));
+        const auto tidy = qScopeGuard([&root] { common::openUpFolders(common::fsPath(root.path())); });
+        const QString mer = root.filePath(QStringLiteral("Mer"));
+        const QString terre = root.filePath(QStringLiteral("Terre"));
+        QVERIFY(testsupport::makeTree(root.path(), {"Mer/Cartes/a-1.txt", "Mer/Copyright.txt", "Mer/Notes/n.txt",
+                                                    "Terre/Cartes/b-1.txt", "Terre/Cartes/b-2.txt", "Terre/Notes/n.txt"}));
+        if (!readCouldGo)
+            QVERIFY(testsupport::makeTree(mer, {"Cartes/Monté/m.txt"}));
+        // Folders that an opening up would change: their owner may not write
+        // to them, as in a copy from a read-only disk.
+        QVERIFY(testsupport::setTreeModes(readCouldGo ? terre : mer, 0555, 0444));
+        const QList<QStringList> before {testsupport::treeOf(mer), testsupport::modesOf(mer),
+                                         testsupport::treeOf(terre), testsupport::modesOf(terre)};
         const auto read = listCardGame(root.path(), QStringLiteral("Mer")).identity;
         bool exchanged = false;
         const common::MountProbe exchange = [&](int parent, const std::filesystem::path& name) {
             if (!exchanged)
-                exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(root.filePath(QStringLiteral("Mer"))).constData(),
-                                        AT_FDCWD, QFile::encodeName(root.filePath(QStringLiteral("Terre"))).constData(),
-                                        RENAME_EXCHANGE)
+                exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(mer).constData(), AT_FDCWD,
+                                        QFile::encodeName(terre).constData(), RENAME_EXCHANGE)
                     == 0;
-            return common::isMountPoint(parent, name);
+            return name == "Monté" || common::isMountPoint(parent, name);
         };
         dialogs.answers = {2};
         QCOMPARE(SupprimJeuCcour(root.path(), QStringLiteral("Mer"), read, 1, QStringLiteral("Animaux"), nullptr,
@@ -498,7 +519,9 @@ private slots:
         QVERIFY(exchanged);
         QCOMPARE(dialogs.boxes.size(), size_t(2));
         QCOMPARE(dialogs.boxes.at(1).request.message, kFailure);
-        QCOMPARE(testsupport::treeOf(root.filePath(QStringLiteral("Mer"))), terre);
+        const QList<QStringList> after {testsupport::treeOf(terre), testsupport::modesOf(terre),
+                                        testsupport::treeOf(mer), testsupport::modesOf(mer)};
+        QCOMPARE(after, before);
     }
 
     // "Supprimer" removes a card game whole when it holds names that are not

@@ -134,6 +134,7 @@ private:
     QTemporaryDir m_racine;
     std::unique_ptr<WinMain> m_w;
     QStringList m_journal;
+    bool m_demarre = false;
 
     WinMain& w() { return *m_w; }
 
@@ -166,6 +167,29 @@ private:
         return false;
     }
 
+    // A new game of 12 cards of the current card game, dealt.
+    bool nouvellePartieDe12()
+    {
+        if (w().NbCartes != 12)
+            app()->_OptSmNbC_Action(0);
+        else
+            app()->_FichierNouvellePartie_Action();
+        return attendreRepos() && cartesEnJeu(w()) == 12;
+    }
+
+    // A game started: one card turned when none was.
+    bool partieCommencee()
+    {
+        if (!attendreRepos() || (cartesEnJeu(w()) == 0 && !nouvellePartieDe12()))
+            return false;
+        if (!w().Start) {
+            appuyer(pairesSurPlateau(w()).begin()->second.front());
+            if (!attendreRepos())
+                return false;
+        }
+        return w().Start;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -182,6 +206,21 @@ private slots:
                                  testsupport::binDir());
     }
 
+    // Each function starts from the program started and at rest, no
+    // message kept from before, whatever ran before it: a function or a row
+    // run alone sets up what it needs.
+    void init()
+    {
+        if (!m_demarre && QTest::currentTestFunction() != QByteArrayLiteral("startUp_loadsClassicAndDealsIt")) {
+            m_demarre = true;
+            w().Event_Open();
+        }
+        if (m_demarre)
+            QVERIFY(attendreRepos());
+        m_dialogs.boxes.clear();
+        m_dialogs.plainMessages.clear();
+    }
+
     void cleanupTestCase()
     {
         if (m_w && !app()->DrapOkQuit) {
@@ -195,6 +234,8 @@ private slots:
     // Start-up loads the current card game on the loading worker and deals it.
     void startUp_loadsClassicAndDealsIt()
     {
+        QVERIFY2(!m_demarre, "the start-up comes first");
+        m_demarre = true;
         w().Event_Open();
         QVERIFY(attendreRepos());
         QVERIFY(app()->InitProg);
@@ -286,9 +327,10 @@ private slots:
     void heldKey_neverActsInTheEndOfGameDialog()
     {
         QFETCH(int, key);
-        app()->_FichierNouvellePartie_Action();
-        QVERIFY(attendreRepos());
-        QCOMPARE(cartesEnJeu(w()), 12);
+        // A player's name remembered from an earlier game: the dialog opens
+        // with it, and Escape records it.
+        app()->NomRecord = QStringLiteral("Ana");
+        QVERIFY(nouvellePartieDe12());
         const auto paires = pairesSurPlateau(w());
         const auto derniere = std::prev(paires.end());
         for (auto it = paires.begin(); it != derniere; ++it) {
@@ -364,9 +406,7 @@ private slots:
     // different pairs turn back; a click beside the cards beeps.
     void mouseClicks_turnCards()
     {
-        app()->_FichierNouvellePartie_Action();
-        QVERIFY(attendreRepos());
-        QCOMPARE(cartesEnJeu(w()), 12);
+        QVERIFY(nouvellePartieDe12());
 
         const auto paires = pairesSurPlateau(w());
         auto it = paires.begin();
@@ -398,7 +438,7 @@ private slots:
     // menu's "Animation".
     void keys_reachTheBoardAfterAMenuLeftWithEscape()
     {
-        QVERIFY(w().Start);
+        QVERIFY(partieCommencee());
         w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
         QMenuBar* bar = w().menuBar();

@@ -154,17 +154,24 @@ QString RemovalHazard::layOut(const QString& root, const QString& game)
             return QStringLiteral("entries of another owner are made by root only");
         if (!chownTree(common::fsPath(root), kUser))
             return QStringLiteral("the tree could not be given to the test's user");
+        // Root's and the other user's entries take the modes that the row
+        // tells, whatever the umask the tree was made under: the user may
+        // read them, and so read the card game again after the refusal.
         if (m_kind == ForeignFolder)
-            return chownTree(cards, 0) ? QString() : QStringLiteral("chown failed");
+            return chownTree(cards, 0) && setTreeModes(QDir(game).filePath(QStringLiteral("Cartes")), 0755, 0644)
+                ? QString()
+                : QStringLiteral("chown failed");
         if (m_kind == ForeignFolderInClosed) {
             const fs::path notes = common::fsPath(game) / "Notes";
             if (!writeFile(QDir(game).filePath(QStringLiteral("Notes/Anciennes/note.txt")), "ancienne note")
-                || !chownTree(notes, kUser) || !chownTree(notes / "Anciennes", 0) || ::chmod(notes.c_str(), 0) != 0)
+                || !chownTree(notes, kUser) || !chownTree(notes / "Anciennes", 0)
+                || !setTreeModes(QDir(game).filePath(QStringLiteral("Notes/Anciennes")), 0755, 0644)
+                || ::chmod(notes.c_str(), 0) != 0)
                 return QStringLiteral("the closed folder could not be made");
             return {};
         }
         if (::lchown(cards.c_str(), 0, 0) != 0 || ::chmod(cards.c_str(), 01777) != 0
-            || ::lchown(card.c_str(), kOther, gid_t(kOther)) != 0)
+            || ::lchown(card.c_str(), kOther, gid_t(kOther)) != 0 || ::chmod(card.c_str(), 0644) != 0)
             return QStringLiteral("the sticky folder could not be made");
         return {};
     }

@@ -21,11 +21,13 @@ class RemovalHazard
 {
 public:
     enum Kind {
-        // "Cartes" owned by root, 0755, as a program run under sudo leaves it.
+        // "Cartes" owned by root, 0755 and its files 0644, as a program run
+        // under sudo leaves it.
         ForeignFolder,
-        // "Cartes" root's and 1777, one card file of another user in it.
+        // "Cartes" root's and 1777, one card file of another user in it
+        // (0644).
         ForeignFileInSticky,
-        // A folder of the user's at 0000, "Notes", holding one of root's:
+        // A folder of the user's at 0000, "Notes", holding one of root's (0755):
         // the check must look inside, then give "Notes" its mode back.
         ForeignFolderInClosed,
         // One card file immutable.
