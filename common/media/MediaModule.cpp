@@ -84,24 +84,23 @@ private:
 
 // Any other sound, through QMediaPlayer, from a device over the file the
 // program opened. The player's pipeline reads the device on the main thread:
-// a play or a stop asked of the player before it has read the file's start
-// would make the main thread wait for that read, which it is itself to serve,
-// until the player gives up a second later. So a play asked for meanwhile
-// waits for the read, and a stop then only cancels it; and the player is
-// never stopped as it goes, which the pipeline's end does at once. The Qt
-// objects are children of the application object and go with the player;
-// the device goes last, after the player that reads it.
+// a play or a stop asked of the player while it still reads the file's start
+// (after it was made, or after a stop) makes the main thread wait for that
+// read, which it is itself to serve, until the player gives up a second
+// later. So a play asked for before the first read waits for it, and the
+// player is never stopped: a stop mutes it and tells its end, and its owner
+// drops it (which stops it at once) unless another play comes first. The
+// audio output and the device are the player's children: they go after it.
 class DevicePlayer final : public platform::ClipPlayer
 {
 public:
     DevicePlayer(std::unique_ptr<QIODevice> device, ClipEvents events)
         : m_stopped(std::move(events.stopped))
     {
-        QObject* owner = QCoreApplication::instance();
+        m_player = new QMediaPlayer(QCoreApplication::instance());
         m_device = device.release();
-        m_device->setParent(owner);
-        m_output = new QAudioOutput(owner);
-        m_player = new QMediaPlayer(owner);
+        m_device->setParent(m_player);
+        m_output = new QAudioOutput(m_player);
         m_player->setAudioOutput(m_output);
         QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
                          [duration = std::move(events.durationMs)](qint64 d) {
@@ -128,12 +127,10 @@ public:
 
     ~DevicePlayer() override
     {
-        // Dropped as it is, untold: a stop would wait on the pipeline.
+        // Dropped as it is, untold: a stop could wait on the pipeline.
         if (m_player)
             m_player->disconnect();
         delete m_player.data();
-        delete m_output.data();
-        delete m_device.data();
     }
 
     void play(bool looping) override
@@ -150,12 +147,10 @@ public:
 
     void stop() override
     {
-        const bool waiting = m_wanted;
         m_wanted = false;
-        if (m_ready && m_player && m_player->playbackState() != QMediaPlayer::StoppedState)
-            m_player->stop();
-        else if (waiting)
-            ended();
+        if (m_output)
+            m_output->setMuted(true);
+        ended();
     }
 
     void setVolume(float volume) override
@@ -168,8 +163,9 @@ private:
     void startNow()
     {
         m_wanted = false;
-        if (!m_player)
+        if (!m_player || !m_output)
             return;
+        m_output->setMuted(false);
         m_player->setLoops(m_looping ? QMediaPlayer::Infinite : 1);
         m_player->setPosition(0);
         m_player->play();

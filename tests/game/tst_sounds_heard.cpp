@@ -3,8 +3,8 @@
 // whose output is recorded. A sound card of a card game dealt by the real
 // main window, turned by a click, is heard in each format; so is the sound
 // chosen in the preferences window, which the window plays as it is chosen
-// and then drops. The game's other sounds are off, so that only the sound
-// under test is heard. Time runs at speed 0; the recording runs on real
+// and then drops; a clip stopped is heard no more. The game's other sounds
+// are off, so that only the sound under test is heard. Time runs at speed 0; the recording runs on real
 // time, waited for as it comes.
 
 #include "board/BoardGeometry.h"
@@ -19,6 +19,7 @@
 #include "SoundFixtures.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
+#include "platform/SoundService.h"
 #include "platform/Ticks.h"
 
 #include <QApplication>
@@ -188,6 +189,40 @@ private slots:
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
+    }
+
+    // A clip stopped as it plays, or as it starts (its file still being
+    // read), is heard no more: at most what was already on its way to the
+    // sink.
+    void clip_stoppedIsHeardNoMore_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("heardFirst");
+        for (const char* extension : {".wav", ".mp3"}) {
+            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true;
+            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false;
+        }
+    }
+    void clip_stoppedIsHeardNoMore()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, heardFirst);
+        const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
+        const QString fait = testsupport::writeLoudTone(path, 3 * kClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        const platform::SoundRef clip = platform::sounds().open(path);
+        QVERIFY(clip);
+
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        clip->play();
+        if (heardFirst)
+            QVERIFY(enregistrement.waitHeard(200));
+        clip->stop();
+        const qint64 avant = enregistrement.heardMs();
+        QVERIFY(enregistrement.waitRecorded(kClipMs));
+        QVERIFY2(enregistrement.heardMs() - avant <= 300,
+                 qPrintable(QStringLiteral("%1 ms heard after the stop").arg(enregistrement.heardMs() - avant)));
     }
 };
 

@@ -206,6 +206,13 @@ bool SinkRecording::waitHeard(qint64 ms)
         && heardMs() >= ms;
 }
 
+bool SinkRecording::waitRecorded(qint64 ms)
+{
+    const qint64 until = recordedMs() + ms;
+    return waitUntil([&] { return recordedMs() >= until || m_recorder.state() == QProcess::NotRunning; })
+        && recordedMs() >= until;
+}
+
 qint64 SinkRecording::heardMs()
 {
     take();

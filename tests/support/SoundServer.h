@@ -67,6 +67,8 @@ public:
     // Waits until at least ms of sound above silence were recorded (handling
     // events meanwhile); false when the bound passed first.
     bool waitHeard(qint64 ms);
+    // Waits until ms more were recorded, silence included.
+    bool waitRecorded(qint64 ms);
     // The milliseconds of sound above silence recorded since it started, in
     // spans of 10 ms.
     qint64 heardMs();
