@@ -84,24 +84,29 @@ SoundServer::SoundServer()
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setChildProcessModifier(endWithParent);
-    m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
+    m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    // Its log goes to a file, which nobody needs to read for it to go on.
+    const QString log = folder.filePath(QStringLiteral("server.log"));
     // Not a system-wide server: a daemon of the user running the test, root
     // included, that never exits on its own, with the script above alone.
     m_daemon.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
                     QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=no"),
-                    QStringLiteral("--realtime=no"), QStringLiteral("--log-target=stderr"),
+                    QStringLiteral("--realtime=no"), QStringLiteral("--log-target=file:") + log,
                     QStringLiteral("--log-level=info"), QStringLiteral("--file=") + script.fileName()});
     if (!m_daemon.waitForStarted(kWaitBoundMs)) {
         m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
             + m_daemon.errorString();
         return;
     }
+    // Its log tells once it serves.
     QByteArray told;
     const bool ready = waitUntil([&] {
-        told += m_daemon.readAllStandardError();
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            told = file.readAll();
         return told.contains("Daemon startup complete") || m_daemon.state() == QProcess::NotRunning;
     });
     if (!ready || m_daemon.state() == QProcess::NotRunning) {
@@ -109,10 +114,6 @@ SoundServer::SoundServer()
         stopProcess(m_daemon);
         return;
     }
-    // What it says from now on is dropped.
-    m_daemon.setReadChannel(QProcess::StandardError);
-    QObject::connect(&m_daemon, &QProcess::readyReadStandardError, &m_daemon,
-                     [this] { m_daemon.readAllStandardError(); });
     qputenv("PULSE_SERVER", address().toLocal8Bit());
     qputenv(kTestSoundServer, address().toLocal8Bit());
 }
