@@ -28,10 +28,10 @@ platform::SoundRef playCopyOf(const platform::SoundRef& sound)
 {
     auto& copies = liveCopies();
     std::erase_if(copies, [](const platform::SoundRef& c) { return !c->isPlaying(); });
-    platform::SoundRef copy = platform::sounds().open(sound->filePath());
+    // Made from the sound as it was read: its file is not opened again.
+    platform::SoundRef copy = sound->copy();
     if (!copy)
         return nullptr;
-    copy->setVolume(sound->volume());
     copy->play();
     copies.push_back(copy);
     return copy;

@@ -33,17 +33,15 @@ QUrl readBytesSource()
     return QUrl(QStringLiteral("bdx-bytes:sound"));
 }
 
-// A WAV file through QSoundEffect, by its name; the rest through QMediaPlayer,
-// from a device over the file the program opened. The Qt objects are children
-// of the application object and go with the player; the device goes last,
-// after the player that reads it.
-class QtClipPlayer final : public platform::ClipPlayer
+// One of the program's own WAV sounds, through QSoundEffect, by its name.
+// The effect is a child of the application object and goes with the player.
+class EffectPlayer final : public platform::ClipPlayer
 {
 public:
-    QtClipPlayer(const QUrl& waveFile, ClipEvents events)
+    EffectPlayer(const QUrl& shippedWave, ClipEvents events)
     {
         m_effect = new QSoundEffect(QCoreApplication::instance());
-        m_effect->setSource(waveFile);
+        m_effect->setSource(shippedWave);
         QSoundEffect* e = m_effect;
         QObject::connect(e, &QSoundEffect::playingChanged, e, [e, stopped = std::move(events.stopped)] {
             if (!e->isPlaying() && stopped)
@@ -51,81 +49,151 @@ public:
         });
     }
 
-    QtClipPlayer(std::unique_ptr<QIODevice> device, ClipEvents events)
-    {
-        QObject* owner = QCoreApplication::instance();
-        m_device = device.release();
-        m_device->setParent(owner);
-        m_output = new QAudioOutput(owner);
-        m_player = new QMediaPlayer(owner);
-        m_player->setAudioOutput(m_output);
-        m_player->setSourceDevice(m_device, readBytesSource());
-        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
-                         [duration = std::move(events.durationMs)](qint64 d) {
-                             if (d > 0 && duration)
-                                 duration(d);
-                         });
-        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                         [stopped = std::move(events.stopped)](QMediaPlayer::PlaybackState s) {
-                             if (s == QMediaPlayer::StoppedState && stopped)
-                                 stopped();
-                         });
-    }
-
-    ~QtClipPlayer() override
+    ~EffectPlayer() override
     {
         if (m_effect) {
             m_effect->stop();
             delete m_effect.data();
         }
-        if (m_player) {
-            m_player->stop();
-            delete m_player.data();
-        }
-        delete m_output.data();
-        delete m_device.data();
     }
 
     void play(bool looping) override
     {
-        if (m_effect) {
-            m_effect->setLoopCount(looping ? QSoundEffect::Infinite : 1);
-            m_effect->stop();
-            m_effect->play();
-        }
-        if (m_player) {
-            m_player->setLoops(looping ? QMediaPlayer::Infinite : 1);
-            m_player->setPosition(0);
-            m_player->play();
-        }
+        if (!m_effect)
+            return;
+        m_effect->setLoopCount(looping ? QSoundEffect::Infinite : 1);
+        m_effect->stop();
+        m_effect->play();
     }
 
     void stop() override
     {
         if (m_effect)
             m_effect->stop();
-        if (m_player)
-            m_player->stop();
     }
 
     void setVolume(float volume) override
     {
         if (m_effect)
             m_effect->setVolume(volume);
-        if (m_player && m_player->audioOutput())
-            m_player->audioOutput()->setVolume(volume);
     }
 
 private:
     QPointer<QSoundEffect> m_effect;
+};
+
+// Any other sound, through QMediaPlayer, from a device over the file the
+// program opened. The player's pipeline reads the device on the main thread:
+// a play or a stop asked of the player while it still reads the file's start
+// (after it was made, or after a stop) makes the main thread wait for that
+// read, which it is itself to serve, until the player gives up a second
+// later. So a play asked for before the first read waits for it, and the
+// player is never stopped: a stop mutes it and tells its end, and its owner
+// drops it (which stops it at once) unless another play comes first. The
+// audio output and the device are the player's children: they go after it.
+class DevicePlayer final : public platform::ClipPlayer
+{
+public:
+    DevicePlayer(std::unique_ptr<QIODevice> device, ClipEvents events)
+        : m_stopped(std::move(events.stopped))
+    {
+        m_player = new QMediaPlayer(QCoreApplication::instance());
+        m_device = device.release();
+        m_device->setParent(m_player);
+        m_output = new QAudioOutput(m_player);
+        m_player->setAudioOutput(m_output);
+        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
+                         [duration = std::move(events.durationMs)](qint64 d) {
+                             if (d > 0 && duration)
+                                 duration(d);
+                         });
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
+            if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
+                m_ready = true;
+                if (m_wanted)
+                    startNow();
+            } else if (s == QMediaPlayer::InvalidMedia) {
+                ended();
+            }
+        });
+        QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { ended(); });
+        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
+                         [this](QMediaPlayer::PlaybackState s) {
+                             if (s == QMediaPlayer::StoppedState && !m_wanted)
+                                 ended();
+                         });
+        m_player->setSourceDevice(m_device, readBytesSource());
+    }
+
+    ~DevicePlayer() override
+    {
+        // Dropped as it is, untold: a stop could wait on the pipeline.
+        if (m_player)
+            m_player->disconnect();
+        delete m_player.data();
+    }
+
+    void play(bool looping) override
+    {
+        if (m_failed) {
+            ended();
+            return;
+        }
+        m_looping = looping;
+        m_wanted = true;
+        if (m_ready)
+            startNow();
+    }
+
+    void stop() override
+    {
+        m_wanted = false;
+        if (m_output)
+            m_output->setMuted(true);
+        ended();
+    }
+
+    void setVolume(float volume) override
+    {
+        if (m_output)
+            m_output->setVolume(volume);
+    }
+
+private:
+    void startNow()
+    {
+        m_wanted = false;
+        if (!m_player || !m_output)
+            return;
+        m_output->setMuted(false);
+        m_player->setLoops(m_looping ? QMediaPlayer::Infinite : 1);
+        m_player->setPosition(0);
+        m_player->play();
+    }
+
+    // Told once per play: its end, its stop, or a file the player cannot play.
+    void ended()
+    {
+        if (m_player && (m_player->mediaStatus() == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError))
+            m_failed = true;
+        m_wanted = false;
+        if (m_stopped)
+            m_stopped();
+    }
+
+    std::function<void()> m_stopped;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
     QPointer<QIODevice> m_device;
+    bool m_ready = false;   // the player has read the file's start
+    bool m_wanted = false;  // a play waits for that read
+    bool m_looping = false;
+    bool m_failed = false;  // the file cannot be played: every play ends at once
 };
 
-// Whether the system offers an audio output. A sound effect made without one
-// never plays, and Qt warns on the terminal for each one it makes: without
-// an output no effect is made, and the warning is given once.
+// Whether the system offers an audio output. A sound effect or a player made
+// without one never plays, and Qt warns on the terminal for each one it
+// makes: without an output none is made, and the warning is given once.
 bool audioOutputPresent()
 {
     if (!QMediaDevices::audioOutputs().isEmpty())
@@ -290,19 +358,28 @@ private:
 class QtMediaBackend final : public platform::MediaBackend
 {
 public:
-    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& waveFile, ClipEvents events) override
+    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& shippedWave, ClipEvents events) override
     {
         if (!audioOutputPresent())
             return nullptr;
-        return std::make_unique<QtClipPlayer>(waveFile, std::move(events));
+        return std::make_unique<EffectPlayer>(shippedWave, std::move(events));
     }
 
     std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) override
     {
-        return std::make_unique<QtClipPlayer>(std::move(device), std::move(events));
+        if (!audioOutputPresent())
+            return nullptr;
+        return std::make_unique<DevicePlayer>(std::move(device), std::move(events));
     }
 
     bool probe(QIODevice& device, int timeoutMs) override { return probeWithPlayer(device, timeoutMs); }
+
+    void startFramework() override
+    {
+        // The first audio output made starts the framework (its plugins, the
+        // sound server's connection) on the calling thread.
+        const QAudioOutput output;
+    }
 
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QThreadPool>
 #include <QtDebug>
 
 #include <atomic>
@@ -40,7 +41,12 @@ MediaBackend* mediaBackend()
             qWarning("Sounds and the update check are unavailable: %s", qPrintable(module.errorString()));
             return nullptr;
         }
-        return entry();
+        MediaBackend* loaded = entry();
+        // The framework's own start takes a few hundred milliseconds: on a
+        // pool thread, so that the main thread does not wait for it when it
+        // makes its first player.
+        QThreadPool::globalInstance()->start([loaded] { loaded->startFramework(); });
+        return loaded;
     }();
     return backend;
 }

@@ -54,26 +54,33 @@ class MediaBackend
 {
 public:
     virtual ~MediaBackend() = default;
-    // A WAV file plays through a sound effect, which reads the file by its
-    // name (its header checked by the caller). nullptr when the system has no
-    // audio output (told once on the terminal).
-    virtual std::unique_ptr<ClipPlayer> effect(const QUrl& waveFile, ClipEvents events) = 0;
-    // Any other sound plays through a media player, from a device over the
+    // One of the program's own WAV sounds plays through a sound effect, which
+    // reads the file by its name. nullptr when the system has no audio output
+    // (told once on the terminal).
+    virtual std::unique_ptr<ClipPlayer> effect(const QUrl& shippedWave, ClipEvents events) = 0;
+    // Every other sound plays through a media player, from a device over the
     // file the program opened (SoundFile.h), which the player owns: the
-    // player is never given a name to open. nullptr when no player can be
-    // made.
+    // player is never given a name to open. A play asked for while the player
+    // still reads the file's start begins once it is read, and a stop then
+    // only cancels it: the main thread never waits for the player. Dropping
+    // the player stops it. nullptr when no player can be made or the system
+    // has no audio output (told once on the terminal).
     virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
     // Whether the media player finds audio in what device reads, decided
     // within timeoutMs.
     virtual bool probe(QIODevice& device, int timeoutMs) = 0;
+    // Any thread: starts the media framework on the calling thread, so that
+    // the first player made on the main thread does not wait for it.
+    virtual void startFramework() = 0;
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,
                      std::function<void(const HttpReply&)> done) = 0;
 };
 
-// Main thread: the backend, the module being loaded on the first call;
-// nullptr (and a warning, once) when it cannot be loaded.
+// Main thread: the backend, the module being loaded on the first call, which
+// also starts the media framework on a pool thread; nullptr (and a warning,
+// once) when it cannot be loaded.
 MediaBackend* mediaBackend();
 
 // Tests: backend stands in for the module until nullptr is set again.

@@ -137,7 +137,7 @@ std::optional<SoundData> readSound(const QString& path)
     sound.wave = isWaveName(path);
     QByteArray header;
     std::optional<common::FileDescriptor> fd;
-    if (common::readRegularFileStart(path, kHeaderBytes, header, sound.size, sound.wave ? nullptr : &fd)
+    if (common::readRegularFileStart(path, kHeaderBytes, header, sound.size, &fd)
             != common::ReadStatus::Ok
         || sound.size > common::kMaxSoundFileBytes)
         return std::nullopt;

@@ -35,30 +35,32 @@ struct SoundFileInfo
 std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fileSize = -1);
 
 // A sound file as the program opened it, for a clip. The media player reads
-// it through the descriptor of that open, never by its name; only a WAV is
-// opened again by its name, by the sound effect that plays it (it takes
-// nothing else), once its header is checked.
+// it through the descriptor of that open, never by its name, whatever its
+// format; only a sound shipped with the program is opened again by its name,
+// by the sound effect that plays it (it takes nothing else).
 struct SoundData
 {
     QString path;                                      // the file's name, as the clip tells it
-    std::shared_ptr<const common::FileDescriptor> file; // the open file; none for a WAV
+    std::shared_ptr<const common::FileDescriptor> file; // the open file
     qint64 size = 0;                                   // the file's size at that open
     qint64 durationMs = -1;                            // as its header gives it; -1 when unknown
     bool wave = false;                                 // a WAV, by its name
+    bool shipped = false;                              // one of the program's own sounds
 };
 
 // Whether path names a WAV file (by its extension).
 bool isWaveName(const QString& path);
 
 // Opens path for a clip, within common::kMaxSoundFileBytes, through an open
-// that never waits, and reads its header; the file stays open, but a WAV's.
-// Nothing when the file cannot be opened at once (another process's lease,
-// not a regular file, larger than the cap) or read, and for a WAV whose
-// header is damaged.
+// that never waits, and reads its header; the file stays open. Nothing when
+// the file cannot be opened at once (another process's lease, not a regular
+// file, larger than the cap) or read, and for a WAV whose header is damaged.
+// A WAV whose header claims more data than the file holds is kept, its
+// length that of the data it holds.
 std::optional<SoundData> readSound(const QString& path);
 
 // A device, open for reading, over the sound's open file from its start to
-// its size at the open; null for a WAV. Each device reads at its own place.
+// its size at the open. Each device reads at its own place.
 std::unique_ptr<QIODevice> soundDevice(const SoundData& sound);
 
 } // namespace platform

@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -19,9 +22,13 @@ namespace {
 
 // One clip: its state, shared with the player's events, is atomic, so that
 // workers can start, stop and watch the clip and drop it on any thread. The
-// player (media module) is made and touched on the main thread only: when
-// the clip is made, or while the media are held at start, when they are
-// released or the clip first plays.
+// player (media module) is made and touched on the main thread only. A sound
+// shipped with the program gets its sound effect when the clip is made (or
+// once the media held at start are released), and keeps it. Any other sound
+// gets a media player when it plays, which goes once the play has ended: a
+// card game's sounds cost no player until they are heard, and a deal, a
+// change of card game or the program's end drops only the players of sounds
+// still playing. A clip dropped while it plays goes on to its end first.
 class QtSoundClip final : public SoundClip
 {
     struct State
@@ -34,31 +41,31 @@ class QtSoundClip final : public SoundClip
     };
 
     // Main thread only.
-    struct Backend
+    struct Backend : std::enable_shared_from_this<Backend>
     {
         SoundData sound;
         std::shared_ptr<State> state;
         std::unique_ptr<ClipPlayer> player;
-        bool made = false;
+        bool effectTried = false; // a shipped sound's effect, made once
+        bool active = false;      // a play asked of the player that has not ended
 
         ClipPlayer* ensurePlayer()
         {
-            if (made)
+            if (player || (sound.shipped && effectTried))
                 return player.get();
-            made = true;
             MediaBackend* media = mediaBackend();
             if (!media)
                 return nullptr;
             ClipEvents events;
-            events.stopped = [state = state] {
-                if (!state->looping)
-                    state->playing = false;
+            events.stopped = [weak = weak_from_this()] {
+                if (const std::shared_ptr<Backend> b = weak.lock())
+                    b->ended();
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
-            // A WAV by its name (its header was checked), the rest from the
-            // file as it was opened.
-            if (sound.wave) {
-                player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()), std::move(events));
+            if (sound.shipped) {
+                effectTried = true;
+                player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()),
+                                       std::move(events));
             } else if (std::unique_ptr<QIODevice> device = soundDevice(sound)) {
                 player = media->player(std::move(device), std::move(events));
             }
@@ -66,32 +73,97 @@ class QtSoundClip final : public SoundClip
                 player->setVolume(float(state->volume.load()) / 100.0f);
             return player.get();
         }
+
+        void play(bool looping)
+        {
+            if (ClipPlayer* p = ensurePlayer()) {
+                active = true;
+                p->play(looping);
+            }
+        }
+
+        // From the player: the play ended or was stopped. A media player goes
+        // once out of its signal, unless another play came meanwhile.
+        void ended()
+        {
+            active = false;
+            if (!state->looping)
+                state->playing = false;
+            if (sound.shipped || QCoreApplication::instance() == nullptr)
+                return;
+            QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this()] {
+                if (const std::shared_ptr<Backend> b = weak.lock(); b && !b->active)
+                    b->finish();
+            });
+        }
+
+        void finish()
+        {
+            active = false;
+            player.reset();
+            std::erase(lingering(), shared_from_this());
+        }
     };
+
+    // The backends of clips dropped while they play, until their play ends.
+    static std::vector<std::shared_ptr<Backend>>& lingering()
+    {
+        static std::vector<std::shared_ptr<Backend>> backends;
+        return backends;
+    }
+
+    // Main thread: the backend of a clip that goes.
+    static void retire(std::shared_ptr<Backend> backend)
+    {
+        // Past the application's end nothing plays on.
+        if (!backend || !backend->active || !backend->player || backend->state->looping
+            || QCoreApplication::instance() == nullptr)
+            return;
+        // It plays on to its end, or at the latest to its length (or the
+        // bound of a load, when unknown) after a load's bound.
+        const qint64 duration = backend->state->durationMs;
+        const qint64 bound = (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
+        QTimer::singleShot(int(std::min<qint64>(bound, std::numeric_limits<int>::max())), QCoreApplication::instance(),
+                           [weak = std::weak_ptr<Backend>(backend)] {
+                               if (const std::shared_ptr<Backend> b = weak.lock())
+                                   b->finish();
+                           });
+        lingering().push_back(std::move(backend));
+    }
 
 public:
     explicit QtSoundClip(const SoundData& sound)
-        : m_path(sound.path)
+        : m_sound(sound)
     {
         m_state->durationMs = sound.durationMs;
         m_backend->sound = sound;
         m_backend->state = m_state;
         // Made on the main thread (see SoundService).
-        whenMediaReleased([weak = std::weak_ptr<Backend>(m_backend)] {
-            if (const std::shared_ptr<Backend> backend = weak.lock())
-                backend->ensurePlayer();
-        });
+        if (sound.shipped) {
+            whenMediaReleased([weak = std::weak_ptr<Backend>(m_backend)] {
+                if (const std::shared_ptr<Backend> backend = weak.lock())
+                    backend->ensurePlayer();
+            });
+        }
     }
 
     ~QtSoundClip() override
     {
         // The player goes on the main thread.
         if (isMainThread())
-            m_backend.reset();
+            retire(std::move(m_backend));
         else
-            postToMain([backend = std::move(m_backend)]() mutable { backend.reset(); });
+            postToMain([backend = std::move(m_backend)]() mutable { retire(std::move(backend)); });
     }
 
-    QString filePath() const override { return m_path; }
+    QString filePath() const override { return m_sound.path; }
+
+    SoundRef copy() const override
+    {
+        auto clip = std::make_shared<QtSoundClip>(m_sound);
+        clip->setVolume(volume());
+        return clip;
+    }
 
     void play() override { start(false); }
     void playLooping() override { start(true); }
@@ -138,10 +210,7 @@ private:
         m_state->startedMs = msNow();
         m_state->playing = true;
         // A clip played while the media are held gets its player now.
-        onBackend([looping](Backend& b) {
-            if (ClipPlayer* player = b.ensurePlayer())
-                player->play(looping);
-        });
+        onBackend([looping](Backend& b) { b.play(looping); });
     }
 
     template <class Fn>
@@ -154,7 +223,7 @@ private:
         postToMain([backend = m_backend, fn] { fn(*backend); });
     }
 
-    const QString m_path;
+    const SoundData m_sound;
     std::shared_ptr<State> m_state = std::make_shared<State>();
     std::shared_ptr<Backend> m_backend = std::make_shared<Backend>();
 };
@@ -179,6 +248,17 @@ public:
     {
         const std::optional<SoundData> sound = readSound(path);
         return sound ? openRead(*sound) : nullptr;
+    }
+
+    SoundRef openShipped(const QString& path) override
+    {
+        std::optional<SoundData> sound = readSound(path);
+        if (!sound)
+            return nullptr;
+        sound->shipped = true;
+        // The effect reads it by its name: this open is not kept.
+        sound->file.reset();
+        return openRead(*sound);
     }
 
     SoundRef openRead(const SoundData& sound) override
@@ -229,6 +309,12 @@ SoundRef openSound(const QString& path)
     return callOnMain<SoundRef>([sound = std::move(*sound)] { return sounds().openRead(sound); },
                                 timings::kMainThreadCallTimeoutMs)
         .value_or(nullptr);
+}
+
+void prepareSounds()
+{
+    if (g_installed.load() == nullptr)
+        mediaBackend();
 }
 
 bool probeSound(const QString& path)

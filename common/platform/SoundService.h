@@ -9,14 +9,17 @@
 // backend may report a clip as playing long after it has ended, so a wait
 // on isPlaying() always ends. Clips are created on the main thread: there,
 // call platform::sounds().open(path), or openRead() with what readSound()
-// read on a worker (SoundFile.h); on a worker, platform::openSound(path)
-// reads the file and asks the main thread for the clip, waiting (bounded).
-// Do not hold a lock that the main thread may need while a worker waits in
-// openSound(). The last reference to a clip may be dropped on any thread.
+// read on a worker (SoundFile.h); the program's own sounds through
+// openShipped(); on a worker, platform::openSound(path) reads the file and
+// asks the main thread for the clip, waiting (bounded). Do not hold a lock
+// that the main thread may need while a worker waits in openSound(). The
+// last reference to a clip may be dropped on any thread; a clip dropped while
+// it plays is heard to its end.
 // A sound file is read once, through an open that never waits and within
 // the sound cap (readSound()): a file that cannot be read so is no sound,
-// whatever its format, and the media player reads the file so opened. A WAV's
-// header is checked when it is opened; other formats only when they play,
+// whatever its format, and the media player reads the file so opened, a WAV
+// as any other. A WAV's or an AIFF's header is read when it is opened (a
+// damaged WAV header refuses the file); other formats only when they play,
 // so check them first with probe()/probeSound().
 //
 // Tests: install a recording double via platform::setSounds(&d) (the double in
@@ -38,6 +41,9 @@ public:
     virtual ~SoundClip() = default;
 
     virtual QString filePath() const = 0;
+    // A new clip of the same sound as it was read, at this clip's volume: its
+    // file is not opened again.
+    virtual std::shared_ptr<SoundClip> copy() const = 0;
     virtual void play() = 0;
     virtual void playLooping() = 0;
     virtual void stop() = 0;
@@ -61,8 +67,12 @@ public:
     // (readSound()).
     virtual SoundRef open(const QString& path) = 0;
     // Main thread: the clip of a sound read beforehand, on any thread; its
-    // file is not opened again (but a WAV's, by its sound effect).
+    // file is not opened again.
     virtual SoundRef openRead(const SoundData& sound) = 0;
+    // Main thread: a WAV sound shipped with the program (its resources), read
+    // as open() reads a sound and played by a sound effect, which opens it
+    // again by its name. Never for a file from outside the program.
+    virtual SoundRef openShipped(const QString& path) = 0;
     // Main thread. Whether path is a playable sound, decided within timeoutMs.
     virtual bool probe(const QString& path, int timeoutMs) = 0;
 };
@@ -74,6 +84,11 @@ void setSounds(SoundService* service);
 // main thread (asking it and waiting, bounded, from a worker). nullptr when
 // it cannot be read or the main thread did not answer in time.
 SoundRef openSound(const QString& path);
+
+// Main thread: when the program's own service plays the sounds, loads the
+// media module, which starts the media framework on a pool thread, so that
+// the first sound played does not wait for it.
+void prepareSounds();
 
 // Any thread: whether path is a playable sound, within the probe bound.
 bool probeSound(const QString& path);

@@ -83,7 +83,7 @@ struct RessourcesStore::SoundSlot
                 return sound;
             state = State::Opening;
         }
-        platform::SoundRef clip = QFileInfo(path).isFile() ? platform::sounds().open(path) : nullptr;
+        platform::SoundRef clip = QFileInfo(path).isFile() ? platform::sounds().openShipped(path) : nullptr;
         std::lock_guard lock(mutex);
         sound = std::move(clip);
         state = State::Done;

@@ -15,8 +15,11 @@
 #include "GameRef.h"
 #include "ReadFile.h"
 #include "platform/KeyService.h"
+#include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundService.h"
+#include "platform/Timings.h"
 #include "ui/AppShell.h"
 #include "ui/MenuKit.h"
 #include "ui/WinInfos.h"
@@ -69,6 +72,12 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
+    // Sounds get their players, and the update check its request, once the
+    // main window has drawn its first frame (its canvases), or at the latest
+    // after a few seconds; then the media framework starts, off the main
+    // thread, so that the first "Jouer son" does not wait for it.
+    platform::holdMedia();
+    platform::whenMediaReleased([] { platform::prepareSounds(); });
     FileTypes::_InitFileTypes();
     // Declared first, so that the folder stays locked until everything the
     // program writes is written.
@@ -79,6 +88,7 @@ int App::run(int argc, char** argv)
     const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
     if (depart != platform::SingleInstance::Start::Run)
         return seul.exitStatus(depart);
+    QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.

@@ -1,7 +1,10 @@
 #include "window/Controls.h"
 
+#include "platform/MediaBackend.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -61,6 +64,9 @@ void Canvas::AcceptFileDrop(const QStringList& extensions)
 
 void Canvas::paintEvent(QPaintEvent* event)
 {
+    // A first frame is drawn: what the start held back may come now.
+    if (platform::mediaHeld())
+        QMetaObject::invokeMethod(qApp, [] { platform::releaseMedia(); }, Qt::QueuedConnection);
     if (!Paint)
         return;
     QPainter painter(this);

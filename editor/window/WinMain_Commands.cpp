@@ -120,9 +120,10 @@ void WinMain::PushButtJouerSon_Action()
         return;
     }
     // The sound service reads the file through an open that never waits,
-    // within the sound cap, and the player plays what it read; a file that
-    // cannot be read so (a FIFO, a lease another process holds, too large) or
-    // does not open as a sound gives a beep.
+    // within the sound cap, and the player plays what it read, to its end
+    // once the clip is dropped here; a file that cannot be read so (a FIFO, a
+    // lease another process holds, too large) or does not open as a sound
+    // gives a beep.
     const platform::SoundRef sound = platform::sounds().open(C1_Elt.absoluteFilePath());
     if (!sound) {
         platform::beeper().beep();

@@ -16,6 +16,7 @@
 #include "platform/KeyService.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundService.h"
 #include "platform/Timings.h"
 
 #include <QAction>
@@ -95,6 +96,8 @@ int App::run(int argc, char** argv)
     // would wait for them before it ends.
     prechargerImages();
     QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
+    // Then the media framework starts, off the main thread.
+    platform::whenMediaReleased([] { platform::prepareSounds(); });
     platform::installQtTranslations(application);
     application._ApplicationAddMenuHandlers();
     // The rest runs once the event loop has started.

@@ -142,7 +142,9 @@ void TestFnctsUi::playT_soundStillPlayingPlaysAgainOverItself()
     const QString line = "play " + clip->filePath();
     QCOMPARE(sounds.log(), (QStringList{line, line}));
     QCOMPARE(static_cast<testsupport::FakeClip&>(*clip).plays.load(), 1); // the copy played
-    QCOMPARE(sounds.opened().size(), 2);
+    // The copy is made from the clip, its file not opened again.
+    QCOMPARE(sounds.opened().size(), 1);
+    QCOMPARE(sounds.copies(), QStringList{clip->filePath()});
 }
 
 void TestFnctsUi::playT_fromWorkerPlaysAndCopiesOnMainThread()
@@ -160,7 +162,8 @@ void TestFnctsUi::playT_fromWorkerPlaysAndCopiesOnMainThread()
     worker.Start();
     QVERIFY(worker.wait(5000));
     QTRY_COMPARE(sounds.log().size(), 2);
-    QCOMPARE(sounds.opened().size(), 2);
+    QCOMPARE(sounds.opened().size(), 1);
+    QCOMPARE(sounds.copies().size(), 1);
 }
 
 void TestFnctsUi::playT_nullSoundDoesNothingAndKeepsTheGuard()

@@ -1,5 +1,6 @@
 #include "Fncts/DialogBox.h"
 #include "Fncts/Flags.h"
+#include "Fncts/Sound.h"
 #include "FolderFixtures.h"
 #include "HeldKeys.h"
 #include "PlatformDoubles.h"
@@ -80,6 +81,8 @@ private slots:
     void soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting();
     void sound_mediaPlaysTheBytesReadNeverAName_data();
     void sound_mediaPlaysTheBytesReadNeverAName();
+    void sound_copyOverAPlayingClipReadsTheSoundAsRead_data();
+    void sound_copyOverAPlayingClipReadsTheSoundAsRead();
     void soundDevice_readsTheFileAsOpened();
     void sound_workerGetsClipCreatedOnMainThread();
     void sound_qtClipPlayingIsBoundedByItsLength();
@@ -606,6 +609,7 @@ public:
         probes << device.readAll();
         return true;
     }
+    void startFramework() override {}
     void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
 
     QList<QUrl> effects;
@@ -616,18 +620,20 @@ public:
 } // namespace
 
 // A sound file is opened once, by the program's own open: the media player
-// reads that open file, within the sound cap, never the file's name; only a
-// WAV goes by its name, to the sound effect, once its header is checked.
+// reads that open file, within the sound cap, never the file's name, a WAV as
+// any other; it is made when the clip plays. Only a sound shipped with the
+// program goes by its name, to the sound effect.
 void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size"); // the file grown to it with zeros; -1: as written
-    QTest::addColumn<QString>("given"); // "player", "effect" or "nothing"
+    QTest::addColumn<QString>("given"); // "player", "effect" (opened as shipped) or "nothing"
 
-    for (const char* name : {"Son.aif", "Son.aiff", "Son.mp3", "Son.aac", "Son.sfil"})
+    for (const char* name : {"Son.wav", "Son.aif", "Son.aiff", "Son.mp3", "Son.aac", "Son.sfil"})
         QTest::newRow(name) << QString::fromLatin1(name) << qint64(-1) << "player";
-    QTest::newRow("Son.wav") << "Son.wav" << qint64(-1) << "effect";
+    QTest::newRow("shipped wav") << "Son.wav" << qint64(-1) << "effect";
     QTest::newRow("mp3 at the cap") << "Son.mp3" << common::kMaxSoundFileBytes << "player";
+    QTest::newRow("wav at the cap") << "Son.wav" << common::kMaxSoundFileBytes << "player";
     QTest::newRow("mp3 over the cap") << "Son.mp3" << common::kMaxSoundFileBytes + 1 << "nothing";
     QTest::newRow("wav over the cap") << "Son.wav" << common::kMaxSoundFileBytes + 1 << "nothing";
 }
@@ -653,22 +659,64 @@ void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName()
     file.close();
     RecordingMedia media;
 
-    const platform::SoundRef clip = platform::sounds().open(path);
+    const platform::SoundRef clip =
+        given == "effect" ? platform::sounds().openShipped(path) : platform::sounds().open(path);
     QCOMPARE(bool(clip), given != "nothing");
+    if (clip) {
+        QCOMPARE(clip->filePath(), path);
+        clip->play();
+    }
     const bool probed = platform::sounds().probe(path, 100);
     QCOMPARE(probed, given != "nothing");
     if (given == "player") {
-        QCOMPARE(clip->filePath(), path);
         // Compared whole, not printed: they may be the size of the cap.
         QVERIFY(media.players.size() == 1 && media.players.front() == content);
-        QVERIFY(media.probes.size() == 1 && media.probes.front() == content);
+        // A header the program reads answers the probe.
+        QVERIFY(platform::isWaveName(path) ? media.probes.isEmpty()
+                                           : media.probes.size() == 1 && media.probes.front() == content);
         QVERIFY(media.effects.isEmpty());
     } else if (given == "effect") {
         QCOMPARE(media.effects, QList<QUrl>{QUrl::fromLocalFile(path)});
-        QVERIFY(media.players.isEmpty() && media.probes.isEmpty()); // its header answers the probe
+        QVERIFY(media.players.isEmpty() && media.probes.isEmpty());
     } else {
         QVERIFY(media.effects.isEmpty() && media.players.isEmpty() && media.probes.isEmpty());
     }
+}
+
+// A copy played over a clip that still plays is made from the sound as it
+// was read: another file put in its name since the clip was made is not
+// read, and the name is not opened again.
+void TestPlatform::sound_copyOverAPlayingClipReadsTheSoundAsRead_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Son.wav", "Son.mp3"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPlatform::sound_copyOverAPlayingClipReadsTheSoundAsRead()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QString other = dir.filePath(QStringLiteral("Autre-") + name);
+    const QByteArray opened = testsupport::wavBytes(2000);
+    QVERIFY(testsupport::writeFile(path, opened));
+    QVERIFY(testsupport::writeFile(other, testsupport::wavBytes(300)));
+    RecordingMedia media;
+    const platform::ScopedSpeed speed(0.0);
+    const platform::SoundRef clip = platform::sounds().open(path);
+    QVERIFY(clip);
+    platform::advanceTicks(60);
+    Fncts::PlayT(clip, false);
+    QVERIFY(clip->isPlaying());
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    platform::advanceTicks(10);
+    QVERIFY(clip->isPlaying());
+
+    Fncts::PlayT(clip, false);
+
+    QCOMPARE(media.players.size(), 2);
+    QVERIFY(media.players.at(1) == opened);
 }
 
 // What the media player reads is the file the program opened: another file
@@ -707,6 +755,11 @@ public:
     {
         openedOn = QThread::currentThread();
         return m_fake.openRead(sound);
+    }
+    platform::SoundRef openShipped(const QString& path) override
+    {
+        openedOn = QThread::currentThread();
+        return m_fake.openShipped(path);
     }
     bool probe(const QString& path, int timeoutMs) override { return m_fake.probe(path, timeoutMs); }
     std::atomic<QThread*> openedOn{nullptr};

@@ -270,9 +270,9 @@ private slots:
         QCOMPARE(bool(prepared.sound), sound);
         if (sound) {
             QCOMPARE(prepared.sound->path, path);
-            // The file to play, open, but for a WAV, which its sound effect reads.
+            // The file to play, open, whatever its format.
             const std::unique_ptr<QIODevice> device = platform::soundDevice(*prepared.sound);
-            QCOMPARE(device ? device->readAll() : QByteArray(), content == "wav" ? QByteArray() : bytes);
+            QCOMPARE(device ? device->readAll() : QByteArray(), bytes);
         }
         QCOMPARE(prepared.face.pixelColor(50, 50), QColor(Qt::blue));
     }

@@ -32,6 +32,7 @@ class SilentClip final : public platform::SoundClip
 public:
     explicit SilentClip(QString path) : m_path(std::move(path)) {}
     QString filePath() const override { return m_path; }
+    platform::SoundRef copy() const override { return std::make_shared<SilentClip>(m_path); }
     void play() override {}
     void playLooping() override {}
     void stop() override {}
@@ -57,6 +58,7 @@ public:
         return std::make_shared<SilentClip>(path);
     }
     platform::SoundRef openRead(const platform::SoundData& sound) override { return open(sound.path); }
+    platform::SoundRef openShipped(const QString& path) override { return open(path); }
     bool probe(const QString&, int) override { return true; }
 
     std::atomic<int> opens{0};

@@ -82,6 +82,14 @@ FakeClip::FakeClip(FakeSounds& owner, const QString& path, qint64 durationMs)
 {
 }
 
+platform::SoundRef FakeClip::copy() const
+{
+    auto clip = std::make_shared<FakeClip>(m_owner, m_path, m_durationMs);
+    clip->setVolume(m_volume);
+    m_owner.recordCopy(m_path);
+    return clip;
+}
+
 void FakeClip::play()
 {
     ++plays;
@@ -147,6 +155,11 @@ platform::SoundRef FakeSounds::openRead(const platform::SoundData& sound)
     return std::make_shared<FakeClip>(*this, sound.path, clipDurationMs);
 }
 
+platform::SoundRef FakeSounds::openShipped(const QString& path)
+{
+    return open(path);
+}
+
 bool FakeSounds::probe(const QString& path, int)
 {
     return !refused.contains(path) && (acceptMissing || QFileInfo(path).isFile());
@@ -162,6 +175,18 @@ QStringList FakeSounds::opened() const
 {
     std::lock_guard lock(m_mutex);
     return m_opened;
+}
+
+QStringList FakeSounds::copies() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_copies;
+}
+
+void FakeSounds::recordCopy(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_copies.append(path);
 }
 
 void FakeSounds::record(const QString& line)

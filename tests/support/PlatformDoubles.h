@@ -104,6 +104,8 @@ public:
     FakeClip(FakeSounds& owner, const QString& path, qint64 durationMs);
 
     QString filePath() const override { return m_path; }
+    // A clip of the same path and length, counted by the service's copies().
+    platform::SoundRef copy() const override;
     void play() override;
     void playLooping() override;
     void stop() override;
@@ -136,6 +138,8 @@ public:
     platform::SoundRef open(const QString& path) override;
     // A clip of what was read, for any path that open() does not refuse.
     platform::SoundRef openRead(const platform::SoundData& sound) override;
+    // As open().
+    platform::SoundRef openShipped(const QString& path) override;
     bool probe(const QString& path, int timeoutMs) override;
 
     // Length of the clips opened from now on.
@@ -148,12 +152,16 @@ public:
     // "play <path>", "loop <path>", "stop <path>" in order; thread-safe.
     QStringList log() const;
     QStringList opened() const;
+    // The paths of the clips copied, in order.
+    QStringList copies() const;
     void record(const QString& line);
+    void recordCopy(const QString& path);
 
 private:
     mutable std::mutex m_mutex;
     QStringList m_log;
     QStringList m_opened;
+    QStringList m_copies;
 };
 
 // The program's own sound service (Qt Multimedia, through the module beside

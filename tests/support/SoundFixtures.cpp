@@ -1,6 +1,10 @@
 #include "SoundFixtures.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
+#include <QProcess>
+#include <QVector>
 #include <QtEndian>
 
 #include <cerrno>
@@ -30,10 +34,54 @@ void putLe16(QByteArray& b, quint16 v)
 
 } // namespace
 
-QByteArray wavBytes(int durationMs, int sampleRate)
+namespace {
+
+QVector<qint16> tone(int durationMs, int sampleRate, int amplitude)
 {
-    const quint32 frames = quint32(qint64(sampleRate) * durationMs / 1000);
-    const quint32 dataBytes = frames * 2;
+    const qint64 frames = qint64(sampleRate) * durationMs / 1000;
+    QVector<qint16> samples;
+    samples.reserve(frames);
+    for (qint64 i = 0; i < frames; ++i)
+        samples.append(qint16(amplitude * std::sin(2.0 * M_PI * 440.0 * double(i) / sampleRate)));
+    return samples;
+}
+
+void putBe32(QByteArray& b, quint32 v)
+{
+    char bytes[4];
+    qToBigEndian(v, bytes);
+    b.append(bytes, 4);
+}
+
+void putBe16(QByteArray& b, quint16 v)
+{
+    char bytes[2];
+    qToBigEndian(v, bytes);
+    b.append(bytes, 2);
+}
+
+// The 80-bit extended float of a whole sample rate.
+QByteArray extended80(quint32 rate)
+{
+    int exponent = 16383 + 31;
+    quint64 mantissa = quint64(rate) << 32;
+    while (!(mantissa & (quint64(1) << 63))) {
+        mantissa <<= 1;
+        --exponent;
+    }
+    QByteArray b;
+    putBe16(b, quint16(exponent));
+    putBe32(b, quint32(mantissa >> 32));
+    putBe32(b, quint32(mantissa));
+    return b;
+}
+
+} // namespace
+
+QByteArray wavBytes(int durationMs, int sampleRate, int amplitude)
+{
+    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude);
+    const quint32 dataBytes = quint32(samples.size()) * 2;
     QByteArray b;
     b.append("RIFF");
     putLe32(b, 36 + dataBytes);
@@ -48,9 +96,67 @@ QByteArray wavBytes(int durationMs, int sampleRate)
     putLe16(b, 16);
     b.append("data");
     putLe32(b, dataBytes);
-    for (quint32 i = 0; i < frames; ++i)
-        putLe16(b, quint16(qint16(800.0 * std::sin(2.0 * M_PI * 440.0 * i / sampleRate))));
+    for (qint16 sample : samples)
+        putLe16(b, quint16(sample));
     return b;
+}
+
+QByteArray aiffBytes(int durationMs, int sampleRate, int amplitude)
+{
+    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude);
+    const quint32 dataBytes = quint32(samples.size()) * 2;
+    QByteArray b;
+    b.append("FORM");
+    putBe32(b, 4 + 8 + 18 + 8 + 8 + dataBytes);
+    b.append("AIFF");
+    b.append("COMM");
+    putBe32(b, 18);
+    putBe16(b, 1); // mono
+    putBe32(b, quint32(samples.size()));
+    putBe16(b, 16);
+    b.append(extended80(quint32(sampleRate)));
+    b.append("SSND");
+    putBe32(b, 8 + dataBytes);
+    putBe32(b, 0); // offset
+    putBe32(b, 0); // block size
+    for (qint16 sample : samples)
+        putBe16(b, quint16(sample));
+    return b;
+}
+
+QString writeMp3(const QString& path, int durationMs, int amplitude)
+{
+    const QString wave = path + QStringLiteral(".source.wav");
+    {
+        QFile file(wave);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wavBytes(durationMs, 22050, amplitude)) < 0)
+            return QStringLiteral("cannot write ") + wave;
+    }
+    QProcess lame;
+    lame.setProcessChannelMode(QProcess::MergedChannels);
+    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"), wave, path});
+    const bool ended = lame.waitForFinished(kWaitBoundMs);
+    QFile::remove(wave);
+    if (!ended || lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0)
+        return QStringLiteral("lame did not encode %1 (scripts/install-deps installs it): %2 %3")
+            .arg(path, lame.errorString(), QString::fromLocal8Bit(lame.readAll()));
+    return QString();
+}
+
+QString writeLoudTone(const QString& path, int durationMs)
+{
+    constexpr int kLoud = 12000;
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".mp3")))
+        return writeMp3(path, durationMs, kLoud);
+    const bool aiff = lower.endsWith(QLatin1String(".aif")) || lower.endsWith(QLatin1String(".aiff"));
+    if (!aiff && !lower.endsWith(QLatin1String(".wav")))
+        return QStringLiteral("no tone of this format: ") + path;
+    QFile file(path);
+    const QByteArray bytes = aiff ? aiffBytes(durationMs, 22050, kLoud) : wavBytes(durationMs, 22050, kLoud);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write ") + path;
+    return QString();
 }
 
 bool writeWav(const QString& path, int durationMs, int sampleRate)

@@ -9,11 +9,23 @@
 
 namespace testsupport {
 
-// A mono 16-bit PCM WAV of durationMs of a quiet tone.
-QByteArray wavBytes(int durationMs, int sampleRate = 8000);
+// A mono 16-bit PCM WAV of durationMs of a tone (quiet unless amplitude,
+// up to 32767, says otherwise).
+QByteArray wavBytes(int durationMs, int sampleRate = 8000, int amplitude = 800);
 
 // Writes wavBytes to path; false when it cannot be written.
 bool writeWav(const QString& path, int durationMs, int sampleRate = 8000);
+
+// The same tone as a mono 16-bit AIFF.
+QByteArray aiffBytes(int durationMs, int sampleRate = 8000, int amplitude = 800);
+
+// The same tone encoded as MP3 by lame (scripts/install-deps installs it),
+// written to path; empty when it is, else why not.
+QString writeMp3(const QString& path, int durationMs, int amplitude = 800);
+
+// A loud tone of durationMs in the format that path's extension names (.wav,
+// .aif, .aiff or .mp3), written to path; empty when it is, else why not.
+QString writeLoudTone(const QString& path, int durationMs);
 
 // A write lease that this process holds on a file for its lifetime, as
 // another process holds one on a card game's sound: an open of the file that

@@ -3,10 +3,12 @@
 // fixtures go there (TMPDIR), and so does what Qt, the sound libraries and
 // the programs write in the user's configuration, cache, data and runtime
 // folders, so that a run leaves nothing in /tmp or in the home of whoever
-// runs it. Fixtures that make folders read-only, which a normal user's
-// QTemporaryDir cannot remove, are opened up and removed here at the end.
+// runs it; its sounds reach no sound server but one it starts itself.
+// Fixtures that make folders read-only, which a normal user's QTemporaryDir
+// cannot remove, are opened up and removed here at the end.
 // What a killed program left is removed at the next start (TestFolders.h).
 
+#include "SoundServer.h"
 #include "TestFolders.h"
 
 #include "FileDescriptor.h"
@@ -69,6 +71,14 @@ public:
             ::fchmodat(m_folder->get(), name, mode, AT_SYMLINK_NOFOLLOW);
             ::setenv(variable, (path / name).c_str(), 1);
         }
+        // The sounds go to no sound server of the user's, and none is
+        // started for them (the sound library would start one for a normal
+        // user, which would outlive the program): only to the server that a
+        // test started itself (SoundServer.h), here or in the test that
+        // started this program.
+        const char* testServer = std::getenv(testsupport::kTestSoundServer);
+        const std::string nowhere = "unix:" + (path / "runtime" / "no-sound-server").string();
+        ::setenv("PULSE_SERVER", testServer && *testServer ? testServer : nowhere.c_str(), 1);
     }
 
     ~OwnFolder()

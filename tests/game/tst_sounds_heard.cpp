@@ -1,0 +1,239 @@
+// The game's sounds as a user hears them: the program's own sound service
+// plays to a sound server of the test's own (PulseAudio with a null sink),
+// whose output is recorded. A sound card of a card game dealt by the real
+// main window, turned by a click, is heard in each format; so is the sound
+// chosen in the preferences window, which the window plays as it is chosen
+// and then drops; a clip stopped is heard no more. The game's other sounds
+// are off, so that only the sound under test is heard. Time runs at speed 0; the recording runs on real
+// time, waited for as it comes.
+
+#include "board/BoardGeometry.h"
+#include "board/WinMain.h"
+
+#include "app/App.h"
+#include "windows/WinPrefs.h"
+
+#include "OwnWindowApp.h"
+#include "PlatformDoubles.h"
+#include "PrefsFolderOf.h"
+#include "SoundFixtures.h"
+#include "SoundServer.h"
+#include "TestSupport.h"
+#include "platform/SoundService.h"
+#include "platform/Ticks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace brindlex;
+
+namespace {
+
+using TestApp = testsupport::OwnWindowApp;
+using testsupport::auRepos;
+using testsupport::cartesEnJeu;
+
+TestApp* g_app = nullptr;
+
+// The sound files' length; half of it heard counts as the sound heard.
+constexpr int kClipMs = 1500;
+
+} // namespace
+
+class TstSoundsHeard : public QObject
+{
+    Q_OBJECT
+
+private:
+    platform::ScopedSpeed m_speed{0.0};
+    // Started first: the programs' sound service plays to it.
+    std::optional<testsupport::SoundServer> m_server;
+    testsupport::CountingBeeper m_beeper;
+    testsupport::ScriptedDialogs m_dialogs;
+    testsupport::FakeScreen m_screen;
+    testsupport::FakeKeys m_keys;
+    QTemporaryDir m_racine;
+    std::unique_ptr<WinMain> m_w;
+
+    WinMain& w() { return *m_w; }
+
+    bool attendreRepos()
+    {
+        return testsupport::waitUntil([this] { return auRepos(w()); }, 60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.emplace();
+        QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        QVERIFY(m_racine.isValid());
+        QVERIFY(QDir().mkpath(m_racine.filePath(QStringLiteral("config"))));
+        m_w = std::make_unique<WinMain>();
+        g_app->fenetre = m_w.get();
+        WinMain::Hooks hooks;
+        hooks.aPropos = [] {};
+        hooks.quitter = [](int) {};
+        w().setHooks(std::move(hooks));
+        w().setDossiersDemarrage(gamePrefsFolder(m_racine.filePath(QStringLiteral("config")), testsupport::binDir()),
+                                 testsupport::binDir());
+        w().Event_Open();
+        QVERIFY(attendreRepos());
+        // Only the sound under test is heard: no card, pair or deal sounds,
+        // no ticking of the clock.
+        w().SonOn = false;
+        w().TicTacOn = false;
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_w && !app()->DrapOkQuit) {
+            w().close();
+            w().TimerQuit()->stop();
+            w().TimerQuit_Action();
+        }
+        m_w.reset();
+    }
+
+    // A copy of "Classic" whose bell is a sound file of the format, dealt
+    // whole; turned, the bell is heard.
+    void soundCard_turnedIsHeard_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {".wav", ".aiff", ".mp3"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void soundCard_turnedIsHeard()
+    {
+        QFETCH(QString, extension);
+        App* a = app();
+        const QFileInfo classic = a->DossJeuCourant;
+        const QString reference = a->PathJeuCourant;
+        const auto retour = qScopeGuard([&] {
+            a->DossJeuCourant = classic;
+            a->PathJeuCourant = reference;
+        });
+        const QString nom = QStringLiteral("Cloche ") + extension.mid(1);
+        const QString dossier = m_racine.filePath(nom);
+        QVERIFY(testsupport::copierDossier(classic.absoluteFilePath(), dossier));
+        const QString cartes = dossier + QStringLiteral("/Cartes/");
+        QVERIFY(QFile::remove(cartes + QStringLiteral("Cloche-1.wav")));
+        const QString fait = testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, kClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        a->DossJeuCourant = QFileInfo(dossier);
+        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
+        QVERIFY(a->_OptSmNbC_Action(3));
+        QVERIFY(attendreRepos());
+        QCOMPARE(cartesEnJeu(w()), 32);
+        int cloche = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (w().NomCarte[i % 8][i / 8] == QLatin1String("Cloche-1"))
+                cloche = i;
+        }
+        QVERIFY(cloche >= 0);
+        QVERIFY(w().CarteSonore[cloche % 8][cloche / 8]);
+
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        const QRect r = geometrie::rectCase(cloche % 8, cloche / 8, w().Px, w().Py);
+        QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QVERIFY2(enregistrement.waitHeard(kClipMs / 2),
+                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
+                                .arg(enregistrement.heardMs())
+                                .arg(enregistrement.recordedMs())));
+        QVERIFY(attendreRepos());
+    }
+
+    // The preferences window plays the sound chosen for an event from the
+    // sounds folder, and keeps nothing of it: the sound is heard all the
+    // same.
+    void preferences_chosenSoundIsHeard_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* extension : {".wav", ".aiff", ".mp3"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+    void preferences_chosenSoundIsHeard()
+    {
+        QFETCH(QString, extension);
+        App* a = app();
+        const QFileInfo sons = a->DossierSons;
+        const auto retour = qScopeGuard([&] { a->DossierSons = sons; });
+        const QString dossier = m_racine.filePath(QStringLiteral("Sons ") + extension.mid(1));
+        QVERIFY(QDir().mkpath(dossier));
+        const QString fait = testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon") + extension, kClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        a->DossierSons = QFileInfo(dossier);
+        QPointer<WinPrefs> fenetre = winPrefs();
+        QVERIFY(fenetre);
+        const auto fermer = qScopeGuard([&] { delete fenetre.data(); });
+        fenetre->show();
+        QComboBox* popup = fenetre->PopupSon(1);
+        const int ligne = popup->findText(QStringLiteral("Carillon"), Qt::MatchStartsWith);
+        QVERIFY2(ligne > 0, qPrintable(QString::number(popup->count())));
+        // Well after any sound played before.
+        platform::advanceTicks(60);
+
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        popup->setCurrentIndex(ligne);
+        QCOMPARE(m_beeper.count.load(), 0);
+        QVERIFY2(enregistrement.waitHeard(kClipMs / 2),
+                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
+                                .arg(enregistrement.heardMs())
+                                .arg(enregistrement.recordedMs())));
+    }
+
+    // A clip stopped as it plays, or as it starts (its file still being
+    // read), is heard no more: at most what was already on its way to the
+    // sink.
+    void clip_stoppedIsHeardNoMore_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("heardFirst");
+        for (const char* extension : {".wav", ".mp3"}) {
+            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true;
+            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false;
+        }
+    }
+    void clip_stoppedIsHeardNoMore()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, heardFirst);
+        const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
+        const QString fait = testsupport::writeLoudTone(path, 3 * kClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        const platform::SoundRef clip = platform::sounds().open(path);
+        QVERIFY(clip);
+
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        clip->play();
+        if (heardFirst)
+            QVERIFY(enregistrement.waitHeard(200));
+        clip->stop();
+        const qint64 avant = enregistrement.heardMs();
+        QVERIFY(enregistrement.waitRecorded(kClipMs));
+        QVERIFY2(enregistrement.heardMs() - avant <= 300,
+                 qPrintable(QStringLiteral("%1 ms heard after the stop").arg(enregistrement.heardMs() - avant)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestApp application(argc, argv);
+    application._ApplicationAddMenuHandlers();
+    g_app = &application;
+    TstSoundsHeard test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sounds_heard.moc"

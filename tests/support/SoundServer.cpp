@@ -1,0 +1,234 @@
+#include "SoundServer.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+
+namespace testsupport {
+
+namespace {
+
+const char kSink[] = "bdx_null";
+
+// A child process ends with the test that started it, even one killed.
+void endWithParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+// Sound above silence: a 10 ms span whose loudest sample passes this.
+constexpr int kSpanSamples = 80;
+constexpr int kSilenceBound = 300;
+
+// Stops a child started here: asked first, then killed.
+void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(kWaitBoundMs)) {
+        process.kill();
+        process.waitForFinished(kWaitBoundMs);
+    }
+}
+
+} // namespace
+
+SoundServer::SoundServer()
+    : m_folder(QDir::tempPath() + QStringLiteral("/pulse-XXXXXX"))
+{
+    if (!m_folder.isValid()) {
+        m_error = QStringLiteral("no folder for the sound server: ") + m_folder.errorString();
+        return;
+    }
+    const QDir folder(m_folder.path());
+    for (const char* sub : {"runtime", "config", "home", "state"}) {
+        if (!folder.mkpath(QLatin1String(sub))) {
+            m_error = QStringLiteral("no folder %1 for the sound server").arg(QLatin1String(sub));
+            return;
+        }
+        QFile::setPermissions(folder.filePath(QLatin1String(sub)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString socket = folder.filePath(QStringLiteral("native"));
+    // The server's only output is a sink that plays nowhere; its clients
+    // come through the socket, with no key.
+    QFile script(folder.filePath(QStringLiteral("server.pa")));
+    if (!script.open(QIODevice::WriteOnly)
+        || script.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=44100 channels=2\n"
+                                       "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n"
+                                       "set-default-sink %1\n")
+                            .arg(QLatin1String(kSink), socket)
+                            .toUtf8())
+            < 0) {
+        m_error = QStringLiteral("the sound server's script cannot be written");
+        return;
+    }
+    script.close();
+
+    // Everything the server keeps goes to its folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), folder.filePath(QStringLiteral("state")));
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder.filePath(QStringLiteral("runtime")));
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    m_daemon.setProcessEnvironment(environment);
+    m_daemon.setChildProcessModifier(endWithParent);
+    m_daemon.setStandardOutputFile(QProcess::nullDevice());
+    m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    // Its log goes to a file, which nobody needs to read for it to go on.
+    const QString log = folder.filePath(QStringLiteral("server.log"));
+    // Not a system-wide server: a daemon of the user running the test, root
+    // included, that never exits on its own, with the script above alone.
+    m_daemon.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=no"),
+                    QStringLiteral("--realtime=no"), QStringLiteral("--log-target=file:") + log,
+                    QStringLiteral("--log-level=info"), QStringLiteral("--file=") + script.fileName()});
+    if (!m_daemon.waitForStarted(kWaitBoundMs)) {
+        m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
+            + m_daemon.errorString();
+        return;
+    }
+    // Its log tells once it serves.
+    QByteArray told;
+    const bool ready = waitUntil([&] {
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            told = file.readAll();
+        return told.contains("Daemon startup complete") || m_daemon.state() == QProcess::NotRunning;
+    });
+    if (!ready || m_daemon.state() == QProcess::NotRunning) {
+        m_error = QStringLiteral("the sound server did not start:\n") + QString::fromLocal8Bit(told.right(2000));
+        stopProcess(m_daemon);
+        return;
+    }
+    qputenv("PULSE_SERVER", address().toLocal8Bit());
+    qputenv(kTestSoundServer, address().toLocal8Bit());
+}
+
+SoundServer::~SoundServer()
+{
+    stopProcess(m_daemon);
+}
+
+QString SoundServer::address() const
+{
+    return QStringLiteral("unix:") + QDir(m_folder.path()).filePath(QStringLiteral("native"));
+}
+
+QString SoundServer::monitor()
+{
+    return QLatin1String(kSink) + QStringLiteral(".monitor");
+}
+
+SinkRecording::SinkRecording(const SoundServer& server)
+{
+    if (!server.error().isEmpty())
+        m_error = server.error();
+    else
+        start(server.address());
+}
+
+SinkRecording::SinkRecording(const QString& address)
+{
+    start(address);
+}
+
+void SinkRecording::start(const QString& address)
+{
+    m_recorder.setChildProcessModifier(endWithParent);
+    m_recorder.setStandardErrorFile(QProcess::nullDevice());
+    m_recorder.start(QStringLiteral("parec"),
+                     {QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
+                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
+                      QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+    if (!m_recorder.waitForStarted(kWaitBoundMs))
+        m_error = QStringLiteral("parec cannot be started (scripts/install-deps installs it): ") + m_recorder.errorString();
+}
+
+SinkRecording::~SinkRecording()
+{
+    stopProcess(m_recorder);
+}
+
+void SinkRecording::take()
+{
+    if (m_recorder.state() != QProcess::NotRunning || m_recorder.bytesAvailable() > 0)
+        m_samples += m_recorder.readAllStandardOutput();
+}
+
+namespace {
+
+// Whether the span of samples from at is above silence.
+bool loud(const qint16* samples, qsizetype at, qsizetype count)
+{
+    const auto [low, high] = std::minmax_element(samples + at, samples + at + count);
+    return std::max(-int(*low), int(*high)) > kSilenceBound;
+}
+
+} // namespace
+
+bool SinkRecording::waitStarted()
+{
+    if (!m_error.isEmpty())
+        return false;
+    // The null sink's monitor gives silence while nothing plays: the
+    // recorder's first samples tell it records; 200 ms of silence that
+    // nothing played before still plays.
+    constexpr qsizetype kQuiet = 8 * 200;
+    const bool quiet = waitUntil([this] {
+        take();
+        const qsizetype count = m_samples.size() / 2;
+        if (count < kQuiet)
+            return m_recorder.state() == QProcess::NotRunning;
+        return !loud(reinterpret_cast<const qint16*>(m_samples.constData()), count - kQuiet, kQuiet);
+    });
+    if (!quiet || m_samples.size() / 2 < kQuiet)
+        m_error = QStringLiteral("the recorder gave no silence to start from (%1 ms recorded)").arg(m_samples.size() / 16);
+    m_from = m_samples.size() / 2;
+    return m_error.isEmpty();
+}
+
+bool SinkRecording::waitHeard(qint64 ms)
+{
+    return waitUntil([&] { return heardMs() >= ms || m_recorder.state() == QProcess::NotRunning; })
+        && heardMs() >= ms;
+}
+
+bool SinkRecording::waitRecorded(qint64 ms)
+{
+    const qint64 until = recordedMs() + ms;
+    return waitUntil([&] { return recordedMs() >= until || m_recorder.state() == QProcess::NotRunning; })
+        && recordedMs() >= until;
+}
+
+qint64 SinkRecording::heardMs()
+{
+    take();
+    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
+    const qsizetype count = m_samples.size() / 2;
+    qint64 spans = 0;
+    for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples)
+        spans += loud(samples, at, kSpanSamples) ? 1 : 0;
+    return spans * 10;
+}
+
+qint64 SinkRecording::recordedMs()
+{
+    take();
+    return (m_samples.size() / 2 - m_from) / 8;
+}
+
+} // namespace testsupport

@@ -1,0 +1,89 @@
+#pragma once
+
+// A sound server of the test program's own, to hear what the programs play:
+// PulseAudio with a null sink as its only output, started as the user
+// running the test (root included) on a socket in a folder of the test
+// program's own folder, and stopped with the test (or by the system when the
+// test dies first). Made before the programs' sound service first runs, it
+// is the server they play to (PULSE_SERVER). A recording of the sink's
+// monitor tells what was heard.
+//
+// Use: a SoundServer for the test program's life (initTestCase), QVERIFY2 on
+// its error(); then, around each sound, a SinkRecording started (waitStarted)
+// before the sound, and waitHeard() for the span the sound should fill.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// The variable that gives the processes a test starts the address of its
+// sound server.
+inline constexpr char kTestSoundServer[] = "BDX_TEST_SOUND_SERVER";
+
+class SoundServer
+{
+public:
+    SoundServer();
+    ~SoundServer();
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    // Empty once the server runs; else why it does not (a row that needs it
+    // fails with this).
+    QString error() const { return m_error; }
+    // "unix:" and its socket.
+    QString address() const;
+    // The source that records what the sink plays.
+    static QString monitor();
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_error;
+};
+
+// What the server's sink plays from the moment it starts: 8000 samples a
+// second, mono, 16 bits, read as the recorder delivers them.
+class SinkRecording
+{
+public:
+    explicit SinkRecording(const SoundServer& server);
+    // The server at address ("unix:" and its socket), one that another
+    // process started.
+    explicit SinkRecording(const QString& address);
+    ~SinkRecording();
+    SinkRecording(const SinkRecording&) = delete;
+    SinkRecording& operator=(const SinkRecording&) = delete;
+
+    // Waits until the recorder delivers the sink's sound, and then until the
+    // sink has been silent for a while (a sound played before has ended);
+    // what comes after counts. False when it does not, error() telling why.
+    bool waitStarted();
+    // Waits until at least ms of sound above silence were recorded (handling
+    // events meanwhile); false when the bound passed first.
+    bool waitHeard(qint64 ms);
+    // Waits until ms more were recorded, silence included.
+    bool waitRecorded(qint64 ms);
+    // The milliseconds of sound above silence recorded since it started, in
+    // spans of 10 ms.
+    qint64 heardMs();
+    // The milliseconds recorded since it started, silence included.
+    qint64 recordedMs();
+    QString error() const { return m_error; }
+
+private:
+    void start(const QString& address);
+    void take();
+
+    QProcess m_recorder;
+    QByteArray m_samples;
+    qsizetype m_from = 0; // the first sample that counts
+    QString m_error;
+};
+
+} // namespace testsupport
