@@ -86,15 +86,31 @@ struct Game
     }
 };
 
-int gameTurns(int argc, char** argv, const QString& cardGame, int runs)
+// A game of the benchmark's own process, with the services it runs with:
+// waits at speed 0, beeps counted, dialogs answered, a screen of its own.
+struct GameRun
 {
-    GameApp app(argc, argv);
-    app._ApplicationAddMenuHandlers();
-    platform::ScopedSpeed speed(0.0);
+    int argc;
+    GameApp app;
+    platform::ScopedSpeed speed { 0.0 };
     testsupport::CountingBeeper beeper;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeScreen screen;
-    Game game(app);
+    std::optional<Game> game;
+
+    GameRun(int count, char** argv)
+        : argc(count)
+        , app(argc, argv)
+    {
+        app._ApplicationAddMenuHandlers();
+        game.emplace(app);
+    }
+};
+
+int gameTurns(int argc, char** argv, const QString& cardGame, int runs)
+{
+    GameRun run(argc, argv);
+    Game& game = *run.game;
     Figures figures;
     for (int i = 0; i < runs; ++i) {
         if (!game.deal(cardGame)) {
@@ -127,13 +143,8 @@ int gameTurns(int argc, char** argv, const QString& cardGame, int runs)
 int gameDeal(int argc, char** argv, const QString& cardGame)
 {
     brindlex::keepFreedMemory();
-    GameApp app(argc, argv);
-    app._ApplicationAddMenuHandlers();
-    platform::ScopedSpeed speed(0.0);
-    testsupport::CountingBeeper beeper;
-    testsupport::ScriptedDialogs dialogs;
-    testsupport::FakeScreen screen;
-    Game game(app);
+    GameRun run(argc, argv);
+    Game& game = *run.game;
     const long before = peakKilobytes();
     QElapsedTimer clock;
     clock.start();
