@@ -5,13 +5,16 @@
 // program started again with the card game to deal), playing to a sound
 // server of the test's own (PulseAudio with a null sink), so that its sounds
 // are made and played as they are for a user. That process deals the card
-// game whole, loads another card game when the row says so, then closes its
-// main window as a user does; it must end within the bound.
+// game whole, loads another card game or turns the bad WAV's card when the
+// row says so, then closes its main window as a user does (after a turn,
+// while the card's sound is heard); it must end within the bound.
 
 #include "app/App.h"
+#include "board/BoardGeometry.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "FolderFixtures.h"
 #include "OwnWindowApp.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
@@ -37,11 +40,13 @@
 
 namespace {
 
-// The game's own process: the card game to deal, and whether another card
-// game is loaded before the close.
+// The game's own process: the card game to deal, and what comes before the
+// close: nothing, another card game loaded ("another"), or the bell's card
+// turned ("turn", then the close once the file g_closeWhen exists).
 const char kChildArgument[] = "--deal-then-close";
 QString g_cardGame;
-bool g_another = false;
+QString g_then;
+QString g_closeWhen;
 
 // Ten times what a quiet machine needs from the close to the process's end
 // (sanitizers and their leak check included).
@@ -62,9 +67,10 @@ brindlex::WinMain* mainWindow()
     return nullptr;
 }
 
-// The child's steps, each once the window is at rest after the deal before:
-// deal the card game, deal the default one again when asked, close the main
-// window. The about window that a first start shows is closed first.
+// The child's steps, each once the window is at rest after the step before:
+// deal the card game, deal the default one again or turn the bell's card
+// when asked, close the main window. The about window that a first start
+// shows is closed first.
 void childSteps()
 {
     if (g_cardGame.isEmpty())
@@ -95,13 +101,28 @@ void childSteps()
             return;
         case 1:
             tell("dealt");
-            if (g_another) {
+            if (g_then == QLatin1String("another")) {
                 deal(classic, reference);
                 return;
             }
+            if (g_then == QLatin1String("turn")) {
+                for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
+                    if (!w->NomCarte[cell % 8][cell / 8].startsWith(QLatin1String("Cloche-1")))
+                        continue;
+                    const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+                    QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+                    tell("turned");
+                    return;
+                }
+                tell("no bell");
+            }
             break;
         default:
-            tell("another dealt");
+            if (g_then == QLatin1String("turn") && !QFileInfo::exists(g_closeWhen)) {
+                --step;
+                return;
+            }
+            tell(g_then == QLatin1String("turn") ? "heard" : "another dealt");
             break;
         }
         timer->stop();
@@ -148,18 +169,21 @@ private slots:
     void cardGameWithABadWav_closesWithinTheBound_data()
     {
         QTest::addColumn<QString>("bell");
-        QTest::addColumn<bool>("another");
+        QTest::addColumn<QString>("then"); // "", "another" or "turn"
         for (const bool another : {false, true}) {
             const char* then = another ? ", another card game, then closed" : ", then closed";
-            QTest::addRow("cut to 60%%%s", then) << "cut" << another;
-            QTest::addRow("claiming 2 GB%s", then) << "2 GB" << another;
+            QTest::addRow("cut to 60%%%s", then) << "cut" << (another ? "another" : "");
+            QTest::addRow("claiming 2 GB%s", then) << "2 GB" << (another ? "another" : "");
         }
+        // Its sound still plays at the close: 6 s of the 10 s it claims.
+        QTest::addRow("cut to 60%%, its card turned, then closed as it is heard") << "cut" << "turn";
     }
     void cardGameWithABadWav_closesWithinTheBound()
     {
         QFETCH(QString, bell);
-        QFETCH(bool, another);
-        QByteArray bytes = testsupport::wavBytes(2000, 22050, 12000);
+        QFETCH(QString, then);
+        const bool turn = then == QLatin1String("turn");
+        QByteArray bytes = testsupport::wavBytes(turn ? 10000 : 2000, 22050, 12000);
         if (bell == "cut") {
             bytes.truncate(bytes.size() * 6 / 10);
         } else {
@@ -170,12 +194,16 @@ private slots:
         const QString folder = cardGame(QStringLiteral("Cloche %1").arg(++m_games), bytes);
         QVERIFY(!folder.isEmpty());
 
+        const QString closeWhen = m_racine.filePath(QStringLiteral("close %1").arg(m_games));
+        std::optional<testsupport::SinkRecording> recording;
+        if (turn) {
+            recording.emplace(*m_server);
+            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        }
+
         QProcess game;
         game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments {QLatin1String(kChildArgument), folder};
-        if (another)
-            arguments << QStringLiteral("another");
-        game.start(QCoreApplication::applicationFilePath(), arguments);
+        game.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildArgument), folder, then, closeWhen});
         const auto end = qScopeGuard([&] {
             if (game.state() != QProcess::NotRunning) {
                 game.kill();
@@ -184,6 +212,18 @@ private slots:
         });
         QVERIFY(game.waitForStarted(testsupport::kWaitBoundMs));
         QByteArray told;
+        if (turn) {
+            // The bell is heard as the game runs; the close comes then.
+            const bool turned = testsupport::waitUntil(
+                [&] {
+                    told += game.readAllStandardOutput();
+                    return told.contains("turned") || game.state() == QProcess::NotRunning;
+                },
+                6 * testsupport::kWaitBoundMs);
+            QVERIFY2(turned && told.contains("turned"), told.constData());
+            QVERIFY2(recording->waitHeard(500), qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            QVERIFY(testsupport::writeFile(closeWhen, QByteArray()));
+        }
         // A start, a deal and a load take a few seconds on a quiet machine.
         const bool closing = testsupport::waitUntil(
             [&] {
@@ -193,7 +233,7 @@ private slots:
             6 * testsupport::kWaitBoundMs);
         QVERIFY2(closing && told.contains("closing"), told.constData());
         QVERIFY2(told.contains("dealt"), told.constData());
-        if (another)
+        if (then == QLatin1String("another"))
             QVERIFY2(told.contains("another dealt"), told.constData());
         QElapsedTimer since;
         since.start();
@@ -209,7 +249,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {
         g_cardGame = QString::fromLocal8Bit(argv[2]);
-        g_another = argc >= 4 && std::strcmp(argv[3], "another") == 0;
+        g_then = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+        g_closeWhen = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
         // The program's own start, as its main() makes it.
         char* programArguments[] = {argv[0], nullptr};
         return brindlex::App::run(1, programArguments);
