@@ -31,6 +31,15 @@ protected:
     brindlex::WinMain* MainWindow() override { return fenetre; }
 };
 
+// Closes the main window as a user does and fires the quit timer's shot at
+// once, so that the quit runs to its end without waiting for the timer.
+inline void closeAndQuit(brindlex::WinMain& w)
+{
+    w.close();
+    w.TimerQuit()->stop();
+    w.TimerQuit_Action();
+}
+
 // The window at rest: menus on, no deal or flip running, no worker and no
 // request pending.
 inline bool auRepos(brindlex::WinMain& w)

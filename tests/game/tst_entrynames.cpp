@@ -183,9 +183,7 @@ private:
 
     void quitter()
     {
-        w().close();
-        w().TimerQuit()->stop();
-        w().TimerQuit_Action();
+        testsupport::closeAndQuit(w());
         m_w.reset();
     }
 

@@ -224,9 +224,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_w && !app()->DrapOkQuit) {
-            w().close();
-            w().TimerQuit()->stop();
-            w().TimerQuit_Action();
+            testsupport::closeAndQuit(w());
         }
         m_w.reset();
     }
@@ -786,9 +784,7 @@ private slots:
         appuyer(pairesSurPlateau(w()).begin()->second.front());
         QVERIFY(attendreRepos());
         QVERIFY(w().Start);
-        w().close();
-        w().TimerQuit()->stop();
-        w().TimerQuit_Action();
+        testsupport::closeAndQuit(w());
         QVERIFY(m_journal.contains(QStringLiteral("exit")));
         QVERIFY(app()->DrapOkQuit);
         QVERIFY(!QDir(app()->DossierPref.absoluteFilePath()).entryList(QDir::Files).isEmpty());

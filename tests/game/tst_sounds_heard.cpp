@@ -95,9 +95,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_w && !app()->DrapOkQuit) {
-            w().close();
-            w().TimerQuit()->stop();
-            w().TimerQuit_Action();
+            testsupport::closeAndQuit(w());
         }
         m_w.reset();
     }

@@ -780,9 +780,7 @@ private slots:
 
         // Quit: the preferences are written.
         QVERIFY(Fncts::DrapMenu);
-        w->close();
-        w->TimerQuit()->stop();
-        w->TimerQuit_Action();
+        testsupport::closeAndQuit(*w);
         QVERIFY(journal.contains(QStringLiteral("exit")));
         QTRY_VERIFY(m_window.isNull());
         w.reset();

@@ -32,10 +32,6 @@ void putLe16(QByteArray& b, quint16 v)
     b.append(bytes, 2);
 }
 
-} // namespace
-
-namespace {
-
 QVector<qint16> tone(int durationMs, int sampleRate, int amplitude)
 {
     const qint64 frames = qint64(sampleRate) * durationMs / 1000;
