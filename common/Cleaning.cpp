@@ -49,14 +49,17 @@ constexpr Leftovers leftoversIn(CleanScope kind)
 
 // A folder of sound copies that a killed card save left: the entry name of
 // the folder open as folder, one isSoundCopyName names, a folder itself of
-// the effective user's (isOwnEntry, on the descriptor it is listed through),
-// holding at most one regular file and nothing else. Its identity, as that
-// descriptor gives it, when it is one; nothing otherwise.
+// the effective user's that no one else may write (isOwnPrivateFolder, on
+// the descriptor it is listed through), holding at most one regular file and
+// nothing else. Our card save makes it 0700 whatever the umask; a folder of
+// the user's that another user may write can be moved in by that user, with
+// a file that user may not remove in it. Its identity, as that descriptor
+// gives it, when it is one; nothing otherwise.
 std::optional<FileIdentity> soundCopyLeftover(int folder, const fs::path& name)
 {
     const FileDescriptor copies(openFolderAt(folder, name, true));
     FileIdentity identity;
-    if (!isOwnEntry(copies.get(), &identity))
+    if (!isOwnPrivateFolder(copies.get(), &identity))
         return std::nullopt;
     // The file is looked at by the name the listing gives, whatever its bytes.
     const std::optional<std::vector<fs::path>> names = listEntriesOf(copies.get());

@@ -30,14 +30,15 @@ namespace common {
 // second name, and a record or a work folder that another user may write:
 // what a cleaning reads to decide is a record of ours only when the fstat
 // that reads its owner shows one name and no write right for the group or
-// others (isOwnRecord), and a work folder is ours only when the one that
-// reads its owner shows no such right either (isOwnPrivateFolder); our
-// writes make both for the user alone, whatever the umask. The
-// folder is opened once, and every look and act goes through it: each
-// leftover is removed through the descriptor its owner was read from, or
-// through its name only while that name still names the entry checked (its
-// device and inode read again), so that an entry renamed into its place
-// meanwhile is left whole. Links are removed themselves, never followed.
+// others (isOwnRecord), and a work folder or a sound-copy folder is ours
+// only when the one that reads its owner shows no such right either
+// (isOwnPrivateFolder); our writes make each for the user alone, whatever
+// the umask. The folder is opened once, and every look and act goes through
+// it: each leftover is removed through the descriptor its owner was read
+// from, or through its name only while that name still names the entry
+// checked (its device and inode read again), so that an entry renamed into
+// its place meanwhile is left whole. Links are removed themselves, never
+// followed.
 // Its deletions go through ops, and ops.looked runs between its looks and
 // its acts (tests rename entries there).
 // - Unfinished FileSwap commits are finished or undone first
@@ -45,8 +46,9 @@ namespace common {
 //   a commit never records one.
 // - A staged file is removed when it is a regular file or a link and no
 //   unfinished commit needs it.
-// - A sound-copy folder is removed when it is a folder itself holding at
-//   most one regular file and nothing else.
+// - A sound-copy folder is removed when it is a folder itself that no one
+//   but the user may write (isOwnPrivateFolder) holding at most one regular
+//   file and nothing else.
 // - A work folder is ours when it is empty, holds only a staged file (its
 //   record being written), or holds a valid "name" record (a regular file
 //   itself, at most 4096 bytes, valid UTF-8, one entry name) and besides it

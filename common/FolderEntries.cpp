@@ -145,10 +145,14 @@ bool isOwnRecord(const struct stat& info)
     return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && onlyOwnerWrites(info);
 }
 
-bool isOwnPrivateFolder(int fd)
+bool isOwnPrivateFolder(int fd, FileIdentity* identity)
 {
     const std::optional<struct stat> info = ownStat(fd);
-    return info && S_ISDIR(info->st_mode) && onlyOwnerWrites(*info);
+    if (!info || !S_ISDIR(info->st_mode) || !onlyOwnerWrites(*info))
+        return false;
+    if (identity)
+        *identity = identityOf(*info);
+    return true;
 }
 
 EntryKind ownEntryKind(int folder, const fs::path& name, FileIdentity* identity)

@@ -89,10 +89,13 @@ bool onlyOwnerWrites(const struct stat& info);
 // linked or moved under a record's name, is data, whatever it holds.
 bool isOwnRecord(const struct stat& info);
 // Whether the folder open as fd belongs to the effective user and no one else
-// may write it (onlyOwnerWrites), as one fstat of fd tells: a work folder of
-// ours, which our writes make 0700 whatever the umask. One that another user
-// may write can hold what that user put there.
-bool isOwnPrivateFolder(int fd);
+// may write it (onlyOwnerWrites), as one fstat of fd tells: a work folder or
+// a folder of sound copies of ours, which our writes make 0700 whatever the
+// umask. One that another user may write can hold what that user put there,
+// and can be moved by that user into another folder (a folder moved to
+// another folder needs write on itself), a folder of the user's included.
+// When it is one, identity (if given) receives its identity from that fstat.
+bool isOwnPrivateFolder(int fd, FileIdentity* identity = nullptr);
 // What the entry name of the folder open as folder is, the entry itself (a
 // link is a link), when it belongs to the effective user (isOwnEntry, on a
 // descriptor of the entry itself); Other when another user owns it. When it

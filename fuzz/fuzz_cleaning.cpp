@@ -26,6 +26,9 @@
 //     points with its number, "(N)" alone when nothing is left; free: no
 //     entry bears it, none beside the folder, no other work folder of ours
 //     records it); in every case the work folder is then removed.
+// Every file is made 0600 and every folder 0700, as our writes make records,
+// work folders and sound-copy folders: the rule's look at who may write them
+// always finds the user alone here (the tests try the other modes).
 // Beside the folder, the scratch folder holds "Zoo (2)", a reserved name.
 // After the cleaning the sentinel is unchanged byte for byte, every entry
 // that the rule does not call ours is still there as it was, and what the

@@ -1,9 +1,15 @@
 #include "app/GamesRootProbe.h"
 
-#include "Fncts/Remove.h"
+#include "FileDescriptor.h"
+#include "FolderEntries.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bdxcreator {
 
@@ -20,7 +26,13 @@ bool ProbeFolders::makeFolder(const QString& path)
 
 bool ProbeFolders::removeFolder(const QString& path)
 {
-    return Fncts::RemoveFileOrFolder(QFileInfo(path), false);
+    // The entry itself, through its folder (a link is refused, never
+    // followed), and only when empty: the probe's folder holds nothing, and
+    // one that holds something was put at its name by another and is left
+    // whole.
+    const std::filesystem::path entry = common::withName(common::fsPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+    const common::FileDescriptor parent(common::openFolderPath(entry.parent_path()));
+    return parent.get() < 0 || ::unlinkat(parent.get(), entry.filename().c_str(), AT_REMOVEDIR) != 0;
 }
 
 bool dossierJeuxNonInscriptible(const QString& root, ProbeFolders& folders)

@@ -22,7 +22,9 @@ public:
     virtual bool itemExists(const QString& path) const;
     // Creates one folder; true when it was made.
     virtual bool makeFolder(const QString& path);
-    // Removes the folder and what it holds; true when something was left.
+    // Removes the folder, the entry itself, when it is empty: the probe's
+    // own holds nothing, and a folder that another put at its name meanwhile
+    // and that holds something is left whole. True when something was left.
     virtual bool removeFolder(const QString& path);
 };
 

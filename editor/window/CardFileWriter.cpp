@@ -300,6 +300,8 @@ SoundCopy PrepSauvSon(const QFileInfo& cardFile, const QString& parentFolder, co
     // Held before the folder exists: a cleaning of parentFolder meanwhile
     // leaves it alone.
     auto lock = std::make_unique<common::FolderLock>(parentFolder, common::FolderLock::Kind::Shared);
+    // Made with mode 0700 by the mkdir itself, whatever the umask, so that it
+    // holds on a disk that refuses a change of mode.
     auto folder = std::make_unique<QTemporaryDir>(parent.filePath(hiddenPrefix + QStringLiteral("XXXXXX")));
     if (!folder->isValid()) {
         platform::dialogs().plainMessage(QStringLiteral("Error ! Please contact the authors.\n"

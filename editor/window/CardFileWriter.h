@@ -96,9 +96,11 @@ QString ReSauvTxt(const QString& text, const CardTarget& target, const QString& 
                   const common::SwapOps& ops = common::defaultSwapOps());
 
 // The private copy of a sound card's file made before a save writes anything,
-// in a fresh hidden folder "." + prefix + "-XXXXXX" of parentFolder, removed
-// with the object. parentFolder is locked (shared) from before the folder is
-// made until it is removed, so that no cleaning takes the copy for a leftover.
+// in a fresh hidden folder "." + prefix + "-XXXXXX" of parentFolder, made for
+// its user alone (0700, whatever the umask: the cleaning takes only such a
+// folder for a leftover of ours), removed with the object. parentFolder is
+// locked (shared) from before the folder is made until it is removed, so that
+// no cleaning takes the copy for a leftover.
 struct SoundCopy
 {
     SoundCopy();

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -102,10 +103,10 @@ bool giveToNormalUser(const QString& folder)
     return !error;
 }
 
-// Runs work as a normal user and gives its result: here when the tests run
-// as one, else in a child process that takes the normal user's uid and gid
-// and no other group.
-bool asNormalUser(const std::function<bool()>& work)
+// Runs work as the user user and gives its result: here when the tests run
+// as a normal user, else in a child process that takes that user's uid and
+// gid and no other group.
+bool asUser(uid_t user, const std::function<bool()>& work)
 {
     if (::geteuid() != 0)
         return work();
@@ -113,8 +114,7 @@ bool asNormalUser(const std::function<bool()>& work)
     if (child < 0)
         return false;
     if (child == 0) {
-        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(kNormalUser) == 0 && ::setuid(kNormalUser) == 0
-            && work();
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 && work();
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
@@ -123,6 +123,28 @@ bool asNormalUser(const std::function<bool()>& work)
             return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same as the normal user.
+bool asNormalUser(const std::function<bool()>& work)
+{
+    return asUser(kNormalUser, work);
+}
+
+// Another user's move of the folder from, holding the user's "precious.wav",
+// to to (testsupport::MoveEntry): as root, made by the user other for real,
+// who first finds that they may not remove precious.wav; as a normal user,
+// made by the user, which leaves the same.
+testsupport::MoveEntry moveAsAnotherUser(uid_t other)
+{
+    return [other](const QByteArray& from, const QByteArray& to) {
+        const QByteArray precious = from + "/precious.wav";
+        const bool forReal = ::geteuid() == 0;
+        return asUser(other, [&] {
+            return (!forReal || (::unlink(precious.constData()) != 0 && errno == EPERM))
+                && ::rename(from.constData(), to.constData()) == 0;
+        });
+    };
 }
 
 // The mode bits of an entry itself (a link not followed), -1 when it is none.
@@ -743,6 +765,84 @@ private slots:
         QCOMPARE(testsupport::exactTreeOf(games + "/.bdx-swap-1"), work);
         QCOMPARE(testsupport::fileBytes(games + "/.bdx-swap-1/copy/keep/precious.txt"), QByteArray("précieux"));
         QCOMPARE(treeOf(games + "/Zoo"), treeOf(root.filePath("src")));
+    }
+
+    // A folder of sound copies is ours only when no one but the user may
+    // write it: another user may move into the card game a folder of the
+    // user's that anyone may write, holding a file that user may not remove.
+    // Our card save makes it 0700 whatever the umask; one that the group or
+    // anyone may write, by its mode or by an access list (which shows in the
+    // group's bits), is left whole with what it holds. The copy inside is
+    // not looked at for its mode (here one anyone may write).
+    void clean_trustsOnlySoundCopiesOnlyItsUserMayWrite_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("acl"); // another user let in by an access list besides
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("as our card save makes it") << 0700 << false << true;
+        QTest::newRow("that only its user may write") << 0755 << false << true;
+        QTest::newRow("that the group may write") << 0775 << false << false;
+        QTest::newRow("that anyone may write") << 0777 << false << false;
+        QTest::newRow("that anyone may write, sticky") << 01777 << false << false;
+        QTest::newRow("that another user may write by an access list") << 0755 << true << false;
+    }
+    void clean_trustsOnlySoundCopiesOnlyItsUserMayWrite()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, acl);
+        QFETCH(bool, removed);
+        QTemporaryDir root;
+        const QString game = root.filePath("cg");
+        const QString copies = game + "/.TampSon1-abc123";
+        QVERIFY(makeTree(game, { ".TampSon1-abc123/Lion-1.wav", "notes.txt" }));
+        QVERIFY(setMode(copies + "/Lion-1.wav", 0666) && setMode(copies, mode));
+        if (acl && !testsupport::letAnotherUserIn(copies, kNormalUser, 7))
+            QSKIP("The file system of the temporary folder takes no access list.");
+        const QStringList before = treeOf(game);
+
+        cleanLeftovers(game, CleanScope::CardGame);
+        QCOMPARE(treeOf(game), removed ? QStringList { "notes.txt" } : before);
+    }
+
+    // Two users for real where the test runs as root: in the user's card
+    // game shared with anyone (sticky), another user moves in, under a sound
+    // copies' name, the user's folder that anyone may write, holding the
+    // user's file that the other user may not remove. The cleaning of the
+    // card game, run as the user (root, or a normal user), leaves it whole
+    // with the file, and removes the user's own sound copies beside it.
+    void clean_leavesSoundCopiesAnotherUserMovedIn_data()
+    {
+        QTest::addColumn<bool>("normalUser"); // else the user running the test (root in CI)
+        QTest::newRow("the test's user") << false;
+        QTest::newRow("a normal user") << true;
+    }
+    void clean_leavesSoundCopiesAnotherUserMovedIn()
+    {
+        QFETCH(bool, normalUser);
+        if (normalUser && ::geteuid() != 0)
+            QSKIP("only root can take a normal user's ids");
+        using testsupport::RemovalHazard;
+        QTemporaryDir root;
+        // Reached by both users.
+        QVERIFY(setMode(root.path(), 0755));
+        const QString game = root.filePath("cg");
+        QVERIFY(makeTree(game, { "notes.txt" }));
+        QVERIFY(testsupport::leaveOwnSoundCopy(game));
+        const testsupport::MoveEntry move = moveAsAnotherUser(normalUser ? RemovalHazard::kOther : kNormalUser);
+        QVERIFY(testsupport::plantSoundCopy(game, [&](const QByteArray& from, const QByteArray& to) {
+            return (!normalUser || RemovalHazard::giveToUser(root.path())) && move(from, to);
+        }));
+        const QList<QByteArray> planted = testsupport::exactTreeOf(game + "/.TampSon1-abc123");
+
+        const auto clean = [&game] { cleanLeftovers(game, CleanScope::CardGame); };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(clean));
+        else
+            clean();
+        QCOMPARE(testsupport::fileBytes(testsupport::plantedSound(game)), QByteArray("précieux"));
+        QCOMPARE(testsupport::exactTreeOf(game + "/.TampSon1-abc123"), planted);
+        QCOMPARE(treeOf(game),
+                 (QStringList { ".TampSon1-abc123/", ".TampSon1-abc123/precious.wav", "Partage/", "notes.txt" }));
     }
 
     // A staged file goes only as the entry whose owner and kind the cleaning

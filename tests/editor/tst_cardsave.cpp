@@ -432,6 +432,70 @@ private slots:
         QCOMPARE(names(f.game), QStringList{QStringLiteral("Cartes")});
     }
 
+    // A copy's folder is made for its user alone (0700, by its mkdir) under
+    // every umask, so that what a killed save leaves of it is its user's own
+    // to the cleaning: the copy inside keeps the mode the umask gives it, and
+    // the card game's folder, made under that umask too, the one it gives.
+    // Left as a kill leaves it, the cleaning that the game's load and the
+    // editor's opening run removes it. Nothing here changes a mode, so the
+    // rows hold on a disk that keeps none.
+    void soundCopy_privateUnderEveryUmaskAndCleanedOnceLeft_data()
+    {
+        QTest::addColumn<int>("mask");
+        for (const int mask : {022, 002, 077, 000})
+            QTest::addRow("umask %03o", mask) << mask;
+    }
+    void soundCopy_privateUnderEveryUmaskAndCleanedOnceLeft()
+    {
+        QFETCH(int, mask);
+        Fixture f;
+        const QString wav = f.root.filePath(QStringLiteral("son.wav"));
+        QVERIFY(testsupport::writeWav(wav, 100));
+        const QString game = f.games + QStringLiteral("/Neuf");
+        QString folder;
+        {
+            const testsupport::ScopedUmask umask(mask);
+            QVERIFY(QDir().mkpath(game + QStringLiteral("/Cartes")));
+            const SoundCopy copy =
+                PrepSauvSon(QFileInfo(wav), game, QStringLiteral("TampSon1"), QStringLiteral("CarteTypeSon"), true);
+            QVERIFY(!copy.path.isEmpty());
+            folder = QFileInfo(copy.path).absolutePath();
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0700);
+            QCOMPARE(::stat(QFile::encodeName(copy.path).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0666 & ~mask);
+            copy.folder->setAutoRemove(false);
+        }
+        QVERIFY(QFileInfo::exists(folder));
+
+        common::cleanCardGame(game, QStringLiteral("Neuf"));
+        QCOMPARE(names(game), QStringList{QStringLiteral("Cartes")});
+    }
+
+    // A save in the card game's folder (its notice) in a card game shared
+    // with anyone (sticky) cleans that folder first: the user's own sound
+    // copies, as a killed save leaves them, go; the user's folder that anyone
+    // may write, holding the user's file, which another user moved in under
+    // a sound copies' name, is left whole, and the file with it.
+    void save_removesOnlyTheUsersOwnSoundCopies()
+    {
+        Fixture f;
+        QVERIFY(testsupport::leaveOwnSoundCopy(f.game));
+        QVERIFY(testsupport::plantSoundCopy(f.game));
+        const QList<QByteArray> planted = testsupport::exactTreeOf(f.game + QStringLiteral("/.TampSon1-abc123"));
+        SaveState state = f.pairState(QString());
+        state.row = 0;
+        state.rowText = QStringLiteral("Copyright jeu");
+        state.cards[0] = textCard(QStringLiteral("Ligne 1"));
+
+        ActSauvF(state, nullptr);
+        QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/Copyright.txt")), QByteArray("Ligne 1\r"));
+        QCOMPARE(testsupport::fileBytes(testsupport::plantedSound(f.game)), QByteArray("précieux"));
+        QCOMPARE(testsupport::exactTreeOf(f.game + QStringLiteral("/.TampSon1-abc123")), planted);
+        QVERIFY(!QFileInfo::exists(f.game + QStringLiteral("/.TampSon2-def456")));
+    }
+
     // Replacing and removing.
 
     void replaceQuestions_askEachFileOfTheCardsNameInOrder_data()

@@ -38,6 +38,10 @@ public:
     bool toutPris = false;
     QStringList crees;
     mutable int examens = 0;
+    // Run with the path just before the real creation and just before the
+    // real removal.
+    std::function<void(const QString&)> avantCreation;
+    std::function<void(const QString&)> avantSuppression;
 
     bool itemExists(const QString& path) const override
     {
@@ -47,10 +51,14 @@ public:
     bool makeFolder(const QString& path) override
     {
         crees << QFileInfo(path).fileName();
+        if (avantCreation)
+            avantCreation(path);
         return !echecCreation && ProbeFolders::makeFolder(path);
     }
     bool removeFolder(const QString& path) override
     {
+        if (avantSuppression)
+            avantSuppression(path);
         return echecSuppression || ProbeFolders::removeFolder(path);
     }
 };
@@ -274,6 +282,40 @@ private slots:
         QStringList reste = QDir(racine.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         reste.sort();
         QCOMPARE(reste, apres);
+    }
+
+    // A games root that others may write, as the probe runs: a folder of the
+    // user's holding the user's file is put at the test folder's name, after
+    // the look that found the name free and before the folder is made (the
+    // probe's creation then fails, and an item is there), or in place of the
+    // folder made, before its removal. The probe removes only an empty
+    // folder, the one it makes: that folder is left whole, with the file,
+    // and the root counts as not writable.
+    void probe_removesNoFolderPutAtItsName_data()
+    {
+        QTest::addColumn<bool>("avantCreation"); // else before the removal
+        QTest::newRow("put there before the folder is made") << true;
+        QTest::newRow("put in place of the folder made") << false;
+    }
+    void probe_removesNoFolderPutAtItsName()
+    {
+        QFETCH(bool, avantCreation);
+        QTemporaryDir racine;
+        const QString dossier = racine.filePath(QStringLiteral("Partage/D"));
+        QVERIFY(testsupport::writeFile(dossier + QStringLiteral("/precieux.txt"), "précieux"));
+        const auto mettre = [&](const QString& path) {
+            if (!avantCreation)
+                QVERIFY(QDir().rename(path, racine.filePath(QStringLiteral("Partage/sonde"))));
+            QVERIFY(QDir().rename(dossier, path));
+        };
+        ProbeEnregistreur sonde;
+        (avantCreation ? sonde.avantCreation : sonde.avantSuppression) = mettre;
+
+        const bool nonInscriptible = dossierJeuxNonInscriptible(racine.path(), sonde);
+        QCOMPARE(sonde.crees, QStringList { QStringLiteral("TestCreatDoss") });
+        QCOMPARE(testsupport::fileBytes(racine.filePath(QStringLiteral("TestCreatDoss/precieux.txt"))),
+                 QByteArray("précieux"));
+        QVERIFY(nonInscriptible);
     }
 
     void probe_noFreeNameCreatesNothing()

@@ -179,6 +179,30 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.jeux + "/.bdx-swap-1/copy/keep/precious.txt"), QByteArray("précieux"));
     }
 
+    // The window opened over a card game shared with anyone (sticky) that
+    // holds sound copies: the user's own, as a killed card save leaves them
+    // (0700), go as the card game is read; the user's folder that anyone may
+    // write, holding the user's file, which another user moved in under a
+    // sound copies' name, is left whole, and the file with it.
+    void opening_removesOnlyTheUsersOwnSoundCopies()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        const QString game = f.jeux + "/Jeu";
+        QVERIFY(testsupport::leaveOwnSoundCopy(game));
+        QVERIFY(testsupport::plantSoundCopy(game));
+        const QList<QByteArray> planted = testsupport::exactTreeOf(game + "/.TampSon1-abc123");
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(testsupport::fileBytes(testsupport::plantedSound(game)), QByteArray("précieux"));
+        QCOMPARE(testsupport::exactTreeOf(game + "/.TampSon1-abc123"), planted);
+        QVERIFY(!QFileInfo::exists(game + "/.TampSon2-def456"));
+    }
+
     // A copy over "Essai2" that failed after another card game took the name
     // kept the user's Essai2 in its work folder; its cleaning puts it back
     // beside the new one as "Essai2 (2)". As that cleaning left it (killed

@@ -460,6 +460,27 @@ private slots:
         QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/notes.txt")), QByteArray("mes notes"));
     }
 
+    // Sound copies in the card game's folder as the load finds them, in a
+    // card game shared with anyone (sticky): the user's own, as a killed
+    // card save leaves them (0700), go before the card game is read; the
+    // user's folder that anyone may write, holding the user's file, which
+    // another user moved in under a sound copies' name, is left whole, and
+    // the file with it. The card game is dealt.
+    void soundCopies_onlyTheUsersOwnAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        QVERIFY(testsupport::leaveOwnSoundCopy(folder));
+        QVERIFY(testsupport::plantSoundCopy(folder));
+        const QList<QByteArray> planted = testsupport::exactTreeOf(folder + QStringLiteral("/.TampSon1-abc123"));
+        Fixture f;
+        QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(testsupport::fileBytes(testsupport::plantedSound(folder)), QByteArray("précieux"));
+        QCOMPARE(testsupport::exactTreeOf(folder + QStringLiteral("/.TampSon1-abc123")), planted);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.TampSon2-def456")));
+    }
+
     // A save that turned the card back from a JPEG into a PNG, killed
     // before it removed the JPEG (which the game would take first): the
     // cleaning that finishes the commit comes before the back is read.

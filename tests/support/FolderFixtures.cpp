@@ -194,6 +194,33 @@ bool plantAssembledWorkFolder(const QString& games)
     return planted;
 }
 
+bool plantSoundCopy(const QString& game, const MoveEntry& move)
+{
+    const QString share = game + QStringLiteral("/Partage");
+    const QString folder = share + QStringLiteral("/D");
+    const QString precious = folder + QStringLiteral("/precious.wav");
+    if (!writeFile(precious, "précieux"))
+        return false;
+    const auto mode = [](const QString& path, mode_t bits) { return ::chmod(QFile::encodeName(path).constData(), bits) == 0; };
+    const QByteArray from = QFile::encodeName(folder);
+    const QByteArray to = QFile::encodeName(game + QStringLiteral("/.TampSon1-abc123"));
+    const bool planted = mode(share, 0777) && mode(folder, 01777) && mode(precious, 0644) && mode(game, 01777)
+        && (move ? move(from, to) : ::rename(from.constData(), to.constData()) == 0);
+    if (!planted)
+        QTest::qFail("the sound copies could not be planted", __FILE__, __LINE__);
+    return planted;
+}
+
+bool leaveOwnSoundCopy(const QString& game)
+{
+    const QByteArray folder = QFile::encodeName(game + QStringLiteral("/.TampSon2-def456"));
+    const bool left = ::mkdir(folder.constData(), 0700) == 0
+        && writeFile(game + QStringLiteral("/.TampSon2-def456/Lion-2.wav"), "copie");
+    if (!left)
+        QTest::qFail("the sound copies could not be left", __FILE__, __LINE__);
+    return left;
+}
+
 bool writeNamedFile(const std::filesystem::path& folder, const std::filesystem::path& name, const QByteArray& bytes)
 {
     std::error_code error;

@@ -74,6 +74,30 @@ bool letAnotherUserIn(const QString& path, uid_t user, int perm);
 // swap. False (the running test failed) on failure.
 bool plantAssembledWorkFolder(const QString& games);
 
+// How another user moves an entry of the user's in a test: the rename of
+// from to to, made by that user for real where the test can take another's
+// ids, else by the test's own user, which leaves the same. True when done.
+using MoveEntry = std::function<bool(const QByteArray& from, const QByteArray& to)>;
+
+// In the card game game, made a share anyone may write (sticky, 1777), a
+// folder of sound copies, ".TampSon1-abc123", that another user moved in:
+// the user's folder "D" that anyone may write (sticky, 1777), holding the
+// user's "precious.wav" (0644, "précieux"), taken from the user's folder
+// "Partage" in game, that anyone may write and not sticky (0777). The other user may not remove precious.wav, but may move
+// D, as a folder moved to another folder needs write on itself and on the
+// two folders. move makes that move (a plain rename when empty). False (the
+// running test failed) on failure.
+bool plantSoundCopy(const QString& game, const MoveEntry& move = {});
+// The user's file that plantSoundCopy moved into game with its folder.
+inline QString plantedSound(const QString& game)
+{
+    return game + QStringLiteral("/.TampSon1-abc123/precious.wav");
+}
+// In the card game game, a folder of sound copies as a killed card save of
+// the user's leaves it: ".TampSon2-def456", made 0700 by its mkdir, holding
+// the copy "Lion-2.wav". False (the running test failed) on failure.
+bool leaveOwnSoundCopy(const QString& game);
+
 // "café.txt" in Latin-1, which is not UTF-8: a file name another program may
 // give, that only its bytes name (a QString does not give them back).
 inline const std::filesystem::path kLatin1Name("caf\xe9.txt");
