@@ -7,6 +7,7 @@
 #include "platform/Timings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -48,6 +49,7 @@ class QtSoundClip final : public SoundClip
         std::unique_ptr<ClipPlayer> player;
         bool effectTried = false; // a shipped sound's effect, made once
         bool active = false;      // a play asked of the player that has not ended
+        QElapsedTimer played;     // since that play was asked
 
         ClipPlayer* ensurePlayer()
         {
@@ -63,6 +65,10 @@ class QtSoundClip final : public SoundClip
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
             if (sound.shipped) {
+                // Until the framework has started no effect is made: the
+                // first play after it makes it.
+                if (!media->started())
+                    return nullptr;
                 effectTried = true;
                 player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()),
                                        std::move(events));
@@ -78,8 +84,18 @@ class QtSoundClip final : public SoundClip
         {
             if (ClipPlayer* p = ensurePlayer()) {
                 active = true;
+                played.start();
                 p->play(looping);
             }
+        }
+
+        // How long a play may last from its asking: the length that the
+        // player reports, once it knows it (a WAV's or an AIFF's header
+        // tells it at once), else a load's bound; plus a load's bound.
+        qint64 boundMs() const
+        {
+            const qint64 duration = state->durationMs;
+            return (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
         }
 
         // From the player: the play ended or was stopped. A media player goes
@@ -119,16 +135,26 @@ class QtSoundClip final : public SoundClip
         if (!backend || !backend->active || !backend->player || backend->state->looping
             || QCoreApplication::instance() == nullptr)
             return;
-        // It plays on to its end, or at the latest to its length (or the
-        // bound of a load, when unknown) after a load's bound.
-        const qint64 duration = backend->state->durationMs;
-        const qint64 bound = (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
-        QTimer::singleShot(int(std::min<qint64>(bound, std::numeric_limits<int>::max())), QCoreApplication::instance(),
+        // It plays on to its end, or at the latest to its bound.
+        lingering().push_back(backend);
+        watchRetired(backend);
+    }
+
+    // Main thread: ends a retired clip's play once its bound has passed, and
+    // else looks again when it passes: the player may have reported the
+    // length meanwhile (an MP3's or an AAC's, once it has read it).
+    static void watchRetired(const std::shared_ptr<Backend>& backend)
+    {
+        const qint64 left = backend->boundMs() - backend->played.elapsed();
+        if (left <= 0) {
+            backend->finish();
+            return;
+        }
+        QTimer::singleShot(int(std::min<qint64>(left, std::numeric_limits<int>::max())), QCoreApplication::instance(),
                            [weak = std::weak_ptr<Backend>(backend)] {
                                if (const std::shared_ptr<Backend> b = weak.lock())
-                                   b->finish();
+                                   watchRetired(b);
                            });
-        lingering().push_back(std::move(backend));
     }
 
 public:
@@ -237,8 +263,8 @@ bool probeRead(const SoundData& sound, int timeoutMs)
     if (sound.wave || sound.size == 0)
         return false;
     MediaBackend* media = mediaBackend();
-    const std::unique_ptr<QIODevice> device = soundDevice(sound);
-    return media && device && media->probe(*device, timeoutMs);
+    std::unique_ptr<QIODevice> device = soundDevice(sound);
+    return media && device && media->probe(std::move(device), timeoutMs);
 }
 
 class QtSoundService final : public SoundService
@@ -315,6 +341,14 @@ void prepareSounds()
 {
     if (g_installed.load() == nullptr)
         mediaBackend();
+}
+
+bool soundsStarted()
+{
+    if (g_installed.load() != nullptr)
+        return true;
+    MediaBackend* media = mediaBackend();
+    return media != nullptr && media->started();
 }
 
 bool probeSound(const QString& path)
