@@ -47,8 +47,9 @@ TestApp* g_app = nullptr;
 constexpr int kClipMs = 1500;
 
 // What the first sound may hold the main thread, its run and waits: the
-// module's load and the first player made take 65 ms on a quiet machine
-// (sanitizers included), up to 350 ms on a busy one.
+// module's load and the first player made take 25 to 65 ms on a quiet
+// machine (sanitizers included), up to 350 ms on a busy one; the framework
+// started on the main thread held it 1.4 to 2.0 s more.
 constexpr qint64 kFirstSoundHeldMs = 1000;
 // What a stop may make the main thread wait: nothing on a quiet machine; the
 // player's own stop, asked as it reads the file's start, waits a second.
@@ -241,22 +242,26 @@ private slots:
                                 .arg(enregistrement.recordedMs())));
     }
 
-    // A clip stopped as it plays, or as it starts (its file still being
-    // read), is heard no more: at most what was already on its way to the
-    // sink.
+    // A clip stopped as it plays, as it starts (its file still being read),
+    // or as it starts again (played anew as it plays, its file's start read
+    // again) is heard no more: at most what was already on its way to the
+    // sink; and the stop never makes the main thread wait.
     void clip_stoppedIsHeardNoMore_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("heardFirst");
+        QTest::addColumn<bool>("playedAgain");
         for (const char* extension : {".wav", ".mp3"}) {
-            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true;
-            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false;
+            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true << false;
+            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false << false;
+            QTest::addRow("%s, as it starts again", extension) << QString::fromLatin1(extension) << true << true;
         }
     }
     void clip_stoppedIsHeardNoMore()
     {
         QFETCH(QString, extension);
         QFETCH(bool, heardFirst);
+        QFETCH(bool, playedAgain);
         const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
         const QString fait = testsupport::writeLoudTone(path, 3 * kClipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
@@ -269,6 +274,8 @@ private slots:
         if (heardFirst)
             QVERIFY(enregistrement.waitHeard(200));
         const testsupport::MainThreadWaits waits;
+        if (playedAgain)
+            clip->play();
         clip->stop();
         const qint64 avant = enregistrement.heardMs();
         QVERIFY(enregistrement.waitRecorded(kClipMs));

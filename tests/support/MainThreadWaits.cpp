@@ -1,39 +1,27 @@
 #include "MainThreadWaits.h"
 
-#include <QAbstractEventDispatcher>
 #include <QByteArray>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace testsupport {
-
-MainThreadWaits::MainThreadWaits()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    Q_ASSERT(dispatcher != nullptr);
-    m_aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { endStretch(); });
-    m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { startStretch(); });
-    startStretch();
-}
-
-MainThreadWaits::~MainThreadWaits()
-{
-    QObject::disconnect(m_aboutToBlock);
-    QObject::disconnect(m_awake);
-}
 
 namespace {
 
 // A schedstat file's times (running, ready to run), read with the clock.
-std::optional<ThreadTimes> readTimes(const char* path)
+std::optional<ThreadTimes> readTimes(const QByteArray& path)
 {
     ThreadTimes times;
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     times.wallNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    std::FILE* file = std::fopen(path, "re");
+    std::FILE* file = std::fopen(path.constData(), "re");
     if (file == nullptr)
         return std::nullopt;
     long long run = 0;
@@ -47,53 +35,88 @@ std::optional<ThreadTimes> readTimes(const char* path)
     return times;
 }
 
-} // namespace
-
-ThreadTimes ownThreadTimes()
+QByteArray taskFile(qint64 pid, const char* name)
 {
-    return readTimes("/proc/thread-self/schedstat").value_or(ThreadTimes {});
+    return "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/" + name;
 }
+
+// Whether the main thread waits for its events: it is in the event loop's
+// poll (the first field of its syscall file; "running" when it is in none).
+bool waitsForEvents(const QByteArray& path)
+{
+    std::FILE* file = std::fopen(path.constData(), "re");
+    if (file == nullptr)
+        return false;
+    char first[32] = {};
+    const bool read = std::fscanf(file, "%31s", first) == 1;
+    std::fclose(file);
+    if (!read)
+        return false;
+    char* end = nullptr;
+    const long number = std::strtol(first, &end, 10);
+    if (end == first)
+        return false;
+    return number == SYS_poll || number == SYS_ppoll || number == SYS_select || number == SYS_pselect6
+        || number == SYS_epoll_wait || number == SYS_epoll_pwait;
+}
+
+} // namespace
 
 std::optional<ThreadTimes> mainThreadTimes(qint64 pid)
 {
-    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/schedstat";
-    return readTimes(path.constData());
+    return readTimes(taskFile(pid, "schedstat"));
 }
 
-void MainThreadWaits::startStretch()
+MainThreadWaits::MainThreadWaits()
 {
-    if (m_inStretch)
-        return;
-    m_inStretch = true;
-    m_start = ownThreadTimes();
+    // The stretch under way: the caller's.
+    m_start = mainThreadTimes(::getpid());
+    m_last = m_start.value_or(ThreadTimes {});
+    m_watcher = std::thread([this] { watch(); });
 }
 
-void MainThreadWaits::endStretch()
+MainThreadWaits::~MainThreadWaits()
 {
-    if (!m_inStretch)
-        return;
-    m_inStretch = false;
-    const Stretch done = stretchTo(ownThreadTimes());
-    m_longestHeldNs = std::max(m_longestHeldNs, done.runNs + done.waitNs);
-    m_longestWaitNs = std::max(m_longestWaitNs, done.waitNs);
+    m_stop = true;
+    m_watcher.join();
 }
 
-MainThreadWaits::Stretch MainThreadWaits::stretchTo(const ThreadTimes& end) const
+void MainThreadWaits::watch()
 {
-    return {end.runNs - m_start.runNs, end.waitedSinceNs(m_start)};
+    const qint64 pid = ::getpid();
+    const QByteArray syscall = taskFile(pid, "syscall");
+    while (!m_stop.load()) {
+        const timespec step {0, 1000000};
+        ::nanosleep(&step, nullptr);
+        const bool idle = waitsForEvents(syscall);
+        const std::optional<ThreadTimes> now = mainThreadTimes(pid);
+        if (!now)
+            return;
+        const std::lock_guard lock(m_mutex);
+        m_last = *now;
+        if (m_start) {
+            const qint64 run = now->runNs - m_start->runNs;
+            const qint64 wait = now->waitedSinceNs(*m_start);
+            m_longestWaitNs = std::max(m_longestWaitNs, wait);
+            m_longestHeldNs = std::max(m_longestHeldNs, run + wait);
+            if (idle)
+                m_start.reset();
+        } else if (!idle) {
+            m_start = now;
+        }
+    }
 }
 
 qint64 MainThreadWaits::longestWaitMs() const
 {
-    // The stretch under way counts up to now.
-    const qint64 current = m_inStretch ? stretchTo(ownThreadTimes()).waitNs : 0;
-    return std::max(m_longestWaitNs, current) / 1000000;
+    const std::lock_guard lock(m_mutex);
+    return m_longestWaitNs / 1000000;
 }
 
 qint64 MainThreadWaits::longestHeldMs() const
 {
-    const Stretch current = m_inStretch ? stretchTo(ownThreadTimes()) : Stretch {};
-    return std::max(m_longestHeldNs, current.runNs + current.waitNs) / 1000000;
+    const std::lock_guard lock(m_mutex);
+    return m_longestHeldNs / 1000000;
 }
 
 } // namespace testsupport

@@ -1,24 +1,26 @@
 #pragma once
 
 // What the main thread did between its waits for events, as the system
-// counted it: how long it ran, and how long it waited for something other
-// than its events (a lock, a thread, a sound server, a disk), neither
-// running nor ready to run. A busy machine makes such a stretch longer by
-// the time the thread stood ready to run, which is counted apart, so that
-// neither figure grows with the load: a program that holds its main thread
-// on a sound server shows a long wait on any machine; one that only runs
-// slower for the load does not.
+// counted it: how long it was held (running, or waiting for something other
+// than its events: a lock, a thread, a sound server, a disk), and how long
+// it waited so. The time it stood ready to run on a busy machine is left
+// out, so that neither figure grows with the load: a program that holds its
+// main thread on a sound server shows a long wait on any machine; one that
+// only runs slower for the load does not.
 //
-// Use: made on the main thread, it watches the stretches between the event
-// loop's waits from then on (the event dispatcher's aboutToBlock and awake);
-// the stretch under way counts too. The test's own code between its waits
-// is counted as well: measure around what the program does (clicks, events),
-// not around the test's waits for processes.
+// Use: made on the main thread, it watches it from then on, from a thread of
+// its own that looks every millisecond at the system call the main thread is
+// in: a stretch is the time between two of its waits for events (the event
+// loop's poll), the stretch under way counting too. The test's own code
+// between its waits is counted as well: measure around what the program does
+// (clicks, events), not around the test's waits for processes.
 
-#include <QMetaObject>
 #include <QtGlobal>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace testsupport {
 
@@ -39,10 +41,8 @@ struct ThreadTimes
     }
 };
 
-// The calling thread's times.
-ThreadTimes ownThreadTimes();
-// The times of the main thread of the process pid (another process, a child
-// of the test); nothing once it has ended.
+// The times of the main thread of the process pid (this one, or a child of
+// the test); nothing once it has ended.
 std::optional<ThreadTimes> mainThreadTimes(qint64 pid);
 
 class MainThreadWaits
@@ -60,21 +60,15 @@ public:
     qint64 longestHeldMs() const;
 
 private:
-    struct Stretch
-    {
-        qint64 runNs = 0;
-        qint64 waitNs = 0;
-    };
-    Stretch stretchTo(const ThreadTimes& end) const;
-    void startStretch();
-    void endStretch();
+    void watch();
 
-    ThreadTimes m_start;
-    bool m_inStretch = false;
+    mutable std::mutex m_mutex;
+    std::optional<ThreadTimes> m_start; // of the stretch under way
+    ThreadTimes m_last;                 // the last look
     qint64 m_longestWaitNs = 0;
     qint64 m_longestHeldNs = 0;
-    QMetaObject::Connection m_aboutToBlock;
-    QMetaObject::Connection m_awake;
+    std::atomic<bool> m_stop{false};
+    std::thread m_watcher;
 };
 
 } // namespace testsupport
