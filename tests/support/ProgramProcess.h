@@ -20,14 +20,16 @@
 namespace testsupport {
 
 // The main thread's wait on something other than its events, from the close
-// of a program's window to the process's end: a quiet machine's game waits
-// 200 to 320 ms (its workers' ends, its players' and the sound server
-// connection's), the editor about 70 ms; one that waits on a sound file or
-// a sound server waits seconds.
+// of a program's window to the process's end: the game waits 170 to 320 ms,
+// quiet or busy (its workers' ends, its players' and the sound server
+// connection's), the editor 15 to 100 ms; one that waits on a sound file or
+// a sound server that never answers waits 15 to 30 s.
 inline constexpr qint64 kCloseWaitBoundMs = 2000;
-// The same wait from a program's start to its close: what holds a click or
-// the window's first frame.
-inline constexpr qint64 kPlayWaitBoundMs = 200;
+// The longest such wait from a program's start to its close, what holds a
+// click or the window's first frame: 1 to 10 ms on a quiet machine, up to
+// 170 ms on a busy one (its workers' locks); one that waits for a sound
+// server that never answers, 18 to 30 s.
+inline constexpr qint64 kPlayWaitBoundMs = 2000;
 // A bound on the time from the close to the end that no load reaches: loaded
 // runs end in up to 12 s, most of it the process's own work.
 inline constexpr int kCloseBoundMs = 60000;
