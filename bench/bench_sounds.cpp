@@ -29,6 +29,7 @@
 #include "HeldKeys.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
+#include "ProgramProcess.h"
 #include "PrefsFolderOf.h"
 #include "SoundFixtures.h"
 #include "SoundTiming.h"
@@ -225,11 +226,7 @@ struct LoopArguments
 };
 LoopArguments g_loop;
 
-void tell(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
+using testsupport::tell;
 
 // The game's steps, each once the one before is done: the about window of a
 // first start closed, the card game dealt, its sound effects off; then each

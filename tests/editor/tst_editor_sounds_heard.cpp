@@ -38,11 +38,7 @@ namespace {
 const char kHungChildArgument[] = "--hung-sound-server";
 bool g_hungChild = false;
 
-void tell(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
+using testsupport::tell;
 
 void hungChildSteps()
 {
@@ -80,9 +76,7 @@ void hungChildSteps()
             return;
         }
         timer->stop();
-        tell("waited " + QByteArray::number(waits->longestWaitMs()) + " ms");
-        tell("closing");
-        w->close();
+        testsupport::closeTellingWaits(*w, *waits);
     });
     timer->start();
 }

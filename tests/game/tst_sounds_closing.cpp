@@ -58,11 +58,7 @@ using testsupport::kCloseBoundMs;
 using testsupport::kCloseWaitBoundMs;
 using testsupport::kPlayWaitBoundMs;
 
-void tell(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
+using testsupport::tell;
 
 brindlex::WinMain* mainWindow()
 {
@@ -143,9 +139,7 @@ void childSteps()
             break;
         }
         timer->stop();
-        tell("waited " + QByteArray::number(waits->longestWaitMs()) + " ms");
-        tell("closing");
-        w->close();
+        testsupport::closeTellingWaits(*w, *waits);
     });
     timer->start();
 }

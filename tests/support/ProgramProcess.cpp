@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QWidget>
+
+#include <cstdio>
 
 namespace testsupport {
 
@@ -62,6 +65,19 @@ bool ProgramProcess::waitForEnd(int timeoutMs)
     m_closeWaitMs = atClose ? last.waitedSinceNs(*atClose) / 1000000 : -1;
     told();
     return ended;
+}
+
+void tell(const QByteArray& line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+void closeTellingWaits(QWidget& window, const MainThreadWaits& waits)
+{
+    tell("waited " + QByteArray::number(waits.longestWaitMs()) + " ms");
+    tell("closing");
+    window.close();
 }
 
 qint64 toldNumber(const QByteArray& told, const QByteArray& prefix)

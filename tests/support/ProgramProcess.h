@@ -17,12 +17,14 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace testsupport {
 
 // The main thread's wait on something other than its events, from the close
-// of a program's window to the process's end: the game waits 170 to 320 ms,
+// of a program's window to the process's end: the game waits 170 to 470 ms,
 // quiet or busy (its workers' ends, its players' and the sound server
-// connection's), the editor 15 to 100 ms; one that waits on a sound file or
+// connection's), the editor 15 to 200 ms; one that waits on a sound file or
 // a sound server that never answers waits 15 to 30 s.
 inline constexpr qint64 kCloseWaitBoundMs = 2000;
 // The longest such wait from a program's start to its close, what holds a
@@ -69,6 +71,12 @@ private:
     qint64 m_sinceCloseMs = -1;
     qint64 m_closeWaitMs = -1;
 };
+
+// In the program's process: a line of its output, for the test.
+void tell(const QByteArray& line);
+// In the program's process: tells its main thread's longest wait so far
+// ("waited N ms") and "closing", and closes window as a user does.
+void closeTellingWaits(QWidget& window, const MainThreadWaits& waits);
 
 // The number that told holds after prefix ("waited " 12 " ms"), -1 when it
 // holds none.
