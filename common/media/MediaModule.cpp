@@ -103,12 +103,13 @@ void dropPlayer(QMediaPlayer* player)
     if (player == nullptr)
         return;
     player->disconnect();
-    // Held here until they go, so that one left at the end is still known.
-    static std::vector<QMediaPlayer*> going;
-    going.push_back(player);
+    // Held here until they go (never destroyed itself), so that one left at
+    // the end is still known.
+    static auto* const going = new std::vector<QMediaPlayer*>;
+    going->push_back(player);
     const auto empty = [player] {
         player->setSource(QUrl());
-        std::erase(going, player);
+        std::erase(*going, player);
         delete player;
     };
     if (player->playbackState() == QMediaPlayer::StoppedState || player->mediaStatus() == QMediaPlayer::InvalidMedia
