@@ -160,6 +160,11 @@ public:
                              if (d > 0 && duration)
                                  duration(d);
                          });
+        QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player,
+                         [progressed = std::move(events.progressed)](qint64) {
+                             if (progressed)
+                                 progressed();
+                         });
         QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
             if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
                 m_ready = true;

@@ -41,6 +41,7 @@ struct ClipEvents
 {
     std::function<void()> stopped;           // played to its end, or stopped
     std::function<void(qint64)> durationMs;  // the length, once known
+    std::function<void()> progressed;        // the play went on (its position moved)
 };
 
 // Error codes of an HTTP reply that the services set themselves (the values

@@ -50,6 +50,7 @@ class QtSoundClip final : public SoundClip
         bool effectTried = false; // a shipped sound's effect, made once
         bool active = false;      // a play asked of the player that has not ended
         QElapsedTimer played;     // since that play was asked
+        QElapsedTimer progressed; // since the player last told its play went on
 
         ClipPlayer* ensurePlayer()
         {
@@ -64,6 +65,10 @@ class QtSoundClip final : public SoundClip
                     b->ended();
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
+            events.progressed = [weak = weak_from_this()] {
+                if (const std::shared_ptr<Backend> b = weak.lock())
+                    b->progressed.start();
+            };
             if (sound.shipped) {
                 // Until the framework has started no effect is made: the
                 // first play after it makes it.
@@ -85,17 +90,22 @@ class QtSoundClip final : public SoundClip
             if (ClipPlayer* p = ensurePlayer()) {
                 active = true;
                 played.start();
+                progressed.start();
                 p->play(looping);
             }
         }
 
-        // How long a play may last from its asking: the length that the
-        // player reports, once it knows it (a WAV's or an AIFF's header
-        // tells it at once), else a load's bound; plus a load's bound.
-        qint64 boundMs() const
+        // How long the play may go on from now: up to the length that the
+        // player reports, once it knows it (a WAV's or an AIFF's header tells
+        // it at once), else a load's bound, plus a load's bound, from its
+        // asking; and while the player tells it goes on (a busy machine
+        // stretches it), up to a load's bound after it last told so.
+        qint64 leftMs() const
         {
             const qint64 duration = state->durationMs;
-            return (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
+            const qint64 bound =
+                (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
+            return std::max(bound - played.elapsed(), timings::kSoundLoadTimeoutMs - progressed.elapsed());
         }
 
         // From the player: the play ended or was stopped. A media player goes
@@ -142,10 +152,11 @@ class QtSoundClip final : public SoundClip
 
     // Main thread: ends a retired clip's play once its bound has passed, and
     // else looks again when it passes: the player may have reported the
-    // length meanwhile (an MP3's or an AAC's, once it has read it).
+    // length meanwhile (an MP3's or an AAC's, once it has read it), or that
+    // the play went on.
     static void watchRetired(const std::shared_ptr<Backend>& backend)
     {
-        const qint64 left = backend->boundMs() - backend->played.elapsed();
+        const qint64 left = backend->leftMs();
         if (left <= 0) {
             backend->finish();
             return;
