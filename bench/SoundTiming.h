@@ -19,7 +19,7 @@
 
 namespace {
 
-// The length of the sounds played.
+// The length of the sounds played, unless a case says otherwise.
 constexpr int kClipMs = 1000;
 
 // The longest time the main thread went without running its timer of 5 ms.
@@ -53,6 +53,7 @@ private:
 
 struct Figures
 {
+    int clipMs = kClipMs;           // the length of the sounds played
     std::vector<double> firstSound; // ms
     std::vector<qint64> stalls;     // ms
     int silent = 0;                 // actions after which nothing was heard
@@ -73,7 +74,7 @@ inline void print(const Figures& f)
     std::printf("first sound %6.1f ms (median of %zu, %.1f to %.1f), %d silent, at least %lld ms of %d heard; "
                 "longest main-thread stall %lld ms; peak %.1f MB",
                 median(firsts), firsts.size(), firsts.empty() ? -1.0 : firsts.front(),
-                firsts.empty() ? -1.0 : firsts.back(), f.silent, qint64(f.leastHeard), kClipMs, qint64(stall),
+                firsts.empty() ? -1.0 : firsts.back(), f.silent, qint64(f.leastHeard), f.clipMs, qint64(stall),
                 peakKilobytes() / 1024.0);
 }
 
@@ -93,14 +94,14 @@ inline bool timeFirstSound(const std::function<void()>& action, Figures& figures
     stalls.start();
     clock.start();
     action();
-    if (!testsupport::waitUntil([&] { return recording.heardMs() > 0; }, 3 * kClipMs)) {
+    if (!testsupport::waitUntil([&] { return recording.heardMs() > 0; }, 3 * figures.clipMs)) {
         ++figures.silent;
         figures.stalls.push_back(stalls.longest());
         return true;
     }
     figures.firstSound.push_back(double(clock.nsecsElapsed()) / 1e6);
     // The clip's end: twice its length recorded after its start.
-    const bool ended = recording.waitRecorded(2 * kClipMs);
+    const bool ended = recording.waitRecorded(2 * figures.clipMs);
     figures.stalls.push_back(stalls.longest());
     const qint64 heard = recording.heardMs();
     figures.leastHeard = figures.leastHeard < 0 ? heard : std::min(figures.leastHeard, heard);

@@ -10,7 +10,15 @@
 // sound's own. Each case runs in a process of its own; the editor's in
 // bench_sounds_editor.
 //
+// The crash loop: the game's own start (App::run) in a process of its own,
+// on a card game of 16 pairs of 0.3 s sound cards (WAV, AIFF and MP3), its
+// sound effects and animations off, turns a sound card, chooses "Nouvelle
+// partie" (Ctrl+N) after a random 0 to 500 ms, and 1 s after the deal turns
+// the next, beside one busy loop per core; a game that dies is counted and
+// started again until the cycles are done.
+//
 // Run: <build>/bin/bench_sounds [turns or clicks per case, default 5]
+//      <build>/bin/bench_sounds --crash-loop [cycles, default 400] [seed]
 // Needs pulseaudio, parec and lame (scripts/install-deps).
 
 #include "app/App.h"
@@ -18,12 +26,16 @@
 #include "board/BoardGeometry.h"
 #include "board/WinMain.h"
 
+#include "HeldKeys.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
+#include "ProgramProcess.h"
 #include "PrefsFolderOf.h"
 #include "SoundFixtures.h"
 #include "SoundTiming.h"
+#include "platform/SoundService.h"
 #include "platform/Ticks.h"
+#include "ui/WinInfos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +48,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -104,6 +119,9 @@ struct GameRun
     {
         app._ApplicationAddMenuHandlers();
         game.emplace(app);
+        // Started as the program starts it, before the first sound.
+        platform::prepareSounds();
+        testsupport::waitUntil(platform::soundsStarted);
     }
 };
 
@@ -198,7 +216,256 @@ QString bigWaveGame(const QString& root)
     return folder;
 }
 
+// The crash loop's game, in its own process: the card game it deals, the
+// cycles it runs and the seed of its random delays.
+struct LoopArguments
+{
+    QString cardGame;
+    int cycles = 0;
+    unsigned seed = 0;
+};
+LoopArguments g_loop;
+
+using testsupport::tell;
+
+// The game's steps, each once the one before is done: the about window of a
+// first start closed, the card game dealt, its sound effects off; then each
+// cycle, 1 s after the board is at rest, a face-down card turned, and
+// Ctrl+N pressed a random 0 to 500 ms later; at the end the window closed.
+void crashLoopSteps()
+{
+    if (g_loop.cardGame.isEmpty())
+        return;
+    enum class Step { Start, Dealing, Rest, Turned, Dealt, Done };
+    struct State
+    {
+        Step step = Step::Start;
+        int cycle = 0;
+        QElapsedTimer since;
+        qint64 delayMs = 0;
+        std::mt19937 random;
+    };
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto state = std::make_shared<State>();
+    state->random.seed(g_loop.seed);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, state] {
+        if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
+            if (about->isVisible())
+                about->BoutonOk()->click();
+            return;
+        }
+        brindlex::WinMain* w = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<brindlex::WinMain*>(widget))
+                w = window;
+        }
+        if (w == nullptr || !w->isVisible() || !w->InitDistrib)
+            return;
+        State& s = *state;
+        switch (s.step) {
+        case Step::Start: {
+            if (!testsupport::auRepos(*w))
+                return;
+            w->SonOn = false;
+            w->TicTacOn = false;
+            // Deals without their animation: more cycles in the time.
+            w->Animations = false;
+            brindlex::App* a = brindlex::app();
+            a->DossJeuCourant = QFileInfo(g_loop.cardGame);
+            a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + QFileInfo(g_loop.cardGame).fileName();
+            a->_OptSmNbC_Action(3);
+            s.step = Step::Dealing;
+            return;
+        }
+        case Step::Dealing:
+        case Step::Dealt:
+            if (!testsupport::auRepos(*w))
+                return;
+            if (s.step == Step::Dealt)
+                tell(QByteArray("cycle ") + QByteArray::number(++s.cycle));
+            if (s.cycle >= g_loop.cycles) {
+                s.step = Step::Done;
+                timer->stop();
+                w->close();
+                return;
+            }
+            s.step = Step::Rest;
+            s.since.start();
+            return;
+        case Step::Rest: {
+            if (s.since.elapsed() < 1000 || !testsupport::auRepos(*w))
+                return;
+            std::vector<int> faceDown;
+            for (int cell = 0; cell < 32; ++cell) {
+                if (!w->Jeu.caseVide(cell % 8, cell / 8) && !w->Jeu.recto(cell % 8, cell / 8))
+                    faceDown.push_back(cell);
+            }
+            if (faceDown.empty()) {
+                tell("no card to turn");
+                QCoreApplication::exit(3);
+                return;
+            }
+            const int cell = faceDown[std::uniform_int_distribution<std::size_t>(0, faceDown.size() - 1)(s.random)];
+            const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+            QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+            s.delayMs = std::uniform_int_distribution<int>(0, 500)(s.random);
+            s.since.start();
+            s.step = Step::Turned;
+            return;
+        }
+        case Step::Turned:
+            if (s.since.elapsed() < s.delayMs)
+                return;
+            if (w->PlatEnCours) {
+                s.step = Step::Dealt;
+                return;
+            }
+            // Pressed as a user does, once the window has the keyboard;
+            // again while no deal starts (the menus may be off a moment).
+            if (!testsupport::hasTheKeyboard(w)) {
+                w->activateWindow();
+                return;
+            }
+            testsupport::platformKey(QEvent::KeyPress, Qt::Key_Control);
+            testsupport::platformClick(Qt::Key_N, Qt::ControlModifier);
+            testsupport::platformKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+            if (w->PlatEnCours)
+                s.step = Step::Dealt;
+            return;
+        case Step::Done:
+            return;
+        }
+    });
+    timer->start();
+}
+
+// A card game of 16 pairs of 0.3 s sound cards, WAV, AIFF and MP3 in turn.
+QString shortSoundsGame(const QString& root)
+{
+    const QString folder = root + QStringLiteral("/Sons courts");
+    const QString cards = folder + QStringLiteral("/Cartes");
+    if (!QDir().mkpath(cards))
+        return QString();
+    const char* extensions[] = {".wav", ".aiff", ".mp3"};
+    for (int pair = 0; pair < 16; ++pair) {
+        for (int side = 1; side <= 2; ++side) {
+            const QString card = cards + QStringLiteral("/S%1-%2").arg(pair, 2, 10, QLatin1Char('0')).arg(side)
+                + QLatin1String(extensions[pair % 3]);
+            if (!testsupport::writeLoudTone(card, 300).isEmpty())
+                return QString();
+        }
+    }
+    return folder;
+}
+
+// One busy loop per core while it lives, as scripts/test-under-load runs.
+class BusyLoops
+{
+public:
+    BusyLoops()
+    {
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// The crash loop: games started one after the other until the cycles are
+// done, each in a fresh preferences folder; a game that dies or stops
+// answering is counted and the next goes on from its last cycle.
+int crashLoop(int cycles, unsigned seed)
+{
+    testsupport::SoundServer server;
+    if (!server.error().isEmpty()) {
+        std::printf("%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString game = shortSoundsGame(dir.path());
+    if (game.isEmpty()) {
+        std::printf("the card game of short sounds could not be made\n");
+        return 1;
+    }
+    const BusyLoops busy;
+    int done = 0;
+    int crashes = 0;
+    int hung = 0;
+    int starts = 0;
+    QStringList deaths;
+    QElapsedTimer clock;
+    clock.start();
+    while (done < cycles) {
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--crash-loop-game"), game, QString::number(cycles - done),
+                     QString::number(seed + unsigned(starts++))});
+        QByteArray told;
+        QElapsedTimer quiet;
+        quiet.start();
+        int reached = 0;
+        while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+            child.waitForReadyRead(200);
+            told += child.readAllStandardOutput();
+            qsizetype end;
+            while ((end = told.indexOf('\n')) >= 0) {
+                const QByteArray line = told.left(end);
+                told.remove(0, end + 1);
+                if (line.startsWith("cycle ")) {
+                    ++reached;
+                    quiet.restart();
+                } else {
+                    std::fprintf(stderr, "game: %s\n", line.constData());
+                }
+            }
+            // A cycle takes a few seconds even under load: a game silent
+            // for a minute has stopped answering.
+            if (child.state() != QProcess::NotRunning && quiet.elapsed() > 60000) {
+                ++hung;
+                deaths << QStringLiteral("hung after cycle %1").arg(done + reached);
+                child.kill();
+                child.waitForFinished(-1);
+            }
+        }
+        done += reached;
+        if (child.exitStatus() == QProcess::CrashExit && quiet.elapsed() <= 60000) {
+            ++crashes;
+            deaths << QStringLiteral("crash after cycle %1").arg(done);
+        } else if (child.exitStatus() == QProcess::NormalExit && child.exitCode() != 0) {
+            std::printf("the game failed (%d) after cycle %d\n", child.exitCode(), done);
+            return 1;
+        }
+        std::fprintf(stderr, "%d of %d cycles, %d crashes, %d hung\n", done, cycles, crashes, hung);
+    }
+    std::printf("crash loop: %d cycles in %.0f s, %d games started, %d crashed, %d stopped answering%s%s\n", done,
+                double(clock.elapsed()) / 1000.0, starts, crashes, hung, deaths.isEmpty() ? "" : ": ",
+                qPrintable(deaths.join(QStringLiteral(", "))));
+    return crashes + hung == 0 ? 0 : 2;
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(crashLoopSteps)
 
 int main(int argc, char** argv)
 {
@@ -211,6 +478,19 @@ int main(int argc, char** argv)
         return gameTurns(1, argv, QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
     if (mode == QLatin1String("--deal") && argc >= 3)
         return gameDeal(1, argv, QString::fromLocal8Bit(argv[2]));
+    if (mode == QLatin1String("--crash-loop-game") && argc >= 5) {
+        g_loop.cardGame = QString::fromLocal8Bit(argv[2]);
+        g_loop.cycles = std::max(1, atoi(argv[3]));
+        g_loop.seed = unsigned(strtoul(argv[4], nullptr, 10));
+        // The program's own start, as its main() makes it.
+        char* programArguments[] = {argv[0], nullptr};
+        return brindlex::App::run(1, programArguments);
+    }
+    if (mode == QLatin1String("--crash-loop")) {
+        QCoreApplication app(argc, argv);
+        return crashLoop(argc >= 3 ? std::max(1, atoi(argv[2])) : 400,
+                         argc >= 4 ? unsigned(strtoul(argv[3], nullptr, 10)) : 1u);
+    }
 
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
@@ -240,6 +520,10 @@ int main(int argc, char** argv)
     for (const char* extension : {".wav", ".aiff", ".mp3"})
         cases.push_back({QStringLiteral("editor, \"Jouer son\", %1").arg(QLatin1String(extension)),
                          {QLatin1String(extension), QString::number(runs)}, editor});
+    // Once, heard to its end (its length known only once the player has
+    // read it).
+    cases.push_back({QStringLiteral("editor, \"Jouer son\", .mp3 of 10 s"),
+                     {QStringLiteral(".mp3"), QStringLiteral("1"), QStringLiteral("10000")}, editor});
     const QString big = bigWaveGame(dir.path());
     if (big.isEmpty()) {
         std::printf("the card game of big WAVs could not be made\n");

@@ -1,9 +1,10 @@
 // The editor's part of bench_sounds: "Jouer son" clicked on card 1 of each
 // format, in the editor's main window shown on a small card game, timed to
 // the first sound heard at the sound server that bench_sounds started
-// (PULSE_SERVER); then a change of card and back while the sound plays.
+// (PULSE_SERVER), with what is heard of it; then a change of card and back
+// while the sound plays.
 //
-// Run by bench_sounds: bench_sounds_editor EXTENSION CLICKS
+// Run by bench_sounds: bench_sounds_editor EXTENSION CLICKS [CLIP_MS]
 
 #include "app/App.h"
 #include "window/WinMain.h"
@@ -12,6 +13,7 @@
 #include "SmallCardGame.h"
 #include "SoundFixtures.h"
 #include "SoundTiming.h"
+#include "platform/SoundService.h"
 #include "platform/Ticks.h"
 
 #include <QApplication>
@@ -20,7 +22,7 @@
 
 namespace {
 
-int editorClicks(int argc, char** argv, const QString& extension, int runs)
+int editorClicks(int argc, char** argv, const QString& extension, int runs, int clipMs)
 {
     bdxcreator::App app(argc, argv);
     app._ApplicationAddMenuHandlers();
@@ -30,7 +32,7 @@ int editorClicks(int argc, char** argv, const QString& extension, int runs)
     for (const char* card : {"P15-1.txt", "P15-2.txt"})
         QFile::remove(shown.cartes() + u'/' + QLatin1String(card));
     for (const char* card : {"/Son-1", "/Son-2"}) {
-        const QString made = testsupport::writeLoudTone(shown.cartes() + QLatin1String(card) + extension, kClipMs);
+        const QString made = testsupport::writeLoudTone(shown.cartes() + QLatin1String(card) + extension, clipMs);
         if (!made.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(made));
             return 1;
@@ -38,15 +40,23 @@ int editorClicks(int argc, char** argv, const QString& extension, int runs)
     }
     shown.open(true);
     const testsupport::ProgramSounds programme(shown.sounds);
+    // Started as the program starts it, before the first click.
+    platform::prepareSounds();
+    testsupport::waitUntil(platform::soundsStarted);
     shown.show(QStringLiteral("Son"));
     QPushButton* button = shown.w.PushButtJouerSon();
     Figures figures;
+    figures.clipMs = clipMs;
     for (int i = 0; i < runs; ++i) {
         platform::advanceTicks(60);
         if (!timeFirstSound([&] { button->click(); }, figures))
             return 1;
     }
     print(figures);
+    if (clipMs != kClipMs) {
+        std::printf("\n");
+        return 0;
+    }
     // A change of card and back while the sound plays; then the close of the
     // window while it plays.
     const auto stallOf = [&](const std::function<void()>& action) {
@@ -57,7 +67,7 @@ int editorClicks(int argc, char** argv, const QString& extension, int runs)
         action();
         QElapsedTimer settle;
         settle.start();
-        testsupport::waitUntil([&] { return settle.elapsed() > kClipMs; }, 10000);
+        testsupport::waitUntil([&] { return settle.elapsed() > clipMs; }, 10000);
         return stalls.longest();
     };
     const qint64 change = stallOf([&] {
@@ -79,5 +89,6 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     char* programArguments[] = {argv[0], nullptr};
-    return editorClicks(1, programArguments, QString::fromLatin1(argv[1]), std::max(1, atoi(argv[2])));
+    return editorClicks(1, programArguments, QString::fromLatin1(argv[1]), std::max(1, atoi(argv[2])),
+                        argc >= 4 ? std::max(100, atoi(argv[3])) : kClipMs);
 }

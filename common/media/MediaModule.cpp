@@ -8,6 +8,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -19,6 +20,10 @@
 #include <QPointer>
 #include <QSoundEffect>
 #include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,54 @@ private:
     QPointer<QSoundEffect> m_effect;
 };
 
+// A media player that goes, with what it owns (its device, its audio output).
+// The media library's player leaves its decoder's outputs in place when it is
+// destroyed, and removes them only once its own object is gone: each removal
+// then runs its handler on that object, freed memory, which crashed the
+// program now and then at a turn followed by a new deal. Emptied of its
+// source first, the player removes them itself, alive. Emptying it stops it,
+// which waits up to a second for a player that plays (it needs the main
+// thread to read on): a player goes once stopped, at once when it is (a
+// player that never played, or that ended or failed), else muted at the end
+// of its current pass. Players are no one's children: one still playing when
+// the application ends is left to the process's end, never destroyed.
+void dropPlayer(QMediaPlayer* player)
+{
+    if (player == nullptr)
+        return;
+    player->disconnect();
+    // Held here until they go (never destroyed itself), so that one left at
+    // the end is still known.
+    static auto* const going = new std::vector<QMediaPlayer*>;
+    going->push_back(player);
+    const auto empty = [player] {
+        player->setSource(QUrl());
+        std::erase(*going, player);
+        delete player;
+    };
+    if (player->playbackState() == QMediaPlayer::StoppedState || player->mediaStatus() == QMediaPlayer::InvalidMedia
+        || player->error() != QMediaPlayer::NoError) {
+        empty();
+        return;
+    }
+    if (QAudioOutput* output = player->audioOutput())
+        output->setMuted(true);
+    player->setLoops(1);
+    // Out of the player's own signals, once.
+    const auto later = [guard = QPointer<QMediaPlayer>(player), empty] {
+        if (QCoreApplication::instance() != nullptr)
+            QTimer::singleShot(0, QCoreApplication::instance(), [guard, empty] {
+                if (guard)
+                    empty();
+            });
+    };
+    QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [later](QMediaPlayer::PlaybackState state) {
+        if (state == QMediaPlayer::StoppedState)
+            later();
+    });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, later);
+}
+
 // Any other sound, through QMediaPlayer, from a device over the file the
 // program opened. The player's pipeline reads the device on the main thread:
 // a play or a stop asked of the player while it still reads the file's start
@@ -89,15 +142,15 @@ private:
 // read, which it is itself to serve, until the player gives up a second
 // later. So a play asked for before the first read waits for it, and the
 // player is never stopped: a stop mutes it and tells its end, and its owner
-// drops it (which stops it at once) unless another play comes first. The
-// audio output and the device are the player's children: they go after it.
+// drops it (dropPlayer()) unless another play comes first. The audio output
+// and the device are the player's children: they go after it.
 class DevicePlayer final : public platform::ClipPlayer
 {
 public:
     DevicePlayer(std::unique_ptr<QIODevice> device, ClipEvents events)
         : m_stopped(std::move(events.stopped))
     {
-        m_player = new QMediaPlayer(QCoreApplication::instance());
+        m_player = new QMediaPlayer;
         m_device = device.release();
         m_device->setParent(m_player);
         m_output = new QAudioOutput(m_player);
@@ -106,6 +159,11 @@ public:
                          [duration = std::move(events.durationMs)](qint64 d) {
                              if (d > 0 && duration)
                                  duration(d);
+                         });
+        QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player,
+                         [progressed = std::move(events.progressed)](qint64) {
+                             if (progressed)
+                                 progressed();
                          });
         QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
             if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
@@ -128,9 +186,7 @@ public:
     ~DevicePlayer() override
     {
         // Dropped as it is, untold: a stop could wait on the pipeline.
-        if (m_player)
-            m_player->disconnect();
-        delete m_player.data();
+        dropPlayer(m_player.data());
     }
 
     void play(bool looping) override
@@ -191,13 +247,38 @@ private:
     bool m_failed = false;  // the file cannot be played: every play ends at once
 };
 
-// Whether the system offers an audio output. A sound effect or a player made
-// without one never plays, and Qt warns on the terminal for each one it
+// What the thread that starts the media framework learnt of the system's
+// audio outputs. The main thread never asks the media library itself: the
+// question, and the making of any player or sound effect, waits for the
+// sound server, which may never answer (a hung server, or the stale socket
+// of a hung daemon, holds it for half a minute at a time, over and over).
+enum class Outputs
+{
+    Unknown,  // the framework still starts: nothing is made
+    Present,  // sounds play
+    Absent,   // no output, told at once: players may still read a file
+    Unanswered // no output, told only after a load's bound: nothing is made
+};
+std::atomic<Outputs> g_outputs{Outputs::Unknown};
+
+// Whether the main thread may make a media player (to play or to probe).
+bool playersMayBeMade()
+{
+    const Outputs outputs = g_outputs.load();
+    return outputs == Outputs::Present || outputs == Outputs::Absent;
+}
+
+// Whether a sound can be heard. A sound effect or a player made without an
+// audio output never plays, and Qt warns on the terminal for each one it
 // makes: without an output none is made, and the warning is given once.
+// Until the framework has started, a sound is silent.
 bool audioOutputPresent()
 {
-    if (!QMediaDevices::audioOutputs().isEmpty())
+    const Outputs outputs = g_outputs.load();
+    if (outputs == Outputs::Present)
         return true;
+    if (outputs == Outputs::Unknown)
+        return false;
     static bool told = false;
     if (!told) {
         told = true;
@@ -207,27 +288,31 @@ bool audioOutputPresent()
 }
 
 // Asks the media player whether it can play what device reads, within
-// timeoutMs. The device, the caller's, outlives the player that reads it.
-bool probeWithPlayer(QIODevice& device, int timeoutMs)
+// timeoutMs. The player owns the device, and goes as any other
+// (dropPlayer()).
+bool probeWithPlayer(std::unique_ptr<QIODevice> device, int timeoutMs)
 {
-    QMediaPlayer player;
+    auto* player = new QMediaPlayer;
+    QIODevice* read = device.release();
+    read->setParent(player);
     QEventLoop loop;
     bool playable = false;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) {
-            playable = player.hasAudio();
+            playable = player->hasAudio();
             loop.quit();
         } else if (s == QMediaPlayer::InvalidMedia) {
             loop.quit();
         }
     });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    player.setSourceDevice(&device, readBytesSource());
-    if (player.mediaStatus() == QMediaPlayer::LoadingMedia || player.mediaStatus() == QMediaPlayer::NoMedia)
+    player->setSourceDevice(read, readBytesSource());
+    if (player->mediaStatus() == QMediaPlayer::LoadingMedia || player->mediaStatus() == QMediaPlayer::NoMedia)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     else
-        playable = player.mediaStatus() == QMediaPlayer::LoadedMedia && player.hasAudio();
+        playable = player->mediaStatus() == QMediaPlayer::LoadedMedia && player->hasAudio();
+    dropPlayer(player);
     return playable;
 }
 
@@ -372,14 +457,32 @@ public:
         return std::make_unique<DevicePlayer>(std::move(device), std::move(events));
     }
 
-    bool probe(QIODevice& device, int timeoutMs) override { return probeWithPlayer(device, timeoutMs); }
+    bool probe(std::unique_ptr<QIODevice> device, int timeoutMs) override
+    {
+        // Without a player nothing can tell: the file is taken as a sound,
+        // which plays silently as every sound does then.
+        if (!playersMayBeMade())
+            return true;
+        return probeWithPlayer(std::move(device), timeoutMs);
+    }
 
     void startFramework() override
     {
-        // The first audio output made starts the framework (its plugins, the
-        // sound server's connection) on the calling thread.
-        const QAudioOutput output;
+        // Asking for the outputs connects to the sound server and starts the
+        // framework; the first audio output made loads the rest of it (its
+        // plugins), on the calling thread.
+        QElapsedTimer asked;
+        asked.start();
+        const bool present = !QMediaDevices::audioOutputs().isEmpty();
+        if (present) {
+            const QAudioOutput output;
+        }
+        g_outputs = present ? Outputs::Present
+            : asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs ? Outputs::Absent
+                                                                       : Outputs::Unanswered;
     }
+
+    bool started() override { return g_outputs.load() != Outputs::Unknown; }
 
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -25,6 +27,8 @@ Hold& hold()
 }
 
 std::atomic<MediaBackend*> g_installed{nullptr};
+// The module's framework start runs.
+std::atomic<bool> g_starting{false};
 
 } // namespace
 
@@ -42,13 +46,26 @@ MediaBackend* mediaBackend()
             return nullptr;
         }
         MediaBackend* loaded = entry();
-        // The framework's own start takes a few hundred milliseconds: on a
-        // pool thread, so that the main thread does not wait for it when it
-        // makes its first player.
-        QThreadPool::globalInstance()->start([loaded] { loaded->startFramework(); });
+        // The framework's own start takes a few hundred milliseconds, and
+        // waits for the sound server: on a thread of its own, never joined
+        // (the application's end joins the pool's), so that neither the
+        // main thread nor the program's end waits for it.
+        g_starting = true;
+        std::thread([loaded] {
+            loaded->startFramework();
+            g_starting = false;
+        }).detach();
         return loaded;
     }();
     return backend;
+}
+
+void endIfMediaStarting(int status)
+{
+    if (!g_starting.load())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void setMediaBackend(MediaBackend* backend)

@@ -41,6 +41,7 @@ struct ClipEvents
 {
     std::function<void()> stopped;           // played to its end, or stopped
     std::function<void(qint64)> durationMs;  // the length, once known
+    std::function<void()> progressed;        // the play went on (its position moved)
 };
 
 // Error codes of an HTTP reply that the services set themselves (the values
@@ -62,16 +63,23 @@ public:
     // file the program opened (SoundFile.h), which the player owns: the
     // player is never given a name to open. A play asked for while the player
     // still reads the file's start begins once it is read, and a stop then
-    // only cancels it: the main thread never waits for the player. Dropping
-    // the player stops it. nullptr when no player can be made or the system
+    // only cancels it: the main thread never waits for the player. A player
+    // dropped is heard no more, and goes once it has stopped. nullptr when no player can be made or the system
     // has no audio output (told once on the terminal).
     virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
     // Whether the media player finds audio in what device reads, decided
-    // within timeoutMs.
-    virtual bool probe(QIODevice& device, int timeoutMs) = 0;
-    // Any thread: starts the media framework on the calling thread, so that
-    // the first player made on the main thread does not wait for it.
+    // within timeoutMs; true when no player can be made to tell (the
+    // framework still starts, or the sound server did not answer). The
+    // player owns the device: it may outlive the answer.
+    virtual bool probe(std::unique_ptr<QIODevice> device, int timeoutMs) = 0;
+    // Any thread but the main one: starts the media framework on the calling
+    // thread, and asks it there for the system's audio outputs, which waits
+    // for the sound server. Until it has its answer no player or sound effect
+    // is made (nullptr), so that the main thread never waits for the sound
+    // server; nor after an answer that came only past a load's bound.
     virtual void startFramework() = 0;
+    // Any thread: whether startFramework() has its answer.
+    virtual bool started() = 0;
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,
@@ -79,9 +87,16 @@ public:
 };
 
 // Main thread: the backend, the module being loaded on the first call, which
-// also starts the media framework on a pool thread; nullptr (and a warning,
-// once) when it cannot be loaded.
+// also starts the media framework on a thread of its own; nullptr (and a
+// warning, once) when it cannot be loaded.
 MediaBackend* mediaBackend();
+
+// Main thread, at the program's very end, once its application object is
+// gone: when the media framework's start still waits for a sound server
+// that does not answer, the media library's own end would wait for it as
+// long, and then fail, so the process ends here at once with status.
+// Otherwise it returns.
+void endIfMediaStarting(int status);
 
 // Tests: backend stands in for the module until nullptr is set again.
 void setMediaBackend(MediaBackend* backend);

@@ -7,6 +7,7 @@
 #include "platform/Timings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -48,6 +49,8 @@ class QtSoundClip final : public SoundClip
         std::unique_ptr<ClipPlayer> player;
         bool effectTried = false; // a shipped sound's effect, made once
         bool active = false;      // a play asked of the player that has not ended
+        QElapsedTimer played;     // since that play was asked
+        QElapsedTimer progressed; // since the player last told its play went on
 
         ClipPlayer* ensurePlayer()
         {
@@ -62,7 +65,15 @@ class QtSoundClip final : public SoundClip
                     b->ended();
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
+            events.progressed = [weak = weak_from_this()] {
+                if (const std::shared_ptr<Backend> b = weak.lock())
+                    b->progressed.start();
+            };
             if (sound.shipped) {
+                // Until the framework has started no effect is made: the
+                // first play after it makes it.
+                if (!media->started())
+                    return nullptr;
                 effectTried = true;
                 player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()),
                                        std::move(events));
@@ -78,8 +89,23 @@ class QtSoundClip final : public SoundClip
         {
             if (ClipPlayer* p = ensurePlayer()) {
                 active = true;
+                played.start();
+                progressed.start();
                 p->play(looping);
             }
+        }
+
+        // How long the play may go on from now: up to the length that the
+        // player reports, once it knows it (a WAV's or an AIFF's header tells
+        // it at once), else a load's bound, plus a load's bound, from its
+        // asking; and while the player tells it goes on (a busy machine
+        // stretches it), up to a load's bound after it last told so.
+        qint64 leftMs() const
+        {
+            const qint64 duration = state->durationMs;
+            const qint64 bound =
+                (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
+            return std::max(bound - played.elapsed(), timings::kSoundLoadTimeoutMs - progressed.elapsed());
         }
 
         // From the player: the play ended or was stopped. A media player goes
@@ -119,16 +145,27 @@ class QtSoundClip final : public SoundClip
         if (!backend || !backend->active || !backend->player || backend->state->looping
             || QCoreApplication::instance() == nullptr)
             return;
-        // It plays on to its end, or at the latest to its length (or the
-        // bound of a load, when unknown) after a load's bound.
-        const qint64 duration = backend->state->durationMs;
-        const qint64 bound = (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
-        QTimer::singleShot(int(std::min<qint64>(bound, std::numeric_limits<int>::max())), QCoreApplication::instance(),
+        // It plays on to its end, or at the latest to its bound.
+        lingering().push_back(backend);
+        watchRetired(backend);
+    }
+
+    // Main thread: ends a retired clip's play once its bound has passed, and
+    // else looks again when it passes: the player may have reported the
+    // length meanwhile (an MP3's or an AAC's, once it has read it), or that
+    // the play went on.
+    static void watchRetired(const std::shared_ptr<Backend>& backend)
+    {
+        const qint64 left = backend->leftMs();
+        if (left <= 0) {
+            backend->finish();
+            return;
+        }
+        QTimer::singleShot(int(std::min<qint64>(left, std::numeric_limits<int>::max())), QCoreApplication::instance(),
                            [weak = std::weak_ptr<Backend>(backend)] {
                                if (const std::shared_ptr<Backend> b = weak.lock())
-                                   b->finish();
+                                   watchRetired(b);
                            });
-        lingering().push_back(std::move(backend));
     }
 
 public:
@@ -237,8 +274,8 @@ bool probeRead(const SoundData& sound, int timeoutMs)
     if (sound.wave || sound.size == 0)
         return false;
     MediaBackend* media = mediaBackend();
-    const std::unique_ptr<QIODevice> device = soundDevice(sound);
-    return media && device && media->probe(*device, timeoutMs);
+    std::unique_ptr<QIODevice> device = soundDevice(sound);
+    return media && device && media->probe(std::move(device), timeoutMs);
 }
 
 class QtSoundService final : public SoundService
@@ -315,6 +352,14 @@ void prepareSounds()
 {
     if (g_installed.load() == nullptr)
         mediaBackend();
+}
+
+bool soundsStarted()
+{
+    if (g_installed.load() != nullptr)
+        return true;
+    MediaBackend* media = mediaBackend();
+    return media != nullptr && media->started();
 }
 
 bool probeSound(const QString& path)

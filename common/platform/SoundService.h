@@ -86,9 +86,15 @@ void setSounds(SoundService* service);
 SoundRef openSound(const QString& path);
 
 // Main thread: when the program's own service plays the sounds, loads the
-// media module, which starts the media framework on a pool thread, so that
-// the first sound played does not wait for it.
+// media module, which starts the media framework on a thread of its own, so
+// that the first sound played does not wait for it. A sound played before
+// the framework has started is silent.
 void prepareSounds();
+
+// Main thread: whether the sounds played now can be heard as the system
+// allows: the framework has started (prepareSounds()), or a double plays
+// them.
+bool soundsStarted();
 
 // Any thread: whether path is a playable sound, within the probe bound.
 bool probeSound(const QString& path);

@@ -72,31 +72,37 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
-    // Sounds get their players, and the update check its request, once the
-    // main window has drawn its first frame (its canvases), or at the latest
-    // after a few seconds; then the media framework starts, off the main
-    // thread, so that the first "Jouer son" does not wait for it.
-    platform::holdMedia();
-    platform::whenMediaReleased([] { platform::prepareSounds(); });
-    FileTypes::_InitFileTypes();
-    // Declared first, so that the folder stays locked until everything the
-    // program writes is written.
-    platform::SingleInstance seul(QStringLiteral("BdxCreator"));
-    App application(argc, argv);
-    // Before any window, preference or cleaning: a second start on the same
-    // preferences folder brings the running editor forward and ends here.
-    const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
-    if (depart != platform::SingleInstance::Start::Run)
-        return seul.exitStatus(depart);
-    QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
-    platform::installQtTranslations(application);
-    application._ApplicationAddMenuHandlers();
-    // The rest runs once the event loop has started.
-    QTimer::singleShot(0, &application, [&application] {
-        application.Event_Open();
-        application._LateStartup();
-    });
-    return application.exec();
+    const int status = [&] {
+        // Sounds get their players, and the update check its request, once the
+        // main window has drawn its first frame (its canvases), or at the latest
+        // after a few seconds; then the media framework starts, off the main
+        // thread, so that the first "Jouer son" does not wait for it.
+        platform::holdMedia();
+        platform::whenMediaReleased([] { platform::prepareSounds(); });
+        FileTypes::_InitFileTypes();
+        // Declared first, so that the folder stays locked until everything the
+        // program writes is written.
+        platform::SingleInstance seul(QStringLiteral("BdxCreator"));
+        App application(argc, argv);
+        // Before any window, preference or cleaning: a second start on the same
+        // preferences folder brings the running editor forward and ends here.
+        const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
+        if (depart != platform::SingleInstance::Start::Run)
+            return seul.exitStatus(depart);
+        QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
+        platform::installQtTranslations(application);
+        application._ApplicationAddMenuHandlers();
+        // The rest runs once the event loop has started.
+        QTimer::singleShot(0, &application, [&application] {
+            application.Event_Open();
+            application._LateStartup();
+        });
+        return application.exec();
+    }();
+    // Its application object gone, the program ends, unless the media
+    // framework's start still waits for a sound server (MediaBackend.h).
+    platform::endIfMediaStarting(status);
+    return status;
 }
 
 const QString& App::prefsFolder()

@@ -75,37 +75,43 @@ App::~App()
 
 int App::run(int argc, char** argv)
 {
-    keepFreedMemory();
-    // Sounds get their players, and the update check its request, once the
-    // main window has drawn its first frame (WinMain's board canvas), or at
-    // the latest after a few seconds: loading the media module (Qt
-    // Multimedia) would otherwise delay the window.
-    platform::holdMedia();
-    FileTypes::_Initialize();
-    // Declared first, so that the folder stays locked until everything the
-    // program writes is written.
-    platform::SingleInstance seul(QStringLiteral("Brindlex"));
-    App application(argc, argv);
-    // Before any window, preference or cleaning: a second start on the same
-    // preferences folder brings the running game forward and ends here.
-    const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
-    if (depart != platform::SingleInstance::Start::Run)
-        return seul.exitStatus(depart);
-    // Decoded on pool threads while the menus and the main window are built:
-    // the pictures of the first frame. Not before the check: a second start
-    // would wait for them before it ends.
-    prechargerImages();
-    QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
-    // Then the media framework starts, off the main thread.
-    platform::whenMediaReleased([] { platform::prepareSounds(); });
-    platform::installQtTranslations(application);
-    application._ApplicationAddMenuHandlers();
-    // The rest runs once the event loop has started.
-    QTimer::singleShot(0, &application, [&application] {
-        application.Event_Open();
-        application._LateStartup();
-    });
-    return application.exec();
+    const int status = [&] {
+        keepFreedMemory();
+        // Sounds get their players, and the update check its request, once the
+        // main window has drawn its first frame (WinMain's board canvas), or at
+        // the latest after a few seconds: loading the media module (Qt
+        // Multimedia) would otherwise delay the window.
+        platform::holdMedia();
+        FileTypes::_Initialize();
+        // Declared first, so that the folder stays locked until everything the
+        // program writes is written.
+        platform::SingleInstance seul(QStringLiteral("Brindlex"));
+        App application(argc, argv);
+        // Before any window, preference or cleaning: a second start on the same
+        // preferences folder brings the running game forward and ends here.
+        const platform::SingleInstance::Start depart = seul.start(application.prefsFolder());
+        if (depart != platform::SingleInstance::Start::Run)
+            return seul.exitStatus(depart);
+        // Decoded on pool threads while the menus and the main window are built:
+        // the pictures of the first frame. Not before the check: a second start
+        // would wait for them before it ends.
+        prechargerImages();
+        QTimer::singleShot(platform::timings::kMediaHoldMaxMs, &application, [] { platform::releaseMedia(); });
+        // Then the media framework starts, off the main thread.
+        platform::whenMediaReleased([] { platform::prepareSounds(); });
+        platform::installQtTranslations(application);
+        application._ApplicationAddMenuHandlers();
+        // The rest runs once the event loop has started.
+        QTimer::singleShot(0, &application, [&application] {
+            application.Event_Open();
+            application._LateStartup();
+        });
+        return application.exec();
+    }();
+    // Its application object gone, the program ends, unless the media
+    // framework's start still waits for a sound server (MediaBackend.h).
+    platform::endIfMediaStarting(status);
+    return status;
 }
 
 const QString& App::prefsFolder()

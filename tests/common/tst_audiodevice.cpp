@@ -2,6 +2,7 @@
 // silent and the terminal says so once, however many sounds they make.
 
 #include "SoundFixtures.h"
+#include "TestSupport.h"
 #include "platform/SoundService.h"
 
 #include <QAudioDevice>
@@ -39,6 +40,9 @@ private slots:
     {
         if (!QMediaDevices::audioOutputs().isEmpty())
             QSKIP("This machine has an audio output device.");
+        // The framework's start tells that there is none.
+        platform::prepareSounds();
+        QVERIFY(testsupport::waitUntil(platform::soundsStarted));
         QTemporaryDir dir;
         {
             std::vector<platform::SoundRef> clips;

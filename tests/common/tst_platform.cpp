@@ -604,12 +604,13 @@ public:
         players << device->readAll();
         return std::make_unique<IdlePlayer>();
     }
-    bool probe(QIODevice& device, int) override
+    bool probe(std::unique_ptr<QIODevice> device, int) override
     {
-        probes << device.readAll();
+        probes << device->readAll();
         return true;
     }
     void startFramework() override {}
+    bool started() override { return true; }
     void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
 
     QList<QUrl> effects;

@@ -2,36 +2,102 @@
 // service plays to a sound server of the test's own (PulseAudio with a null
 // sink), whose output is recorded. The window shown on a card game whose
 // sound pair is of each format plays card 1's sound, which the button's
-// action opens and drops as it returns: the sound is heard all the same.
+// action opens and drops as it returns: the sound is heard all the same, and
+// a long one to its end, whatever its format. With a sound server that never
+// answers, the editor run as its own process plays silently, never waiting
+// for it.
 
 #include "app/App.h"
+#include "window/WinMain.h"
 
+#include "Fncts/Flags.h"
+#include "MainThreadWaits.h"
+#include "ProgramProcess.h"
 #include "SmallCardGame.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
+#include "platform/SoundService.h"
 #include "platform/Ticks.h"
+#include "ui/WinInfos.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
 
-// The sound files' length; half of it heard counts as the sound heard.
-constexpr int kClipMs = 1500;
+// The editor's own process, with a sound server that never answers: once
+// its main window is at rest on "Classic" (the about window of a first start
+// closed), its bell shown, "Jouer son" is clicked three times, and the
+// window closed.
+const char kHungChildArgument[] = "--hung-sound-server";
+bool g_hungChild = false;
 
-// "Classic" shown, its last pair "Son" made of two sounds of one format.
+using testsupport::tell;
+
+void hungChildSteps()
+{
+    if (!g_hungChild)
+        return;
+    auto* waits = new testsupport::MainThreadWaits;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(300);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waits, clicks = 0, shown = false]() mutable {
+        // The about window of a first start is closed as a user does.
+        if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
+            if (about->isVisible())
+                about->BoutonOk()->click();
+            return;
+        }
+        bdxcreator::WinMain* w = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
+                w = window;
+        }
+        if (w == nullptr || !Fncts::DrapMenu)
+            return;
+        if (!shown) {
+            for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
+                if (w->PopupCartes()->List(row) == QLatin1String("Cloche")) {
+                    w->PopupCartes()->setListIndex(row);
+                    shown = true;
+                    return;
+                }
+            }
+            tell("no bell");
+        } else if (clicks < 3 && w->PushButtJouerSon()->isEnabled()) {
+            w->PushButtJouerSon()->click();
+            tell("played " + QByteArray::number(++clicks));
+            return;
+        }
+        timer->stop();
+        testsupport::closeTellingWaits(*w, *waits);
+    });
+    timer->start();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(hungChildSteps)
+
+namespace {
+
+// "Classic" shown, its last pair "Son" made of two sounds of one format and
+// length.
 struct ShownSounds : testsupport::ShownWindow
 {
-    explicit ShownSounds(const QString& extension)
+    ShownSounds(const QString& extension, int clipMs)
     {
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
         for (const char* card : {"P15-1.txt", "P15-2.txt"})
             QVERIFY(QFile::remove(cartes() + u'/' + QLatin1String(card)));
         for (const char* card : {"/Son-1", "/Son-2"}) {
-            const QString made = testsupport::writeLoudTone(cartes() + QLatin1String(card) + extension, kClipMs);
+            const QString made = testsupport::writeLoudTone(cartes() + QLatin1String(card) + extension, clipMs);
             QVERIFY2(made.isEmpty(), qPrintable(made));
         }
         open(true);
@@ -54,19 +120,63 @@ private slots:
     {
         m_server.emplace();
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        // The media framework starts as the program starts it, and has
+        // connected to the server before the first sound.
+        platform::prepareSounds();
+        QVERIFY(testsupport::waitUntil(platform::soundsStarted));
     }
 
+    // A test program of rows that need the sound server fails when the
+    // server did not start, whatever its rows did.
+    void cleanupTestCase() { QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server"); }
+
+    // A sound server that takes the editor's connection and never answers:
+    // the editor starts, plays its sound silently at each click and closes,
+    // its main thread never waiting for the server.
+    void hungSoundServer_playsSilentlyAndCloses()
+    {
+        const testsupport::HungSoundServer hung;
+        QVERIFY2(hung.error().isEmpty(), qPrintable(hung.error()));
+        testsupport::ProgramProcess editor({QLatin1String(kHungChildArgument)}, hung.address());
+        QVERIFY(editor.started());
+        QVERIFY2(editor.waitFor("closing", 6 * testsupport::kWaitBoundMs), editor.told().constData());
+        QVERIFY2(editor.waitForEnd(testsupport::kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(editor.sinceCloseMs())));
+        const QByteArray told = editor.told();
+        QVERIFY2(told.contains("played 3"), told.constData());
+        // The editor asked the server.
+        QVERIFY(hung.connections() > 0);
+        const qint64 waited = testsupport::toldNumber(told, "waited ");
+        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
+              "its close",
+              waited, editor.closeWaitMs(), editor.sinceCloseMs());
+        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
+        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.process().exitCode(), 0);
+    }
+
+    // heardMs: what must be heard of the clip's clipMs at least.
     void playSound_card1IsHeard_data()
     {
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("clipMs");
+        QTest::addColumn<int>("heardMs");
         for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension);
+            QTest::newRow(extension) << QString::fromLatin1(extension) << 1500 << 750;
+        // Its length known only once the player has read it.
+        for (const char* extension : {".mp3", ".aac"})
+            QTest::addRow("%s of 10 s, to its end", extension) << QString::fromLatin1(extension) << 10000 << 9000;
     }
     void playSound_card1IsHeard()
     {
         QFETCH(QString, extension);
+        QFETCH(int, clipMs);
+        QFETCH(int, heardMs);
         std::optional<ShownSounds> shown;
-        shown.emplace(extension);
+        shown.emplace(extension, clipMs);
         if (QTest::currentTestFailed())
             return;
         const testsupport::ProgramSounds programme(shown->sounds);
@@ -80,7 +190,7 @@ private slots:
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
         jouer->click();
         QCOMPARE(shown->beeper.count.load(), 0);
-        QVERIFY2(enregistrement.waitHeard(kClipMs / 2),
+        QVERIFY2(enregistrement.waitHeard(heardMs),
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
@@ -89,6 +199,12 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], kHungChildArgument) == 0) {
+        g_hungChild = true;
+        // The program's own start, as its main() makes it.
+        char* programArguments[] = {argv[0], nullptr};
+        return bdxcreator::App::run(1, programArguments);
+    }
     bdxcreator::App app(argc, argv);
     app._ApplicationAddMenuHandlers();
     TestEditorSoundsHeard test;

@@ -1,13 +1,15 @@
 // The game never waits on a card game's sound when it closes or loads
 // another card game, whatever the sound files hold: a WAV cut short, as an
-// interrupted copy leaves it, or one whose header claims 2 GB of data. The
-// game runs as its own process (the program's start, App::run, in this test
-// program started again with the card game to deal), playing to a sound
-// server of the test's own (PulseAudio with a null sink), so that its sounds
-// are made and played as they are for a user. That process deals the card
-// game whole, loads another card game or turns the bad WAV's card when the
-// row says so, then closes its main window as a user does (after a turn,
-// while the card's sound is heard); it must end within the bound.
+// interrupted copy leaves it, or one whose header claims 2 GB of data; nor on
+// a sound server that takes its connection and never answers. The game runs
+// as its own process (the program's start, App::run, in this test program
+// started again with the card game to deal), playing to a sound server of the
+// test's own (PulseAudio with a null sink, or a socket that never answers),
+// so that its sounds are made and played as they are for a user. That
+// process deals the card game whole, loads another card game or turns the
+// bell's card when the row says so, then closes its main window as a user
+// does (after a turn, while the card's sound is heard); it must end soon
+// after, its main thread waiting on nothing meanwhile. It ends with the test.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
@@ -15,18 +17,20 @@
 
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
+#include "MainThreadWaits.h"
 #include "OwnWindowApp.h"
+#include "ProgramProcess.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
 #include "TestParts.h"
 #include "TestSupport.h"
+#include "platform/SoundService.h"
 #include "ui/WinInfos.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -35,28 +39,26 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 // The game's own process: the card game to deal, and what comes before the
-// close: nothing, another card game loaded ("another"), or the bell's card
-// turned ("turn", then the close once the file g_closeWhen exists).
+// close: nothing, another card game loaded ("another"), the bell's card
+// turned ("turn", then the close once the file g_closeWhen exists), or, with
+// a sound server that never answers, the bell's card turned and the close
+// once the turn is over ("silent").
 const char kChildArgument[] = "--deal-then-close";
 QString g_cardGame;
 QString g_then;
 QString g_closeWhen;
 
-// Ten times what a quiet machine needs from the close to the process's end
-// (sanitizers and their leak check included).
-constexpr int kCloseBoundMs = 15000;
+using testsupport::kCloseBoundMs;
+using testsupport::kCloseWaitBoundMs;
+using testsupport::kPlayWaitBoundMs;
 
-void tell(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
+using testsupport::tell;
 
 brindlex::WinMain* mainWindow()
 {
@@ -70,14 +72,18 @@ brindlex::WinMain* mainWindow()
 // The child's steps, each once the window is at rest after the step before:
 // deal the card game, deal the default one again or turn the bell's card
 // when asked, close the main window. The about window that a first start
-// shows is closed first.
+// shows is closed first; a sound server that answers has answered first.
 void childSteps()
 {
     if (g_cardGame.isEmpty())
         return;
+    // Its main thread's waits, from the start on.
+    auto* waits = new testsupport::MainThreadWaits;
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step = 0, classic = QFileInfo(), reference = QString()]() mutable {
+    QElapsedTimer sinceTurn;
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, waits, sinceTurn, step = 0, classic = QFileInfo(), reference = QString()]() mutable {
         // The about window of a first start is closed as a user does.
         if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
             if (about->isVisible())
@@ -86,6 +92,9 @@ void childSteps()
         }
         brindlex::WinMain* w = mainWindow();
         if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w))
+            return;
+        const bool silent = g_then == QLatin1String("silent");
+        if (!silent && !platform::soundsStarted())
             return;
         brindlex::App* a = brindlex::app();
         const auto deal = [a](const QFileInfo& folder, const QString& name) {
@@ -105,12 +114,13 @@ void childSteps()
                 deal(classic, reference);
                 return;
             }
-            if (g_then == QLatin1String("turn")) {
+            if (g_then == QLatin1String("turn") || silent) {
                 for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
                     if (!w->NomCarte[cell % 8][cell / 8].startsWith(QLatin1String("Cloche-1")))
                         continue;
                     const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
                     QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+                    sinceTurn.start();
                     tell("turned");
                     return;
                 }
@@ -118,16 +128,18 @@ void childSteps()
             }
             break;
         default:
-            if (g_then == QLatin1String("turn") && !QFileInfo::exists(g_closeWhen)) {
+            // Closed once the test has heard the bell, or at the latest a
+            // while after the turn.
+            if (g_then == QLatin1String("turn") && !QFileInfo::exists(g_closeWhen)
+                && sinceTurn.elapsed() < 6 * testsupport::kWaitBoundMs) {
                 --step;
                 return;
             }
-            tell(g_then == QLatin1String("turn") ? "heard" : "another dealt");
+            tell(g_then == QLatin1String("turn") ? "heard" : silent ? "turn over" : "another dealt");
             break;
         }
         timer->stop();
-        tell("closing");
-        w->close();
+        testsupport::closeTellingWaits(*w, *waits);
     });
     timer->start();
 }
@@ -158,6 +170,40 @@ private:
         return folder;
     }
 
+    // The game's process on folder, playing to the sound server at address,
+    // does what then says and closes (see childSteps()); it must end soon
+    // after its close, its main thread waiting on nothing meanwhile. What it
+    // told is in told.
+    void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told)
+    {
+        const QString closeWhen = m_racine.filePath(QStringLiteral("close %1").arg(m_games));
+        const bool turn = then == QLatin1String("turn");
+        std::optional<testsupport::SinkRecording> recording;
+        if (turn) {
+            recording.emplace(*m_server);
+            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        }
+        testsupport::ProgramProcess game({QLatin1String(kChildArgument), folder, then, closeWhen}, address);
+        const auto keep = qScopeGuard([&] { told = game.told(); });
+        QVERIFY(game.started());
+        if (turn) {
+            // The bell is heard as the game runs; the close comes then.
+            QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
+            QVERIFY2(recording->waitHeard(500), qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            QVERIFY(testsupport::writeFile(closeWhen, QByteArray()));
+        }
+        // A start, a deal and a load take a few seconds on a quiet machine.
+        QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        qInfo("ended %lld ms after its close, its main thread waiting %lld ms", game.sinceCloseMs(),
+              game.closeWaitMs());
+        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms").arg(game.closeWaitMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -165,6 +211,10 @@ private slots:
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         QVERIFY(m_racine.isValid());
     }
+
+    // A test program of rows that need the sound server fails when the
+    // server did not start, whatever its rows did.
+    void cleanupTestCase() { QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server"); }
 
     void cardGameWithABadWav_closesWithinTheBound_data()
     {
@@ -193,55 +243,36 @@ private slots:
         }
         const QString folder = cardGame(QStringLiteral("Cloche %1").arg(++m_games), bytes);
         QVERIFY(!folder.isEmpty());
-
-        const QString closeWhen = m_racine.filePath(QStringLiteral("close %1").arg(m_games));
-        std::optional<testsupport::SinkRecording> recording;
-        if (turn) {
-            recording.emplace(*m_server);
-            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
-        }
-
-        QProcess game;
-        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        game.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildArgument), folder, then, closeWhen});
-        const auto end = qScopeGuard([&] {
-            if (game.state() != QProcess::NotRunning) {
-                game.kill();
-                game.waitForFinished(testsupport::kWaitBoundMs);
-            }
-        });
-        QVERIFY(game.waitForStarted(testsupport::kWaitBoundMs));
         QByteArray told;
-        if (turn) {
-            // The bell is heard as the game runs; the close comes then.
-            const bool turned = testsupport::waitUntil(
-                [&] {
-                    told += game.readAllStandardOutput();
-                    return told.contains("turned") || game.state() == QProcess::NotRunning;
-                },
-                6 * testsupport::kWaitBoundMs);
-            QVERIFY2(turned && told.contains("turned"), told.constData());
-            QVERIFY2(recording->waitHeard(500), qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
-            QVERIFY(testsupport::writeFile(closeWhen, QByteArray()));
-        }
-        // A start, a deal and a load take a few seconds on a quiet machine.
-        const bool closing = testsupport::waitUntil(
-            [&] {
-                told += game.readAllStandardOutput();
-                return told.contains("closing") || game.state() == QProcess::NotRunning;
-            },
-            6 * testsupport::kWaitBoundMs);
-        QVERIFY2(closing && told.contains("closing"), told.constData());
+        runGame(folder, then, m_server->address(), told);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(told.contains("dealt"), told.constData());
         if (then == QLatin1String("another"))
             QVERIFY2(told.contains("another dealt"), told.constData());
-        QElapsedTimer since;
-        since.start();
-        const bool ended = testsupport::waitUntil([&] { return game.state() == QProcess::NotRunning; }, kCloseBoundMs);
-        QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after its close").arg(since.elapsed())));
-        qInfo("ended %lld ms after its close", qint64(since.elapsed()));
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+    }
+
+    // A sound server that takes the game's connection and never answers: the
+    // game starts, deals, plays its sound card silently and closes, its main
+    // thread never waiting for the server.
+    void hungSoundServer_playsSilentlyAndCloses()
+    {
+        const testsupport::HungSoundServer hung;
+        QVERIFY2(hung.error().isEmpty(), qPrintable(hung.error()));
+        const QString folder = cardGame(QStringLiteral("Cloche %1").arg(++m_games), testsupport::wavBytes(2000));
+        QVERIFY(!folder.isEmpty());
+        QByteArray told;
+        runGame(folder, QStringLiteral("silent"), hung.address(), told);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(told.contains("turn over"), told.constData());
+        // The game asked the server.
+        QVERIFY(hung.connections() > 0);
+        const qint64 waited = testsupport::toldNumber(told, "waited ");
+        QVERIFY2(waited >= 0, told.constData());
+        qInfo("its main thread waited %lld ms at most before the close", waited);
+        QVERIFY2(waited <= kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "windows/WinPrefs.h"
 
+#include "MainThreadWaits.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
@@ -45,6 +46,15 @@ TestApp* g_app = nullptr;
 // The sound files' length; half of it heard counts as the sound heard.
 constexpr int kClipMs = 1500;
 
+// What the first sound may hold the main thread, its run and waits: the
+// module's load and the first player made take 25 to 65 ms on a quiet
+// machine (sanitizers included), up to 350 ms on a busy one; the framework
+// started on the main thread held it 1.4 to 2.0 s more.
+constexpr qint64 kFirstSoundHeldMs = 1000;
+// What a stop may make the main thread wait: nothing on a quiet machine; the
+// player's own stop, asked as it reads the file's start, waits a second.
+constexpr qint64 kStopWaitMs = 300;
+
 } // namespace
 
 class TstSoundsHeard : public QObject
@@ -61,6 +71,9 @@ private:
     testsupport::FakeKeys m_keys;
     QTemporaryDir m_racine;
     std::unique_ptr<WinMain> m_w;
+    // The longest the main thread was held (its run and waits) from the
+    // framework's start to the first sound heard.
+    qint64 m_firstSoundHeldMs = -1;
 
     WinMain& w() { return *m_w; }
 
@@ -75,6 +88,23 @@ private slots:
         m_server.emplace();
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         QVERIFY(m_racine.isValid());
+        // The media framework starts as the program starts it, and has
+        // connected to the server before the first sound, which is heard;
+        // the main thread is watched meanwhile (firstSound_...).
+        {
+            const testsupport::MainThreadWaits waits;
+            platform::prepareSounds();
+            QVERIFY(testsupport::waitUntil(platform::soundsStarted));
+            const QString path = m_racine.filePath(QStringLiteral("Premier.wav"));
+            QVERIFY(testsupport::writeLoudTone(path, 300).isEmpty());
+            const platform::SoundRef clip = platform::sounds().open(path);
+            QVERIFY(clip);
+            testsupport::SinkRecording enregistrement(*m_server);
+            QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+            clip->play();
+            QVERIFY(enregistrement.waitHeard(100));
+            m_firstSoundHeldMs = waits.longestHeldMs();
+        }
         QVERIFY(QDir().mkpath(m_racine.filePath(QStringLiteral("config"))));
         m_w = std::make_unique<WinMain>();
         g_app->fenetre = m_w.get();
@@ -98,6 +128,21 @@ private slots:
             testsupport::closeAndQuit(w());
         }
         m_w.reset();
+        // A test program of rows that need the sound server fails when the
+        // server did not start, whatever its rows did.
+        QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server");
+    }
+
+    // The media framework starts off the main thread: the first sound holds
+    // it no longer than a later one does (the first player made). Started on
+    // the main thread, the framework held it the few hundred milliseconds of
+    // its plugins' load and its connection to the server.
+    void firstSound_holdsTheMainThreadBriefly()
+    {
+        qInfo("the main thread was held %lld ms at most", m_firstSoundHeldMs);
+        QVERIFY(m_firstSoundHeldMs >= 0);
+        QVERIFY2(m_firstSoundHeldMs <= kFirstSoundHeldMs,
+                 qPrintable(QStringLiteral("the main thread was held %1 ms").arg(m_firstSoundHeldMs)));
     }
 
     // A copy of "Classic" whose bell is a sound file of the format, dealt
@@ -151,22 +196,30 @@ private slots:
 
     // The preferences window plays the sound chosen for an event from the
     // sounds folder, and keeps nothing of it: the sound is heard all the
-    // same.
+    // same, and a long one to its end, whatever its format. heardMs: what
+    // must be heard of the clip's clipMs at least.
     void preferences_chosenSoundIsHeard_data()
     {
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("clipMs");
+        QTest::addColumn<int>("heardMs");
         for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension);
+            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipMs / 2;
+        // Its length known only once the player has read it.
+        for (const char* extension : {".mp3", ".aac"})
+            QTest::addRow("%s of 10 s, to its end", extension) << QString::fromLatin1(extension) << 10000 << 9000;
     }
     void preferences_chosenSoundIsHeard()
     {
         QFETCH(QString, extension);
+        QFETCH(int, clipMs);
+        QFETCH(int, heardMs);
         App* a = app();
         const QFileInfo sons = a->DossierSons;
         const auto retour = qScopeGuard([&] { a->DossierSons = sons; });
-        const QString dossier = m_racine.filePath(QStringLiteral("Sons ") + extension.mid(1));
+        const QString dossier = m_racine.filePath(QStringLiteral("Sons %1 %2").arg(extension.mid(1)).arg(clipMs));
         QVERIFY(QDir().mkpath(dossier));
-        const QString fait = testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon") + extension, kClipMs);
+        const QString fait = testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon") + extension, clipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
         a->DossierSons = QFileInfo(dossier);
         QPointer<WinPrefs> fenetre = winPrefs();
@@ -183,28 +236,32 @@ private slots:
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
         popup->setCurrentIndex(ligne);
         QCOMPARE(m_beeper.count.load(), 0);
-        QVERIFY2(enregistrement.waitHeard(kClipMs / 2),
+        QVERIFY2(enregistrement.waitHeard(heardMs),
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
     }
 
-    // A clip stopped as it plays, or as it starts (its file still being
-    // read), is heard no more: at most what was already on its way to the
-    // sink.
+    // A clip stopped as it plays, as it starts (its file still being read),
+    // or as it starts again (played anew as it plays, its file's start read
+    // again) is heard no more: at most what was already on its way to the
+    // sink; and the stop never makes the main thread wait.
     void clip_stoppedIsHeardNoMore_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("heardFirst");
+        QTest::addColumn<bool>("playedAgain");
         for (const char* extension : {".wav", ".mp3"}) {
-            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true;
-            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false;
+            QTest::addRow("%s, as it plays", extension) << QString::fromLatin1(extension) << true << false;
+            QTest::addRow("%s, as it starts", extension) << QString::fromLatin1(extension) << false << false;
+            QTest::addRow("%s, as it starts again", extension) << QString::fromLatin1(extension) << true << true;
         }
     }
     void clip_stoppedIsHeardNoMore()
     {
         QFETCH(QString, extension);
         QFETCH(bool, heardFirst);
+        QFETCH(bool, playedAgain);
         const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
         const QString fait = testsupport::writeLoudTone(path, 3 * kClipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
@@ -216,11 +273,18 @@ private slots:
         clip->play();
         if (heardFirst)
             QVERIFY(enregistrement.waitHeard(200));
+        const testsupport::MainThreadWaits waits;
+        if (playedAgain)
+            clip->play();
         clip->stop();
         const qint64 avant = enregistrement.heardMs();
         QVERIFY(enregistrement.waitRecorded(kClipMs));
         QVERIFY2(enregistrement.heardMs() - avant <= 300,
                  qPrintable(QStringLiteral("%1 ms heard after the stop").arg(enregistrement.heardMs() - avant)));
+        // The stop itself never waits for the player.
+        qInfo("the main thread waited %lld ms at most", waits.longestWaitMs());
+        QVERIFY2(waits.longestWaitMs() <= kStopWaitMs,
+                 qPrintable(QStringLiteral("the main thread waited %1 ms").arg(waits.longestWaitMs())));
     }
 };
 

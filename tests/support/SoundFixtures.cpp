@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QVector>
 #include <QtEndian>
@@ -139,12 +140,40 @@ QString writeMp3(const QString& path, int durationMs, int amplitude)
     return QString();
 }
 
+QString writeAac(const QString& path, int durationMs, int amplitude)
+{
+    // The tone goes in and the encoded frames come out through the pipes,
+    // so that no name is parsed by the pipeline's description.
+    QProcess encoder;
+    encoder.setStandardOutputFile(path, QIODevice::Truncate);
+    encoder.setStandardErrorFile(QProcess::nullDevice());
+    encoder.start(QStringLiteral("gst-launch-1.0"),
+                  {QStringLiteral("-q"), QStringLiteral("fdsrc"), QStringLiteral("fd=0"), QStringLiteral("!"),
+                   QStringLiteral("wavparse"), QStringLiteral("!"), QStringLiteral("audioconvert"), QStringLiteral("!"),
+                   QStringLiteral("voaacenc"), QStringLiteral("bitrate=64000"), QStringLiteral("!"),
+                   QStringLiteral("aacparse"), QStringLiteral("!"), QStringLiteral("audio/mpeg,stream-format=adts"),
+                   QStringLiteral("!"), QStringLiteral("fdsink"), QStringLiteral("fd=1")});
+    if (!encoder.waitForStarted(kWaitBoundMs))
+        return QStringLiteral("gst-launch-1.0 cannot be started (scripts/install-deps installs it): ")
+            + encoder.errorString();
+    encoder.write(wavBytes(durationMs, 22050, amplitude));
+    encoder.closeWriteChannel();
+    const bool ended = encoder.waitForFinished(kWaitBoundMs);
+    if (!ended || encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0 || QFileInfo(path).size() == 0)
+        return QStringLiteral("gst-launch-1.0 did not encode %1 as AAC (scripts/install-deps installs it and the "
+                              "encoder): %2")
+            .arg(path, encoder.errorString());
+    return QString();
+}
+
 QString writeLoudTone(const QString& path, int durationMs)
 {
     constexpr int kLoud = 12000;
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".mp3")))
         return writeMp3(path, durationMs, kLoud);
+    if (lower.endsWith(QLatin1String(".aac")))
+        return writeAac(path, durationMs, kLoud);
     const bool aiff = lower.endsWith(QLatin1String(".aif")) || lower.endsWith(QLatin1String(".aiff"));
     if (!aiff && !lower.endsWith(QLatin1String(".wav")))
         return QStringLiteral("no tone of this format: ") + path;

@@ -23,8 +23,14 @@ QByteArray aiffBytes(int durationMs, int sampleRate = 8000, int amplitude = 800)
 // written to path; empty when it is, else why not.
 QString writeMp3(const QString& path, int durationMs, int amplitude = 800);
 
+// The same tone encoded as AAC in ADTS frames by GStreamer's encoder, run
+// as gst-launch-1.0 (scripts/install-deps installs both), written to path;
+// empty when it is, else why not.
+QString writeAac(const QString& path, int durationMs, int amplitude = 800);
+
 // A loud tone of durationMs in the format that path's extension names (.wav,
-// .aif, .aiff or .mp3), written to path; empty when it is, else why not.
+// .aif, .aiff, .mp3 or .aac), written to path; empty when it is, else why
+// not.
 QString writeLoudTone(const QString& path, int durationMs);
 
 // A write lease that this process holds on a file for its lifetime, as

@@ -10,7 +10,15 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -133,6 +141,72 @@ QString SoundServer::monitor()
     return QLatin1String(kSink) + QStringLiteral(".monitor");
 }
 
+HungSoundServer::HungSoundServer()
+    : m_folder(QDir::tempPath() + QStringLiteral("/hung-XXXXXX"))
+{
+    if (!m_folder.isValid()) {
+        m_error = QStringLiteral("no folder for the hung server: ") + m_folder.errorString();
+        return;
+    }
+    const QByteArray path = QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native")));
+    sockaddr_un place {};
+    place.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof(place.sun_path)) {
+        m_error = QStringLiteral("the hung server's socket name is too long");
+        return;
+    }
+    std::memcpy(place.sun_path, path.constData(), std::size_t(path.size()));
+    m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0
+        || ::listen(m_listening, 64) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("the hung server cannot listen: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_taker = std::thread([this] { takeConnections(); });
+}
+
+HungSoundServer::~HungSoundServer()
+{
+    if (m_taker.joinable()) {
+        const char stop = 0;
+        while (::write(m_stop[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        m_taker.join();
+    }
+    for (int fd : m_held)
+        ::close(fd);
+    for (int fd : {m_listening, m_stop[0], m_stop[1]}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+QString HungSoundServer::address() const
+{
+    return QStringLiteral("unix:") + QDir(m_folder.path()).filePath(QStringLiteral("native"));
+}
+
+// Takes each connection and keeps it open, never reading nor writing, until
+// told to stop.
+void HungSoundServer::takeConnections()
+{
+    for (;;) {
+        pollfd watched[2] = {{m_listening, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (watched[1].revents != 0)
+            return;
+        const int connection = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            m_held.push_back(connection);
+            ++m_taken;
+        }
+    }
+}
+
 SinkRecording::SinkRecording(const SoundServer& server)
 {
     if (!server.error().isEmpty())
@@ -203,14 +277,18 @@ bool SinkRecording::waitStarted()
 
 bool SinkRecording::waitHeard(qint64 ms)
 {
-    return waitUntil([&] { return heardMs() >= ms || m_recorder.state() == QProcess::NotRunning; })
+    // The sound takes its own length to be heard, whatever the machine's
+    // speed: the bound is beyond it.
+    return waitUntil([&] { return heardMs() >= ms || m_recorder.state() == QProcess::NotRunning; },
+                     int(ms) + kWaitBoundMs)
         && heardMs() >= ms;
 }
 
 bool SinkRecording::waitRecorded(qint64 ms)
 {
     const qint64 until = recordedMs() + ms;
-    return waitUntil([&] { return recordedMs() >= until || m_recorder.state() == QProcess::NotRunning; })
+    return waitUntil([&] { return recordedMs() >= until || m_recorder.state() == QProcess::NotRunning; },
+                     int(ms) + kWaitBoundMs)
         && recordedMs() >= until;
 }
 

@@ -17,7 +17,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -47,6 +50,37 @@ private:
     QString m_error;
 };
 
+// A sound server that has hung: a socket, in a folder of the test program's
+// own, that takes every connection and never answers, as a stale socket of a
+// hung daemon does. The processes the test starts play to it when their
+// environment names its address in kTestSoundServer.
+class HungSoundServer
+{
+public:
+    HungSoundServer();
+    ~HungSoundServer();
+    HungSoundServer(const HungSoundServer&) = delete;
+    HungSoundServer& operator=(const HungSoundServer&) = delete;
+
+    // Empty once it listens; else why it does not.
+    QString error() const { return m_error; }
+    // "unix:" and its socket.
+    QString address() const;
+    // How many connections it took so far.
+    int connections() const { return m_taken; }
+
+private:
+    void takeConnections();
+
+    QTemporaryDir m_folder;
+    int m_listening = -1;
+    int m_stop[2] = {-1, -1};
+    std::atomic<int> m_taken{0};
+    std::vector<int> m_held;
+    std::thread m_taker;
+    QString m_error;
+};
+
 // What the server's sink plays from the moment it starts: 8000 samples a
 // second, mono, 16 bits, read as the recorder delivers them.
 class SinkRecording
@@ -65,7 +99,8 @@ public:
     // what comes after counts. False when it does not, error() telling why.
     bool waitStarted();
     // Waits until at least ms of sound above silence were recorded (handling
-    // events meanwhile); false when the bound passed first.
+    // events meanwhile); false when the bound (ms and the tests' bound of a
+    // wait) passed first.
     bool waitHeard(qint64 ms);
     // Waits until ms more were recorded, silence included.
     bool waitRecorded(qint64 ms);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace testsupport {
 
 // Folder that holds the programs and the files laid beside them by the build.
@@ -18,6 +20,11 @@ void prepareEnvironment();
 // The bound of every wait for an event: ten times what a quiet machine
 // needs, sanitizers and load included.
 inline constexpr int kWaitBoundMs = 20000;
+
+// The process, not yet started, ends with the test that starts it, even one
+// killed: the system kills it (SIGKILL) as the test's thread that started it
+// ends, so that it never outlives the test's folder.
+void endWithTest(QProcess& process);
 
 // Whether a live process holds a kernel lock (flock) on the file at path;
 // the file is opened without following a link or blocking.

@@ -1,0 +1,74 @@
+#pragma once
+
+// What the main thread did between its waits for events, as the system
+// counted it: how long it was held (running, or waiting for something other
+// than its events: a lock, a thread, a sound server, a disk), and how long
+// it waited so. The time it stood ready to run on a busy machine is left
+// out, so that neither figure grows with the load: a program that holds its
+// main thread on a sound server shows a long wait on any machine; one that
+// only runs slower for the load does not.
+//
+// Use: made on the main thread, it watches it from then on, from a thread of
+// its own that looks every millisecond at the system call the main thread is
+// in: a stretch is the time between two of its waits for events (the event
+// loop's poll), the stretch under way counting too. The test's own code
+// between its waits is counted as well: measure around what the program does
+// (clicks, events), not around the test's waits for processes.
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace testsupport {
+
+// A thread's time as the system counted it, in nanoseconds: the clock's
+// (CLOCK_MONOTONIC) when read, and the thread's time running and ready to
+// run (not running) so far.
+struct ThreadTimes
+{
+    qint64 wallNs = 0;
+    qint64 runNs = 0;
+    qint64 readyNs = 0;
+
+    // The time the thread waited (neither running nor ready to run) since
+    // the reading before.
+    qint64 waitedSinceNs(const ThreadTimes& before) const
+    {
+        return wallNs - before.wallNs - (runNs - before.runNs) - (readyNs - before.readyNs);
+    }
+};
+
+// The times of the main thread of the process pid (this one, or a child of
+// the test); nothing once it has ended.
+std::optional<ThreadTimes> mainThreadTimes(qint64 pid);
+
+class MainThreadWaits
+{
+public:
+    MainThreadWaits();
+    ~MainThreadWaits();
+    MainThreadWaits(const MainThreadWaits&) = delete;
+    MainThreadWaits& operator=(const MainThreadWaits&) = delete;
+
+    // The longest wait within one stretch, in milliseconds.
+    qint64 longestWaitMs() const;
+    // The longest stretch, its run and wait (what the thread was held for,
+    // its readiness left out), in milliseconds.
+    qint64 longestHeldMs() const;
+
+private:
+    void watch();
+
+    mutable std::mutex m_mutex;
+    std::optional<ThreadTimes> m_start; // of the stretch under way
+    ThreadTimes m_last;                 // the last look
+    qint64 m_longestWaitNs = 0;
+    qint64 m_longestHeldNs = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_watcher;
+};
+
+} // namespace testsupport

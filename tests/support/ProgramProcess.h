@@ -1,0 +1,85 @@
+#pragma once
+
+// One of the programs run as its own process, as a user starts it: the test
+// program started again with arguments that make it run the program's own
+// start (App::run), steered from within by a startup function of the test's
+// that tells each step on a line of its output. It plays to the sound server
+// whose address the test gives, with the leak check of the sanitizers left
+// out (it would count as the program's wait at its end; the programs' own
+// tests check their code for leaks), and it ends with the test, even one
+// killed.
+
+#include "MainThreadWaits.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace testsupport {
+
+// The main thread's wait on something other than its events, from the close
+// of a program's window to the process's end: the game waits 170 to 470 ms,
+// quiet or busy (its workers' ends, its players' and the sound server
+// connection's), the editor 15 to 200 ms; one that waits on a sound file or
+// a sound server that never answers waits 15 to 30 s.
+inline constexpr qint64 kCloseWaitBoundMs = 2000;
+// The longest such wait from a program's start to its close, what holds a
+// click or the window's first frame: 1 to 10 ms on a quiet machine, up to
+// 170 ms on a busy one (its workers' locks); one that waits for a sound
+// server that never answers, 18 to 30 s.
+inline constexpr qint64 kPlayWaitBoundMs = 2000;
+// A bound on the time from the close to the end that no load reaches: loaded
+// runs end in up to 12 s, most of it the process's own work.
+inline constexpr int kCloseBoundMs = 60000;
+
+class ProgramProcess
+{
+public:
+    // Starts the test program with arguments; started() tells whether it
+    // did.
+    ProgramProcess(const QStringList& arguments, const QString& soundServer);
+    // Kills it when it still runs.
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool started() const { return m_started; }
+    // Waits until it told line, or ended; whether it told it.
+    bool waitFor(const QByteArray& line, int timeoutMs);
+    // What it told so far.
+    QByteArray told();
+
+    // From now, its close: waits until it ends, at most timeoutMs, watching
+    // its main thread; whether it ended.
+    bool waitForEnd(int timeoutMs);
+    // From the close to its end: the time, and how long its main thread
+    // waited on something other than its events (neither running nor ready
+    // to run: a busy machine does not stretch it).
+    qint64 sinceCloseMs() const { return m_sinceCloseMs; }
+    qint64 closeWaitMs() const { return m_closeWaitMs; }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_told;
+    bool m_started = false;
+    qint64 m_sinceCloseMs = -1;
+    qint64 m_closeWaitMs = -1;
+};
+
+// In the program's process: a line of its output, for the test.
+void tell(const QByteArray& line);
+// In the program's process: tells its main thread's longest wait so far
+// ("waited N ms") and "closing", and closes window as a user does.
+void closeTellingWaits(QWidget& window, const MainThreadWaits& waits);
+
+// The number that told holds after prefix ("waited " 12 " ms"), -1 when it
+// holds none.
+qint64 toldNumber(const QByteArray& told, const QByteArray& prefix);
+
+} // namespace testsupport
