@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -784,6 +785,62 @@ private slots:
         // A line of text at least, in the note's width.
         const auto seen = [&window, colour] { return pixelsOf(window->grab().toImage(), colour); };
         QTRY_VERIFY2(seen() >= 2000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
+    // A picture that does not fit beside the text before it begins a line of
+    // its own, right below the text, and sits beside the text once the
+    // window is wide enough for both: Qt laid the line that a picture leaves
+    // out as tall as the picture, which began a picture's height below the
+    // text. A reader who has scrolled the note keeps their place as the
+    // window's width changes. Seen in the window's pixels.
+    void html_pictureBelowOrBesideTheText()
+    {
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.filePath("img")));
+        QImage rouge(600, 300, QImage::Format_RGB32);
+        rouge.fill(Qt::red);
+        QVERIFY(rouge.save(notes.filePath("img/rouge.png")));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html><body><p>Un chat</p><img src=\"img/rouge.png\"></body></html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        // The picture's first line, counted from the view's top; -1 unseen.
+        const auto pictureTop = [&window, view] {
+            const QImage seen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect shown(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
+            for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+                if (std::count(line + shown.left(), line + shown.right() + 1, qRgb(255, 0, 0)) > 100)
+                    return y - shown.top();
+            }
+            return -1;
+        };
+        // Below the text's line: the line, and the space between the lines.
+        const auto below = [&pictureTop] { return pictureTop() >= 10 && pictureTop() < 40; };
+        window->resize(500, 700);
+        QTRY_VERIFY2(below(), qPrintable(QString::number(pictureTop())));
+        window->resize(1000, 700);
+        QTRY_VERIFY2(pictureTop() >= 0 && pictureTop() < 10, qPrintable(QString::number(pictureTop())));
+        window->resize(500, 700);
+        QTRY_VERIFY2(below(), qPrintable(QString::number(pictureTop())));
+
+        // Scrolled to the picture's foot, then wider and narrower again.
+        window->resize(500, 250);
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const qreal twoLines = view->document()->size().height();
+        window->resize(1000, 250);
+        QTRY_VERIFY(view->document()->size().height() < twoLines);
+        window->resize(500, 250);
+        QTRY_COMPARE(view->document()->size().height(), twoLines);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
         window->BoutonFermer()->click();
     }
 
