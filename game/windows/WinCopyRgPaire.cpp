@@ -117,7 +117,7 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
 void NoteHtmlView::setNote(const QString& html)
 {
     m_scrolled = false;
-    setHtml(html);
+    setHtml(m_styleSheets.withinStyleWork(html));
 }
 
 namespace {

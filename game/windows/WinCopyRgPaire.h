@@ -34,7 +34,8 @@ class NoteHtmlView : public QTextBrowser
 public:
     explicit NoteHtmlView(QWidget* parent);
 
-    // Shows the note html from its start.
+    // Shows the note html from its start, within the bound on the work of
+    // matching its style sheets (NoteStyleSheets).
     void setNote(const QString& html);
 
     // The folder from which the note may load its resources.
