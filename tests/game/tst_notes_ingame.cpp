@@ -332,6 +332,38 @@ private slots:
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
     }
+
+    // The program ends within the bound when it is ended half a second after
+    // a note of a 100 MP picture shows: the picture's decode, which takes
+    // seconds, is abandoned, and the end waits for it a fraction of a second
+    // at most. That wait is measured as the program's end runs, which the
+    // machine's load does not stretch; the process's end, which the load
+    // does, within a bound of its own.
+    void quitAsTheNotesPictureDecodes_endsWithinTheBound()
+    {
+        // Black, 16 bits a channel: decoded whole, at 8 bytes a pixel.
+        const QString folder = cardGame("<html><body><p>Note</p><img src=\"img/noir.png\"></body></html>",
+                                        QStringLiteral("img/noir.png"), [](const QString& path) {
+                                            return testsupport::writeBlackPng(path, QSize(10000, 10000), true);
+                                        });
+        QVERIFY(!folder.isEmpty());
+        QProcess game;
+        const auto end = qScopeGuard([&] { endGame(game); });
+        QByteArray told = runUntil(game, folder, QStringLiteral("quit"), "quitting ");
+        QVERIFY2(told.contains("quitting "), told.constData());
+        const double quit = told.mid(told.indexOf("quitting ") + 9).split('\n').first().toDouble();
+        testsupport::waitUntil([&] { return game.state() == QProcess::NotRunning; }, kEndBoundMs);
+        const double ended = monotonicMs();
+        told += game.readAllStandardOutput();
+        QVERIFY2(game.state() == QProcess::NotRunning,
+                 qPrintable(QStringLiteral("still running %1 ms after the quit").arg(ended - quit, 0, 'f', 0)));
+        const QByteArray waited = told.mid(told.indexOf("waited ")).split('\n').first();
+        qInfo("%s, ended %.0f ms after the quit", waited.constData(), ended - quit);
+        QVERIFY2(told.contains("waited ") && waited.split(' ').value(1).toInt() < kQuitWaitBoundMs, told.constData());
+        QVERIFY2(ended - quit < kEndBoundMs, qPrintable(QStringLiteral("%1 ms").arg(ended - quit, 0, 'f', 0)));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+    }
 };
 
 int main(int argc, char** argv)
