@@ -57,9 +57,10 @@ constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
 // waits a quarter of a second at most for a decode, whatever the load.
 constexpr int kQuitWaitBoundMs = 2000;
-// The longest the process may take to end after that: ten times what a
-// quiet machine needs, the sanitizers' check at the exit included.
-constexpr int kEndBoundMs = 15000;
+// The longest the process may take to end after that: the sanitizers'
+// check at the exit included, a busy machine took up to 6.7 s, a quiet one
+// under 2 s.
+constexpr int kEndBoundMs = 30000;
 
 double monotonicMs()
 {
