@@ -161,13 +161,16 @@ bool spinUntil(const Done& done)
 // machine. Once bound has passed, it opens the write end of fifo, again and
 // again: that lets go a reader left waiting on it, and does nothing when
 // nobody waits there. And the test ends at once when the process grows by
-// 2 GB, as a read without end makes it.
+// 2 GB, as a read without end makes it, or when the main thread is still
+// held by the opening once heldBound has passed: an opening that takes
+// minutes would hold the test as long.
 class OpeningWatch
 {
 public:
-    OpeningWatch(const QString& fifo, std::chrono::milliseconds bound)
+    OpeningWatch(const QString& fifo, std::chrono::milliseconds bound,
+                 std::chrono::milliseconds heldBound = std::chrono::minutes(10))
         : m_fifo(QFile::encodeName(fifo))
-        , m_thread([this, bound] { watch(bound); })
+        , m_thread([this, bound, heldBound] { watch(bound, heldBound); })
     {
     }
     ~OpeningWatch()
@@ -186,7 +189,7 @@ public:
     bool letGo() const { return m_letGo; }
 
 private:
-    void watch(std::chrono::milliseconds bound)
+    void watch(std::chrono::milliseconds bound, std::chrono::milliseconds heldBound)
     {
         const auto start = std::chrono::steady_clock::now();
         const long before = residentKilobytes();
@@ -195,6 +198,8 @@ private:
             m_wake.wait_for(lock, std::chrono::milliseconds(50));
             if (residentKilobytes() - before > 2L * 1024 * 1024)
                 qFatal("The note's opening grew by 2 GB: a read without end");
+            if (!m_done && std::chrono::steady_clock::now() - start > heldBound)
+                qFatal("The note's opening held the main thread more than %lld ms", qint64(heldBound.count()));
             if (std::chrono::steady_clock::now() - start < bound)
                 continue;
             const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -210,39 +215,6 @@ private:
     std::condition_variable m_wake;
     bool m_done = false;
     std::atomic<bool> m_letGo = false;
-    std::thread m_thread;
-};
-
-// Ends the test at once when the main thread is still held by a note's
-// opening once bound has passed: an opening that takes minutes is a fault,
-// and would otherwise hold the test as long.
-class HoldWatch
-{
-public:
-    explicit HoldWatch(std::chrono::milliseconds bound)
-        : m_thread([this, bound] {
-            std::unique_lock lock(m_mutex);
-            if (!m_wake.wait_for(lock, bound, [this] { return m_done; }))
-                qFatal("The note's opening held the main thread more than %lld ms", qint64(bound.count()));
-        })
-    {
-    }
-    ~HoldWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    HoldWatch(const HoldWatch&) = delete;
-    HoldWatch& operator=(const HoldWatch&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
     std::thread m_thread;
 };
 
@@ -961,7 +933,7 @@ private slots:
         QPointer<WinCopyRgPaire> window;
         {
             // A quiet machine opens these notes within 2 s, sanitizers included.
-            HoldWatch watch(std::chrono::seconds(20));
+            OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
             window = open();
             window->open();
             QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
@@ -1015,7 +987,7 @@ private slots:
         QPointer<WinCopyRgPaire> window;
         {
             // A quiet machine opens these notes within 2 s, sanitizers included.
-            HoldWatch watch(std::chrono::seconds(20));
+            OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
             window = open();
             window->open();
             QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
