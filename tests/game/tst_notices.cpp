@@ -875,32 +875,47 @@ private slots:
 
     // The work of matching a note's style sheets is bounded, whatever they
     // hold: the note shows at once. Past the bound the note's own sheets are
-    // left out and the sheets it links are empty; a sheet within the bound
-    // applies. Qt matches each selector against each paragraph and each
-    // element around it: a 4 MB sheet of rules for 2000 paragraphs held the
-    // main thread for minutes. Seen in the window's pixels.
+    // left out, however their tags are written, and the sheets it links are
+    // empty; a sheet within the bound applies, and only what Qt reads as a
+    // sheet is left out. Qt matches each selector against each paragraph and
+    // each element around it: a 4 MB sheet of rules for 2000 paragraphs held
+    // the main thread for minutes. Seen in the window's pixels.
     void html_styleWorkBounded_data()
     {
-        // LINK(name) stands for a link to that sheet beside the note:
-        // rules4mb.css, 181,818 rules that colour paragraphs blue (4 MB);
-        // rules1mb.css, 45,454 such rules; rouge.css, 300 rules that colour
-        // them red; bleu.css, 400 rules that colour them blue.
-        QTest::addColumn<QString>("head");
+        // The markup before the paragraphs, in the note's head when it links
+        // sheets, else at its body's start. LINK(name) stands for a link to
+        // that sheet beside the note: rules4mb.css, 181,818 rules that colour
+        // paragraphs blue (4 MB); rules1mb.css, 45,454 such rules (1 MB);
+        // rouge.css, 300 rules that colour them red; bleu.css, 400 rules that
+        // colour them blue. RULES stands for the rules of rules1mb.css.
+        QTest::addColumn<QString>("markup");
         QTest::addColumn<int>("divisions"); // around each paragraph
         QTest::addColumn<QColor>("colour"); // of the paragraphs as shown
-        QTest::newRow("a linked sheet of 181,818 rules, 4 MB") << "LINK(rules4mb)" << 0 << QColor(Qt::black);
-        QTest::newRow("a linked sheet of 45,454 rules, 1 MB") << "LINK(rules1mb)" << 0 << QColor(Qt::black);
-        QTest::newRow("181,818 rules in the note's own sheet") << "OWN" << 0 << QColor(Qt::black);
+        QTest::addColumn<QString>("text"); // the note's as shown, before its paragraphs
+        const QColor black(Qt::black);
+        QTest::newRow("a linked sheet of 181,818 rules, 4 MB") << "LINK(rules4mb)" << 0 << black << "";
+        QTest::newRow("a linked sheet of 45,454 rules, 1 MB") << "LINK(rules1mb)" << 0 << black << "";
+        QTest::newRow("181,818 rules in the note's own sheet") << "<style>RULES4MB</style>" << 0 << black << "";
         QTest::newRow("a sheet within the bound applies, the next past it is empty")
-            << "LINK(rouge)LINK(bleu)" << 0 << QColor(Qt::red);
+            << "LINK(rouge)LINK(bleu)" << 0 << QColor(Qt::red) << "";
         QTest::newRow("the elements around each paragraph count: the same sheet is past the bound")
-            << "LINK(rouge)" << 3 << QColor(Qt::black);
+            << "LINK(rouge)" << 3 << black << "";
+        QTest::newRow("own sheet: capitals, attributes")
+            << "<STYLE type=\"text/css\" media=screen>RULES</STYLE>" << 0 << black << "";
+        QTest::newRow("own sheet: '<' and '>' in quoted attributes")
+            << "<style title=\"a>b<c\" lang='d\\'>e'>RULES</style>" << 0 << black << "";
+        QTest::newRow("own sheet: a name written with an entity") << "<&#115;tyle>RULES</&#115;tyle>" << 0 << black
+                                                                 << "";
+        QTest::newRow("own sheet: a comment within") << "<style><!-- <p> --> RULES</style>" << 0 << black << "";
+        QTest::newRow("own sheet after a closed style tag and text")
+            << "<style/>Un titre<style>RULES</style>" << 0 << black << "Un titre\n";
     }
     void html_styleWorkBounded()
     {
-        QFETCH(QString, head);
+        QFETCH(QString, markup);
         QFETCH(int, divisions);
         QFETCH(QColor, colour);
+        QFETCH(QString, text);
         const QDir notes(QDir(game()).filePath("NotesCartes"));
         QVERIFY(QDir().mkpath(notes.path()));
         const std::map<QString, QByteArray> sheets {
@@ -909,25 +924,25 @@ private slots:
             {"rouge", paragraphRules(300, "#ff0000")},
             {"bleu", paragraphRules(400, "#0000ff")},
         };
-        QByteArray own;
+        const bool head = markup.contains(QLatin1String("LINK("));
         for (const auto& [name, rules] : sheets) {
             const QString link = QStringLiteral("LINK(%1)").arg(name);
-            if (head.contains(link)) {
+            if (markup.contains(link)) {
                 QVERIFY(testsupport::writeFile(notes.filePath(name + ".css"), rules));
-                head.replace(link,
-                             QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1.css\">").arg(name));
+                markup.replace(link,
+                               QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1.css\">").arg(name));
             }
         }
-        if (head == QLatin1String("OWN"))
-            head = QStringLiteral("<style>") + QString::fromLatin1(sheets.at("rules4mb")) + QStringLiteral("</style>");
-        QByteArray body;
+        markup.replace(QLatin1String("RULES4MB"), QString::fromLatin1(sheets.at("rules4mb")));
+        markup.replace(QLatin1String("RULES"), QString::fromLatin1(sheets.at("rules1mb")));
+        QByteArray body = head ? QByteArray() : markup.toUtf8();
         for (int i = 0; i < 2000; ++i) {
             body += QByteArray("<div>").repeated(divisions) + "<p>Un chat, un chien, un chat.</p>"
                 + QByteArray("</div>").repeated(divisions) + "\n";
         }
         const QString path = notes.filePath("Chat.html");
-        QVERIFY(testsupport::writeFile(path,
-                                       "<html><head>" + head.toUtf8() + "</head><body>" + body + "</body></html>"));
+        QVERIFY(testsupport::writeFile(path, "<html><head>" + (head ? markup.toUtf8() : QByteArray()) + "</head><body>"
+                                               + body + "</body></html>"));
         m_host->fichWinCopRight = QFileInfo(path);
 
         QPointer<WinCopyRgPaire> window;
@@ -940,7 +955,8 @@ private slots:
         }
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
         QVERIFY(view->isVisible());
-        QVERIFY(view->toPlainText().startsWith(QStringLiteral("Un chat, un chien, un chat.")));
+        QVERIFY2(view->toPlainText().startsWith(text + QStringLiteral("Un chat, un chien, un chat.")),
+                 qPrintable(view->toPlainText().left(100)));
         // Lines of text in the view: their letters in their colour.
         const QImage seen = window->grab().toImage();
         for (const QColor& other : {QColor(Qt::black), QColor(Qt::red), QColor(Qt::blue)}) {
@@ -950,54 +966,6 @@ private slots:
             else if (other != QColor(Qt::black))
                 QVERIFY2(pixels < 100, qPrintable(QString::number(pixels)));
         }
-        window->BoutonFermer()->click();
-    }
-
-    // A note's own sheet past the bound is left out however its tag is
-    // written, as Qt's HTML reader reads it, and only what Qt would take for
-    // a sheet is left out: the note shows at once, all its text in black.
-    void html_ownSheetPastTheBoundLeftOut_data()
-    {
-        // At the body's start; RULES stands for 45,454 rules that colour
-        // paragraphs blue (1 MB).
-        QTest::addColumn<QString>("sheet");
-        QTest::addColumn<QString>("text"); // of the note as shown, before its paragraphs
-        QTest::newRow("capitals, attributes") << "<STYLE type=\"text/css\" media=screen>RULES</STYLE>" << "";
-        QTest::newRow("'<' and '>' in quoted attributes")
-            << "<style title=\"a>b<c\" lang='d\\'>e'>RULES</style>" << "";
-        QTest::newRow("a name written with an entity") << "<&#115;tyle>RULES</&#115;tyle>" << "";
-        QTest::newRow("a comment within") << "<style><!-- <p> --> RULES</style>" << "";
-        QTest::newRow("a closed style tag before text, then the sheet")
-            << "<style/>Un titre<style>RULES</style>" << "Un titre\n";
-    }
-    void html_ownSheetPastTheBoundLeftOut()
-    {
-        QFETCH(QString, sheet);
-        QFETCH(QString, text);
-        const QDir notes(QDir(game()).filePath("NotesCartes"));
-        QVERIFY(QDir().mkpath(notes.path()));
-        sheet.replace(QLatin1String("RULES"), QString::fromLatin1(paragraphRules(45'454, "#0000ff")));
-        QByteArray body = sheet.toUtf8();
-        for (int i = 0; i < 2000; ++i)
-            body += "<p>Un chat, un chien, un chat.</p>\n";
-        const QString path = notes.filePath("Chat.html");
-        QVERIFY(testsupport::writeFile(path, "<html><body>" + body + "</body></html>"));
-        m_host->fichWinCopRight = QFileInfo(path);
-
-        QPointer<WinCopyRgPaire> window;
-        {
-            // A quiet machine opens these notes within 2 s, sanitizers included.
-            OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
-            window = open();
-            window->open();
-            QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
-        }
-        NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        QVERIFY2(view->toPlainText().startsWith(text + QStringLiteral("Un chat, un chien, un chat.")),
-                 qPrintable(view->toPlainText().left(100)));
-        const QImage seen = window->grab().toImage();
-        QVERIFY2(pixelsNear(seen, Qt::black) > 2000, qPrintable(QString::number(pixelsNear(seen, Qt::black))));
-        QVERIFY2(pixelsNear(seen, Qt::blue) < 100, qPrintable(QString::number(pixelsNear(seen, Qt::blue))));
         window->BoutonFermer()->click();
     }
 
