@@ -4,7 +4,13 @@
 // of them each with its own query string, 50 hard links of one 8 MP JPEG);
 // notes whose style sheets are many names of one file (300 links with query
 // strings to a sheet of 4,000,029 bytes, a sheet that imports itself 3000
-// times under query strings); a note of one 3000x2000 PNG without a width;
+// times under query strings); notes of 2000 paragraphs whose sheets hold
+// many rules for them (181,818 rules "p { color: #xxxxxx; }" in a linked
+// sheet of 4,000,029 bytes, or in the note's own <style>; 45,454 such rules
+// in a linked sheet of 1 MB; 330 rules "*", as many as the bound on style
+// work lets such a note have, and no style at all); a note of one 3000x2000
+// PNG without a width, in a paragraph of its own or after the text's
+// paragraph;
 // five notes in a row, each of a distinct 100 MP 16-bit PNG and closed 1 s
 // after it shows; and a quit 0.5 s after such a note shows. As a yardstick, a
 // note of text alone. The notes are made first, by this program; each case
@@ -66,14 +72,30 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // The note of a card game in folder: NotesCartes/Chat.html, whose <img> have
-// sources, after head.
-bool writeNote(const QString& folder, const QStringList& sources, const QByteArray& head = {})
+// sources, in a paragraph of their own after the text's, or after the text's
+// paragraph when ownParagraph is false; head, then body before the text.
+bool writeNote(const QString& folder, const QStringList& sources, const QByteArray& head = {},
+               bool ownParagraph = true, const QByteArray& body = {})
 {
-    QByteArray html = "<html><head>" + head + "</head><body><p>Un chat</p><p>";
+    QByteArray html = "<html><head>" + head + "</head><body>" + body + "<p>Un chat</p>";
+    html += ownParagraph ? "<p>" : "";
     for (const QString& source : sources)
         html += "<img src=\"" + source.toUtf8() + "\">";
-    html += "</p></body></html>";
+    html += ownParagraph ? "</p>" : "";
+    html += "</body></html>";
     return writeBytes(folder + QStringLiteral("/NotesCartes/Chat.html"), html);
+}
+
+// count rules for selector, each of its own colour, in a sheet of size
+// bytes (a comment makes up the rest).
+QByteArray paragraphRules(int count, qsizetype size, const QByteArray& selector = "p")
+{
+    QByteArray rules;
+    for (int i = 0; i < count; ++i)
+        rules += selector + " { color: #" + QByteArray::number(i * 37 % 0x1000000, 16).rightJustified(6, '0') + "; }\n";
+    if (rules.size() + 4 <= size)
+        rules += "/*" + QByteArray(size - rules.size() - 4, 'x') + "*/";
+    return rules;
 }
 
 // The monotonic clock, in ms, the same in every process.
@@ -126,7 +148,8 @@ bool makeNotes(const QString& root)
 
     // Style sheets: one rule and a comment, 4,000,029 bytes, linked 300
     // times; a sheet of 3000 imports of itself and a rule.
-    for (const char* game : {"sheets", "selfimport", "nowidth", "quit"}) {
+    for (const char* game : {"sheets", "selfimport", "nowidth", "nowidthafter", "quit", "rules4mb", "rules1mb",
+                             "rulesinline", "rulesbound", "paragraphs"}) {
         if (!QDir().mkpath(notes(game)))
             return false;
     }
@@ -148,7 +171,26 @@ bool makeNotes(const QString& root)
 
     // A picture without a width: 3000 x 2000, of two flat colours.
     if (!testsupport::writeBigPicture(notes("nowidth") + QStringLiteral("/grand.png"), "png", QSize(3000, 2000))
-        || !writeNote(root + QStringLiteral("/nowidth"), {QStringLiteral("grand.png")}))
+        || !writeNote(root + QStringLiteral("/nowidth"), {QStringLiteral("grand.png")})
+        || !QFile::copy(notes("nowidth") + QStringLiteral("/grand.png"),
+                        notes("nowidthafter") + QStringLiteral("/grand.png"))
+        || !writeNote(root + QStringLiteral("/nowidthafter"), {QStringLiteral("grand.png")}, {}, false))
+        return false;
+
+    // Rules for each of 2000 paragraphs.
+    QByteArray paragraphs;
+    for (int i = 0; i < 2000; ++i)
+        paragraphs += "<p>Paragraphe " + QByteArray::number(i) + "</p>\n";
+    const QByteArray link = "<link rel=\"stylesheet\" type=\"text/css\" href=\"rules.css\">";
+    if (!writeBytes(notes("rules4mb") + QStringLiteral("/rules.css"), paragraphRules(181'818, 4'000'029))
+        || !writeNote(root + QStringLiteral("/rules4mb"), {}, link, true, paragraphs)
+        || !writeBytes(notes("rules1mb") + QStringLiteral("/rules.css"), paragraphRules(45'454, 1'000'000))
+        || !writeNote(root + QStringLiteral("/rules1mb"), {}, link, true, paragraphs)
+        || !writeNote(root + QStringLiteral("/rulesinline"), {}, "<style>" + paragraphRules(181'818, 0) + "</style>",
+                      true, paragraphs)
+        || !writeBytes(notes("rulesbound") + QStringLiteral("/rules.css"), paragraphRules(330, 0, "*"))
+        || !writeNote(root + QStringLiteral("/rulesbound"), {}, link, true, paragraphs)
+        || !writeNote(root + QStringLiteral("/paragraphs"), {}, {}, true, paragraphs))
         return false;
 
     // Distinct 100 MP 16-bit PNGs, one a note.
@@ -388,7 +430,14 @@ int main(int argc, char** argv)
         {"links", "50 hard links of one 8 MP JPEG", note("links")},
         {"sheets", "300 links with queries to a 4 MB sheet", note("sheets")},
         {"selfimport", "a sheet importing itself 3000 times", note("selfimport")},
+        {"paragraphs", "2000 paragraphs, no style", note("paragraphs")},
+        {"rulesbound", "2000 paragraphs, 330 rules \"*\" linked", note("rulesbound")},
+        {"rules4mb", "2000 paragraphs, 181,818 rules linked (4 MB)", note("rules4mb")},
+        {"rules1mb", "2000 paragraphs, 45,454 rules linked (1 MB)", note("rules1mb")},
+        {"rulesinline", "2000 paragraphs, 181,818 rules in <style>", note("rulesinline")},
         {"nowidth", "a 3000x2000 PNG without a width", QStringList {"--no-width", dir.filePath("nowidth")}},
+        {"nowidthafter", "the same after the text's paragraph",
+         QStringList {"--no-width", dir.filePath("nowidthafter")}},
         {"inarow", "5 notes of a 100 MP 16-bit PNG, closed at 1 s", QStringList {"--in-a-row"} + inARow},
         {"quit", "a quit 0.5 s after a 100 MP 16-bit PNG's note", QStringList {"--quit", dir.filePath("quit")}},
     };

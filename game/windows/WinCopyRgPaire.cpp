@@ -11,16 +11,20 @@
 #include "platform/Launcher.h"
 #include "platform/ScreenService.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,14 +101,29 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
                         [this] {
                             m_layoutDue = false;
                             document()->markContentsDirty(0, document()->characterCount());
+                            placeBreaksLater(true);
                         },
                         Qt::QueuedConnection);
                 }
                 viewport()->update();
             });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_placingBreaks)
+            placeBreaksLater(true);
+    });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolled = true; });
+}
+
+void NoteHtmlView::setNote(const QString& html)
+{
+    m_scrolled = false;
+    setHtml(m_styleSheets.withinStyleWork(html));
 }
 
 namespace {
+
+// Marks the line breaks that the view places before pictures (placeBreaks).
+constexpr int kPlacedBreak = QTextFormat::UserProperty + 1;
 
 // The background brush of format with the picture that arrived for the blank
 // it shows, following a blank that replaced another; nothing when it shows
@@ -201,6 +220,99 @@ void NoteHtmlView::replaceBackgrounds()
         }
     }
     cursor.endEditBlock();
+}
+
+void NoteHtmlView::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeBreaksLater(false);
+}
+
+void NoteHtmlView::placeBreaksLater(bool contentChanged)
+{
+    m_breaksContentChanged = m_breaksContentChanged || contentChanged;
+    if (m_breaksDue)
+        return;
+    m_breaksDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_breaksDue = false;
+            placeBreaks();
+        },
+        Qt::QueuedConnection);
+}
+
+void NoteHtmlView::placeBreaks()
+{
+    QTextDocument* note = document();
+    const qreal width = note->textWidth();
+    if (!std::exchange(m_breaksContentChanged, false) && width == m_breaksWidth)
+        return;
+    m_breaksWidth = width;
+    const QScopedValueRollback<bool> placing(m_placingBreaks, true);
+
+    // The breaks placed for another width go first, so that each picture
+    // is laid out where the note itself puts it.
+    std::vector<std::pair<int, int>> placed;
+    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(kPlacedBreak))
+                placed.emplace_back(it.fragment().position(), it.fragment().length());
+        }
+    }
+    QTextCursor cursor(note);
+    if (!placed.empty()) {
+        cursor.beginEditBlock();
+        for (auto at = placed.rbegin(); at != placed.rend(); ++at) {
+            cursor.setPosition(at->first);
+            cursor.setPosition(at->first + at->second, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.endEditBlock();
+    }
+
+    // A picture that begins a line other than its paragraph's first, after
+    // no line break, did not fit beside what comes before it.
+    std::vector<std::pair<int, QTextCharFormat>> wrapped;
+    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
+        bool laidOut = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
+                const int offset = at - block.position();
+                if (offset == 0 || note->characterAt(at - 1) == QChar::LineSeparator)
+                    continue;
+                if (!std::exchange(laidOut, true))
+                    note->documentLayout()->blockBoundingRect(block);
+                const QTextLine line = block.layout()->lineForTextPosition(offset);
+                if (!line.isValid() || line.lineNumber() == 0 || line.textStart() != offset)
+                    continue;
+                // The break takes the picture's text format, without the picture.
+                QTextCharFormat format = fragment.charFormat();
+                format.setObjectType(QTextFormat::NoObject);
+                for (const int property : {int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                                           int(QTextFormat::ImageHeight)})
+                    format.clearProperty(property);
+                format.setProperty(kPlacedBreak, true);
+                wrapped.emplace_back(at, format);
+            }
+        }
+    }
+    if (!wrapped.empty()) {
+        cursor.beginEditBlock();
+        for (auto at = wrapped.rbegin(); at != wrapped.rend(); ++at) {
+            cursor.setPosition(at->first);
+            cursor.insertText(QString(QChar::LineSeparator), at->second);
+        }
+        cursor.endEditBlock();
+    }
+    // The view followed its cursor into the lines as they were: unless the
+    // reader has scrolled since, it shows the note's start again.
+    if ((!placed.empty() || !wrapped.empty()) && !m_scrolled)
+        verticalScrollBar()->setValue(0);
 }
 
 QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
@@ -350,7 +462,7 @@ void WinCopyRgPaire::Event_Open()
             QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
             m_htmlView->setResourceRoot(resourceRootFor(file, m_host.DossJeuCourant()));
             m_htmlView->document()->setBaseUrl(QUrl::fromLocalFile(file.absolutePath() + u'/'));
-            m_htmlView->setHtml(decoder.decode(bytes));
+            m_htmlView->setNote(decoder.decode(bytes));
             m_text->hide();
             m_htmlView->show();
             return;

@@ -25,12 +25,18 @@ class DialogsHost;
 // picture that cannot be read), its style sheets as NoteStyleSheets gives
 // them; a click on a link opens an http, https or mailto address in the
 // desktop's programs and nothing else. A picture that arrives replaces its
-// blank wherever the note shows it, as a background too.
+// blank wherever the note shows it, as a background too. A picture that does
+// not fit beside what comes before it begins a line of its own (see
+// placeBreaks).
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit NoteHtmlView(QWidget* parent);
+
+    // Shows the note html from its start, within the bound on the work of
+    // matching its style sheets (NoteStyleSheets).
+    void setNote(const QString& html);
 
     // The folder from which the note may load its resources.
     void setResourceRoot(const QString& root) { m_root = root; }
@@ -44,10 +50,22 @@ public:
     // Whether a picture of the note is still being decoded.
     bool picturesDecoding() const { return m_pictures->decoding(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Gives the pictures that arrived to the backgrounds that show their
     // blanks: Qt takes a background's picture once, as it parses the note.
     void replaceBackgrounds();
+
+    // Qt lays out the line that an inline picture leaves, when the picture
+    // does not fit beside what comes before it, as tall as that picture: the
+    // picture then begins a picture's height below the text, out of sight
+    // when it is taller than the view. A line break of the view's own before
+    // each such picture lays that line out at its own height. The breaks are
+    // placed again when the note's width or content changes.
+    void placeBreaks();
+    void placeBreaksLater(bool contentChanged);
 
     QString m_root;
     notices::NotePictures* m_pictures = nullptr;
@@ -56,6 +74,12 @@ private:
     QHash<qint64, QVariant> m_arrived;
     bool m_layoutDue = false;
     bool m_backgroundsDue = false;
+    bool m_breaksDue = false;
+    bool m_placingBreaks = false;
+    bool m_breaksContentChanged = true;
+    qreal m_breaksWidth = -1;
+    // Whether the reader has scrolled the note since it was set.
+    bool m_scrolled = false;
 };
 
 // The notice window: the current card game's copyright notice, or the note

@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -160,13 +161,16 @@ bool spinUntil(const Done& done)
 // machine. Once bound has passed, it opens the write end of fifo, again and
 // again: that lets go a reader left waiting on it, and does nothing when
 // nobody waits there. And the test ends at once when the process grows by
-// 2 GB, as a read without end makes it.
+// 2 GB, as a read without end makes it, or when the main thread is still
+// held by the opening once heldBound has passed: an opening that takes
+// minutes would hold the test as long.
 class OpeningWatch
 {
 public:
-    OpeningWatch(const QString& fifo, std::chrono::milliseconds bound)
+    OpeningWatch(const QString& fifo, std::chrono::milliseconds bound,
+                 std::chrono::milliseconds heldBound = std::chrono::minutes(10))
         : m_fifo(QFile::encodeName(fifo))
-        , m_thread([this, bound] { watch(bound); })
+        , m_thread([this, bound, heldBound] { watch(bound, heldBound); })
     {
     }
     ~OpeningWatch()
@@ -185,7 +189,7 @@ public:
     bool letGo() const { return m_letGo; }
 
 private:
-    void watch(std::chrono::milliseconds bound)
+    void watch(std::chrono::milliseconds bound, std::chrono::milliseconds heldBound)
     {
         const auto start = std::chrono::steady_clock::now();
         const long before = residentKilobytes();
@@ -194,6 +198,8 @@ private:
             m_wake.wait_for(lock, std::chrono::milliseconds(50));
             if (residentKilobytes() - before > 2L * 1024 * 1024)
                 qFatal("The note's opening grew by 2 GB: a read without end");
+            if (!m_done && std::chrono::steady_clock::now() - start > heldBound)
+                qFatal("The note's opening held the main thread more than %lld ms", qint64(heldBound.count()));
             if (std::chrono::steady_clock::now() - start < bound)
                 continue;
             const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -211,6 +217,30 @@ private:
     std::atomic<bool> m_letGo = false;
     std::thread m_thread;
 };
+
+// How many pixels of picture are near colour, as text drawn in it is.
+int pixelsNear(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        count += int(std::count_if(line, line + image.width(), [&colour](QRgb pixel) {
+            return std::abs(qRed(pixel) - colour.red()) < 60 && std::abs(qGreen(pixel) - colour.green()) < 60
+                && std::abs(qBlue(pixel) - colour.blue()) < 60;
+        }));
+    }
+    return count;
+}
+
+// count rules that colour the paragraphs colour, as a sheet's text.
+QByteArray paragraphRules(int count, const char* colour)
+{
+    QByteArray rules;
+    for (int i = 0; i < count; ++i)
+        rules += QByteArray("p { color: ") + colour + "; }\n";
+    return rules;
+}
 
 } // namespace
 
@@ -784,6 +814,158 @@ private slots:
         // A line of text at least, in the note's width.
         const auto seen = [&window, colour] { return pixelsOf(window->grab().toImage(), colour); };
         QTRY_VERIFY2(seen() >= 2000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
+    // A picture that does not fit beside the text before it begins a line of
+    // its own, right below the text, and sits beside the text once the
+    // window is wide enough for both: Qt laid the line that a picture leaves
+    // out as tall as the picture, which began a picture's height below the
+    // text. A reader who has scrolled the note keeps their place as the
+    // window's width changes. Seen in the window's pixels.
+    void html_pictureBelowOrBesideTheText()
+    {
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.filePath("img")));
+        QImage rouge(600, 300, QImage::Format_RGB32);
+        rouge.fill(Qt::red);
+        QVERIFY(rouge.save(notes.filePath("img/rouge.png")));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html><body><p>Un chat</p><img src=\"img/rouge.png\"></body></html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        // The picture's first line, counted from the view's top; -1 unseen.
+        const auto pictureTop = [&window, view] {
+            const QImage seen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect shown(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
+            for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+                if (std::count(line + shown.left(), line + shown.right() + 1, qRgb(255, 0, 0)) > 100)
+                    return y - shown.top();
+            }
+            return -1;
+        };
+        // Below the text's line: the line, and the space between the lines.
+        const auto below = [&pictureTop] { return pictureTop() >= 10 && pictureTop() < 40; };
+        window->resize(500, 700);
+        QTRY_VERIFY2(below(), qPrintable(QString::number(pictureTop())));
+        window->resize(1000, 700);
+        QTRY_VERIFY2(pictureTop() >= 0 && pictureTop() < 10, qPrintable(QString::number(pictureTop())));
+        window->resize(500, 700);
+        QTRY_VERIFY2(below(), qPrintable(QString::number(pictureTop())));
+
+        // Scrolled to the picture's foot, then wider and narrower again.
+        window->resize(500, 250);
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        const qreal twoLines = view->document()->size().height();
+        window->resize(1000, 250);
+        QTRY_VERIFY(view->document()->size().height() < twoLines);
+        window->resize(500, 250);
+        QTRY_COMPARE(view->document()->size().height(), twoLines);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+        window->BoutonFermer()->click();
+    }
+
+    // The work of matching a note's style sheets is bounded, whatever they
+    // hold: the note shows at once. Past the bound the note's own sheets are
+    // left out, however their tags are written, and the sheets it links are
+    // empty; a sheet within the bound applies, and only what Qt reads as a
+    // sheet is left out. Qt matches each selector against each paragraph and
+    // each element around it: a 4 MB sheet of rules for 2000 paragraphs held
+    // the main thread for minutes. Seen in the window's pixels.
+    void html_styleWorkBounded_data()
+    {
+        // The markup before the paragraphs, in the note's head when it links
+        // sheets, else at its body's start. LINK(name) stands for a link to
+        // that sheet beside the note: rules4mb.css, 181,818 rules that colour
+        // paragraphs blue (4 MB); rules1mb.css, 45,454 such rules (1 MB);
+        // rouge.css, 300 rules that colour them red; bleu.css, 400 rules that
+        // colour them blue. RULES stands for the rules of rules1mb.css.
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("divisions"); // around each paragraph
+        QTest::addColumn<QColor>("colour"); // of the paragraphs as shown
+        QTest::addColumn<QString>("text"); // the note's as shown, before its paragraphs
+        const QColor black(Qt::black);
+        QTest::newRow("a linked sheet of 181,818 rules, 4 MB") << "LINK(rules4mb)" << 0 << black << "";
+        QTest::newRow("a linked sheet of 45,454 rules, 1 MB") << "LINK(rules1mb)" << 0 << black << "";
+        QTest::newRow("181,818 rules in the note's own sheet") << "<style>RULES4MB</style>" << 0 << black << "";
+        QTest::newRow("a sheet within the bound applies, the next past it is empty")
+            << "LINK(rouge)LINK(bleu)" << 0 << QColor(Qt::red) << "";
+        QTest::newRow("the elements around each paragraph count: the same sheet is past the bound")
+            << "LINK(rouge)" << 3 << black << "";
+        QTest::newRow("own sheet: capitals, attributes")
+            << "<STYLE type=\"text/css\" media=screen>RULES</STYLE>" << 0 << black << "";
+        QTest::newRow("own sheet: '<' and '>' in quoted attributes")
+            << "<style title=\"a>b<c\" lang='d\\'>e'>RULES</style>" << 0 << black << "";
+        QTest::newRow("own sheet: a name written with an entity") << "<&#115;tyle>RULES</&#115;tyle>" << 0 << black
+                                                                 << "";
+        QTest::newRow("own sheet: a comment within") << "<style><!-- <p> --> RULES</style>" << 0 << black << "";
+        QTest::newRow("own sheet after a closed style tag and text")
+            << "<style/>Un titre<style>RULES</style>" << 0 << black << "Un titre\n";
+    }
+    void html_styleWorkBounded()
+    {
+        QFETCH(QString, markup);
+        QFETCH(int, divisions);
+        QFETCH(QColor, colour);
+        QFETCH(QString, text);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        const std::map<QString, QByteArray> sheets {
+            {"rules4mb", paragraphRules(181'818, "#0000ff")},
+            {"rules1mb", paragraphRules(45'454, "#0000ff")},
+            {"rouge", paragraphRules(300, "#ff0000")},
+            {"bleu", paragraphRules(400, "#0000ff")},
+        };
+        const bool head = markup.contains(QLatin1String("LINK("));
+        for (const auto& [name, rules] : sheets) {
+            const QString link = QStringLiteral("LINK(%1)").arg(name);
+            if (markup.contains(link)) {
+                QVERIFY(testsupport::writeFile(notes.filePath(name + ".css"), rules));
+                markup.replace(link,
+                               QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1.css\">").arg(name));
+            }
+        }
+        markup.replace(QLatin1String("RULES4MB"), QString::fromLatin1(sheets.at("rules4mb")));
+        markup.replace(QLatin1String("RULES"), QString::fromLatin1(sheets.at("rules1mb")));
+        QByteArray body = head ? QByteArray() : markup.toUtf8();
+        for (int i = 0; i < 2000; ++i) {
+            body += QByteArray("<div>").repeated(divisions) + "<p>Un chat, un chien, un chat.</p>"
+                + QByteArray("</div>").repeated(divisions) + "\n";
+        }
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html><head>" + (head ? markup.toUtf8() : QByteArray()) + "</head><body>"
+                                               + body + "</body></html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+
+        QPointer<WinCopyRgPaire> window;
+        {
+            // A quiet machine opens these notes within 2 s, sanitizers included.
+            OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
+            window = open();
+            window->open();
+            QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+        }
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QVERIFY(view->isVisible());
+        QVERIFY2(view->toPlainText().startsWith(text + QStringLiteral("Un chat, un chien, un chat.")),
+                 qPrintable(view->toPlainText().left(100)));
+        // Lines of text in the view: their letters in their colour.
+        const QImage seen = window->grab().toImage();
+        for (const QColor& other : {QColor(Qt::black), QColor(Qt::red), QColor(Qt::blue)}) {
+            const int pixels = pixelsNear(seen, other);
+            if (other == colour)
+                QVERIFY2(pixels > 2000, qPrintable(QString::number(pixels)));
+            else if (other != QColor(Qt::black))
+                QVERIFY2(pixels < 100, qPrintable(QString::number(pixels)));
+        }
         window->BoutonFermer()->click();
     }
 
