@@ -181,6 +181,39 @@ private slots:
         QVERIFY(testsupport::nearColour(source.pixelColor(600, 300), testsupport::kBigPictureRest));
     }
 
+    // A picture opened reduced keeps its colours, whatever its decoded
+    // format: a red picture of 8000 x 5000 at a bit or 8 bits a pixel opens
+    // red, reduced to cover the picture area.
+    void reducedPicture_keepsItsColours_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format"); // the picture's QImage::Format, a bit or 8 a pixel, in a palette
+        QTest::newRow("PNG of a bit a pixel") << "rouge.png" << int(QImage::Format_Mono);
+        QTest::newRow("PNG of 8 bits a pixel") << "rouge.png" << int(QImage::Format_Indexed8);
+        QTest::newRow("BMP of a bit a pixel") << "rouge.bmp" << int(QImage::Format_Mono);
+    }
+    void reducedPicture_keepsItsColours()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        PhotoWindow p;
+        const QString path = p.f.dir.filePath(file);
+        QImage red(8000, 5000, QImage::Format(format));
+        red.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        red.fill(0);
+        QVERIFY(red.save(path));
+        QCOMPARE(QImageReader(path).imageFormat(), QImage::Format(format));
+        p.dialogs.files.push_back(path);
+        p.w.PushButtOuvFich_Action();
+        QVERIFY(p.dialogs.boxes.empty());
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        for (const QImage& opened : {TestAccess::ImgOrg1(p.w), p.w.ImgCarte1}) {
+            QCOMPARE(opened.size(), QSize(960, 600));
+            for (const QPoint at : {QPoint(3, 3), QPoint(480, 300), QPoint(956, 596)})
+                QCOMPARE(opened.pixelColor(at), QColor(Qt::red));
+        }
+    }
+
     // A phone's photo of 12 million pixels opens at its own size, so that
     // what is fitted and turned is the picture itself.
     void photo_opensAtItsOwnSize()
@@ -256,6 +289,11 @@ private slots:
         // Qt's reader gives a GIF's 10x10 frame, its decoder fills the screen.
         QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, pair")
             << QByteArray("gif-screen") << QSize(20001, 10000) << "pair";
+        // Its frame restored once shown, copied aside as it is decoded: 1.6 GB.
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, pair")
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "pair";
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, opened")
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "opened";
     }
     void forgedSize_isRefusedAsUnreadable()
     {
@@ -263,7 +301,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, where);
         const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png")
-            : kind == "gif-screen"                                ? QStringLiteral(".gif")
+            : kind.startsWith("gif")                              ? QStringLiteral(".gif")
                                                                   : QStringLiteral(".jpg");
         const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
             : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension

@@ -190,6 +190,20 @@ private slots:
             << "Fond.gif" << QByteArray("gif-screen") << pastBound << true;
         QTest::newRow("GIF whose screen is 0x0 and frame 20001x10000, card")
             << "Cartes/big-1.gif" << QByteArray("gif-no-screen") << pastBound << true;
+        // A frame restored once shown (disposal 3) is copied aside as it is
+        // decoded: its area counts beside the screen's. 14142x14142 and such
+        // a frame would take 1.6 GB.
+        const QSize square(14142, 14142);
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, back")
+            << "Dos.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, background")
+            << "Fond.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 10001x10000 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10001, 10000) << true;
+        QTest::newRow("GIF of 10000x10000 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10000, 10000) << false;
     }
     void forgedSize_failsTheLoad()
     {

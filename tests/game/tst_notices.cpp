@@ -787,6 +787,47 @@ private slots:
         window->BoutonFermer()->click();
     }
 
+    // A picture reduced to fit the screen (here 1280 x 800) keeps its
+    // colours, whatever its decoded format: a red picture of 3000 x 2000 at a
+    // bit or 8 bits a pixel, reduced to 1200 x 800, shows red, sized by the
+    // note. Seen in the window's pixels.
+    void html_reducedPicturesKeepTheirColours_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format"); // the picture's QImage::Format, a bit or 8 a pixel, in a palette
+        QTest::addColumn<QString>("sized"); // the img element's size attributes
+        const int mono = QImage::Format_Mono;
+        const int indexed = QImage::Format_Indexed8;
+        QTest::newRow("PNG of a bit a pixel, 300x200") << "rouge.png" << mono << "width=\"300\" height=\"200\"";
+        QTest::newRow("PNG of a bit a pixel, its width alone") << "rouge.png" << mono << "width=\"300\"";
+        QTest::newRow("PNG of 8 bits a pixel, 300x200") << "rouge.png" << indexed << "width=\"300\" height=\"200\"";
+        QTest::newRow("BMP of a bit a pixel, 300x200") << "rouge.bmp" << mono << "width=\"300\" height=\"200\"";
+    }
+    void html_reducedPicturesKeepTheirColours()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        QFETCH(QString, sized);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QImage red(3000, 2000, QImage::Format(format));
+        red.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        red.fill(0);
+        QVERIFY(red.save(notes.filePath(file)));
+        QCOMPARE(QImageReader(notes.filePath(file)).imageFormat(), QImage::Format(format));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, QStringLiteral("<p>Un chat</p><img src=\"%1\" %2>").arg(file, sized).toUtf8()));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
+        // Most of 300 x 200.
+        const auto seen = [&window] { return pixelsOf(window->grab().toImage(), Qt::red); };
+        QTRY_VERIFY2(seen() >= 50000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
     // A picture that the note may not show, whether outside the card game or
     // named by its path, shows as a picture that cannot be read: Qt is not
     // left to read it by its name. So does one whose header claims more than
@@ -804,6 +845,8 @@ private slots:
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000") << "ico" << QSize(20000, 20000) << false;
         QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10")
             << "gif-screen" << QSize(20001, 10000) << false;
+        // Its frame restored once shown, copied aside as it is decoded.
+        QTest::newRow("GIF of 14142x14142 whose frame is restored") << "gif-restored" << QSize(14142, 14142) << false;
     }
     void html_picturesNotShownAreUnreadable()
     {
@@ -815,9 +858,9 @@ private slots:
         const QString notes = QDir(game()).filePath("NotesCartes");
         QVERIFY(QDir().mkpath(notes));
         const QString picture = kind == QLatin1String("outside") ? m_dir->filePath("dehors.png")
-            : QDir(notes).filePath(kind == QLatin1String("grey")     ? "grand.png"
-                                       : kind == QLatin1String("gif-screen") ? "grand.gif"
-                                                                             : "grand.jpg");
+            : QDir(notes).filePath(kind == QLatin1String("grey")  ? "grand.png"
+                                       : kind.startsWith("gif")   ? "grand.gif"
+                                                                  : "grand.jpg");
         if (kind == QLatin1String("outside")) {
             QImage outside(size, QImage::Format_RGB32);
             outside.fill(Qt::blue);
