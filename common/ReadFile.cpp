@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -497,6 +498,52 @@ QImage decodePictureWithin(QIODevice& device, QSize bound)
     if (!own)
         return {};
     return readAt(reader, *own, sizeWithin(*own, bound));
+}
+
+namespace {
+
+// A picture's bytes as its decoder reads them, until the decode is
+// abandoned: from then on they end where the decoder has read to, and the
+// decoder gives up as on a file cut short. Not a read error, which libtiff
+// takes as a count of bytes read, -1, and clears the byte before its strip's
+// buffer with. Not a QBuffer, which Qt's JPEG decoder would read directly
+// from memory.
+class AbandonableBytes : public QIODevice
+{
+public:
+    AbandonableBytes(const QByteArray& bytes, const std::function<bool()>& abandoned)
+        : m_bytes(bytes)
+        , m_abandoned(abandoned)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool atEnd() const override { return m_abandoned() || QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_abandoned())
+            return 0;
+        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& m_bytes;
+    const std::function<bool()>& m_abandoned;
+};
+
+} // namespace
+
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned)
+{
+    AbandonableBytes input(bytes, abandoned);
+    return decodePictureWithin(input, bound);
 }
 
 QString decodeTextCard(const QByteArray& content)

@@ -140,6 +140,13 @@ QSize sizeWithin(QSize own, QSize bound);
 // keeps every colour.
 QImage decodePictureWithin(QIODevice& device, QSize bound);
 
+// decodePictureWithin for a picture held in bytes, which its decoder reads
+// until abandoned() says so, asked as it reads: from then on the bytes end
+// where the decoder has read to, and it gives up as on a file cut short
+// (some decoders go on with what they have read: the picture is then to be
+// dropped).
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned);
+
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.
 QString decodeTextCard(const QByteArray& content);

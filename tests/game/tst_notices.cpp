@@ -1189,10 +1189,11 @@ private slots:
         window->BoutonFermer()->click();
     }
 
-    // One picture decodes at a time in the whole program: notes opened and
+    // One picture of the notes still open decodes at a time in the whole
+    // program, and at most one of a closed note beside it: notes opened and
     // closed one after another, each as soon as a decode of its own has
-    // begun, never decode side by side, though each note's decode begins
-    // while the last one's may still run.
+    // begun, never decode more than two side by side, though each note's
+    // decode may begin while the last one's still runs.
     void html_onePictureDecodesAtATime()
     {
         common::allowLargePictures();
@@ -1219,7 +1220,130 @@ private slots:
             delete window;
         }
         QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
-        QCOMPARE(decoder.counts().mostAtOnce, 1);
+        QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
+                 qPrintable(QString::number(decoder.counts().mostAtOnce)));
+    }
+
+    // The next note's pictures do not wait for a closed note's decode that
+    // no read can cut short: Qt's GIF decoder reads a GIF of a 20000x10000
+    // screen in one read of its 35 bytes, then fills 800 MB for seconds;
+    // libtiff reads a TIFF's one strip, then decodes 196 MB from it. The
+    // next note's small picture shows while that decode still runs. But at
+    // most one closed note's decode runs beside the live one: with a second
+    // closed note's decode under way too (a GIF of a 8000x8000 screen, 256
+    // MB), the next note's picture waits for one of them to end.
+    void html_nextNoteNotHeldByAnAbandonedDecode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("filledMB"); // what its decode has filled once past its reads
+        QTest::newRow("GIF of a 20000x10000 screen")
+            << "ecran.gif" << QByteArray("gif-screen") << QSize(20000, 10000) << 700;
+        QTest::newRow("TIFF of 14000x14000 in one strip")
+            << "bande.tif" << QByteArray("tiff-one-strip") << QSize(14000, 14000) << 100;
+    }
+    void html_nextNoteNotHeldByAnAbandonedDecode()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kind);
+        QFETCH(QSize, size);
+        QFETCH(int, filledMB);
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath(file), kind, size));
+        QVERIFY(QFileInfo(notes.filePath(file)).size() < common::kMaxNoticeBytes);
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("moyen.gif"), "gif-screen", QSize(8000, 8000)));
+        QImage small(50, 50, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(notes.filePath("petit.png")));
+        QVERIFY(testsupport::writeFile(notes.filePath("Ecran.html"), "<p>Un chat<img src=\"" + file.toUtf8() + "\"></p>"));
+        QVERIFY(testsupport::writeFile(notes.filePath("Moyen.html"), "<p>Un chat<img src=\"moyen.gif\"></p>"));
+        QVERIFY(testsupport::writeFile(notes.filePath("Petit.html"), "<p>Un chat<img src=\"petit.png\"></p>"));
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+
+        // A note closed once its decode has filled filledMB of its picture,
+        // past every read of it, or once a decode under way beside it has
+        // ended, giving its memory back.
+        const auto openAndClose = [&](const char* note, int filledMB) {
+            m_host->fichWinCopRight = QFileInfo(notes.filePath(QLatin1String(note)));
+            const long before = residentKilobytes();
+            const notices::NoteDecoder::Counts was = decoder.counts();
+            QPointer<WinCopyRgPaire> window = open();
+            window->open();
+            window->CopyRgPaireHTMLView()->document()->size();
+            const bool filled = spinUntil([&] {
+                const notices::NoteDecoder::Counts now = decoder.counts();
+                return residentKilobytes() - before > filledMB * 1024L
+                    || (was.running > 0 && now.started > was.started && now.running <= was.running);
+            });
+            delete window;
+            return filled;
+        };
+        // The small picture of the next note, once in place.
+        const auto nextPicture = [&] {
+            m_host->fichWinCopRight = QFileInfo(notes.filePath("Petit.html"));
+            QPointer<WinCopyRgPaire> next = open();
+            next->open();
+            NoteHtmlView* view = next->CopyRgPaireHTMLView();
+            view->document()->size();
+            QImage shown;
+            if (QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000))
+                shown = view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
+            delete next;
+            return shown.convertToFormat(QImage::Format_RGB32);
+        };
+
+        QVERIFY(openAndClose("Ecran.html", filledMB));
+        QCOMPARE(nextPicture(), small);
+        // The closed note's decode still runs.
+        QCOMPARE(decoder.counts().running, 1);
+
+        QVERIFY(openAndClose("Moyen.html", 200));
+        QCOMPARE(nextPicture(), small);
+        QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
+                 qPrintable(QString::number(decoder.counts().mostAtOnce)));
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+    }
+
+    // A decode abandoned at any of its reads ends, whatever the decoder: the
+    // bytes end there, as a file cut short does. A read error there made
+    // libtiff clear the byte before its strip's buffer. Each picture is
+    // decoded again and again, abandoned at its first read, its second, and
+    // so on, until it is decoded whole.
+    void decode_abandonedAtAnyReadEnds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("kind"); // a forged kind, or "big" for writeBigPicture
+        QTest::newRow("TIFF in one strip") << "bande.tif" << QByteArray("tiff-one-strip");
+        QTest::newRow("PNG") << "grand.png" << QByteArray("big");
+        QTest::newRow("JPEG") << "grand.jpg" << QByteArray("big");
+        QTest::newRow("GIF") << "grand.gif" << QByteArray("big");
+        QTest::newRow("BMP") << "grand.bmp" << QByteArray("big");
+        QTest::newRow("TIFF") << "grand.tif" << QByteArray("big");
+    }
+    void decode_abandonedAtAnyReadEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kind);
+        quietForgedJpegs();
+        const QString path = m_dir->filePath(file);
+        const QSize size(300, 200);
+        QVERIFY(kind == "big" ? testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size)
+                              : testsupport::writeForgedPicture(path, kind, size));
+        const QByteArray bytes = testsupport::fileBytes(path);
+        for (int abandonedAt = 0;; ++abandonedAt) {
+            QVERIFY(abandonedAt < 100000);
+            int asked = 0;
+            const QImage picture =
+                common::decodePictureWithin(bytes, QSize(1280, 800), [&] { return ++asked > abandonedAt; });
+            if (asked <= abandonedAt) {
+                QCOMPARE(picture.size(), size);
+                break;
+            }
+        }
     }
 
     // A note closed while its picture decodes abandons that decode at the
