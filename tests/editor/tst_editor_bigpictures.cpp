@@ -7,6 +7,7 @@
 #include "app/EditorTexts.h"
 
 #include "BigPictures.h"
+#include "ExchangeAtOpen.h"
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
@@ -17,6 +18,8 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QtTest>
+
+#include <optional>
 
 namespace bdxcreator {
 
@@ -116,13 +119,26 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<QSize>("opened");
+        // Exchanged just as the editor opens it for a grey PNG of
+        // 20000x20000, refused for its size: the picture read is the one
+        // opened, its size checked and its pixels read through that open.
+        QTest::addColumn<bool>("exchanged");
         // Just over Qt's default limit of 128 MB decoded: 6000 x 6000 at 4
         // bytes a pixel is 144 MB. The photo of a phone: 8000 x 6000.
-        QTest::newRow("JPEG 8000x6000, Ouvrir") << QByteArray("jpg") << QSize(8000, 6000) << false << QSize(832, 624);
-        QTest::newRow("PNG 6000x6000, dropped") << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832);
-        QTest::newRow("BMP 6000x6000, Ouvrir") << QByteArray("bmp") << QSize(6000, 6000) << false << QSize(832, 832);
-        QTest::newRow("TIFF 6000x6000, dropped") << QByteArray("tif") << QSize(6000, 6000) << true << QSize(832, 832);
-        QTest::newRow("GIF 6000x6000, Ouvrir") << QByteArray("gif") << QSize(6000, 6000) << false << QSize(832, 832);
+        QTest::newRow("JPEG 8000x6000, Ouvrir")
+            << QByteArray("jpg") << QSize(8000, 6000) << false << QSize(832, 624) << false;
+        QTest::newRow("PNG 6000x6000, dropped")
+            << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832) << false;
+        QTest::newRow("BMP 6000x6000, Ouvrir")
+            << QByteArray("bmp") << QSize(6000, 6000) << false << QSize(832, 832) << false;
+        QTest::newRow("TIFF 6000x6000, dropped")
+            << QByteArray("tif") << QSize(6000, 6000) << true << QSize(832, 832) << false;
+        QTest::newRow("GIF 6000x6000, Ouvrir")
+            << QByteArray("gif") << QSize(6000, 6000) << false << QSize(832, 832) << false;
+        QTest::newRow("PNG 2000x2000, Ouvrir, exchanged at its open")
+            << QByteArray("png") << QSize(2000, 2000) << false << QSize(2000, 2000) << true;
+        QTest::newRow("PNG 6000x6000, dropped, exchanged at its open")
+            << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832) << true;
     }
     void bigPicture_opensOnCard1AndSaves()
     {
@@ -130,9 +146,15 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, dropped);
         QFETCH(QSize, opened);
+        QFETCH(bool, exchanged);
         PhotoWindow p;
         const QString path = p.f.dir.filePath(QStringLiteral("photo.") + QString::fromLatin1(format));
         QVERIFY(testsupport::writeBigPicture(path, format, size));
+        const QString replacement = p.f.dir.filePath(QStringLiteral("grand.png"));
+        QVERIFY(testsupport::writeForgedPicture(replacement, "grey", QSize(20000, 20000)));
+        std::optional<testsupport::ExchangeAtOpen> exchange;
+        if (exchanged)
+            exchange.emplace(path, replacement);
 
         if (dropped) {
             p.drop(path);
@@ -140,6 +162,7 @@ private slots:
             p.dialogs.files.push_back(path);
             p.w.PushButtOuvFich_Action();
         }
+        QCOMPARE(exchange && exchange->exchanged(), exchanged);
         QVERIFY(p.dialogs.boxes.empty());
         QCOMPARE(p.beeper.count.load(), 0);
         QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));

@@ -12,6 +12,7 @@
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
 #include "BigPictures.h"
+#include "ExchangeAtOpen.h"
 #include "Localisation.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
@@ -825,6 +826,34 @@ private slots:
         // Most of 300 x 200.
         const auto seen = [&window] { return pixelsOf(window->grab().toImage(), Qt::red); };
         QTRY_VERIFY2(seen() >= 50000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
+    // A note's picture exchanged just as the note opens it, for a grey PNG
+    // of 20000x20000 refused for its size, shows as opened: its size is
+    // checked, and its pixels decoded, from the bytes read through that open.
+    void html_pictureExchangedAtItsOpenShowsWhatWasOpened()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QImage small(50, 50, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(notes.filePath("petit.png")));
+        QVERIFY(testsupport::writeForgedPicture(m_dir->filePath("grand.png"), "grey", QSize(20000, 20000)));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"petit.png\"></p>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        testsupport::ExchangeAtOpen exchange(notes.filePath("petit.png"), m_dir->filePath("grand.png"));
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        view->document()->size();
+        QVERIFY(exchange.exchanged());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        const QImage shown =
+            view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), small);
         window->BoutonFermer()->click();
     }
 
