@@ -3,8 +3,11 @@
 // as a card's corner by the game's routine, and a card game of 32 photos of
 // 12 MP loaded through the game's loading worker (waits at speed 0). The
 // pictures are JPEGs of 48 and 200 MP (baseline and progressive), PNGs of
-// 100 MP at 16 bits a channel and of 833 x 200000 grey pixels, and three
-// pictures whose header claims more than 200 MP, which are refused. They are
+// 100 MP at 16 bits a channel and of 833 x 200000 grey pixels, three
+// pictures whose header claims more than 200 MP, which are refused, and two
+// GIFs of a 14142 x 14142 screen whose one frame is to be restored once shown,
+// as large as the screen (refused: decoded, the screen and a copy of the
+// frame) or of 10 x 10. They are
 // made first, by this program; each case then runs in a process of its own,
 // so that its peak memory is its own.
 //
@@ -195,6 +198,12 @@ int main(int argc, char** argv)
           [](const QString& path) { return testsupport::writeForgedPicture(path, "baseline", QSize(65500, 65500)); } },
         { "forged: grey PNG, 20000x20000", QStringLiteral("forged-g.png"),
           [](const QString& path) { return testsupport::writeForgedPicture(path, "grey", QSize(20000, 20000)); } },
+        { "GIF, 14142x14142, its frame restored", QStringLiteral("restored.gif"),
+          [](const QString& path) { return testsupport::writeForgedPicture(path, "gif-restored", QSize(14142, 14142)); } },
+        { "GIF, 14142x14142, a 10x10 frame restored", QStringLiteral("restored-corner.gif"),
+          [](const QString& path) {
+              return testsupport::writeForgedPicture(path, "gif-restored-corner", QSize(14142, 14142));
+          } },
     };
     const QString game = dir.filePath(QStringLiteral("Photos"));
     std::printf("making the pictures...\n");

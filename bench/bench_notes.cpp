@@ -12,8 +12,11 @@
 // PNG without a width, in a paragraph of its own or after the text's
 // paragraph;
 // five notes in a row, each of a distinct 100 MP 16-bit PNG and closed 1 s
-// after it shows; and a quit 0.5 s after such a note shows. As a yardstick, a
-// note of text alone. The notes are made first, by this program; each case
+// after it shows; a quit 0.5 s after such a note shows; and a note of a 50x50
+// PNG right after a note closed 1 s after it shows, whose picture is a GIF
+// of a 20000x10000 screen or a TIFF of 14000x14000 in one strip (their
+// decode reads once, then runs for seconds). As a yardstick, a note of text
+// alone. The notes are made first, by this program; each case
 // then runs in a process of its own, so that its peak memory is its own.
 //
 // Run: <build>/bin/bench_notes [case...]
@@ -24,8 +27,10 @@
 // peak resident memory (VmHWM) with that peak before the note (Qt alone).
 // The picture without a width: how it is laid out and what the window shows
 // of it while it is decoded and once it is there. The quit: the time from
-// the quit to the process's end.
+// the quit to the process's end. The note after a closed one: the time from
+// its showing to its picture in place.
 
+#include "windows/NoteDecoder.h"
 #include "windows/WinCopyRgPaire.h"
 
 #include "BigPictures.h"
@@ -201,8 +206,26 @@ bool makeNotes(const QString& root)
             || !writeNote(game, {QStringLiteral("noir.png")}))
             return false;
     }
-    return testsupport::writeBlackPng(notes("quit") + QStringLiteral("/noir.png"), QSize(10000, 10000), true)
-        && writeNote(root + QStringLiteral("/quit"), {QStringLiteral("noir.png")});
+    if (!testsupport::writeBlackPng(notes("quit") + QStringLiteral("/noir.png"), QSize(10000, 10000), true)
+        || !writeNote(root + QStringLiteral("/quit"), {QStringLiteral("noir.png")}))
+        return false;
+
+    // Pictures whose decode reads once, then decodes for seconds: a GIF of
+    // a 20000x10000 screen, a TIFF of 14000x14000 in one strip; and the next
+    // note's small picture, 50x50.
+    for (const char* game : {"gif", "tiff", "small"}) {
+        if (!QDir().mkpath(notes(game)))
+            return false;
+    }
+    QImage small(50, 50, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    return testsupport::writeForgedPicture(notes("gif") + QStringLiteral("/ecran.gif"), "gif-screen", QSize(20000, 10000))
+        && writeNote(root + QStringLiteral("/gif"), {QStringLiteral("ecran.gif")})
+        && testsupport::writeForgedPicture(notes("tiff") + QStringLiteral("/bande.tif"), "tiff-one-strip",
+                                           QSize(14000, 14000))
+        && writeNote(root + QStringLiteral("/tiff"), {QStringLiteral("bande.tif")})
+        && small.save(notes("small") + QStringLiteral("/petit.png"))
+        && writeNote(root + QStringLiteral("/small"), {QStringLiteral("petit.png")});
 }
 
 // Opens the note of the card game in folder over host, as the game does once
@@ -252,6 +275,33 @@ int openInARow(const QStringList& folders, int closeAfterMs)
     runFor(3000);
     std::printf("shown after (s):%s  peak %7.1f MB  (before %6.1f MB)\n", qPrintable(shown),
                 peakKilobytes() / 1024.0, before / 1024.0);
+    return 0;
+}
+
+// The note of the card game in closed, closed closeAfterMs after it shows,
+// then the note of next: the time from that note shown to its pictures in
+// place, and the peak once the closed note's decode has ended.
+int nextAfterClosed(const QString& closed, const QString& next, int closeAfterMs)
+{
+    DialogsTestHost host;
+    const long before = peakKilobytes();
+    QPointer<brindlex::WinCopyRgPaire> window;
+    showNote(host, closed, window);
+    runFor(closeAfterMs);
+    delete window;
+    showNote(host, next, window);
+    QElapsedTimer clock;
+    clock.start();
+    while (decoding(*window->CopyRgPaireHTMLView()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double inPlace = double(clock.nsecsElapsed()) / 1e9;
+    const bool closedStillDecoding = brindlex::notices::NoteDecoder::instance().counts().running > 0;
+    while (brindlex::notices::NoteDecoder::instance().counts().running > 0)
+        runFor(50);
+    std::printf("next note's picture in place %.3f s after it showed (the closed note's decode %s then)  "
+                "peak %7.1f MB  (before %6.1f MB)\n",
+                inPlace, closedStillDecoding ? "still running" : "ended", peakKilobytes() / 1024.0, before / 1024.0);
+    delete window;
     return 0;
 }
 
@@ -404,6 +454,8 @@ int main(int argc, char** argv)
         return quitAfterShowing(args.at(2), 500);
     if (args.size() >= 3 && args.at(1) == QLatin1String("--no-width"))
         return pictureWithoutWidth(args.at(2));
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--next-after-closed"))
+        return nextAfterClosed(args.at(2), args.at(3), 1000);
 
     QTemporaryDir dir;
     std::printf("making the notes...\n");
@@ -440,6 +492,10 @@ int main(int argc, char** argv)
          QStringList {"--no-width", dir.filePath("nowidthafter")}},
         {"inarow", "5 notes of a 100 MP 16-bit PNG, closed at 1 s", QStringList {"--in-a-row"} + inARow},
         {"quit", "a quit 0.5 s after a 100 MP 16-bit PNG's note", QStringList {"--quit", dir.filePath("quit")}},
+        {"closedgif", "a 50x50 note after a closed 20000x10000 GIF's",
+         QStringList {"--next-after-closed", dir.filePath("gif"), dir.filePath("small")}},
+        {"closedtiff", "a 50x50 note after a closed one-strip TIFF's",
+         QStringList {"--next-after-closed", dir.filePath("tiff"), dir.filePath("small")}},
     };
     const QStringList chosen = args.mid(1);
     int status = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -187,25 +188,147 @@ void allowLargePictures()
 
 namespace {
 
-// The size that Qt's GIF decoder fills for a picture whose reader gives
-// frame: the logical screen of the GIF's header, as a whole, whatever its
-// first frame (the reader gives the frame's extent instead when the screen
-// seems too large for the frame, or a side of it is 0). Side by side, the
-// larger of the screen and frame, which is never less than what is
-// decoded. Nothing when the device does not start with a GIF's header.
-std::optional<QSize> gifFilledSize(QIODevice* device, QSize frame)
+// A device's bytes from its start, read in chunks, one at a time.
+class ChunkedBytes
+{
+public:
+    explicit ChunkedBytes(QIODevice& device)
+        : m_device(device)
+    {
+    }
+
+    // The next byte, or -1 at the end of the bytes or on a read error.
+    int next()
+    {
+        if (m_at == m_chunk.size()) {
+            m_chunk = m_device.read(64 * 1024);
+            m_at = 0;
+            if (m_chunk.isEmpty())
+                return -1;
+        }
+        return quint8(m_chunk[m_at++]);
+    }
+
+    // Passes count bytes; false when the bytes end first.
+    bool skip(int count)
+    {
+        for (; count > 0; --count) {
+            if (next() < 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QIODevice& m_device;
+    QByteArray m_chunk;
+    qsizetype m_at = 0;
+};
+
+// What Qt's GIF decoder holds as it decodes a GIF's first frame, the only
+// one read: its logical screen whole, at 4 bytes a pixel, whatever the
+// frame, and, when the frame is to be restored to what it covers once shown
+// (disposal 3), a copy of the area of the screen it covers, at 4 bytes a
+// pixel too.
+struct GifLayout
+{
+    QSize screen; // as the header gives it
+    qint64 restoredPixels = 0;
+};
+
+// The layout of the GIF whose bytes in reads from their start: false when
+// they do not start with a GIF's header.
+bool readGifLayout(ChunkedBytes& in, GifLayout& layout)
+{
+    // The signature, the screen's width and height (little-endian), its
+    // flags, background and aspect.
+    int header[13];
+    for (int& byte : header) {
+        byte = in.next();
+        if (byte < 0)
+            return false;
+    }
+    if (header[0] != 'G' || header[1] != 'I' || header[2] != 'F' || header[3] != '8')
+        return false;
+    layout.screen = QSize(header[6] | header[7] << 8, header[8] | header[9] << 8);
+    if ((header[10] & 0x80) != 0 && !in.skip(3 << ((header[10] & 7) + 1)))
+        return true;
+
+    // Extensions up to the first frame; the last graphic control among them
+    // gives the frame's disposal. Past the bytes' end, or at the trailer or
+    // a byte the decoder refuses, there is no frame and nothing restored.
+    bool restores = false;
+    const auto skipBlocks = [&in] {
+        for (;;) {
+            const int size = in.next();
+            if (size <= 0)
+                return size == 0;
+            if (!in.skip(size))
+                return false;
+        }
+    };
+    for (;;) {
+        const int introducer = in.next();
+        if (introducer == 0x21) {
+            const int label = in.next();
+            if (label == 0xf9) {
+                const int size = in.next();
+                const int flags = size > 0 ? in.next() : -1;
+                if (size < 0 || (size > 0 && (flags < 0 || !in.skip(size - 1))))
+                    return true;
+                // Without a byte of flags Qt takes a stale one: the worst is counted.
+                restores = size == 0 || ((flags >> 2) & 7) == 3;
+            }
+            if (label < 0 || !skipBlocks())
+                return true;
+            continue;
+        }
+        if (introducer != 0x2c)
+            return true;
+        int descriptor[9];
+        for (int& byte : descriptor) {
+            byte = in.next();
+            if (byte < 0)
+                return true;
+        }
+        if (!restores)
+            return true;
+        // The area that Qt copies aside: the frame's, within the screen the
+        // decoder fills (the frame's extent where a side of the screen is 0).
+        const qint64 left = descriptor[0] | descriptor[1] << 8;
+        const qint64 top = descriptor[2] | descriptor[3] << 8;
+        const qint64 width = descriptor[4] | descriptor[5] << 8;
+        const qint64 height = descriptor[6] | descriptor[7] << 8;
+        const auto covered = [](qint64 start, qint64 extent, qint64 side) {
+            if (side <= 0)
+                side = start + extent;
+            if (side <= 0)
+                return qint64(0);
+            const qint64 first = std::min(side - 1, start);
+            const qint64 last = std::min(side - 1, std::max<qint64>(0, std::min(start + extent, side) - 1));
+            return std::max<qint64>(0, last - first + 1);
+        };
+        layout.restoredPixels =
+            covered(left, width, layout.screen.width()) * covered(top, height, layout.screen.height());
+        return true;
+    }
+}
+
+// The layout of the GIF that device holds, read from its start and then
+// left where it was: nothing when it does not start with a GIF's header.
+std::optional<GifLayout> gifLayout(QIODevice* device)
 {
     if (!device || device->isSequential())
         return std::nullopt;
     const qint64 at = device->pos();
     if (!device->seek(0))
         return std::nullopt;
-    // The signature, then the screen's width and height, little-endian.
-    const QByteArray header = device->read(10);
-    if (!device->seek(at) || header.size() < 10 || !header.startsWith("GIF8"))
+    GifLayout layout;
+    ChunkedBytes in(*device);
+    const bool read = readGifLayout(in, layout);
+    if (!device->seek(at) || !read)
         return std::nullopt;
-    const auto side = [&header](int at) { return int(quint8(header[at]) | quint8(header[at + 1]) << 8); };
-    return QSize(std::max(side(6), frame.width()), std::max(side(8), frame.height()));
+    return layout;
 }
 
 } // namespace
@@ -223,24 +346,67 @@ std::optional<QSize> decodablePictureSize(QImageReader& reader)
     // it decodes at the height's size.
     if (format == "bmp" && own.height() < 0 && own.height() > std::numeric_limits<int>::min())
         own.setHeight(-own.height());
-    // Qt's reader gives a GIF's first frame, its decoder fills the screen.
-    if (format == "gif" && own.isValid()) {
-        const std::optional<QSize> filled = gifFilledSize(reader.device(), own);
-        if (!filled)
+    if (!own.isValid())
+        return std::nullopt;
+    // What the decoder holds, in pixels of the decoded picture.
+    qint64 held = qint64(own.width()) * own.height();
+    // Qt's reader gives a GIF's first frame (or its extent, where the screen
+    // seems too large for it or a side of it is 0), its decoder fills the
+    // screen: the larger of the two, side by side, is never less than what
+    // is decoded. A copy of the frame's area may come beside it.
+    if (format == "gif") {
+        const std::optional<GifLayout> gif = gifLayout(reader.device());
+        if (!gif)
             return std::nullopt;
-        own = *filled;
+        own = QSize(std::max(gif->screen.width(), own.width()), std::max(gif->screen.height(), own.height()));
+        held = qint64(own.width()) * own.height() + gif->restoredPixels;
     }
-    if (!own.isValid() || qint64(own.width()) * own.height() > kMaxPicturePixels)
+    if (held > kMaxPicturePixels)
         return std::nullopt;
     return own;
 }
 
 namespace {
 
+// picture, once decoded, at shown: through a nearest-pixel step to at most
+// twice the size shown that keeps the decoded format (a smooth reduction of
+// the whole picture would first widen it to 32 or 64 bits a pixel), then a
+// smooth one.
+QImage reducedPicture(QImage picture, QSize shown)
+{
+    if (picture.isNull() || picture.size() == shown)
+        return picture;
+    const QSize step(std::min(picture.width(), 2 * shown.width()), std::min(picture.height(), 2 * shown.height()));
+    if (step != picture.size())
+        picture = picture.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Qt's smooth reduction keeps some pictures of a bit a pixel at a bit a
+    // pixel, in black and white whatever their two colours: below 32 bits a
+    // pixel the step is widened first, which keeps every colour.
+    if (picture.depth() < 32)
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture of reader, of own size, read at shown: reduced as it is
+// decoded where the decoder can (JPEG, and PNG decoded to 32 bits a pixel),
+// else by reducedPicture right after its decode: the other decoders decode
+// whole, and a reader asked for another size would then reduce the whole
+// picture smoothly, widened first.
+QImage readAt(QImageReader& reader, QSize own, QSize shown)
+{
+    const QImage::Format decoded = reader.imageFormat();
+    const bool reducedAsDecoded = reader.format() == "jpeg"
+        || (reader.format() == "png" && (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32));
+    if (shown != own && reducedAsDecoded)
+        reader.setScaledSize(shown);
+    return reducedPicture(reader.read(), shown);
+}
+
 // Decodes the picture of a regular file of at most the picture cap, straight
-// from the file. prepare sets the reader up, given the picture's own size.
-template<typename Prepare>
-PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
+// from the file, its size checked and its pixels read through the one open.
+// read reads the picture from the reader, given the picture's own size.
+template<typename Read>
+PictureFile decodePictureFile(const QString& path, const Read& read)
 {
     PictureFile result;
     std::optional<FileDescriptor> fd;
@@ -255,8 +421,7 @@ PictureFile decodePictureFile(const QString& path, const Prepare& prepare)
     const std::optional<QSize> own = decodablePictureSize(reader);
     if (!own)
         return result;
-    prepare(reader, *own);
-    result.image = reader.read();
+    result.image = read(reader, *own);
     result.size = *own;
     if (result.image.isNull())
         result = PictureFile();
@@ -271,6 +436,7 @@ PictureFile readPictureCorner(const QString& path, QSize area)
         const QRect shown = QRect(QPoint(0, 0), area).intersected(QRect(QPoint(0, 0), own));
         if (shown.size() != own && !shown.isEmpty())
             reader.setClipRect(shown);
+        return reader.read();
     });
 }
 
@@ -280,13 +446,13 @@ PictureFile readPictureCovering(const QString& path, QSize area)
         const qint64 w = own.width();
         const qint64 h = own.height();
         if (w * h <= kFullSizePicturePixels || w <= area.width() || h <= area.height() || area.isEmpty())
-            return;
+            return reader.read();
         // The side that reaches its extent of area first sets the scale; the
         // other is rounded up, so that it still covers area.
         const QSize reduced = w * area.height() <= h * area.width()
             ? QSize(area.width(), int((h * area.width() + w - 1) / w))
             : QSize(int((w * area.height() + h - 1) / h), area.height());
-        reader.setScaledSize(reduced);
+        return readAt(reader, own, reduced);
     });
 }
 
@@ -331,22 +497,53 @@ QImage decodePictureWithin(QIODevice& device, QSize bound)
     const std::optional<QSize> own = decodablePictureSize(reader);
     if (!own)
         return {};
-    const QSize shown = sizeWithin(*own, bound);
-    // Qt's JPEG decoder reduces as it decodes, and so does its PNG decoder,
-    // row by row, for a picture it decodes to 32 bits a pixel. The others
-    // decode whole, and their own reduction is the smooth one.
-    const QImage::Format decoded = reader.imageFormat();
-    const bool reducedAsDecoded = reader.format() == "jpeg"
-        || (reader.format() == "png" && (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32));
-    if (shown != *own && reducedAsDecoded)
-        reader.setScaledSize(shown);
-    QImage picture = reader.read();
-    if (picture.isNull() || picture.size() == shown)
-        return picture;
-    const QSize step(std::min(picture.width(), 2 * shown.width()), std::min(picture.height(), 2 * shown.height()));
-    if (step != picture.size())
-        picture = picture.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return readAt(reader, *own, sizeWithin(*own, bound));
+}
+
+namespace {
+
+// A picture's bytes as its decoder reads them, until the decode is
+// abandoned: from then on they end where the decoder has read to, and the
+// decoder gives up as on a file cut short. Not a read error, which libtiff
+// takes as a count of bytes read, -1, and clears the byte before its strip's
+// buffer with. Not a QBuffer, which Qt's JPEG decoder would read directly
+// from memory.
+class AbandonableBytes : public QIODevice
+{
+public:
+    AbandonableBytes(const QByteArray& bytes, const std::function<bool()>& abandoned)
+        : m_bytes(bytes)
+        , m_abandoned(abandoned)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool atEnd() const override { return m_abandoned() || QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_abandoned())
+            return 0;
+        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& m_bytes;
+    const std::function<bool()>& m_abandoned;
+};
+
+} // namespace
+
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned)
+{
+    AbandonableBytes input(bytes, abandoned);
+    return decodePictureWithin(input, bound);
 }
 
 QString decodeTextCard(const QByteArray& content)

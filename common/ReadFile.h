@@ -95,10 +95,12 @@ struct PictureFile
 
 // The picture's own size as its header gives it, when it may be decoded: a
 // JPEG, PNG, GIF, BMP or TIFF by its content, whatever the file's name, of a
-// size that can be read, of at most kMaxPicturePixels. A GIF's is its logical
-// screen, which its decoder fills whatever its frames, or its first frame
-// where that reaches further. Nothing otherwise, and
-// the picture is then refused before any decode: a header may claim a size
+// size that can be read, whose decoder holds at most kMaxPicturePixels
+// pixels. A GIF's size is its logical screen, which its decoder fills
+// whatever its frames, or its first frame where that reaches further; its
+// decoder holds a copy of the frame's area beside the screen when the frame
+// is to be restored once shown (disposal 3). Nothing otherwise, and the
+// picture is then refused before any decode: a header may claim a size
 // whose decode would take gigabytes and minutes. Nothing is decoded here.
 std::optional<QSize> decodablePictureSize(QImageReader& reader);
 
@@ -108,8 +110,7 @@ PictureFile readPictureCorner(const QString& path, QSize area);
 
 // The picture at its own size up to kFullSizePicturePixels; a larger one,
 // when it exceeds area both ways, reduced with its proportions kept to the
-// smallest size that still covers area. Where the decoder can, it decodes
-// at that size directly.
+// smallest size that still covers area, as decodePictureWithin reduces.
 inline constexpr qint64 kFullSizePicturePixels = 32LL * 1024 * 1024;
 PictureFile readPictureCovering(const QString& path, QSize area);
 
@@ -135,8 +136,16 @@ QSize sizeWithin(QSize own, QSize bound);
 // and PNG decoded to 32 bits a pixel), else right after its decode, through a
 // nearest-pixel step to at most twice the size shown that keeps the decoded
 // format (a smooth reduction of the whole picture would first widen it to 32
-// or 64 bits a pixel).
+// or 64 bits a pixel), then a smooth one at 32 bits a pixel at least, which
+// keeps every colour.
 QImage decodePictureWithin(QIODevice& device, QSize bound);
+
+// decodePictureWithin for a picture held in bytes, which its decoder reads
+// until abandoned() says so, asked as it reads: from then on the bytes end
+// where the decoder has read to, and it gives up as on a file cut short
+// (some decoders go on with what they have read: the picture is then to be
+// dropped).
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned);
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.

@@ -3,54 +3,18 @@
 #include "ReadFile.h"
 
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace brindlex::notices {
-
-namespace {
-
-// A picture's bytes as its decoder reads them, until the decode is
-// abandoned: from then on every read fails, and the decoder gives up. Not a
-// QBuffer, which Qt's JPEG decoder would read directly from memory.
-class AbandonableBytes : public QIODevice
-{
-public:
-    AbandonableBytes(const QByteArray& bytes, std::function<bool()> abandoned)
-        : m_bytes(bytes)
-        , m_abandoned(std::move(abandoned))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_bytes.size(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_abandoned())
-            return -1;
-        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
-        return count;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    const QByteArray& m_bytes;
-    std::function<bool()> m_abandoned;
-};
-
-} // namespace
 
 struct NoteDecoder::State
 {
@@ -62,15 +26,24 @@ struct NoteDecoder::State
         std::function<void(const QImage&)> done;
     };
 
+    // Whether the next job may begin: none under way is live (its note
+    // still open), and fewer than kMostAtOnce are under way.
+    bool mayBegin() const
+    {
+        return !jobs.empty() && std::ssize(running) < kMostAtOnce
+            && std::all_of(running.begin(), running.end(), [](const Client* client) { return client->closed(); });
+    }
+
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable stopped;
     std::deque<Job> jobs;
+    std::vector<const Client*> running; // the clients of the decodes under way
     std::atomic<bool> ending = false;
-    bool ended = false;
+    std::array<bool, kMostAtOnce> ended {};
     QObject* receiver = nullptr;
     Counts counts;
-    std::thread thread;
+    std::array<std::thread, kMostAtOnce> threads;
 };
 
 NoteDecoder& NoteDecoder::instance()
@@ -86,7 +59,8 @@ NoteDecoder::NoteDecoder(QObject* parent)
     , m_state(std::make_shared<State>())
 {
     m_state->receiver = this;
-    m_state->thread = std::thread([state = m_state] { work(state); });
+    for (int worker = 0; worker < kMostAtOnce; ++worker)
+        m_state->threads[size_t(worker)] = std::thread([state = m_state, worker] { work(state, worker); });
     if (QCoreApplication::instance() != nullptr)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { stop(); });
 }
@@ -103,15 +77,19 @@ void NoteDecoder::stop()
         return;
     m_state->jobs.clear();
     m_state->wake.notify_all();
-    const bool ended = m_state->stopped.wait_for(lock, std::chrono::milliseconds(kEndWaitMs),
-                                                 [this] { return m_state->ended; });
+    m_state->stopped.wait_for(lock, std::chrono::milliseconds(kEndWaitMs), [this] {
+        return std::all_of(m_state->ended.begin(), m_state->ended.end(), [](bool ended) { return ended; });
+    });
+    const std::array<bool, kMostAtOnce> ended = m_state->ended;
     lock.unlock();
     // A decoder that does not read for longer is left to the process's end;
     // it holds only the state it shares.
-    if (ended)
-        m_state->thread.join();
-    else
-        m_state->thread.detach();
+    for (size_t worker = 0; worker < ended.size(); ++worker) {
+        if (ended[worker])
+            m_state->threads[worker].join();
+        else
+            m_state->threads[worker].detach();
+    }
 }
 
 void NoteDecoder::decode(const std::shared_ptr<Client>& client, QByteArray bytes, QSize bound,
@@ -129,6 +107,8 @@ void NoteDecoder::close(Client& client)
     std::lock_guard lock(m_state->mutex);
     client.m_closed = true;
     std::erase_if(m_state->jobs, [&client](const State::Job& job) { return job.client.get() == &client; });
+    // Its decode under way, if any, is no longer live: the next may begin.
+    m_state->wake.notify_all();
 }
 
 NoteDecoder::Counts NoteDecoder::counts() const
@@ -137,33 +117,34 @@ NoteDecoder::Counts NoteDecoder::counts() const
     return m_state->counts;
 }
 
-void NoteDecoder::work(const std::shared_ptr<State>& state)
+void NoteDecoder::work(const std::shared_ptr<State>& state, int worker)
 {
     std::unique_lock lock(state->mutex);
     for (;;) {
-        state->wake.wait(lock, [&state] { return state->ending || !state->jobs.empty(); });
+        state->wake.wait(lock, [&state] { return state->ending || state->mayBegin(); });
         if (state->ending)
             break;
         State::Job job = std::move(state->jobs.front());
         state->jobs.pop_front();
+        state->running.push_back(job.client.get());
         Counts& counts = state->counts;
         ++counts.started;
-        counts.mostAtOnce = std::max(counts.mostAtOnce, ++counts.running);
+        counts.running = int(state->running.size());
+        counts.mostAtOnce = std::max(counts.mostAtOnce, counts.running);
         lock.unlock();
 
         const auto abandoned = [&state, client = job.client.get()] { return client->closed() || state->ending; };
-        QImage picture;
-        {
-            AbandonableBytes input(job.bytes, abandoned);
-            picture = common::decodePictureWithin(input, job.bound);
-        }
+        QImage picture = common::decodePictureWithin(job.bytes, job.bound, abandoned);
         job.bytes.clear();
         const bool cutShort = picture.isNull();
         if (abandoned())
             picture = QImage();
 
         lock.lock();
-        --counts.running;
+        std::erase(state->running, job.client.get());
+        counts.running = int(state->running.size());
+        // A place for the next job.
+        state->wake.notify_all();
         if (abandoned()) {
             counts.abandoned += cutShort ? 1 : 0;
             continue;
@@ -176,7 +157,7 @@ void NoteDecoder::work(const std::shared_ptr<State>& state)
             },
             Qt::QueuedConnection);
     }
-    state->ended = true;
+    state->ended[size_t(worker)] = true;
     state->stopped.notify_all();
 }
 

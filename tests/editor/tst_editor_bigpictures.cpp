@@ -7,6 +7,7 @@
 #include "app/EditorTexts.h"
 
 #include "BigPictures.h"
+#include "ExchangeAtOpen.h"
 #include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
@@ -17,6 +18,8 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QtTest>
+
+#include <optional>
 
 namespace bdxcreator {
 
@@ -116,13 +119,26 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<QSize>("opened");
+        // Exchanged just as the editor opens it for a grey PNG of
+        // 20000x20000, refused for its size: the picture read is the one
+        // opened, its size checked and its pixels read through that open.
+        QTest::addColumn<bool>("exchanged");
         // Just over Qt's default limit of 128 MB decoded: 6000 x 6000 at 4
         // bytes a pixel is 144 MB. The photo of a phone: 8000 x 6000.
-        QTest::newRow("JPEG 8000x6000, Ouvrir") << QByteArray("jpg") << QSize(8000, 6000) << false << QSize(832, 624);
-        QTest::newRow("PNG 6000x6000, dropped") << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832);
-        QTest::newRow("BMP 6000x6000, Ouvrir") << QByteArray("bmp") << QSize(6000, 6000) << false << QSize(832, 832);
-        QTest::newRow("TIFF 6000x6000, dropped") << QByteArray("tif") << QSize(6000, 6000) << true << QSize(832, 832);
-        QTest::newRow("GIF 6000x6000, Ouvrir") << QByteArray("gif") << QSize(6000, 6000) << false << QSize(832, 832);
+        QTest::newRow("JPEG 8000x6000, Ouvrir")
+            << QByteArray("jpg") << QSize(8000, 6000) << false << QSize(832, 624) << false;
+        QTest::newRow("PNG 6000x6000, dropped")
+            << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832) << false;
+        QTest::newRow("BMP 6000x6000, Ouvrir")
+            << QByteArray("bmp") << QSize(6000, 6000) << false << QSize(832, 832) << false;
+        QTest::newRow("TIFF 6000x6000, dropped")
+            << QByteArray("tif") << QSize(6000, 6000) << true << QSize(832, 832) << false;
+        QTest::newRow("GIF 6000x6000, Ouvrir")
+            << QByteArray("gif") << QSize(6000, 6000) << false << QSize(832, 832) << false;
+        QTest::newRow("PNG 2000x2000, Ouvrir, exchanged at its open")
+            << QByteArray("png") << QSize(2000, 2000) << false << QSize(2000, 2000) << true;
+        QTest::newRow("PNG 6000x6000, dropped, exchanged at its open")
+            << QByteArray("png") << QSize(6000, 6000) << true << QSize(832, 832) << true;
     }
     void bigPicture_opensOnCard1AndSaves()
     {
@@ -130,9 +146,15 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, dropped);
         QFETCH(QSize, opened);
+        QFETCH(bool, exchanged);
         PhotoWindow p;
         const QString path = p.f.dir.filePath(QStringLiteral("photo.") + QString::fromLatin1(format));
         QVERIFY(testsupport::writeBigPicture(path, format, size));
+        const QString replacement = p.f.dir.filePath(QStringLiteral("grand.png"));
+        QVERIFY(testsupport::writeForgedPicture(replacement, "grey", QSize(20000, 20000)));
+        std::optional<testsupport::ExchangeAtOpen> exchange;
+        if (exchanged)
+            exchange.emplace(path, replacement);
 
         if (dropped) {
             p.drop(path);
@@ -140,6 +162,7 @@ private slots:
             p.dialogs.files.push_back(path);
             p.w.PushButtOuvFich_Action();
         }
+        QCOMPARE(exchange && exchange->exchanged(), exchanged);
         QVERIFY(p.dialogs.boxes.empty());
         QCOMPARE(p.beeper.count.load(), 0);
         QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
@@ -179,6 +202,39 @@ private slots:
         QCOMPARE(source.size(), QSize(1200, 600));
         QCOMPARE(p.w.ImgCarte1.size(), QSize(1200, 600));
         QVERIFY(testsupport::nearColour(source.pixelColor(600, 300), testsupport::kBigPictureRest));
+    }
+
+    // A picture opened reduced keeps its colours, whatever its decoded
+    // format: a red picture of 8000 x 5000 at a bit or 8 bits a pixel opens
+    // red, reduced to cover the picture area.
+    void reducedPicture_keepsItsColours_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format"); // the picture's QImage::Format, a bit or 8 a pixel, in a palette
+        QTest::newRow("PNG of a bit a pixel") << "rouge.png" << int(QImage::Format_Mono);
+        QTest::newRow("PNG of 8 bits a pixel") << "rouge.png" << int(QImage::Format_Indexed8);
+        QTest::newRow("BMP of a bit a pixel") << "rouge.bmp" << int(QImage::Format_Mono);
+    }
+    void reducedPicture_keepsItsColours()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        PhotoWindow p;
+        const QString path = p.f.dir.filePath(file);
+        QImage red(8000, 5000, QImage::Format(format));
+        red.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        red.fill(0);
+        QVERIFY(red.save(path));
+        QCOMPARE(QImageReader(path).imageFormat(), QImage::Format(format));
+        p.dialogs.files.push_back(path);
+        p.w.PushButtOuvFich_Action();
+        QVERIFY(p.dialogs.boxes.empty());
+        QCOMPARE(p.w.TypCart1, QStringLiteral("CarteTypeImg"));
+        for (const QImage& opened : {TestAccess::ImgOrg1(p.w), p.w.ImgCarte1}) {
+            QCOMPARE(opened.size(), QSize(960, 600));
+            for (const QPoint at : {QPoint(3, 3), QPoint(480, 300), QPoint(956, 596)})
+                QCOMPARE(opened.pixelColor(at), QColor(Qt::red));
+        }
     }
 
     // A phone's photo of 12 million pixels opens at its own size, so that
@@ -256,6 +312,11 @@ private slots:
         // Qt's reader gives a GIF's 10x10 frame, its decoder fills the screen.
         QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, pair")
             << QByteArray("gif-screen") << QSize(20001, 10000) << "pair";
+        // Its frame restored once shown, copied aside as it is decoded: 1.6 GB.
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, pair")
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "pair";
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, opened")
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "opened";
     }
     void forgedSize_isRefusedAsUnreadable()
     {
@@ -263,7 +324,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, where);
         const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png")
-            : kind == "gif-screen"                                ? QStringLiteral(".gif")
+            : kind.startsWith("gif")                              ? QStringLiteral(".gif")
                                                                   : QStringLiteral(".jpg");
         const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
             : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension

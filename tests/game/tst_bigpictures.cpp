@@ -10,6 +10,7 @@
 #include "board/ThreadRequests.h"
 
 #include "BigPictures.h"
+#include "ExchangeAtOpen.h"
 #include "FolderFixtures.h"
 #include "LoadingTestHost.h"
 #include "Localisation.h"
@@ -22,6 +23,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace brindlex;
 
@@ -86,30 +89,49 @@ private slots:
         QTest::addColumn<QString>("file"); // in the card game's folder
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("message");
+        // Exchanged just as the game opens it for a grey PNG of 20000x20000,
+        // refused for its size: the picture read is the one opened, its
+        // size checked and its pixels read through that open.
+        QTest::addColumn<bool>("exchanged");
         const QString cards = Localisation::Txt_TailleImgCartes();
         // Just over Qt's default limit of 128 MB decoded: 6000 x 6000 at 4
         // bytes a pixel is 144 MB. The photo of a phone: 8000 x 6000.
-        QTest::newRow("JPEG 8000x6000 card") << "Cartes/big-1.jpg" << QSize(8000, 6000) << cards;
-        QTest::newRow("PNG 6000x6000 card") << "Cartes/big-1.png" << QSize(6000, 6000) << cards;
-        QTest::newRow("BMP 6000x6000 card") << "Cartes/big-1.bmp" << QSize(6000, 6000) << cards;
-        QTest::newRow("TIFF 6000x6000 card") << "Cartes/big-1.tif" << QSize(6000, 6000) << cards;
-        QTest::newRow("GIF 6000x6000 card") << "Cartes/big-1.gif" << QSize(6000, 6000) << cards;
-        QTest::newRow("JPEG 8000x6000 back") << "Dos.jpg" << QSize(8000, 6000) << Localisation::Txt_TailleImgCarteDos();
-        QTest::newRow("PNG 6000x6000 background") << "Fond.png" << QSize(6000, 6000) << Localisation::Txt_TailleImgFond();
+        QTest::newRow("JPEG 8000x6000 card") << "Cartes/big-1.jpg" << QSize(8000, 6000) << cards << false;
+        QTest::newRow("PNG 6000x6000 card") << "Cartes/big-1.png" << QSize(6000, 6000) << cards << false;
+        QTest::newRow("BMP 6000x6000 card") << "Cartes/big-1.bmp" << QSize(6000, 6000) << cards << false;
+        QTest::newRow("TIFF 6000x6000 card") << "Cartes/big-1.tif" << QSize(6000, 6000) << cards << false;
+        QTest::newRow("GIF 6000x6000 card") << "Cartes/big-1.gif" << QSize(6000, 6000) << cards << false;
+        QTest::newRow("JPEG 8000x6000 back")
+            << "Dos.jpg" << QSize(8000, 6000) << Localisation::Txt_TailleImgCarteDos() << false;
+        QTest::newRow("PNG 6000x6000 background")
+            << "Fond.png" << QSize(6000, 6000) << Localisation::Txt_TailleImgFond() << false;
+        QTest::newRow("PNG 2000x2000 card, exchanged at its open")
+            << "Cartes/big-1.png" << QSize(2000, 2000) << cards << true;
+        QTest::newRow("PNG 2000x2000 back, exchanged at its open")
+            << "Dos.png" << QSize(2000, 2000) << Localisation::Txt_TailleImgCarteDos() << true;
+        QTest::newRow("PNG 2000x2000 background, exchanged at its open")
+            << "Fond.png" << QSize(2000, 2000) << Localisation::Txt_TailleImgFond() << true;
     }
     void bigPicture_loadsWithTheSizeMessage()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
         QFETCH(QString, message);
+        QFETCH(bool, exchanged);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Photos"));
         QVERIFY(writeTextGame(folder, file));
         const QString path = folder + u'/' + file;
         QVERIFY(testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size));
+        const QString replacement = dir.filePath(QStringLiteral("grand.png"));
+        QVERIFY(testsupport::writeForgedPicture(replacement, "grey", QSize(20000, 20000)));
+        std::optional<testsupport::ExchangeAtOpen> exchange;
+        if (exchanged)
+            exchange.emplace(path, replacement);
 
         Fixture f;
         QVERIFY(f.load(folder));
+        QCOMPARE(exchange && exchange->exchanged(), exchanged);
         QVERIFY(f.host.loaded);
         QCOMPARE(int(f.dialogs.boxes.size()), 1);
         QCOMPARE(f.dialogs.boxes[0].request.message, message);
@@ -190,6 +212,20 @@ private slots:
             << "Fond.gif" << QByteArray("gif-screen") << pastBound << true;
         QTest::newRow("GIF whose screen is 0x0 and frame 20001x10000, card")
             << "Cartes/big-1.gif" << QByteArray("gif-no-screen") << pastBound << true;
+        // A frame restored once shown (disposal 3) is copied aside as it is
+        // decoded: its area counts beside the screen's. 14142x14142 and such
+        // a frame would take 1.6 GB.
+        const QSize square(14142, 14142);
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, back")
+            << "Dos.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 14142x14142 whose frame is restored, background")
+            << "Fond.gif" << QByteArray("gif-restored") << square << true;
+        QTest::newRow("GIF of 10001x10000 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10001, 10000) << true;
+        QTest::newRow("GIF of 10000x10000 whose frame is restored, card")
+            << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10000, 10000) << false;
     }
     void forgedSize_failsTheLoad()
     {

@@ -12,6 +12,7 @@
 #include "Fncts/Flags.h"
 #include "FolderFixtures.h"
 #include "BigPictures.h"
+#include "ExchangeAtOpen.h"
 #include "Localisation.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
@@ -969,6 +970,75 @@ private slots:
         window->BoutonFermer()->click();
     }
 
+    // A picture reduced to fit the screen (here 1280 x 800) keeps its
+    // colours, whatever its decoded format: a red picture of 3000 x 2000 at a
+    // bit or 8 bits a pixel, reduced to 1200 x 800, shows red, sized by the
+    // note. Seen in the window's pixels.
+    void html_reducedPicturesKeepTheirColours_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format"); // the picture's QImage::Format, a bit or 8 a pixel, in a palette
+        QTest::addColumn<QString>("sized"); // the img element's size attributes
+        const int mono = QImage::Format_Mono;
+        const int indexed = QImage::Format_Indexed8;
+        QTest::newRow("PNG of a bit a pixel, 300x200") << "rouge.png" << mono << "width=\"300\" height=\"200\"";
+        QTest::newRow("PNG of a bit a pixel, its width alone") << "rouge.png" << mono << "width=\"300\"";
+        QTest::newRow("PNG of 8 bits a pixel, 300x200") << "rouge.png" << indexed << "width=\"300\" height=\"200\"";
+        QTest::newRow("BMP of a bit a pixel, 300x200") << "rouge.bmp" << mono << "width=\"300\" height=\"200\"";
+    }
+    void html_reducedPicturesKeepTheirColours()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        QFETCH(QString, sized);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QImage red(3000, 2000, QImage::Format(format));
+        red.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        red.fill(0);
+        QVERIFY(red.save(notes.filePath(file)));
+        QCOMPARE(QImageReader(notes.filePath(file)).imageFormat(), QImage::Format(format));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, QStringLiteral("<p>Un chat</p><img src=\"%1\" %2>").arg(file, sized).toUtf8()));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
+        // Most of 300 x 200.
+        const auto seen = [&window] { return pixelsOf(window->grab().toImage(), Qt::red); };
+        QTRY_VERIFY2(seen() >= 50000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
+    // A note's picture exchanged just as the note opens it, for a grey PNG
+    // of 20000x20000 refused for its size, shows as opened: its size is
+    // checked, and its pixels decoded, from the bytes read through that open.
+    void html_pictureExchangedAtItsOpenShowsWhatWasOpened()
+    {
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QImage small(50, 50, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(notes.filePath("petit.png")));
+        QVERIFY(testsupport::writeForgedPicture(m_dir->filePath("grand.png"), "grey", QSize(20000, 20000)));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"petit.png\"></p>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        testsupport::ExchangeAtOpen exchange(notes.filePath("petit.png"), m_dir->filePath("grand.png"));
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        view->document()->size();
+        QVERIFY(exchange.exchanged());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        const QImage shown =
+            view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), small);
+        window->BoutonFermer()->click();
+    }
+
     // A picture that the note may not show, whether outside the card game or
     // named by its path, shows as a picture that cannot be read: Qt is not
     // left to read it by its name. So does one whose header claims more than
@@ -986,6 +1056,8 @@ private slots:
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000") << "ico" << QSize(20000, 20000) << false;
         QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10")
             << "gif-screen" << QSize(20001, 10000) << false;
+        // Its frame restored once shown, copied aside as it is decoded.
+        QTest::newRow("GIF of 14142x14142 whose frame is restored") << "gif-restored" << QSize(14142, 14142) << false;
     }
     void html_picturesNotShownAreUnreadable()
     {
@@ -997,9 +1069,9 @@ private slots:
         const QString notes = QDir(game()).filePath("NotesCartes");
         QVERIFY(QDir().mkpath(notes));
         const QString picture = kind == QLatin1String("outside") ? m_dir->filePath("dehors.png")
-            : QDir(notes).filePath(kind == QLatin1String("grey")     ? "grand.png"
-                                       : kind == QLatin1String("gif-screen") ? "grand.gif"
-                                                                             : "grand.jpg");
+            : QDir(notes).filePath(kind == QLatin1String("grey")  ? "grand.png"
+                                       : kind.startsWith("gif")   ? "grand.gif"
+                                                                  : "grand.jpg");
         if (kind == QLatin1String("outside")) {
             QImage outside(size, QImage::Format_RGB32);
             outside.fill(Qt::blue);
@@ -1328,10 +1400,11 @@ private slots:
         window->BoutonFermer()->click();
     }
 
-    // One picture decodes at a time in the whole program: notes opened and
+    // One picture of the notes still open decodes at a time in the whole
+    // program, and at most one of a closed note beside it: notes opened and
     // closed one after another, each as soon as a decode of its own has
-    // begun, never decode side by side, though each note's decode begins
-    // while the last one's may still run.
+    // begun, never decode more than two side by side, though each note's
+    // decode may begin while the last one's still runs.
     void html_onePictureDecodesAtATime()
     {
         common::allowLargePictures();
@@ -1358,7 +1431,130 @@ private slots:
             delete window;
         }
         QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
-        QCOMPARE(decoder.counts().mostAtOnce, 1);
+        QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
+                 qPrintable(QString::number(decoder.counts().mostAtOnce)));
+    }
+
+    // The next note's pictures do not wait for a closed note's decode that
+    // no read can cut short: Qt's GIF decoder reads a GIF of a 20000x10000
+    // screen in one read of its 35 bytes, then fills 800 MB for seconds;
+    // libtiff reads a TIFF's one strip, then decodes 196 MB from it. The
+    // next note's small picture shows while that decode still runs. But at
+    // most one closed note's decode runs beside the live one: with a second
+    // closed note's decode under way too (a GIF of a 8000x8000 screen, 256
+    // MB), the next note's picture waits for one of them to end.
+    void html_nextNoteNotHeldByAnAbandonedDecode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("filledMB"); // what its decode has filled once past its reads
+        QTest::newRow("GIF of a 20000x10000 screen")
+            << "ecran.gif" << QByteArray("gif-screen") << QSize(20000, 10000) << 700;
+        QTest::newRow("TIFF of 14000x14000 in one strip")
+            << "bande.tif" << QByteArray("tiff-one-strip") << QSize(14000, 14000) << 100;
+    }
+    void html_nextNoteNotHeldByAnAbandonedDecode()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kind);
+        QFETCH(QSize, size);
+        QFETCH(int, filledMB);
+        common::allowLargePictures();
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath(file), kind, size));
+        QVERIFY(QFileInfo(notes.filePath(file)).size() < common::kMaxNoticeBytes);
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("moyen.gif"), "gif-screen", QSize(8000, 8000)));
+        QImage small(50, 50, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(notes.filePath("petit.png")));
+        QVERIFY(testsupport::writeFile(notes.filePath("Ecran.html"), "<p>Un chat<img src=\"" + file.toUtf8() + "\"></p>"));
+        QVERIFY(testsupport::writeFile(notes.filePath("Moyen.html"), "<p>Un chat<img src=\"moyen.gif\"></p>"));
+        QVERIFY(testsupport::writeFile(notes.filePath("Petit.html"), "<p>Un chat<img src=\"petit.png\"></p>"));
+        notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+
+        // A note closed once its decode has filled filledMB of its picture,
+        // past every read of it, or once a decode under way beside it has
+        // ended, giving its memory back.
+        const auto openAndClose = [&](const char* note, int filledMB) {
+            m_host->fichWinCopRight = QFileInfo(notes.filePath(QLatin1String(note)));
+            const long before = residentKilobytes();
+            const notices::NoteDecoder::Counts was = decoder.counts();
+            QPointer<WinCopyRgPaire> window = open();
+            window->open();
+            window->CopyRgPaireHTMLView()->document()->size();
+            const bool filled = spinUntil([&] {
+                const notices::NoteDecoder::Counts now = decoder.counts();
+                return residentKilobytes() - before > filledMB * 1024L
+                    || (was.running > 0 && now.started > was.started && now.running <= was.running);
+            });
+            delete window;
+            return filled;
+        };
+        // The small picture of the next note, once in place.
+        const auto nextPicture = [&] {
+            m_host->fichWinCopRight = QFileInfo(notes.filePath("Petit.html"));
+            QPointer<WinCopyRgPaire> next = open();
+            next->open();
+            NoteHtmlView* view = next->CopyRgPaireHTMLView();
+            view->document()->size();
+            QImage shown;
+            if (QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000))
+                shown = view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
+            delete next;
+            return shown.convertToFormat(QImage::Format_RGB32);
+        };
+
+        QVERIFY(openAndClose("Ecran.html", filledMB));
+        QCOMPARE(nextPicture(), small);
+        // The closed note's decode still runs.
+        QCOMPARE(decoder.counts().running, 1);
+
+        QVERIFY(openAndClose("Moyen.html", 200));
+        QCOMPARE(nextPicture(), small);
+        QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
+                 qPrintable(QString::number(decoder.counts().mostAtOnce)));
+        QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
+    }
+
+    // A decode abandoned at any of its reads ends, whatever the decoder: the
+    // bytes end there, as a file cut short does. A read error there made
+    // libtiff clear the byte before its strip's buffer. Each picture is
+    // decoded again and again, abandoned at its first read, its second, and
+    // so on, until it is decoded whole.
+    void decode_abandonedAtAnyReadEnds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("kind"); // a forged kind, or "big" for writeBigPicture
+        QTest::newRow("TIFF in one strip") << "bande.tif" << QByteArray("tiff-one-strip");
+        QTest::newRow("PNG") << "grand.png" << QByteArray("big");
+        QTest::newRow("JPEG") << "grand.jpg" << QByteArray("big");
+        QTest::newRow("GIF") << "grand.gif" << QByteArray("big");
+        QTest::newRow("BMP") << "grand.bmp" << QByteArray("big");
+        QTest::newRow("TIFF") << "grand.tif" << QByteArray("big");
+    }
+    void decode_abandonedAtAnyReadEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kind);
+        quietForgedJpegs();
+        const QString path = m_dir->filePath(file);
+        const QSize size(300, 200);
+        QVERIFY(kind == "big" ? testsupport::writeBigPicture(path, QFileInfo(path).suffix().toLatin1(), size)
+                              : testsupport::writeForgedPicture(path, kind, size));
+        const QByteArray bytes = testsupport::fileBytes(path);
+        for (int abandonedAt = 0;; ++abandonedAt) {
+            QVERIFY(abandonedAt < 100000);
+            int asked = 0;
+            const QImage picture =
+                common::decodePictureWithin(bytes, QSize(1280, 800), [&] { return ++asked > abandonedAt; });
+            if (asked <= abandonedAt) {
+                QCOMPARE(picture.size(), size);
+                break;
+            }
+        }
     }
 
     // A note closed while its picture decodes abandons that decode at the

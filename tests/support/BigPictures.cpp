@@ -136,8 +136,10 @@ QByteArray gifImageData(qint64 count, const std::function<int(qint64)>& pixelAt)
 // A GIF whose logical screen is screen, with a global palette of 4 entries
 // (the corner's colour, the rest's, black, black) whose second is the
 // background, and one frame at frame, whose first coded pixels pixelAt gives
-// (the frame's pixels past them are left to the decoder).
-QByteArray gifBytes(QSize screen, QRect frame, qint64 coded, const std::function<int(qint64)>& pixelAt)
+// (the frame's pixels past them are left to the decoder). A disposal of 0
+// to 7 comes before the frame in a graphic control.
+QByteArray gifBytes(QSize screen, QRect frame, qint64 coded, const std::function<int(qint64)>& pixelAt,
+                    int disposal = -1)
 {
     QByteArray out("GIF89a");
     appendLe(out, quint32(screen.width()), 2);
@@ -149,6 +151,11 @@ QByteArray gifBytes(QSize screen, QRect frame, qint64 coded, const std::function
         out.append(char(c.red()));
         out.append(char(c.green()));
         out.append(char(c.blue()));
+    }
+    if (disposal >= 0) {
+        out.append("\x21\xf9\x04", 3);
+        out.append(char(disposal << 2));
+        out.append(QByteArray(4, '\0')); // no delay, no transparency, the end
     }
     out.append(',');
     appendLe(out, quint32(frame.x()), 2);
@@ -387,23 +394,23 @@ QByteArray topDownBmp(QSize size)
     return out;
 }
 
-// A TIFF of 8-bit grey whose header claims a width of 2^31 + size's width,
-// past what an int holds (Qt reads it as negative), and size's height; it
-// holds no rows.
-QByteArray tiffPastAnInt(QSize size)
+// A TIFF of 8-bit grey (black as zero) of width x height held in one strip,
+// strip, right after its directory, compressed as compression says (1:
+// none, 8: deflate).
+QByteArray greyTiff(quint32 width, quint32 height, quint32 compression, const QByteArray& strip)
 {
     QByteArray out("II*\0", 4);
     appendLe(out, 8, 4); // the directory, right after this header
     const std::pair<quint32, quint32> entries[] = {
-        {256, 0x80000000u + quint32(size.width())}, // width
-        {257, quint32(size.height())},              // height
-        {258, 8},                                   // bits a sample
-        {259, 1},                                   // no compression
-        {262, 1},                                   // black is zero
-        {273, 0},                                   // where the one strip begins
-        {277, 1},                                   // samples a pixel
-        {278, quint32(size.height())},              // rows a strip
-        {279, 0},                                   // the strip's bytes
+        {256, width},
+        {257, height},
+        {258, 8},                   // bits a sample
+        {259, compression},
+        {262, 1},                   // black is zero
+        {273, 8 + 2 + 9 * 12 + 4},  // where the strip begins: after the directory
+        {277, 1},                   // samples a pixel
+        {278, height},              // rows a strip
+        {279, quint32(strip.size())},
     };
     appendLe(out, quint32(std::size(entries)), 2);
     for (const auto& [tag, value] : entries) {
@@ -413,7 +420,24 @@ QByteArray tiffPastAnInt(QSize size)
         appendLe(out, value, 4);
     }
     appendLe(out, 0, 4); // no other directory
-    return out;
+    return out + strip;
+}
+
+// A TIFF of 8-bit grey of size, every pixel black, held in one strip
+// compressed with deflate: a few hundred KB, read in one read, decoded
+// without any other.
+QByteArray tiffOneStrip(QSize size)
+{
+    return greyTiff(quint32(size.width()), quint32(size.height()), 8,
+                    zlibZeros(qint64(size.width()) * size.height()));
+}
+
+// A TIFF of 8-bit grey whose header claims a width of 2^31 + size's width,
+// past what an int holds (Qt reads it as negative), and size's height; it
+// holds no rows.
+QByteArray tiffPastAnInt(QSize size)
+{
+    return greyTiff(0x80000000u + quint32(size.width()), quint32(size.height()), 1, {});
 }
 
 } // namespace
@@ -428,6 +452,8 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, topDownBmp(size));
     if (kind == "tiff-past-int")
         return writeBytes(path, tiffPastAnInt(size));
+    if (kind == "tiff-one-strip")
+        return writeBytes(path, tiffOneStrip(size));
     // The frame's pixels in the corner's colour; the screen beyond it in
     // the background's, the rest's.
     const auto corner = [](qint64) { return 0; };
@@ -435,6 +461,10 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, gifBytes(size, QRect(0, 0, 10, 10), 100, corner));
     if (kind == "gif-no-screen")
         return writeBytes(path, gifBytes(QSize(0, 0), QRect(QPoint(0, 0), size), 100, corner));
+    if (kind == "gif-restored")
+        return writeBytes(path, gifBytes(size, QRect(QPoint(0, 0), size), 100, corner, 3));
+    if (kind == "gif-restored-corner")
+        return writeBytes(path, gifBytes(size, QRect(0, 0, 10, 10), 100, corner, 3));
     if (kind != "baseline" && kind != "progressive")
         return false;
     return writeBytes(path, forgedJpeg(size, kind == "progressive"));
@@ -448,7 +478,7 @@ QSize forgedHeaderSize(const QByteArray& kind, QSize size)
         return QSize(size.width(), -size.height());
     if (kind == "tiff-past-int")
         return QSize(int(0x80000000u + quint32(size.width())), size.height());
-    if (kind == "gif-screen")
+    if (kind == "gif-screen" || kind == "gif-restored-corner")
         return QSize(10, 10);
     return size;
 }

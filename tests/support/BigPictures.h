@@ -25,16 +25,22 @@ bool writeBigPicture(const QString& path, const QByteArray& format, QSize size);
 // and a cursor whose one entry says 256 x 256 and holds that grey PNG;
 // "top-down" a BMP of one bit a pixel, its first row first, of a few dozen
 // bytes; "tiff-past-int" a TIFF whose width is 2^31 more than size's, which
-// Qt reads as negative; "gif-screen" a GIF of a few dozen bytes whose logical
+// Qt reads as negative; "tiff-one-strip" a TIFF of 8-bit grey of size, all
+// black, in one strip compressed with deflate (a few hundred KB for 200
+// MP); "gif-screen" a GIF of a few dozen bytes whose logical
 // screen is size and whose one frame is 10 x 10 at its top-left corner, in
 // kBigPictureCorner, its background kBigPictureRest; "gif-no-screen" a GIF
 // whose screen is 0 x 0 and whose one frame is size, its data cut short
-// after 100 pixels. False on a failure.
+// after 100 pixels; "gif-restored" a GIF whose screen is size and whose one
+// frame, as large, is to be restored to what it covers once shown (disposal
+// 3), cut short after 100 pixels; "gif-restored-corner" the same with the
+// frame of "gif-screen". False on a failure.
 bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size);
 
 // The size that Qt reads from the header of such a picture: size, 256 x 256
 // for an icon or cursor, a negative height for the top-down BMP, a negative
-// width for the TIFF past an int and the frame, 10 x 10, for "gif-screen".
+// width for the TIFF past an int and the frame, 10 x 10, for "gif-screen"
+// and "gif-restored-corner".
 QSize forgedHeaderSize(const QByteArray& kind, QSize size);
 
 // A PNG of size whose every pixel is black, 8-bit grey or, with sixteenBits,
