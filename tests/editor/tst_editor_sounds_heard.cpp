@@ -11,6 +11,8 @@
 #include "window/WinMain.h"
 
 #include "Fncts/Flags.h"
+#include "Fncts/Paths.h"
+#include "FolderFixtures.h"
 #include "MainThreadWaits.h"
 #include "ProgramProcess.h"
 #include "SmallCardGame.h"
@@ -26,6 +28,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -79,6 +82,26 @@ void hungChildSteps()
         testsupport::closeTellingWaits(*w, *waits);
     });
     timer->start();
+}
+
+// The child's own games folder, in its own data folder, that any user may
+// write (the one beside the program is the build's, which a normal user may
+// not write, and the editor would then offer one in Documents): "Classic"
+// with a pair of bell sounds, named in the child's own preferences.
+bool writeChildGames()
+{
+    const QString root = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/jeux");
+    testsupport::writeSmallCardGame(root, QStringLiteral("Classic"));
+    const QString cartes = root + QStringLiteral("/Classic/Cartes/");
+    if (!QFile::remove(cartes + QStringLiteral("P15-1.txt")) || !QFile::remove(cartes + QStringLiteral("P15-2.txt")))
+        return false;
+    for (const char* card : {"Cloche-1.wav", "Cloche-2.wav"}) {
+        if (!testsupport::writeLoudTone(cartes + QLatin1String(card), 1500).isEmpty())
+            return false;
+    }
+    return testsupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/BdxCreator Prefs.txt"),
+                                  "Chemin DossJeux :@: " + Fncts::AbsPath_f(QFileInfo(root), true).toUtf8()
+                                      + "\nNom Jeu Courant :@: Classic\n");
 }
 
 } // namespace
@@ -201,6 +224,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], kHungChildArgument) == 0) {
         g_hungChild = true;
+        if (!writeChildGames())
+            return EXIT_FAILURE;
         // The program's own start, as its main() makes it.
         char* programArguments[] = {argv[0], nullptr};
         return bdxcreator::App::run(1, programArguments);
