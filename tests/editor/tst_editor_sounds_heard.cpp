@@ -226,9 +226,7 @@ int main(int argc, char** argv)
         g_hungChild = true;
         if (!writeChildGames())
             return EXIT_FAILURE;
-        // The program's own start, as its main() makes it.
-        char* programArguments[] = {argv[0], nullptr};
-        return bdxcreator::App::run(1, programArguments);
+        return testsupport::runProgram(argv[0], &bdxcreator::App::run);
     }
     bdxcreator::App app(argc, argv);
     app._ApplicationAddMenuHandlers();

@@ -10,6 +10,7 @@
 #include "Fncts/Flags.h"
 #include "platform/WorkerThread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -38,6 +39,17 @@ inline void closeAndQuit(brindlex::WinMain& w)
     w.close();
     w.TimerQuit()->stop();
     w.TimerQuit_Action();
+}
+
+// The game's main window among the top-level windows, null before the
+// program's own start has made it (a test that runs that start).
+inline brindlex::WinMain* programMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<brindlex::WinMain*>(widget))
+            return window;
+    }
+    return nullptr;
 }
 
 // The window at rest: menus on, no deal or flip running, no worker and no

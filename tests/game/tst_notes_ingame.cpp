@@ -4,7 +4,8 @@
 // HTML note. That process deals the card game, turns the two cards of a
 // pair as a user does, and once the pair's note shows either watches the
 // note window's own pixels until its picture is seen, then closes the note
-// and the game, or ends the program half a second after the note showed.
+// and the game, or ends the program half a second after the note showed. It
+// ends with the test.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
@@ -13,6 +14,7 @@
 
 #include "BigPictures.h"
 #include "OwnWindowApp.h"
+#include "ProgramProcess.h"
 #include "TestParts.h"
 #include "TestSupport.h"
 #include "ui/WinInfos.h"
@@ -21,9 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,14 +31,10 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
-
-#include <signal.h>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -52,6 +48,8 @@ QString g_then;
 // quiet machine needs (the sanitizers' build decodes a 3000x2000 PNG and
 // shows it within 2 s).
 constexpr int kSeenBoundMs = 20000;
+// A start, a deal and two turns take a few seconds on a quiet machine.
+constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
@@ -69,20 +67,7 @@ double monotonicMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-void tell(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
-
-brindlex::WinMain* mainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<brindlex::WinMain*>(widget))
-            return window;
-    }
-    return nullptr;
-}
+using testsupport::tell;
 
 // What the note window shows, as its screen holds its pixels: the share of
 // them that are the notes' red, and how many dark pixels (its text) lie in
@@ -161,7 +146,7 @@ void childSteps()
                     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [quit] {
                         tell("waited " + QByteArray::number(monotonicMs() - quit, 'f', 0) + " ms");
                     });
-                    tell("quitting " + QByteArray::number(quit, 'f', 1));
+                    tell("quitting " + QByteArray::number(quit, 'f', 0));
                     // As the game's quit ends the program, its windows
                     // aside: the note's picture is still being decoded.
                     QCoreApplication::exit(0);
@@ -177,7 +162,7 @@ void childSteps()
             }
             return;
         }
-        brindlex::WinMain* w = mainWindow();
+        brindlex::WinMain* w = testsupport::programMainWindow();
         if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w))
             return;
         brindlex::App* a = brindlex::app();
@@ -260,33 +245,12 @@ private:
         return folder;
     }
 
-    // The game started on folder, doing then once its note shows; what it
-    // told once it reached the line that ends with until, or ended.
-    static QByteArray runUntil(QProcess& game, const QString& folder, const QString& then, const QByteArray& until)
+    // The game's process on folder, doing then once its note shows (see
+    // childSteps()), with the leak check at its end; it ends with the test.
+    static testsupport::ProgramProcess startGame(const QString& folder, const QString& then)
     {
-        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The game goes with this test, whatever ends it.
-        game.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        game.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildArgument), folder, then});
-        if (!game.waitForStarted(testsupport::kWaitBoundMs))
-            return "not started";
-        QByteArray told;
-        // A start, a deal and two turns take a few seconds on a quiet machine.
-        testsupport::waitUntil(
-            [&] {
-                told += game.readAllStandardOutput();
-                return told.contains(until) || game.state() == QProcess::NotRunning;
-            },
-            6 * testsupport::kWaitBoundMs + kSeenBoundMs);
-        return told;
-    }
-
-    static void endGame(QProcess& game)
-    {
-        if (game.state() != QProcess::NotRunning) {
-            game.kill();
-            game.waitForFinished(testsupport::kWaitBoundMs);
-        }
+        return testsupport::ProgramProcess({QLatin1String(kChildArgument), folder, then}, QString(),
+                                           testsupport::LeakCheck::AtTheEnd);
     }
 
 private slots:
@@ -318,9 +282,10 @@ private slots:
             return red.save(path);
         });
         QVERIFY(!folder.isEmpty());
-        QProcess game;
-        const auto end = qScopeGuard([&] { endGame(game); });
-        const QByteArray told = runUntil(game, folder, QStringLiteral("look"), "note showed");
+        testsupport::ProgramProcess game = startGame(folder, QStringLiteral("look"));
+        QVERIFY(game.started());
+        game.waitFor("after the note showed", kTurnedBoundMs + kSeenBoundMs);
+        const QByteArray told = game.told();
         QVERIFY2(told.contains("note shown"), told.constData());
         QVERIFY2(told.contains("seen ") && !told.contains("not seen"), told.constData());
         const QByteArray seen = told.mid(told.indexOf("seen ")).trimmed();
@@ -328,10 +293,12 @@ private slots:
         // The note's text above its picture: a word of a few letters.
         const QList<QByteArray> words = seen.split(' ');
         QVERIFY2(words.size() > 3 && words.at(words.size() - 3).toInt() >= 20, seen.constData());
-        QVERIFY2(testsupport::waitUntil([&] { return game.state() == QProcess::NotRunning; }),
-                 "the game still runs after its close");
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+        QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kEndBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        qInfo("ended %lld ms after its close", game.sinceCloseMs());
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
     }
 
     // The program ends within the bound when it is ended half a second after
@@ -348,22 +315,20 @@ private slots:
                                             return testsupport::writeBlackPng(path, QSize(10000, 10000), true);
                                         });
         QVERIFY(!folder.isEmpty());
-        QProcess game;
-        const auto end = qScopeGuard([&] { endGame(game); });
-        QByteArray told = runUntil(game, folder, QStringLiteral("quit"), "quitting ");
-        QVERIFY2(told.contains("quitting "), told.constData());
-        const double quit = told.mid(told.indexOf("quitting ") + 9).split('\n').first().toDouble();
-        testsupport::waitUntil([&] { return game.state() == QProcess::NotRunning; }, kEndBoundMs);
-        const double ended = monotonicMs();
-        told += game.readAllStandardOutput();
-        QVERIFY2(game.state() == QProcess::NotRunning,
-                 qPrintable(QStringLiteral("still running %1 ms after the quit").arg(ended - quit, 0, 'f', 0)));
-        const QByteArray waited = told.mid(told.indexOf("waited ")).split('\n').first();
-        qInfo("%s, ended %.0f ms after the quit", waited.constData(), ended - quit);
-        QVERIFY2(told.contains("waited ") && waited.split(' ').value(1).toInt() < kQuitWaitBoundMs, told.constData());
-        QVERIFY2(ended - quit < kEndBoundMs, qPrintable(QStringLiteral("%1 ms").arg(ended - quit, 0, 'f', 0)));
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+        testsupport::ProgramProcess game = startGame(folder, QStringLiteral("quit"));
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("quitting ", kTurnedBoundMs), game.told().constData());
+        const qint64 quit = testsupport::toldNumber(game.told(), "quitting ");
+        const bool ended = game.waitForEnd(kEndBoundMs);
+        const qint64 sinceQuit = qint64(monotonicMs()) - quit;
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after the quit").arg(sinceQuit)));
+        const QByteArray told = game.told();
+        const qint64 waited = testsupport::toldNumber(told, "waited ");
+        qInfo("waited %lld ms, ended %lld ms after the quit", waited, sinceQuit);
+        QVERIFY2(waited >= 0 && waited < kQuitWaitBoundMs, told.constData());
+        QVERIFY2(sinceQuit < kEndBoundMs, qPrintable(QStringLiteral("%1 ms").arg(sinceQuit)));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
     }
 };
 
@@ -372,9 +337,7 @@ int main(int argc, char** argv)
     if (argc >= 4 && std::strcmp(argv[1], kChildArgument) == 0) {
         g_cardGame = QString::fromLocal8Bit(argv[2]);
         g_then = QString::fromLocal8Bit(argv[3]);
-        // The program's own start, as its main() makes it.
-        char* programArguments[] = {argv[0], nullptr};
-        return brindlex::App::run(1, programArguments);
+        return testsupport::runProgram(argv[0], &brindlex::App::run);
     }
     QApplication application(argc, argv);
     TestNotesInGame test;

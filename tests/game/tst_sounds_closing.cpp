@@ -60,15 +60,6 @@ using testsupport::kPlayWaitBoundMs;
 
 using testsupport::tell;
 
-brindlex::WinMain* mainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<brindlex::WinMain*>(widget))
-            return window;
-    }
-    return nullptr;
-}
-
 // The child's steps, each once the window is at rest after the step before:
 // deal the card game, deal the default one again or turn the bell's card
 // when asked, close the main window. The about window that a first start
@@ -90,7 +81,7 @@ void childSteps()
                 about->BoutonOk()->click();
             return;
         }
-        brindlex::WinMain* w = mainWindow();
+        brindlex::WinMain* w = testsupport::programMainWindow();
         if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w))
             return;
         const bool silent = g_then == QLatin1String("silent");
@@ -282,9 +273,7 @@ int main(int argc, char** argv)
         g_cardGame = QString::fromLocal8Bit(argv[2]);
         g_then = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
         g_closeWhen = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
-        // The program's own start, as its main() makes it.
-        char* programArguments[] = {argv[0], nullptr};
-        return brindlex::App::run(1, programArguments);
+        return testsupport::runProgram(argv[0], &brindlex::App::run);
     }
     QApplication application(argc, argv);
     TestSoundsClosing test;

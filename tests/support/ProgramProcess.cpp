@@ -12,12 +12,13 @@
 
 namespace testsupport {
 
-ProgramProcess::ProgramProcess(const QStringList& arguments, const QString& soundServer)
+ProgramProcess::ProgramProcess(const QStringList& arguments, const QString& soundServer, LeakCheck leakCheck)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kTestSoundServer), soundServer);
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    if (leakCheck == LeakCheck::Skipped)
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTest(m_process);
@@ -65,6 +66,13 @@ bool ProgramProcess::waitForEnd(int timeoutMs)
     m_closeWaitMs = atClose ? last.waitedSinceNs(*atClose) / 1000000 : -1;
     told();
     return ended;
+}
+
+int runProgram(char* programPath, int (*run)(int, char**))
+{
+    // The test's own arguments stay the test's.
+    char* arguments[] = {programPath, nullptr};
+    return run(1, arguments);
 }
 
 void tell(const QByteArray& line)

@@ -4,10 +4,10 @@
 // program started again with arguments that make it run the program's own
 // start (App::run), steered from within by a startup function of the test's
 // that tells each step on a line of its output. It plays to the sound server
-// whose address the test gives, with the leak check of the sanitizers left
-// out (it would count as the program's wait at its end; the programs' own
-// tests check their code for leaks), and it ends with the test, even one
-// killed.
+// whose address the test gives (to none without one), with the leak check of
+// the sanitizers left out unless the test asks for it (it would count as the
+// program's wait at its end; the programs' own tests check their code for
+// leaks), and it ends with the test, even one killed.
 
 #include "MainThreadWaits.h"
 
@@ -36,12 +36,17 @@ inline constexpr qint64 kPlayWaitBoundMs = 2000;
 // runs end in up to 12 s, most of it the process's own work.
 inline constexpr int kCloseBoundMs = 60000;
 
+// Whether the sanitizers look for leaks as the program ends: a leak then
+// ends it with a failure's code.
+enum class LeakCheck { Skipped, AtTheEnd };
+
 class ProgramProcess
 {
 public:
     // Starts the test program with arguments; started() tells whether it
     // did.
-    ProgramProcess(const QStringList& arguments, const QString& soundServer);
+    explicit ProgramProcess(const QStringList& arguments, const QString& soundServer = QString(),
+                            LeakCheck leakCheck = LeakCheck::Skipped);
     // Kills it when it still runs.
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
@@ -72,6 +77,10 @@ private:
     qint64 m_closeWaitMs = -1;
 };
 
+// In the test program's main(), when the test started it as the program:
+// the program's own start (run, its App::run), as the program's main() makes
+// it; its exit code.
+int runProgram(char* programPath, int (*run)(int, char**));
 // In the program's process: a line of its output, for the test.
 void tell(const QByteArray& line);
 // In the program's process: tells its main thread's longest wait so far
