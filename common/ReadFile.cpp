@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -315,21 +316,33 @@ bool readGifLayout(ChunkedBytes& in, GifLayout& layout)
     }
 }
 
-// The layout of the GIF that device holds, read from its start and then
-// left where it was: nothing when it does not start with a GIF's header.
-std::optional<GifLayout> gifLayout(QIODevice* device)
+// What read gives of the bytes of device from their start, the device then
+// left where it was; nothing when it cannot be read so.
+template<typename Read>
+auto readFromStart(QIODevice* device, const Read& read) -> decltype(read(std::declval<ChunkedBytes&>()))
 {
     if (!device || device->isSequential())
         return std::nullopt;
     const qint64 at = device->pos();
     if (!device->seek(0))
         return std::nullopt;
-    GifLayout layout;
     ChunkedBytes in(*device);
-    const bool read = readGifLayout(in, layout);
-    if (!device->seek(at) || !read)
+    auto result = read(in);
+    if (!device->seek(at))
         return std::nullopt;
-    return layout;
+    return result;
+}
+
+// The layout of the GIF that device holds, read from its start and then
+// left where it was: nothing when it does not start with a GIF's header.
+std::optional<GifLayout> gifLayout(QIODevice* device)
+{
+    return readFromStart(device, [](ChunkedBytes& in) -> std::optional<GifLayout> {
+        GifLayout layout;
+        if (!readGifLayout(in, layout))
+            return std::nullopt;
+        return layout;
+    });
 }
 
 // What libjpeg keeps of a JPEG that it reads in more than one scan (a
@@ -420,16 +433,7 @@ std::optional<qint64> readJpegCoefficientBytes(ChunkedBytes& in)
 // and then left where it was.
 std::optional<qint64> jpegCoefficientBytes(QIODevice* device)
 {
-    if (!device || device->isSequential())
-        return std::nullopt;
-    const qint64 at = device->pos();
-    if (!device->seek(0))
-        return std::nullopt;
-    ChunkedBytes in(*device);
-    const std::optional<qint64> bytes = readJpegCoefficientBytes(in);
-    if (!device->seek(at))
-        return std::nullopt;
-    return bytes;
+    return readFromStart(device, readJpegCoefficientBytes);
 }
 
 // The first directory of a TIFF, as far as what its decoder holds goes.
