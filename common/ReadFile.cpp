@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -314,21 +316,347 @@ bool readGifLayout(ChunkedBytes& in, GifLayout& layout)
     }
 }
 
-// The layout of the GIF that device holds, read from its start and then
-// left where it was: nothing when it does not start with a GIF's header.
-std::optional<GifLayout> gifLayout(QIODevice* device)
+// What read gives of the bytes of device from their start, the device then
+// left where it was; nothing when it cannot be read so.
+template<typename Read>
+auto readFromStart(QIODevice* device, const Read& read) -> decltype(read(std::declval<ChunkedBytes&>()))
 {
     if (!device || device->isSequential())
         return std::nullopt;
     const qint64 at = device->pos();
     if (!device->seek(0))
         return std::nullopt;
-    GifLayout layout;
     ChunkedBytes in(*device);
-    const bool read = readGifLayout(in, layout);
+    auto result = read(in);
+    if (!device->seek(at))
+        return std::nullopt;
+    return result;
+}
+
+// The layout of the GIF that device holds, read from its start and then
+// left where it was: nothing when it does not start with a GIF's header.
+std::optional<GifLayout> gifLayout(QIODevice* device)
+{
+    return readFromStart(device, [](ChunkedBytes& in) -> std::optional<GifLayout> {
+        GifLayout layout;
+        if (!readGifLayout(in, layout))
+            return std::nullopt;
+        return layout;
+    });
+}
+
+// What libjpeg keeps of a JPEG that it reads in more than one scan (a
+// progressive one, or one whose first scan leaves out a component): every
+// coefficient of the picture, 2 bytes each, 64 to a block, each component's
+// blocks at its own resolution, rounded up to its sampling factors. A JPEG
+// of one scan keeps none: its rows are decoded as they are read. Nothing
+// when the bytes that in reads from their start do not reach a frame and
+// its first scan, as libjpeg reads them.
+std::optional<qint64> readJpegCoefficientBytes(ChunkedBytes& in)
+{
+    if (in.next() != 0xff || in.next() != 0xd8)
+        return std::nullopt;
+    struct Sampling
+    {
+        qint64 h;
+        qint64 v;
+    };
+    std::vector<Sampling> components;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool progressive = false;
+    for (;;) {
+        // libjpeg passes over anything up to a marker's 0xff, and over fill bytes.
+        int marker = in.next();
+        while (marker >= 0 && marker != 0xff)
+            marker = in.next();
+        while (marker == 0xff)
+            marker = in.next();
+        if (marker < 0 || marker == 0xd9)
+            return std::nullopt;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
+            continue; // a marker without a length
+        const int high = in.next();
+        const int low = in.next();
+        if (low < 0 || (high << 8 | low) < 2)
+            return std::nullopt;
+        int left = (high << 8 | low) - 2;
+        const auto byte = [&in, &left] {
+            --left;
+            return left >= 0 ? in.next() : -1;
+        };
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame && components.empty()) {
+            progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            int header[6];
+            for (int& value : header)
+                value = byte();
+            if (header[5] < 0)
+                return std::nullopt;
+            height = header[1] << 8 | header[2];
+            width = header[3] << 8 | header[4];
+            for (int c = 0; c < header[5]; ++c) {
+                byte();
+                const int factors = byte();
+                byte();
+                if (factors < 0)
+                    return std::nullopt;
+                components.push_back({std::max(1, factors >> 4), std::max(1, factors & 15)});
+            }
+        } else if (marker == 0xda) {
+            const int inScan = byte();
+            if (components.empty() || inScan < 0)
+                return std::nullopt;
+            if (!progressive && inScan >= int(components.size()))
+                return 0;
+            qint64 maxH = 1;
+            qint64 maxV = 1;
+            for (const Sampling& c : components) {
+                maxH = std::max(maxH, c.h);
+                maxV = std::max(maxV, c.v);
+            }
+            const auto blocks = [](qint64 pixels, qint64 factor, qint64 largest) {
+                const qint64 count = (pixels * factor + largest * 8 - 1) / (largest * 8);
+                return (count + factor - 1) / factor * factor;
+            };
+            qint64 total = 0;
+            for (const Sampling& c : components)
+                total += blocks(width, c.h, maxH) * blocks(height, c.v, maxV);
+            return total * 64 * 2;
+        }
+        if (left > 0 && !in.skip(left))
+            return std::nullopt;
+    }
+}
+
+// jpegCoefficientBytes of the JPEG that device holds, read from its start
+// and then left where it was.
+std::optional<qint64> jpegCoefficientBytes(QIODevice* device)
+{
+    return readFromStart(device, readJpegCoefficientBytes);
+}
+
+// The first directory of a TIFF, as far as what its decoder holds goes.
+struct TiffLayout
+{
+    qint64 width = 0; // as Qt reads it
+    qint64 height = 0;
+    qint64 bits = 1; // the widest sample's
+    qint64 samples = 1;
+    qint64 compression = 1;
+    qint64 planar = 1;
+    qint64 rowsPerStrip = 0xffffffff;
+    qint64 tileWidth = 0;
+    qint64 tileLength = 0;
+    qint64 largestStored = 0; // the largest strip or tile as stored
+};
+
+// A TIFF's bytes read where asked from device: a classic TIFF or a BigTIFF,
+// in either byte order.
+class TiffBytes
+{
+public:
+    explicit TiffBytes(QIODevice& device)
+        : m_device(device)
+    {
+    }
+
+    // Its header read: false when it is not a TIFF's.
+    bool open()
+    {
+        const QByteArray header = read(0, 16);
+        if (header.size() < 8 || (!header.startsWith("II") && !header.startsWith("MM")))
+            return false;
+        m_little = header[0] == 'I';
+        const qint64 version = value(header, 2, 2);
+        m_big = version == 43;
+        if (version == 42)
+            m_directory = value(header, 4, 4);
+        else if (m_big && header.size() == 16)
+            m_directory = value(header, 8, 8);
+        else
+            return false;
+        return true;
+    }
+
+    // Each entry of the first directory, given to each as its tag, its
+    // values' count and a reader of its values; false when the directory
+    // cannot be read.
+    bool entries(const std::function<bool(int, qint64, const std::function<bool(qint64, qint64&)>&)>& each)
+    {
+        const int countBytes = m_big ? 8 : 2;
+        const int entryBytes = m_big ? 20 : 12;
+        const QByteArray count = read(m_directory, countBytes);
+        if (count.size() != countBytes)
+            return false;
+        const qint64 entries = value(count, 0, countBytes);
+        // libtiff reads a directory of at most 65535 entries.
+        if (entries > 65535)
+            return false;
+        const QByteArray all = read(m_directory + countBytes, entries * entryBytes);
+        if (all.size() != entries * entryBytes)
+            return false;
+        for (qint64 e = 0; e < entries; ++e) {
+            const qint64 at = e * entryBytes;
+            const int tag = int(value(all, at, 2));
+            const int type = int(value(all, at + 2, 2));
+            const qint64 values = value(all, at + 4, m_big ? 8 : 4);
+            const int size = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : type == 1 ? 1 : 0;
+            const qint64 field = at + 4 + (m_big ? 8 : 4);
+            const bool inside = size > 0 && values <= (m_big ? 8 : 4) / size;
+            const qint64 where = inside ? -1 : value(all, field, m_big ? 8 : 4);
+            // The values, read a chunk at a time where they lie outside the directory.
+            QByteArray chunk;
+            qint64 chunkStart = 0;
+            const auto valueAt = [&](qint64 index, qint64& out) {
+                if (size == 0 || index < 0 || index >= values)
+                    return false;
+                if (inside) {
+                    out = value(all, field + index * size, size);
+                    return true;
+                }
+                if (index * size < chunkStart || (index + 1) * size > chunkStart + chunk.size()) {
+                    chunkStart = index * size;
+                    chunk = read(where + chunkStart, std::min<qint64>(64 * 1024, (values - index) * size));
+                    if (chunk.size() < size)
+                        return false;
+                }
+                out = value(chunk, index * size - chunkStart, size);
+                return true;
+            };
+            if (!each(tag, values, valueAt))
+                return false;
+        }
+        return true;
+    }
+
+    qint64 size() const { return m_device.size(); }
+
+private:
+    QByteArray read(qint64 offset, qint64 count)
+    {
+        if (offset < 0 || count < 0 || !m_device.seek(offset))
+            return {};
+        return m_device.read(count);
+    }
+
+    qint64 value(const QByteArray& bytes, qint64 at, int size) const
+    {
+        quint64 result = 0;
+        for (int i = 0; i < size; ++i) {
+            const quint64 byte = quint8(bytes[qsizetype(at + (m_little ? size - 1 - i : i))]);
+            result = result << 8 | byte;
+        }
+        return qint64(std::min<quint64>(result, quint64(std::numeric_limits<qint64>::max())));
+    }
+
+    QIODevice& m_device;
+    bool m_big = false;
+    bool m_little = true;
+    qint64 m_directory = 0;
+};
+
+// What libtiff holds of the TIFF that device holds beside the picture that
+// Qt decodes into, when Qt reads it at 32 bits a pixel (rgba: through
+// libtiff's own reading of whole strips or tiles) or not: the lists of its
+// strips' or tiles' places and sizes (8 bytes each), and, where it reads one
+// whole, the largest decoded and as stored. A single strip stored as it is,
+// of samples side by side, is cut into strips of about 8 KB as libtiff
+// reads the directory. Read from the device's start, which is then left
+// where it was; nothing when the directory cannot be read. own is the
+// picture's size as Qt reads it, which is what is decoded.
+std::optional<qint64> tiffDecoderExtras(QIODevice* device, QSize own, bool rgba)
+{
+    if (!device || device->isSequential())
+        return std::nullopt;
+    const qint64 at = device->pos();
+    TiffBytes in(*device);
+    TiffLayout layout;
+    bool read = in.open();
+    // The byte counts are read last, once the pieces' count says that their
+    // lists are within the bound.
+    qint64 pieces = 0;
+    const auto piecesOf = [&layout] {
+        const qint64 planes = layout.planar == 2 ? layout.samples : 1;
+        if (layout.tileWidth > 0 && layout.tileLength > 0) {
+            return (layout.width + layout.tileWidth - 1) / layout.tileWidth
+                * ((layout.height + layout.tileLength - 1) / layout.tileLength) * planes;
+        }
+        const qint64 rows = std::clamp<qint64>(layout.rowsPerStrip, 1, std::max<qint64>(layout.height, 1));
+        return (layout.height + rows - 1) / rows * planes;
+    };
+    if (read) {
+        read = in.entries([&layout](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
+            qint64* field = tag == 259 ? &layout.compression
+                : tag == 277            ? &layout.samples
+                : tag == 278            ? &layout.rowsPerStrip
+                : tag == 284            ? &layout.planar
+                : tag == 322            ? &layout.tileWidth
+                : tag == 323            ? &layout.tileLength
+                                        : nullptr;
+            if (field)
+                return count == 0 || valueAt(0, *field);
+            if (tag == 258) {
+                for (qint64 i = 0; i < std::min<qint64>(count, 16); ++i) {
+                    qint64 bits = 0;
+                    if (!valueAt(i, bits))
+                        return false;
+                    layout.bits = i == 0 ? bits : std::max(layout.bits, bits);
+                }
+            }
+            return true;
+        });
+    }
+    if (read) {
+        // Qt's size is what is decoded; libtiff keeps the other fields in 16
+        // or 32 bits.
+        layout.width = own.width();
+        layout.height = own.height();
+        for (qint64* field : {&layout.bits, &layout.samples, &layout.compression, &layout.planar})
+            *field = std::clamp<qint64>(*field, 0, 0xffff);
+        for (qint64* field : {&layout.rowsPerStrip, &layout.tileWidth, &layout.tileLength})
+            *field = std::clamp<qint64>(*field, 0, 0xffffffff);
+        pieces = piecesOf();
+        if (pieces * 16 <= kMaxDecoderBytes) {
+            read = in.entries([&](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
+                if (tag != 279 && tag != 325)
+                    return true;
+                for (qint64 i = 0; i < std::min(count, pieces); ++i) {
+                    qint64 stored = 0;
+                    if (!valueAt(i, stored))
+                        return false;
+                    layout.largestStored = std::max(layout.largestStored, stored);
+                }
+                return true;
+            });
+        }
+    }
     if (!device->seek(at) || !read)
         return std::nullopt;
-    return layout;
+
+    const bool tiled = layout.tileWidth > 0 && layout.tileLength > 0;
+    const qint64 row = (layout.width * layout.samples * layout.bits + 7) / 8;
+    if (!tiled && pieces == 1 && layout.compression == 1 && layout.planar == 1 && row > 0) {
+        layout.rowsPerStrip = std::max<qint64>(1, 8192 / row);
+        pieces = piecesOf();
+        layout.largestStored = std::min<qint64>(layout.largestStored, layout.rowsPerStrip * row);
+    }
+    qint64 extras = pieces * 16;
+    if (tiled || rgba) {
+        // A tile's sides may be as large as libtiff keeps: counted past the
+        // bound rather than overflowing.
+        qint64 tileBytes = 0;
+        if (tiled
+            && (__builtin_mul_overflow(layout.tileWidth, layout.samples * layout.bits, &tileBytes)
+                || __builtin_mul_overflow((tileBytes + 7) / 8, layout.tileLength, &tileBytes)))
+            tileBytes = kMaxDecoderBytes + 1;
+        const qint64 decoded = tiled
+            ? tileBytes
+            : row * std::clamp<qint64>(layout.rowsPerStrip, 1, std::max<qint64>(layout.height, 1));
+        // Read to the end of the file at most.
+        extras += std::min(decoded, kMaxDecoderBytes + 1) + std::min(layout.largestStored, in.size());
+    }
+    return extras;
 }
 
 } // namespace
@@ -362,6 +690,33 @@ std::optional<QSize> decodablePictureSize(QImageReader& reader)
         held = qint64(own.width()) * own.height() + gif->restoredPixels;
     }
     if (held > kMaxPicturePixels)
+        return std::nullopt;
+
+    // What the decoder holds, in bytes: a JPEG its coefficients where it
+    // reads in more than one scan (its picture is given reduced or cut to
+    // what is shown); any other its picture whole, in the format Qt decodes
+    // it to (a GIF at 4 bytes a pixel), and a TIFF the strips or tiles that
+    // libtiff holds beside it.
+    qint64 bytes = 0;
+    if (format == "jpeg") {
+        const std::optional<qint64> coefficients = jpegCoefficientBytes(reader.device());
+        if (!coefficients)
+            return std::nullopt;
+        bytes = *coefficients;
+    } else {
+        const QImage::Format decoded = format == "gif" ? QImage::Format_ARGB32 : reader.imageFormat();
+        const qint64 bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+        bytes = (held * std::max<qint64>(bits, 1) + 7) / 8;
+        if (format == "tiff") {
+            const bool rgba = decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32
+                || decoded == QImage::Format_ARGB32_Premultiplied;
+            const std::optional<qint64> extras = tiffDecoderExtras(reader.device(), own, rgba);
+            if (!extras)
+                return std::nullopt;
+            bytes += *extras;
+        }
+    }
+    if (bytes > kMaxDecoderBytes)
         return std::nullopt;
     return own;
 }

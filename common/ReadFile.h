@@ -26,6 +26,11 @@ inline constexpr qint64 kMaxPicturePixels = 200'000'000;
 // The widest pixel a decoder gives here: 16 bits a channel with alpha (PNG, TIFF).
 inline constexpr qint64 kWidestDecodedPixelBytes = 8;
 
+// The most that a decoder may hold of one picture: the largest picture at 4
+// bytes a pixel, with room for the buffers a decoder keeps beside it (a
+// TIFF's strip as Qt writes one holds 4 MB).
+inline constexpr qint64 kMaxDecoderBytes = kMaxPicturePixels * 4 + 16LL * 1024 * 1024;
+
 // Largest files read from a card-game folder; a larger one counts as unreadable.
 // A picture file may hold the largest picture uncompressed at the widest
 // pixel, with room for its metadata.
@@ -96,12 +101,21 @@ struct PictureFile
 // The picture's own size as its header gives it, when it may be decoded: a
 // JPEG, PNG, GIF, BMP or TIFF by its content, whatever the file's name, of a
 // size that can be read, whose decoder holds at most kMaxPicturePixels
-// pixels. A GIF's size is its logical screen, which its decoder fills
-// whatever its frames, or its first frame where that reaches further; its
-// decoder holds a copy of the frame's area beside the screen when the frame
-// is to be restored once shown (disposal 3). Nothing otherwise, and the
+// pixels and at most kMaxDecoderBytes. A GIF's size is its logical screen,
+// which its decoder fills whatever its frames, or its first frame where
+// that reaches further; its decoder holds a copy of the frame's area beside
+// the screen when the frame is to be restored once shown (disposal 3). A
+// PNG, BMP or TIFF is decoded whole, in the format Qt gives it (a 16-bit
+// PNG or TIFF at up to 8 bytes a pixel); a TIFF's decoder also holds the
+// list of its strips or tiles and, where it reads one whole (a picture Qt
+// reads at 32 bits a pixel, or one in tiles), that one decoded and as
+// stored. A JPEG read in more than one scan (progressive, or whose first
+// scan leaves out a component) holds every coefficient of the picture until
+// its last scan, whatever size it is read at. Nothing otherwise, and the
 // picture is then refused before any decode: a header may claim a size
-// whose decode would take gigabytes and minutes. Nothing is decoded here.
+// whose decode would take gigabytes and minutes. Nothing is decoded here:
+// the headers are read through the reader's own device, which is left where
+// it was.
 std::optional<QSize> decodablePictureSize(QImageReader& reader);
 
 // Only the top-left area of the picture, unscaled: what a card or the board

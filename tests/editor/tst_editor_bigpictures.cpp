@@ -297,35 +297,60 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("where"); // "pair", "opened", "Fond jeu" or "Dos carte"
+        QTest::addColumn<bool>("refused");
         const QSize huge(65500, 65500);
         const QSize big(20000, 20000);
-        QTest::newRow("baseline JPEG claiming 65500x65500, pair") << QByteArray("baseline") << huge << "pair";
-        QTest::newRow("progressive JPEG claiming 20000x20000, pair") << QByteArray("progressive") << big << "pair";
-        QTest::newRow("grey PNG of 20000x20000, pair") << QByteArray("grey") << big << "pair";
-        QTest::newRow("baseline JPEG claiming 65500x65500, opened") << QByteArray("baseline") << huge << "opened";
+        QTest::newRow("baseline JPEG claiming 65500x65500, pair") << QByteArray("baseline") << huge << "pair" << true;
+        QTest::newRow("progressive JPEG claiming 20000x20000, pair") << QByteArray("progressive") << big << "pair" << true;
+        QTest::newRow("grey PNG of 20000x20000, pair") << QByteArray("grey") << big << "pair" << true;
+        QTest::newRow("baseline JPEG claiming 65500x65500, opened") << QByteArray("baseline") << huge << "opened" << true;
         QTest::newRow("progressive JPEG claiming 20000x20000, opened on the back")
-            << QByteArray("progressive") << big << "Dos carte";
-        QTest::newRow("grey PNG of 20000x20000, background") << QByteArray("grey") << big << "Fond jeu";
-        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, pair") << QByteArray("ico") << big << "pair";
+            << QByteArray("progressive") << big << "Dos carte" << true;
+        QTest::newRow("grey PNG of 20000x20000, background") << QByteArray("grey") << big << "Fond jeu" << true;
+        QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, pair") << QByteArray("ico") << big << "pair" << true;
         QTest::newRow("icon of 256x256 holding a grey PNG of 20000x20000, opened on the back")
-            << QByteArray("ico") << big << "Dos carte";
+            << QByteArray("ico") << big << "Dos carte" << true;
         // Qt's reader gives a GIF's 10x10 frame, its decoder fills the screen.
         QTest::newRow("GIF whose screen is 20001x10000 and frame 10x10, pair")
-            << QByteArray("gif-screen") << QSize(20001, 10000) << "pair";
+            << QByteArray("gif-screen") << QSize(20001, 10000) << "pair" << true;
         // Its frame restored once shown, copied aside as it is decoded: 1.6 GB.
         QTest::newRow("GIF of 14142x14142 whose frame is restored, pair")
-            << QByteArray("gif-restored") << QSize(14142, 14142) << "pair";
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "pair" << true;
         QTest::newRow("GIF of 14142x14142 whose frame is restored, opened")
-            << QByteArray("gif-restored") << QSize(14142, 14142) << "opened";
+            << QByteArray("gif-restored") << QSize(14142, 14142) << "opened" << true;
+        // What the decoder holds counts against 800 MB: 16-bit RGB at 8
+        // bytes a pixel, an 8-bit RGB TIFF in one strip at 7 (the strip
+        // decoded whole beside the picture), a progressive JPEG at 2 bytes a
+        // coefficient. Either side of what each may hold.
+        const QSize past16(10200, 10050);
+        QTest::newRow("16-bit RGB PNG of 10200x10050, pair") << QByteArray("png-16-rgb") << past16 << "pair" << true;
+        QTest::newRow("16-bit RGB PNG of 10200x10050, opened") << QByteArray("png-16-rgb") << past16 << "opened" << true;
+        QTest::newRow("16-bit RGB PNG of 10000x10000, opened")
+            << QByteArray("png-16-rgb") << QSize(10000, 10000) << "opened" << false;
+        QTest::newRow("16-bit RGB TIFF of 10200x10050, background")
+            << QByteArray("tiff-16-rgb") << past16 << "Fond jeu" << true;
+        QTest::newRow("8-bit RGB TIFF in one strip of 10900x10800, opened on the back")
+            << QByteArray("tiff-rgb-one-strip") << QSize(10900, 10800) << "Dos carte" << true;
+        QTest::newRow("8-bit RGB TIFF in one strip of 10700x10700, opened")
+            << QByteArray("tiff-rgb-one-strip") << QSize(10700, 10700) << "opened" << false;
+        QTest::newRow("progressive full-colour JPEG claiming 11700x11700, pair")
+            << QByteArray("progressive-full-colour") << QSize(11700, 11700) << "pair" << true;
+        QTest::newRow("progressive full-colour JPEG claiming 11700x11700, opened")
+            << QByteArray("progressive-full-colour") << QSize(11700, 11700) << "opened" << true;
+        QTest::newRow("progressive full-colour JPEG claiming 11600x11600, opened")
+            << QByteArray("progressive-full-colour") << QSize(11600, 11600) << "opened" << false;
     }
+
     void forgedSize_isRefusedAsUnreadable()
     {
         QFETCH(QByteArray, kind);
         QFETCH(QSize, size);
         QFETCH(QString, where);
-        const QString extension = kind == "grey" || kind == "ico" ? QStringLiteral(".png")
-            : kind.startsWith("gif")                              ? QStringLiteral(".gif")
-                                                                  : QStringLiteral(".jpg");
+        QFETCH(bool, refused);
+        const QString extension = kind == "grey" || kind == "ico" || kind.startsWith("png") ? QStringLiteral(".png")
+            : kind.startsWith("gif")                                                        ? QStringLiteral(".gif")
+            : kind.startsWith("tiff")                                                       ? QStringLiteral(".tif")
+                                                                                            : QStringLiteral(".jpg");
         const QString name = where == QLatin1String("pair") ? QStringLiteral("P00-1") + extension
             : where == QLatin1String("Fond jeu")            ? QStringLiteral("Fond") + extension
                                                             : QStringLiteral("forged") + extension;
@@ -342,6 +367,14 @@ private slots:
         QCOMPARE(QImageReader(path).size(), testsupport::forgedHeaderSize(kind, size));
         const QByteArray bytes = testsupport::fileBytes(path);
         const QString notConforming = name + u'\n' + bdxcreator::Localisation::Txt_FichNonConform();
+        if (!refused) {
+            // Within what its decoder may hold: opened on the card.
+            p.dialogs.files.push_back(path);
+            p.w.PushButtOuvFich_Action();
+            QVERIFY(!p.w.TypCart1.isEmpty());
+            QVERIFY(!TestAccess::ImgOrg1(p.w).isNull());
+            return;
+        }
 
         if (where == QLatin1String("pair")) {
             // Shown again, as a user comes back to it.

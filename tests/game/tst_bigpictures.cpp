@@ -226,6 +226,42 @@ private slots:
             << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10001, 10000) << true;
         QTest::newRow("GIF of 10000x10000 whose frame is restored, card")
             << "Cartes/big-1.gif" << QByteArray("gif-restored") << QSize(10000, 10000) << false;
+        // What each decoder holds counts against 800 MB, 4 bytes a pixel of
+        // the bound: 16-bit RGB at 8 bytes a pixel; an 8-bit RGB TIFF in one
+        // strip at 4, and 3 more for the strip that libtiff decodes whole
+        // beside it; a JPEG read in more than one scan (progressive, or whose
+        // first scan leaves out a component) at 2 bytes a coefficient,
+        // 64 to a block, each component at full resolution here. Either side
+        // of what each may hold, about 1 % from it.
+        const QSize past16(10200, 10050);
+        const QSize within16(10000, 10000);
+        QTest::newRow("16-bit RGB PNG of 10200x10050, card")
+            << "Cartes/big-1.png" << QByteArray("png-16-rgb") << past16 << true;
+        QTest::newRow("16-bit RGB PNG of 10200x10050, back") << "Dos.png" << QByteArray("png-16-rgb") << past16 << true;
+        QTest::newRow("16-bit RGB PNG of 10000x10000, card")
+            << "Cartes/big-1.png" << QByteArray("png-16-rgb") << within16 << false;
+        QTest::newRow("16-bit RGB TIFF of 10200x10050, card")
+            << "Cartes/big-1.tif" << QByteArray("tiff-16-rgb") << past16 << true;
+        QTest::newRow("16-bit RGB TIFF of 10200x10050, background")
+            << "Fond.tif" << QByteArray("tiff-16-rgb") << past16 << true;
+        QTest::newRow("16-bit RGB TIFF of 10000x10000, card")
+            << "Cartes/big-1.tif" << QByteArray("tiff-16-rgb") << within16 << false;
+        QTest::newRow("8-bit RGB TIFF in one strip of 10900x10800, card")
+            << "Cartes/big-1.tif" << QByteArray("tiff-rgb-one-strip") << QSize(10900, 10800) << true;
+        QTest::newRow("8-bit RGB TIFF in one strip of 10900x10800, back")
+            << "Dos.tif" << QByteArray("tiff-rgb-one-strip") << QSize(10900, 10800) << true;
+        QTest::newRow("8-bit RGB TIFF in one strip of 10700x10700, card")
+            << "Cartes/big-1.tif" << QByteArray("tiff-rgb-one-strip") << QSize(10700, 10700) << false;
+        QTest::newRow("progressive full-colour JPEG claiming 11700x11700, card")
+            << "Cartes/big-1.jpg" << QByteArray("progressive-full-colour") << QSize(11700, 11700) << true;
+        QTest::newRow("progressive full-colour JPEG claiming 11700x11700, background")
+            << "Fond.jpg" << QByteArray("progressive-full-colour") << QSize(11700, 11700) << true;
+        QTest::newRow("progressive full-colour JPEG claiming 11600x11600, card")
+            << "Cartes/big-1.jpg" << QByteArray("progressive-full-colour") << QSize(11600, 11600) << false;
+        QTest::newRow("baseline JPEG of four components claiming 10200x10050, card")
+            << "Cartes/big-1.jpg" << QByteArray("baseline-four-components") << past16 << true;
+        QTest::newRow("baseline JPEG of four components claiming 10000x10000, card")
+            << "Cartes/big-1.jpg" << QByteArray("baseline-four-components") << within16 << false;
     }
     void forgedSize_failsTheLoad()
     {

@@ -1295,6 +1295,15 @@ private slots:
             heavy << QStringLiteral("lourd%1.png").arg(i);
         QTest::newRow("the seventeenth large file read once a decode makes room")
             << heavy << QList<QSize>(heavy.size(), QSize(1, 1));
+        // What a decoder holds counts against 800 MB (the pictures below):
+        // each alone, either side of what its decoder may hold.
+        QTest::newRow("a 16-bit RGB PNG past what its decoder may hold") << QStringList {"seize.png"} << QList<QSize> {{}};
+        QTest::newRow("a 16-bit RGB PNG within it") << QStringList {"seize-ok.png"} << QList<QSize> {{800, 800}};
+        QTest::newRow("a 16-bit RGB TIFF past it") << QStringList {"seize.tif"} << QList<QSize> {{}};
+        QTest::newRow("an 8-bit RGB TIFF in one strip past it") << QStringList {"bande.tif"} << QList<QSize> {{}};
+        QTest::newRow("a progressive full-colour JPEG past it") << QStringList {"prog.jpg"} << QList<QSize> {{}};
+        QTest::newRow("a progressive full-colour JPEG within it")
+            << QStringList {"prog-ok.jpg"} << QList<QSize> {{800, 800}};
     }
 
     void html_picturesBoundedTogether()
@@ -1320,6 +1329,22 @@ private slots:
         small.fill(Qt::red);
         QVERIFY(small.save(notes.filePath("petit.png")));
         QVERIFY(small.copy(0, 0, 1, 1).save(notes.filePath("point.png")));
+        // Pictures whose decoder would hold 820 MB (past) or 800 MB (within):
+        // 16-bit RGB at 8 bytes a pixel, an 8-bit RGB TIFF in one strip at 7
+        // (the strip decoded whole beside the picture), a progressive JPEG
+        // of three components at full resolution at 6 (its coefficients).
+        const std::map<QString, std::pair<QByteArray, QSize>> decoderPictures {
+            {"seize.png", {"png-16-rgb", {10200, 10050}}},
+            {"seize-ok.png", {"png-16-rgb", {10000, 10000}}},
+            {"seize.tif", {"tiff-16-rgb", {10200, 10050}}},
+            {"bande.tif", {"tiff-rgb-one-strip", {10900, 10800}}},
+            {"prog.jpg", {"progressive-full-colour", {11700, 11700}}},
+            {"prog-ok.jpg", {"progressive-full-colour", {11600, 11600}}},
+        };
+        for (const QString& source : sources) {
+            if (const auto found = decoderPictures.find(source); found != decoderPictures.end())
+                QVERIFY(testsupport::writeForgedPicture(notes.filePath(source), found->second.first, found->second.second));
+        }
         for (const QString& source : sources) {
             if (!source.startsWith(QLatin1String("lourd")))
                 continue;

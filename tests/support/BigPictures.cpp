@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 #include <cstdlib>
@@ -296,10 +297,19 @@ QByteArray zlibZeros(qint64 count)
     return out;
 }
 
-// A JPEG of 64 x 64 pixels whose frame header claims size; empty on a failure.
-QByteArray forgedJpeg(QSize size, bool progressive)
+// How a forged JPEG's components are laid out: as Qt writes a colour
+// picture (three, the two of colour at half the resolution each way), or
+// grey, or three at full resolution, or four at full resolution (a CMYK
+// picture, its fourth never coded), or as Qt writes it with its first scan
+// holding the first component alone, so that the others come in scans of
+// their own.
+enum class JpegLayout { AsWritten, Grey, FullColour, FourComponents, ScansApart };
+
+// A JPEG of 64 x 64 pixels whose frame header claims size, its components
+// laid out as layout says; empty on a failure.
+QByteArray forgedJpeg(QSize size, bool progressive, JpegLayout layout = JpegLayout::AsWritten)
 {
-    QImage picture(64, 64, QImage::Format_RGB32);
+    QImage picture(64, 64, layout == JpegLayout::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     picture.fill(kBigPictureRest);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -307,20 +317,47 @@ QByteArray forgedJpeg(QSize size, bool progressive)
     writer.setProgressiveScanWrite(progressive);
     if (!writer.write(picture))
         return {};
-    QByteArray bytes = buffer.data();
+    const QByteArray bytes = buffer.data();
+    QByteArray out = bytes.left(2);
+    bool framed = false;
     // The segments after the start: a marker, then a length that counts itself.
-    for (qsizetype at = 2; at + 9 < bytes.size();) {
+    for (qsizetype at = 2; at + 4 <= bytes.size();) {
         const quint8 marker = quint8(bytes[at + 1]);
         if (quint8(bytes[at]) != 0xff)
             return {};
+        const qsizetype length = (quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]);
+        QByteArray segment = bytes.mid(at, 2 + length);
         if (marker == 0xc0 || marker == 0xc2) { // a baseline or progressive frame
-            bytes[at + 5] = char(size.height() >> 8);
-            bytes[at + 6] = char(size.height() & 0xff);
-            bytes[at + 7] = char(size.width() >> 8);
-            bytes[at + 8] = char(size.width() & 0xff);
-            return (marker == 0xc2) == progressive ? bytes : QByteArray();
+            if ((marker == 0xc2) != progressive || segment.size() < 10)
+                return {};
+            segment[5] = char(size.height() >> 8);
+            segment[6] = char(size.height() & 0xff);
+            segment[7] = char(size.width() >> 8);
+            segment[8] = char(size.width() & 0xff);
+            if (layout == JpegLayout::FullColour || layout == JpegLayout::FourComponents) {
+                for (qsizetype c = 11; c < segment.size(); c += 3)
+                    segment[c] = char(0x11);
+            }
+            if (layout == JpegLayout::FourComponents) {
+                segment.append("\x04\x11\x00", 3);
+                segment[3] = char(segment.size() - 2);
+                segment[9] = char(4);
+            }
+            framed = true;
         }
-        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
+        if (marker == 0xda) { // the first scan, and the coded data up to the end
+            if (!framed)
+                return {};
+            if (layout == JpegLayout::ScansApart) {
+                const int components = quint8(segment[4]);
+                const QByteArray first = segment.mid(5, 2);
+                const QByteArray spectrum = segment.mid(5 + 2 * components);
+                segment = QByteArray("\xff\xda\x00\x08\x01", 5) + first + spectrum;
+            }
+            return out + segment + bytes.mid(at + 2 + length);
+        }
+        out += segment;
+        at += 2 + length;
     }
     return {};
 }
@@ -331,21 +368,61 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-QByteArray blackPng(QSize size, bool sixteenBits)
+// The bytes of a row of width pixels of bits each, the filter byte aside.
+qint64 rowBytes(qint64 width, int bits)
+{
+    return (width * bits + 7) / 8;
+}
+
+// The bytes that a PNG's data inflates to: each row of each pass (all the
+// picture's rows, or the seven passes of an interlaced one), its filter
+// byte and its pixels.
+qint64 pngDataBytes(QSize size, int bits, bool interlaced)
+{
+    const qint64 w = size.width();
+    const qint64 h = size.height();
+    if (!interlaced)
+        return h * (1 + rowBytes(w, bits));
+    // Each pass's first column and row and its steps.
+    constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 total = 0;
+    for (const auto& pass : passes) {
+        const qint64 columns = w > pass[0] ? (w - pass[0] + pass[2] - 1) / pass[2] : 0;
+        const qint64 rows = h > pass[1] ? (h - pass[1] + pass[3] - 1) / pass[3] : 0;
+        if (columns > 0)
+            total += rows * (1 + rowBytes(columns, bits));
+    }
+    return total;
+}
+
+QByteArray zeroPng(QSize size, const ZeroPng& kind)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
     appendBe(header, quint32(size.width()));
     appendBe(header, quint32(size.height()));
-    header.append(char(sixteenBits ? 16 : 8));
-    header.append(char(sixteenBits ? 2 : 0)); // RGB or grey
-    header.append("\x00\x00\x00", 3); // deflate, the usual filters, not interlaced
+    header.append(char(kind.bitDepth));
+    header.append(char(kind.colourType));
+    header.append("\x00\x00", 2); // deflate, the usual filters
+    header.append(char(kind.interlaced ? 1 : 0));
     appendPngChunk(out, "IHDR", header);
-    // Each row is its filter byte (none: 0) and its pixels.
-    const qint64 rowBytes = 1 + qint64(size.width()) * (sixteenBits ? 6 : 1);
-    appendPngChunk(out, "IDAT", zlibZeros(qint64(size.height()) * rowBytes));
+    if (kind.colourType == 3)
+        appendPngChunk(out, "PLTE", QByteArray(3, '\0'));
+    if (kind.keyed) {
+        // Black is the transparent colour; a palette's one entry is transparent.
+        const int bytes = kind.colourType == 0 ? 2 : kind.colourType == 2 ? 6 : 1;
+        appendPngChunk(out, "tRNS", QByteArray(bytes, '\0'));
+    }
+    const int channels = kind.colourType == 2 ? 3 : kind.colourType == 4 ? 2 : kind.colourType == 6 ? 4 : 1;
+    appendPngChunk(out, "IDAT", zlibZeros(pngDataBytes(size, channels * kind.bitDepth, kind.interlaced)));
     appendPngChunk(out, "IEND", {});
     return out;
+}
+
+QByteArray blackPng(QSize size, bool sixteenBits)
+{
+    return zeroPng(size, sixteenBits ? ZeroPng {16, 2} : ZeroPng {8, 0});
 }
 
 // An icon (type 1) or cursor (type 2) directory whose one entry says 256 x
@@ -394,33 +471,108 @@ QByteArray topDownBmp(QSize size)
     return out;
 }
 
-// A TIFF of 8-bit grey (black as zero) of width x height held in one strip,
-// strip, right after its directory, compressed as compression says (1:
-// none, 8: deflate).
-QByteArray greyTiff(quint32 width, quint32 height, quint32 compression, const QByteArray& strip)
+// A TIFF directory's entry: its tag, its type (3: 16 bits, 4: 32 bits) and
+// its values.
+struct TiffEntry
 {
+    quint16 tag;
+    quint16 type;
+    std::vector<quint32> values;
+};
+
+// A little-endian TIFF of one directory of entries and of the strips given,
+// each the index of its bytes among blobs: the strips' offsets and byte
+// counts are entries of its own. The values that do not fit in their entry
+// come after the directory, then each blob once.
+QByteArray tiffBytes(std::vector<TiffEntry> entries, const std::vector<QByteArray>& blobs,
+                     const std::vector<size_t>& strips)
+{
+    entries.push_back({273, 4, std::vector<quint32>(strips.size())});
+    entries.push_back({279, 4, std::vector<quint32>(strips.size())});
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+    const auto bytesOf = [](const TiffEntry& entry) { return quint32((entry.type == 3 ? 2 : 4) * entry.values.size()); };
+    quint32 at = 8 + 2 + quint32(entries.size()) * 12 + 4;
+    std::vector<quint32> outside(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (bytesOf(entries[i]) > 4) {
+            outside[i] = at;
+            at += (bytesOf(entries[i]) + 1) & ~1u;
+        }
+    }
+    std::vector<quint32> blobAt;
+    for (const QByteArray& blob : blobs) {
+        blobAt.push_back(at);
+        at += quint32(blob.size());
+    }
+    for (TiffEntry& entry : entries) {
+        for (size_t k = 0; k < strips.size(); ++k) {
+            if (entry.tag == 273)
+                entry.values[k] = blobAt[strips[k]];
+            if (entry.tag == 279)
+                entry.values[k] = quint32(blobs[strips[k]].size());
+        }
+    }
+
     QByteArray out("II*\0", 4);
     appendLe(out, 8, 4); // the directory, right after this header
-    const std::pair<quint32, quint32> entries[] = {
-        {256, width},
-        {257, height},
-        {258, 8},                   // bits a sample
-        {259, compression},
-        {262, 1},                   // black is zero
-        {273, 8 + 2 + 9 * 12 + 4},  // where the strip begins: after the directory
-        {277, 1},                   // samples a pixel
-        {278, height},              // rows a strip
-        {279, quint32(strip.size())},
+    appendLe(out, quint32(entries.size()), 2);
+    const auto appendValues = [&out](const TiffEntry& entry) {
+        for (const quint32 value : entry.values)
+            appendLe(out, value, entry.type == 3 ? 2 : 4);
     };
-    appendLe(out, quint32(std::size(entries)), 2);
-    for (const auto& [tag, value] : entries) {
-        appendLe(out, tag, 2);
-        appendLe(out, 4, 2); // a 32-bit value
-        appendLe(out, 1, 4);
-        appendLe(out, value, 4);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        appendLe(out, entries[i].tag, 2);
+        appendLe(out, entries[i].type, 2);
+        appendLe(out, quint32(entries[i].values.size()), 4);
+        if (outside[i] != 0) {
+            appendLe(out, outside[i], 4);
+        } else {
+            const qsizetype start = out.size();
+            appendValues(entries[i]);
+            out.append(QByteArray(4 - (out.size() - start), '\0'));
+        }
     }
     appendLe(out, 0, 4); // no other directory
-    return out + strip;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (outside[i] != 0) {
+            appendValues(entries[i]);
+            if (out.size() % 2 != 0)
+                out.append('\0');
+        }
+    }
+    for (const QByteArray& blob : blobs)
+        out.append(blob);
+    return out;
+}
+
+QByteArray zeroTiff(QSize size, const ZeroTiff& kind)
+{
+    const quint32 width = quint32(size.width());
+    const quint32 height = quint32(size.height());
+    const quint32 rows = kind.rowsPerStrip > 0 ? std::min(quint32(kind.rowsPerStrip), height) : height;
+    const quint16 samples = quint16(kind.samples);
+    std::vector<TiffEntry> entries {
+        {256, 4, {width}},
+        {257, 4, {height}},
+        {258, 3, std::vector<quint32>(samples, quint32(kind.bitsPerSample))},
+        {259, 3, {8}}, // deflate
+        {262, 3, {quint32(kind.photometric)}},
+        {277, 3, {samples}},
+        {278, 4, {rows}},
+        {284, 3, {1}}, // samples of a pixel side by side
+        {339, 3, std::vector<quint32>(samples, quint32(kind.sampleFormat))},
+    };
+    if (kind.alpha)
+        entries.push_back({338, 3, {2}}); // the last sample is alpha, not premultiplied
+    const qint64 row = rowBytes(width, kind.samples * kind.bitsPerSample);
+    // The full strips share their bytes; a last one shorter has its own.
+    std::vector<QByteArray> blobs {zlibZeros(rows * row)};
+    std::vector<size_t> strips((height + rows - 1) / rows, 0);
+    if (height % rows != 0) {
+        blobs.push_back(zlibZeros(qint64(height % rows) * row));
+        strips.back() = 1;
+    }
+    return tiffBytes(std::move(entries), blobs, strips);
 }
 
 // A TIFF of 8-bit grey of size, every pixel black, held in one strip
@@ -428,8 +580,7 @@ QByteArray greyTiff(quint32 width, quint32 height, quint32 compression, const QB
 // without any other.
 QByteArray tiffOneStrip(QSize size)
 {
-    return greyTiff(quint32(size.width()), quint32(size.height()), 8,
-                    zlibZeros(qint64(size.width()) * size.height()));
+    return zeroTiff(size, ZeroTiff {});
 }
 
 // A TIFF of 8-bit grey whose header claims a width of 2^31 + size's width,
@@ -437,7 +588,15 @@ QByteArray tiffOneStrip(QSize size)
 // holds no rows.
 QByteArray tiffPastAnInt(QSize size)
 {
-    return greyTiff(0x80000000u + quint32(size.width()), quint32(size.height()), 1, {});
+    const quint32 height = quint32(size.height());
+    return tiffBytes({{256, 4, {0x80000000u + quint32(size.width())}},
+                      {257, 4, {height}},
+                      {258, 3, {8}},
+                      {259, 3, {1}}, // no compression
+                      {262, 3, {1}},
+                      {277, 3, {1}},
+                      {278, 4, {height}}},
+                     {QByteArray()}, {0});
 }
 
 } // namespace
@@ -454,6 +613,12 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, tiffPastAnInt(size));
     if (kind == "tiff-one-strip")
         return writeBytes(path, tiffOneStrip(size));
+    if (kind == "png-16-rgb")
+        return writeZeroPng(path, size, ZeroPng {16, 2});
+    if (kind == "tiff-16-rgb")
+        return writeZeroTiff(path, size, ZeroTiff {16, 3, 2, false, 64});
+    if (kind == "tiff-rgb-one-strip")
+        return writeZeroTiff(path, size, ZeroTiff {8, 3, 2});
     // The frame's pixels in the corner's colour; the screen beyond it in
     // the background's, the rest's.
     const auto corner = [](qint64) { return 0; };
@@ -465,9 +630,20 @@ bool writeForgedPicture(const QString& path, const QByteArray& kind, QSize size)
         return writeBytes(path, gifBytes(size, QRect(QPoint(0, 0), size), 100, corner, 3));
     if (kind == "gif-restored-corner")
         return writeBytes(path, gifBytes(size, QRect(0, 0, 10, 10), 100, corner, 3));
-    if (kind != "baseline" && kind != "progressive")
-        return false;
-    return writeBytes(path, forgedJpeg(size, kind == "progressive"));
+    const std::pair<const char*, JpegLayout> layouts[] = {
+        {"", JpegLayout::AsWritten},
+        {"-grey", JpegLayout::Grey},
+        {"-full-colour", JpegLayout::FullColour},
+        {"-four-components", JpegLayout::FourComponents},
+        {"-scans-apart", JpegLayout::ScansApart},
+    };
+    for (const auto& [suffix, layout] : layouts) {
+        for (const bool progressive : {false, true}) {
+            if (kind == QByteArray(progressive ? "progressive" : "baseline") + suffix)
+                return writeBytes(path, forgedJpeg(size, progressive, layout));
+        }
+    }
+    return false;
 }
 
 QSize forgedHeaderSize(const QByteArray& kind, QSize size)
@@ -481,6 +657,16 @@ QSize forgedHeaderSize(const QByteArray& kind, QSize size)
     if (kind == "gif-screen" || kind == "gif-restored-corner")
         return QSize(10, 10);
     return size;
+}
+
+bool writeZeroPng(const QString& path, QSize size, const ZeroPng& kind)
+{
+    return writeBytes(path, zeroPng(size, kind));
+}
+
+bool writeZeroTiff(const QString& path, QSize size, const ZeroTiff& kind)
+{
+    return writeBytes(path, zeroTiff(size, kind));
 }
 
 bool writeBlackPng(const QString& path, QSize size, bool sixteenBits)
