@@ -33,6 +33,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -1505,14 +1506,18 @@ private slots:
         // ended, giving its memory back.
         const auto openAndClose = [&](const char* note, int filledMB) {
             m_host->fichWinCopRight = QFileInfo(notes.filePath(QLatin1String(note)));
-            const long before = residentKilobytes();
+            // Grown from the least seen since the note's opening: memory that
+            // earlier work gives back meanwhile does not hide the growth.
+            long least = residentKilobytes();
             const notices::NoteDecoder::Counts was = decoder.counts();
             QPointer<WinCopyRgPaire> window = open();
             window->open();
             window->CopyRgPaireHTMLView()->document()->size();
             const bool filled = spinUntil([&] {
                 const notices::NoteDecoder::Counts now = decoder.counts();
-                return residentKilobytes() - before > filledMB * 1024L
+                const long resident = residentKilobytes();
+                least = std::min(least, resident);
+                return resident - least > filledMB * 1024L
                     || (was.running > 0 && now.started > was.started && now.running <= was.running);
             });
             delete window;
