@@ -35,7 +35,6 @@
 #include "SoundTiming.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
-#include "ui/WinInfos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -250,16 +249,10 @@ void crashLoopSteps()
     auto state = std::make_shared<State>();
     state->random.seed(g_loop.seed);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, state] {
-        if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
-            if (about->isVisible())
-                about->BoutonOk()->click();
+        // The about window of a first start is closed as a user does.
+        if (testsupport::closeFirstStartAbout())
             return;
-        }
-        brindlex::WinMain* w = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<brindlex::WinMain*>(widget))
-                w = window;
-        }
+        brindlex::WinMain* w = testsupport::programMainWindow();
         if (w == nullptr || !w->isVisible() || !w->InitDistrib)
             return;
         State& s = *state;

@@ -21,7 +21,6 @@
 #include "TestSupport.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
-#include "ui/WinInfos.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -52,11 +51,8 @@ void hungChildSteps()
     timer->setInterval(300);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, waits, clicks = 0, shown = false]() mutable {
         // The about window of a first start is closed as a user does.
-        if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
-            if (about->isVisible())
-                about->BoutonOk()->click();
+        if (testsupport::closeFirstStartAbout())
             return;
-        }
         bdxcreator::WinMain* w = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())

@@ -17,7 +17,6 @@
 #include "ProgramProcess.h"
 #include "TestParts.h"
 #include "TestSupport.h"
-#include "ui/WinInfos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,12 +121,9 @@ void childSteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, steps = std::make_shared<Steps>()] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* about = qobject_cast<common::WinInfos*>(modal)) {
-            if (about->isVisible())
-                about->BoutonOk()->click();
+        if (testsupport::closeFirstStartAbout())
             return;
-        }
+        QWidget* modal = QApplication::activeModalWidget();
         if (auto* note = qobject_cast<brindlex::WinCopyRgPaire*>(modal)) {
             QWindow* window = note->windowHandle();
             if (window == nullptr || !window->isExposed())

@@ -25,7 +25,6 @@
 #include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/SoundService.h"
-#include "ui/WinInfos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,11 +75,8 @@ void childSteps()
     QObject::connect(timer, &QTimer::timeout, timer,
                      [timer, waits, sinceTurn, step = 0, classic = QFileInfo(), reference = QString()]() mutable {
         // The about window of a first start is closed as a user does.
-        if (auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget())) {
-            if (about->isVisible())
-                about->BoutonOk()->click();
+        if (testsupport::closeFirstStartAbout())
             return;
-        }
         brindlex::WinMain* w = testsupport::programMainWindow();
         if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w))
             return;

@@ -3,7 +3,11 @@
 #include "SoundServer.h"
 #include "TestSupport.h"
 
+#include "ui/WinInfos.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QWidget>
@@ -79,6 +83,16 @@ void tell(const QByteArray& line)
 {
     std::printf("%s\n", line.constData());
     std::fflush(stdout);
+}
+
+bool closeFirstStartAbout()
+{
+    auto* about = qobject_cast<common::WinInfos*>(QApplication::activeModalWidget());
+    if (about == nullptr)
+        return false;
+    if (about->isVisible())
+        about->BoutonOk()->click();
+    return true;
 }
 
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits)

@@ -83,6 +83,9 @@ private:
 int runProgram(char* programPath, int (*run)(int, char**));
 // In the program's process: a line of its output, for the test.
 void tell(const QByteArray& line);
+// In the program's process: whether the about window of a first start is
+// the modal window now; it is closed as a user does once it shows.
+bool closeFirstStartAbout();
 // In the program's process: tells its main thread's longest wait so far
 // ("waited N ms") and "closing", and closes window as a user does.
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits);
