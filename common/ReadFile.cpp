@@ -316,18 +316,17 @@ bool readGifLayout(ChunkedBytes& in, GifLayout& layout)
     }
 }
 
-// What read gives of the bytes of device from their start, the device then
-// left where it was; nothing when it cannot be read so.
+// What read gives of device, read from its start, the device then left
+// where it was; nothing when it cannot be read so.
 template<typename Read>
-auto readFromStart(QIODevice* device, const Read& read) -> decltype(read(std::declval<ChunkedBytes&>()))
+auto readFromStart(QIODevice* device, const Read& read) -> decltype(read(std::declval<QIODevice&>()))
 {
     if (!device || device->isSequential())
         return std::nullopt;
     const qint64 at = device->pos();
     if (!device->seek(0))
         return std::nullopt;
-    ChunkedBytes in(*device);
-    auto result = read(in);
+    auto result = read(*device);
     if (!device->seek(at))
         return std::nullopt;
     return result;
@@ -337,7 +336,8 @@ auto readFromStart(QIODevice* device, const Read& read) -> decltype(read(std::de
 // left where it was: nothing when it does not start with a GIF's header.
 std::optional<GifLayout> gifLayout(QIODevice* device)
 {
-    return readFromStart(device, [](ChunkedBytes& in) -> std::optional<GifLayout> {
+    return readFromStart(device, [](QIODevice& bytes) -> std::optional<GifLayout> {
+        ChunkedBytes in(bytes);
         GifLayout layout;
         if (!readGifLayout(in, layout))
             return std::nullopt;
@@ -433,7 +433,10 @@ std::optional<qint64> readJpegCoefficientBytes(ChunkedBytes& in)
 // and then left where it was.
 std::optional<qint64> jpegCoefficientBytes(QIODevice* device)
 {
-    return readFromStart(device, readJpegCoefficientBytes);
+    return readFromStart(device, [](QIODevice& bytes) {
+        ChunkedBytes in(bytes);
+        return readJpegCoefficientBytes(in);
+    });
 }
 
 // The first directory of a TIFF, as far as what its decoder holds goes.
@@ -530,8 +533,6 @@ public:
         return true;
     }
 
-    qint64 size() const { return m_device.size(); }
-
 private:
     QByteArray read(qint64 offset, qint64 count)
     {
@@ -556,58 +557,51 @@ private:
     qint64 m_directory = 0;
 };
 
-// What libtiff holds of the TIFF that device holds beside the picture that
-// Qt decodes into, when Qt reads it at 32 bits a pixel (rgba: through
-// libtiff's own reading of whole strips or tiles) or not: the lists of its
-// strips' or tiles' places and sizes (8 bytes each), and, where it reads one
-// whole, the largest decoded and as stored. A single strip stored as it is,
-// of samples side by side, is cut into strips of about 8 KB as libtiff
-// reads the directory. Read from the device's start, which is then left
-// where it was; nothing when the directory cannot be read. own is the
-// picture's size as Qt reads it, which is what is decoded.
-std::optional<qint64> tiffDecoderExtras(QIODevice* device, QSize own, bool rgba)
+// The strips or tiles of a TIFF of layout, each plane's apart.
+qint64 tiffPieces(const TiffLayout& layout)
 {
-    if (!device || device->isSequential())
-        return std::nullopt;
-    const qint64 at = device->pos();
-    TiffBytes in(*device);
-    TiffLayout layout;
-    bool read = in.open();
-    // The byte counts are read last, once the pieces' count says that their
-    // lists are within the bound.
-    qint64 pieces = 0;
-    const auto piecesOf = [&layout] {
-        const qint64 planes = layout.planar == 2 ? layout.samples : 1;
-        if (layout.tileWidth > 0 && layout.tileLength > 0) {
-            return (layout.width + layout.tileWidth - 1) / layout.tileWidth
-                * ((layout.height + layout.tileLength - 1) / layout.tileLength) * planes;
-        }
-        const qint64 rows = std::clamp<qint64>(layout.rowsPerStrip, 1, std::max<qint64>(layout.height, 1));
-        return (layout.height + rows - 1) / rows * planes;
-    };
-    if (read) {
-        read = in.entries([&layout](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
-            qint64* field = tag == 259 ? &layout.compression
-                : tag == 277            ? &layout.samples
-                : tag == 278            ? &layout.rowsPerStrip
-                : tag == 284            ? &layout.planar
-                : tag == 322            ? &layout.tileWidth
-                : tag == 323            ? &layout.tileLength
-                                        : nullptr;
-            if (field)
-                return count == 0 || valueAt(0, *field);
-            if (tag == 258) {
-                for (qint64 i = 0; i < std::min<qint64>(count, 16); ++i) {
-                    qint64 bits = 0;
-                    if (!valueAt(i, bits))
-                        return false;
-                    layout.bits = i == 0 ? bits : std::max(layout.bits, bits);
-                }
-            }
-            return true;
-        });
+    const qint64 planes = layout.planar == 2 ? layout.samples : 1;
+    if (layout.tileWidth > 0 && layout.tileLength > 0) {
+        return (layout.width + layout.tileWidth - 1) / layout.tileWidth
+            * ((layout.height + layout.tileLength - 1) / layout.tileLength) * planes;
     }
-    if (read) {
+    const qint64 rows = std::clamp<qint64>(layout.rowsPerStrip, 1, std::max<qint64>(layout.height, 1));
+    return (layout.height + rows - 1) / rows * planes;
+}
+
+// The first directory of the TIFF that device holds, read from its start
+// and then left where it was; nothing when it cannot be read. own is the
+// picture's size as Qt reads it, which is what is decoded.
+std::optional<TiffLayout> tiffLayout(QIODevice* device, QSize own)
+{
+    return readFromStart(device, [own](QIODevice& bytes) -> std::optional<TiffLayout> {
+        TiffBytes in(bytes);
+        TiffLayout layout;
+        if (!in.open())
+            return std::nullopt;
+        const bool read =
+            in.entries([&layout](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
+                qint64* field = tag == 259 ? &layout.compression
+                    : tag == 277            ? &layout.samples
+                    : tag == 278            ? &layout.rowsPerStrip
+                    : tag == 284            ? &layout.planar
+                    : tag == 322            ? &layout.tileWidth
+                    : tag == 323            ? &layout.tileLength
+                                            : nullptr;
+                if (field)
+                    return count == 0 || valueAt(0, *field);
+                if (tag == 258) {
+                    for (qint64 i = 0; i < std::min<qint64>(count, 16); ++i) {
+                        qint64 bits = 0;
+                        if (!valueAt(i, bits))
+                            return false;
+                        layout.bits = i == 0 ? bits : std::max(layout.bits, bits);
+                    }
+                }
+                return true;
+            });
+        if (!read)
+            return std::nullopt;
         // Qt's size is what is decoded; libtiff keeps the other fields in 16
         // or 32 bits.
         layout.width = own.width();
@@ -616,29 +610,47 @@ std::optional<qint64> tiffDecoderExtras(QIODevice* device, QSize own, bool rgba)
             *field = std::clamp<qint64>(*field, 0, 0xffff);
         for (qint64* field : {&layout.rowsPerStrip, &layout.tileWidth, &layout.tileLength})
             *field = std::clamp<qint64>(*field, 0, 0xffffffff);
-        pieces = piecesOf();
-        if (pieces * 16 <= kMaxDecoderBytes) {
-            read = in.entries([&](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
-                if (tag != 279 && tag != 325)
-                    return true;
-                for (qint64 i = 0; i < std::min(count, pieces); ++i) {
-                    qint64 stored = 0;
-                    if (!valueAt(i, stored))
-                        return false;
-                    layout.largestStored = std::max(layout.largestStored, stored);
-                }
+        // The byte counts are read last, once the pieces' count says that
+        // their lists are within the bound.
+        const qint64 pieces = tiffPieces(layout);
+        if (pieces * 16 > kMaxDecoderBytes)
+            return layout;
+        const bool counted = in.entries([&](int tag, qint64 count, const std::function<bool(qint64, qint64&)>& valueAt) {
+            if (tag != 279 && tag != 325)
                 return true;
-            });
-        }
-    }
-    if (!device->seek(at) || !read)
-        return std::nullopt;
+            for (qint64 i = 0; i < std::min(count, pieces); ++i) {
+                qint64 stored = 0;
+                if (!valueAt(i, stored))
+                    return false;
+                layout.largestStored = std::max(layout.largestStored, stored);
+            }
+            return true;
+        });
+        if (!counted)
+            return std::nullopt;
+        return layout;
+    });
+}
 
+// What libtiff holds of the TIFF that device holds beside the picture that
+// Qt decodes into, when Qt reads it at 32 bits a pixel (rgba: through
+// libtiff's own reading of whole strips or tiles) or not: the lists of its
+// strips' or tiles' places and sizes (8 bytes each), and, where it reads one
+// whole, the largest decoded and as stored. A single strip stored as it is,
+// of samples side by side, is cut into strips of about 8 KB as libtiff
+// reads the directory. Nothing when the directory cannot be read (tiffLayout).
+std::optional<qint64> tiffDecoderExtras(QIODevice* device, QSize own, bool rgba)
+{
+    std::optional<TiffLayout> read = tiffLayout(device, own);
+    if (!read)
+        return std::nullopt;
+    TiffLayout& layout = *read;
+    qint64 pieces = tiffPieces(layout);
     const bool tiled = layout.tileWidth > 0 && layout.tileLength > 0;
     const qint64 row = (layout.width * layout.samples * layout.bits + 7) / 8;
     if (!tiled && pieces == 1 && layout.compression == 1 && layout.planar == 1 && row > 0) {
         layout.rowsPerStrip = std::max<qint64>(1, 8192 / row);
-        pieces = piecesOf();
+        pieces = tiffPieces(layout);
         layout.largestStored = std::min<qint64>(layout.largestStored, layout.rowsPerStrip * row);
     }
     qint64 extras = pieces * 16;
@@ -654,7 +666,7 @@ std::optional<qint64> tiffDecoderExtras(QIODevice* device, QSize own, bool rgba)
             ? tileBytes
             : row * std::clamp<qint64>(layout.rowsPerStrip, 1, std::max<qint64>(layout.height, 1));
         // Read to the end of the file at most.
-        extras += std::min(decoded, kMaxDecoderBytes + 1) + std::min(layout.largestStored, in.size());
+        extras += std::min(decoded, kMaxDecoderBytes + 1) + std::min(layout.largestStored, device->size());
     }
     return extras;
 }
