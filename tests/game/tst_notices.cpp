@@ -1528,6 +1528,8 @@ private slots:
         // A note closed once its decode has filled filledMB of its picture,
         // past every read of it, or once a decode under way beside it has
         // ended, giving its memory back.
+        // What the last watch saw, told when it fails.
+        QString watched;
         const auto openAndClose = [&](const char* note, int filledMB) {
             m_host->fichWinCopRight = QFileInfo(notes.filePath(QLatin1String(note)));
             // Grown from the least seen since the note's opening: memory that
@@ -1537,13 +1539,23 @@ private slots:
             QPointer<WinCopyRgPaire> window = open();
             window->open();
             window->CopyRgPaireHTMLView()->document()->size();
+            long resident = least;
+            notices::NoteDecoder::Counts now = was;
             const bool filled = spinUntil([&] {
-                const notices::NoteDecoder::Counts now = decoder.counts();
-                const long resident = residentKilobytes();
+                now = decoder.counts();
+                resident = residentKilobytes();
                 least = std::min(least, resident);
                 return resident - least > filledMB * 1024L
                     || (was.running > 0 && now.started > was.started && now.running <= was.running);
             });
+            watched = QStringLiteral("%1: grown %2 MB from %3 MB; decodes begun %4 then %5, under way %6 then %7")
+                          .arg(QLatin1String(note))
+                          .arg((resident - least) / 1024)
+                          .arg(least / 1024)
+                          .arg(was.started)
+                          .arg(now.started)
+                          .arg(was.running)
+                          .arg(now.running);
             delete window;
             return filled;
         };
@@ -1561,12 +1573,12 @@ private slots:
             return shown.convertToFormat(QImage::Format_RGB32);
         };
 
-        QVERIFY(openAndClose("Ecran.html", filledMB));
+        QVERIFY2(openAndClose("Ecran.html", filledMB), qPrintable(watched));
         QCOMPARE(nextPicture(), small);
         // The closed note's decode still runs.
         QCOMPARE(decoder.counts().running, 1);
 
-        QVERIFY(openAndClose("Moyen.html", 200));
+        QVERIFY2(openAndClose("Moyen.html", 200), qPrintable(watched));
         QCOMPARE(nextPicture(), small);
         QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
                  qPrintable(QString::number(decoder.counts().mostAtOnce)));
