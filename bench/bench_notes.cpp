@@ -16,7 +16,13 @@
 // PNG right after a note closed 1 s after it shows, whose picture is a GIF
 // of a 20000x10000 screen or a TIFF of 14000x14000 in one strip (their
 // decode reads once, then runs for seconds). As a yardstick, a note of text
-// alone. The notes are made first, by this program; each case
+// alone. And notes of the shapes whose cost lies in Qt's reading or layout
+// of them (tests/support/NoteShapes): the ordinary note of 200 or 2000
+// paragraphs whose sheet of 300 ordinary rules is linked or its own; a span
+// in 1400 or 1000 nested divisions with two descendant rules; 200 paragraphs
+// of 2000 classes each and 3000 class rules; 200 paragraphs whose titles
+// hold 2000 words each and 3000 rules [title~=]; 20 tables nested one in
+// another. The notes are made first, by this program; each case
 // then runs in a process of its own, so that its peak memory is its own.
 //
 // Run: <build>/bin/bench_notes [case...]
@@ -34,6 +40,7 @@
 #include "windows/WinCopyRgPaire.h"
 
 #include "BigPictures.h"
+#include "NoteShapes.h"
 #include "DialogsTestHost.h"
 #include "PeakMemory.h"
 #include "ReadFile.h"
@@ -46,6 +53,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -68,6 +76,25 @@ bool decoding(const View& view)
         return view.picturesDecoding();
     else
         return false;
+}
+
+// Whether the view still reads or lays out its note away from the window (a
+// view that does both as the note is set never does).
+template<typename View>
+bool busy(const View& view)
+{
+    if constexpr (requires { view.busy(); })
+        return view.busy();
+    else
+        return false;
+}
+
+// The calling thread's processor time, in ms.
+double threadCpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -217,6 +244,23 @@ bool makeNotes(const QString& root)
         if (!QDir().mkpath(notes(game)))
             return false;
     }
+    // The notes of a shape.
+    const std::pair<const char*, testsupport::NoteShape> shapes[] = {
+        {"ordinary200", testsupport::ordinaryNote(200, false)},
+        {"ordinary2000", testsupport::ordinaryNote(2000, false)},
+        {"ordinaryinline200", testsupport::ordinaryNote(200, true)},
+        {"ordinaryinline2000", testsupport::ordinaryNote(2000, true)},
+        {"divs1400", testsupport::nestedDivisionsNote(1400)},
+        {"divs1000", testsupport::nestedDivisionsNote(1000)},
+        {"classes", testsupport::classListsNote()},
+        {"titles", testsupport::titleWordsNote()},
+        {"tables20", testsupport::nestedTablesNote(20)},
+    };
+    for (const auto& [game, shape] : shapes) {
+        if (!testsupport::writeNoteShape(notes(game), QStringLiteral("Chat.html"), shape))
+            return false;
+    }
+
     QImage small(50, 50, QImage::Format_RGB32);
     small.fill(Qt::red);
     return testsupport::writeForgedPicture(notes("gif") + QStringLiteral("/ecran.gif"), "gif-screen", QSize(20000, 10000))
@@ -249,13 +293,22 @@ double showNote(DialogsTestHost& host, const QString& folder, QPointer<brindlex:
     }
 }
 
-// Runs the event loop for ms.
+// Runs the event loop for ms, idle between events.
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until done says so, idle between events.
+template<typename Done>
+void runUntil(const Done& done)
+{
+    QTimer tick;
+    tick.start(5);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The notes of the card games in folders, one after another, each closed
@@ -435,6 +488,64 @@ int openNote(const QString& folder)
     return 0;
 }
 
+// The share of picture near colour, in percent.
+double sharePercent(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        near += std::count_if(line, line + image.width(), [&colour](QRgb pixel) {
+            return testsupport::nearColour(QColor(pixel), colour);
+        });
+    }
+    return 100.0 * double(near) / (double(image.width()) * image.height());
+}
+
+// Opens the note of a shape in folder, as the game does once a pair is found,
+// and prints what it cost the main thread, how it shows, and what a window
+// 200 pixels narrower costs it.
+int openShape(const QString& folder)
+{
+    using namespace brindlex;
+    DialogsTestHost host;
+    host.dossJeuCourant = QFileInfo(folder);
+    host.fichWinCopRight = QFileInfo(folder + QStringLiteral("/NotesCartes/Chat.html"));
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = threadCpuMs();
+    QPointer<WinCopyRgPaire> window = winCopyRgPaire();
+    window->open();
+    NoteHtmlView* view = window->CopyRgPaireHTMLView();
+    double windowShown = -1;
+    runUntil([&] {
+        if (windowShown < 0 && window->windowHandle() && window->windowHandle()->isExposed())
+            windowShown = double(clock.nsecsElapsed()) / 1e6;
+        return windowShown >= 0 && !busy(*view);
+    });
+    view->document()->size();
+    const double noteShown = double(clock.nsecsElapsed()) / 1e6;
+    runFor(2000);
+    const double cpuOpening = threadCpuMs() - cpuBefore;
+    const bool asText = window->CopyRgPaireTxt()->isVisible();
+    const QImage seen = window->grab().toImage();
+
+    const double cpuBeforeResize = threadCpuMs();
+    window->resize(window->width() - 200, window->height());
+    QCoreApplication::processEvents();
+    runUntil([&] { return !busy(*view); });
+    view->document()->size();
+    runFor(1000);
+    const double cpuResize = threadCpuMs() - cpuBeforeResize;
+    std::printf("main thread %6.2f s  window %5.2f s  note %5.2f s  %s  green %4.1f%% red %4.1f%% cream %4.1f%%  "
+                "narrower: main thread %5.2f s\n",
+                cpuOpening / 1e3, windowShown / 1e3, noteShown / 1e3, asText ? "as text" : "as HTML",
+                sharePercent(seen, testsupport::kOrdinaryHighlight), sharePercent(seen, testsupport::kOrdinaryTitle),
+                sharePercent(seen, testsupport::kOrdinaryBody), cpuResize / 1e3);
+    delete window;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -456,6 +567,8 @@ int main(int argc, char** argv)
         return pictureWithoutWidth(args.at(2));
     if (args.size() >= 4 && args.at(1) == QLatin1String("--next-after-closed"))
         return nextAfterClosed(args.at(2), args.at(3), 1000);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--shape"))
+        return openShape(args.at(2));
 
     QTemporaryDir dir;
     std::printf("making the notes...\n");
@@ -474,6 +587,7 @@ int main(int argc, char** argv)
         QStringList arguments;
     };
     const auto note = [&dir](const char* folder) { return QStringList {"--note", dir.filePath(QLatin1String(folder))}; };
+    const auto shape = [&dir](const char* folder) { return QStringList {"--shape", dir.filePath(QLatin1String(folder))}; };
     const Case cases[] = {
         {"text", "the yardstick: a note of text alone", note("text")},
         {"twelve", "12 distinct grey PNGs of 20000x10000", note("twelve")},
@@ -496,6 +610,15 @@ int main(int argc, char** argv)
          QStringList {"--next-after-closed", dir.filePath("gif"), dir.filePath("small")}},
         {"closedtiff", "a 50x50 note after a closed one-strip TIFF's",
          QStringList {"--next-after-closed", dir.filePath("tiff"), dir.filePath("small")}},
+        {"ordinary200", "ordinary note, 200 paragraphs, sheet linked", shape("ordinary200")},
+        {"ordinary2000", "ordinary note, 2000 paragraphs, sheet linked", shape("ordinary2000")},
+        {"ordinaryinline200", "ordinary note, 200 paragraphs, own sheet", shape("ordinaryinline200")},
+        {"ordinaryinline2000", "ordinary note, 2000 paragraphs, own sheet", shape("ordinaryinline2000")},
+        {"divs1400", "a span in 1400 nested <div>, 2 rules", shape("divs1400")},
+        {"divs1000", "a span in 1000 nested <div>, 2 rules", shape("divs1000")},
+        {"classes", "200 <p> of 2000 classes, 3000 rules", shape("classes")},
+        {"titles", "200 <p> titles of 2000 words, 3000 [~=]", shape("titles")},
+        {"tables20", "20 nested tables", shape("tables20")},
     };
     const QStringList chosen = args.mid(1);
     int status = 0;

@@ -1,0 +1,124 @@
+#include "NoteShapes.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+namespace {
+
+const QByteArray kLink = "<link rel=\"stylesheet\" type=\"text/css\" href=\"note.css\">";
+
+QByteArray number(int n)
+{
+    return QByteArray::number(n);
+}
+
+QByteArray hex(const QColor& colour)
+{
+    return colour.name().toLatin1();
+}
+
+// 296 rules of the kinds a site's sheet holds, matching nothing of the note.
+QByteArray ordinaryRules()
+{
+    QByteArray rules;
+    for (int i = 0; i < 296; ++i) {
+        const QByteArray n = number(i);
+        switch (i % 4) {
+        case 0:
+            rules += ".part-" + n + " p.lead, #intro-" + n
+                + " em { font-family: \"DejaVu Sans\", Arial, Helvetica, sans-serif; color: rgba(10, 20, 30, 0.5); }\n";
+            break;
+        case 1:
+            rules += "div.box-" + n + " span, ul.menu-" + n
+                + " li a { font-family: Georgia, \"Times New Roman\", serif; background-color: rgba(200, 210, 220, 0.3); }\n";
+            break;
+        case 2:
+            rules += "#nav-" + n + " a, .foot-" + n
+                + " strong { text-decoration: underline; font-weight: bold; margin: 1px 2px 3px 4px; }\n";
+            break;
+        default:
+            rules += "table.grid-" + n + " td, .aside-" + n
+                + " h3 { font-size: 10pt; color: rgba(50, 60, 70, 0.9); padding-left: 12px; }\n";
+            break;
+        }
+    }
+    return rules;
+}
+
+} // namespace
+
+NoteShape ordinaryNote(int paragraphs, bool inlineSheet)
+{
+    const QByteArray sheet = ordinaryRules() + "h1 { color: " + hex(kOrdinaryTitle) + "; }\np { color: "
+        + hex(kOrdinaryText) + "; font-size: 14pt; }\nspan.hl { color: " + hex(kOrdinaryHighlight)
+        + "; }\nbody { background-color: " + hex(kOrdinaryBody) + "; }\n";
+    QByteArray body = "<h1>Les animaux de la ferme</h1>\n";
+    for (int section = 0; section * 10 < paragraphs; ++section) {
+        body += "<div class=\"section-" + number(section) + "\"><h2>Partie " + number(section + 1) + "</h2>\n";
+        for (int p = 0; p < 10 && section * 10 + p < paragraphs; ++p) {
+            body += "<p>Le chat dort au soleil, <span class=\"hl\">le chien veille sur la cour</span>, "
+                    "<a href=\"https://exemple.fr/animaux/"
+                + number(p) + "\">la poule</a> picore et <em>le coq</em> chante avant le jour.</p>\n";
+        }
+        body += "</div>\n";
+    }
+    const QByteArray head = inlineSheet ? "<style>" + sheet + "</style>" : kLink;
+    return {"<html><head>" + head + "</head><body>" + body + "</body></html>", inlineSheet ? QByteArray() : sheet};
+}
+
+NoteShape nestedDivisionsNote(int depth)
+{
+    return {"<html><head><style>x div { color: red; } y div span { color: blue; }</style></head><body>"
+                + QByteArray("<div>").repeated(depth) + "<span>Un chat</span>" + QByteArray("</div>").repeated(depth)
+                + "</body></html>",
+            {}};
+}
+
+NoteShape classListsNote()
+{
+    QByteArray sheet;
+    for (int i = 0; i < 3000; ++i)
+        sheet += ".k" + number(i) + " { color: #0000ff; }\n";
+    QByteArray classes;
+    for (int i = 0; i < 2000; ++i)
+        classes += (i == 0 ? "c" : " c") + number(i);
+    QByteArray body;
+    for (int p = 0; p < 200; ++p)
+        body += "<p class=\"" + classes + "\">Un chat</p>\n";
+    return {"<html><head>" + kLink + "</head><body>" + body + "</body></html>", sheet};
+}
+
+NoteShape titleWordsNote()
+{
+    QByteArray sheet;
+    for (int i = 0; i < 3000; ++i)
+        sheet += "p[title~=\"z" + number(i) + "\"] { color: #0000ff; }\n";
+    QByteArray words;
+    for (int i = 0; i < 2000; ++i)
+        words += (i == 0 ? "w" : " w") + number(i);
+    QByteArray body;
+    for (int p = 0; p < 200; ++p)
+        body += "<p title=\"" + words + "\">Un chat</p>\n";
+    return {"<html><head>" + kLink + "</head><body>" + body + "</body></html>", sheet};
+}
+
+NoteShape nestedTablesNote(int depth, int copies)
+{
+    const QByteArray nested = QByteArray("<table border=\"1\" cellpadding=\"2\"><tr><td>").repeated(depth) + "Un chat"
+        + QByteArray("</td></tr></table>").repeated(depth);
+    return {"<html><body>" + nested.repeated(copies) + "</body></html>", {}};
+}
+
+bool writeNoteShape(const QString& folder, const QString& name, const NoteShape& note)
+{
+    const auto write = [&folder](const QString& file, const QByteArray& bytes) {
+        QFile out(folder + u'/' + file);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    return QDir().mkpath(folder) && write(name, note.html)
+        && (note.sheet.isEmpty() || write(QStringLiteral("note.css"), note.sheet));
+}
+
+} // namespace testsupport

@@ -1,0 +1,57 @@
+#pragma once
+
+// HTML pair notes of the shapes whose cost Qt's reading or layout of them
+// shows: an ordinary note of sections, paragraphs and a sheet of ordinary
+// rules; notes whose elements are nested deep, carry long lists of classes
+// or of words, or whose tables are nested one in another.
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+namespace testsupport {
+
+// A note and the style sheet it links, when it links one ("note.css", beside
+// it).
+struct NoteShape
+{
+    QByteArray html;
+    QByteArray sheet;
+};
+
+// The colours that the ordinary note's sheet gives: its title, its
+// paragraphs, their highlighted words and its body.
+inline const QColor kOrdinaryTitle(255, 0, 0);
+inline const QColor kOrdinaryText(0, 0, 255);
+inline const QColor kOrdinaryHighlight(0, 176, 0);
+inline const QColor kOrdinaryBody(255, 245, 208);
+
+// A title, then sections of ten paragraphs (a division of class
+// "section-N", a heading, each paragraph with a highlighted span, a link and
+// an emphasis), paragraphs in all, styled by a sheet of 300 ordinary rules
+// of about 33 KB (class, id and descendant selectors, font-family lists,
+// rgba() colours), whose last four make the title red, the paragraphs blue
+// at 14pt, the highlights green and the body cream: linked, or in the
+// note's own <style> when inlineSheet.
+NoteShape ordinaryNote(int paragraphs, bool inlineSheet);
+
+// A span within depth nested divisions, and the two rules "x div" and
+// "y div span".
+NoteShape nestedDivisionsNote(int depth);
+
+// 200 paragraphs each of 2,000 classes, and a linked sheet of 3,000 rules
+// ".kN".
+NoteShape classListsNote();
+
+// 200 paragraphs each with a title of 2,000 words, and a linked sheet of
+// 3,000 rules p[title~="zN"].
+NoteShape titleWordsNote();
+
+// depth tables nested each in the one cell of the one before, copies times
+// one after another.
+NoteShape nestedTablesNote(int depth, int copies = 1);
+
+// Writes the note into folder as name, and its sheet as note.css beside it.
+bool writeNoteShape(const QString& folder, const QString& name, const NoteShape& note);
+
+} // namespace testsupport
