@@ -878,9 +878,11 @@ namespace {
 class AbandonableBytes : public QIODevice
 {
 public:
-    AbandonableBytes(const QByteArray& bytes, const std::function<bool()>& abandoned)
+    AbandonableBytes(const QByteArray& bytes, const std::function<bool()>& abandoned,
+                     const std::function<void()>& readToTheEnd)
         : m_bytes(bytes)
         , m_abandoned(abandoned)
+        , m_readToTheEnd(readToTheEnd)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -896,6 +898,8 @@ protected:
             return 0;
         const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
         std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        if (count > 0 && pos() + count == m_bytes.size() && m_readToTheEnd && !std::exchange(m_toldEnd, true))
+            m_readToTheEnd();
         return count;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -903,13 +907,16 @@ protected:
 private:
     const QByteArray& m_bytes;
     const std::function<bool()>& m_abandoned;
+    const std::function<void()>& m_readToTheEnd;
+    bool m_toldEnd = false;
 };
 
 } // namespace
 
-QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned)
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned,
+                           const std::function<void()>& readToTheEnd)
 {
-    AbandonableBytes input(bytes, abandoned);
+    AbandonableBytes input(bytes, abandoned, readToTheEnd);
     return decodePictureWithin(input, bound);
 }
 

@@ -158,8 +158,10 @@ QImage decodePictureWithin(QIODevice& device, QSize bound);
 // until abandoned() says so, asked as it reads: from then on the bytes end
 // where the decoder has read to, and it gives up as on a file cut short
 // (some decoders go on with what they have read: the picture is then to be
-// dropped).
-QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned);
+// dropped). readToTheEnd, when given, is called once the decoder has read
+// the bytes to their end.
+QImage decodePictureWithin(const QByteArray& bytes, QSize bound, const std::function<bool()>& abandoned,
+                           const std::function<void()>& readToTheEnd = {});
 
 // A text card's bytes as text: UTF-8, a leading byte-order mark dropped,
 // every line end (CR LF, LF, CR) turned into CR.

@@ -134,7 +134,11 @@ void NoteDecoder::work(const std::shared_ptr<State>& state, int worker)
         lock.unlock();
 
         const auto abandoned = [&state, client = job.client.get()] { return client->closed() || state->ending; };
-        QImage picture = common::decodePictureWithin(job.bytes, job.bound, abandoned);
+        const auto readWhole = [&state] {
+            std::lock_guard counting(state->mutex);
+            ++state->counts.readWhole;
+        };
+        QImage picture = common::decodePictureWithin(job.bytes, job.bound, abandoned, readWhole);
         job.bytes.clear();
         const bool cutShort = picture.isNull();
         if (abandoned())

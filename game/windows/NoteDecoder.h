@@ -54,14 +54,16 @@ public:
     void close(Client& client);
 
     // What the workers have done so far: the decodes begun, those under way
-    // now (0 to kMostAtOnce), the most that ran at once, and how many were cut
-    // short as abandoned.
+    // now (0 to kMostAtOnce), the most that ran at once, how many were cut
+    // short as abandoned, and how many had read their picture's bytes to
+    // the end (past their last read, where an abandoned decode runs on).
     struct Counts
     {
         int started = 0;
         int running = 0;
         int mostAtOnce = 0;
         int abandoned = 0;
+        int readWhole = 0;
     };
     Counts counts() const;
 

@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <limits>
 #include <set>
 
 namespace brindlex::notices {
@@ -19,16 +18,10 @@ namespace brindlex::notices {
 // sheet under many names, reads and parses it once. All the sheets of the
 // note together stay within kMaxNoticeBytes: past it, a sheet is empty. A
 // name gets the same answer each time it is asked, however the note is
-// parsed again. The work of matching the note's sheets stays within
-// kMaxStyleWork (NoteStyleWork): past it, the note's own sheets are left
-// out, and a sheet that would take it past is empty.
+// parsed again.
 class NoteStyleSheets
 {
 public:
-    // The note's HTML as it is to be parsed, given once before the sheets
-    // are asked for: without its own sheets when they alone pass the bound.
-    QString withinStyleWork(const QString& html);
-
     // The sheet named url (resolved), a file at path that the note may read
     // when allowed says so; asked once per name.
     QByteArray sheet(const QUrl& url, const QString& path, const std::function<bool()>& allowed);
@@ -37,8 +30,6 @@ private:
     QHash<QUrl, QByteArray> m_given;
     std::set<common::FileIdentity> m_read;
     qint64 m_bytes = 0;
-    // The selectors that sheets may still bring.
-    qint64 m_selectorsLeft = std::numeric_limits<qint64>::max();
 };
 
 } // namespace brindlex::notices

@@ -2,6 +2,7 @@
 
 #include "board/KeyLettersLogo.h"
 #include "windows/DialogsHost.h"
+#include "windows/NoteText.h"
 #include "windows/WindowKit.h"
 
 #include "Fncts/Paths.h"
@@ -76,12 +77,17 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
         if (platform::isOpenableUrl(url))
             platform::launcher().openUrl(url);
     });
+    // The view lays its note out at widths of its own choice (laidOutWidth),
+    // not at each of its sizes.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
     // The view changes its formats as pictures arrive: nothing to undo.
     document()->setUndoRedoEnabled(false);
     connect(m_pictures, &notices::NotePictures::pictureDone, this,
             [this](const QList<QUrl>& names, const QVariant& picture, qint64 blank, bool sameSize) {
-                for (const QUrl& name : names)
+                for (const QUrl& name : names) {
                     document()->addResource(QTextDocument::ImageResource, name, picture);
+                    m_givenPictures.insert(name, picture);
+                }
                 m_arrived.insert(blank, picture);
                 if (!m_backgroundsDue) {
                     m_backgroundsDue = true;
@@ -107,32 +113,123 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
                 }
                 viewport()->update();
             });
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (!m_placingBreaks)
-            placeBreaksLater(true);
-    });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolled = true; });
 }
+
+NoteHtmlView::~NoteHtmlView() = default;
 
 void NoteHtmlView::setNote(const QString& html)
 {
     m_scrolled = false;
-    setHtml(m_styleSheets.withinStyleWork(html));
+    m_note = html;
+    m_state = State::Reading;
+    m_fitWidth = -1;
+    m_layout = new notices::NoteLayoutProcess(
+        [this](int type, const QUrl& name) { return loadResource(type, name); }, this);
+    // Read on the worker once read within the budget, as the process read it.
+    connect(m_layout, &notices::NoteLayoutProcess::read, this, [this] {
+        notices::NoteReader::instance().read({m_note, document()->baseUrl(), font(), m_layout->sheets()}, this,
+                                             [this](notices::NoteReader::Read read) {
+                                                 m_read = std::make_unique<notices::NoteReader::Read>(std::move(read));
+                                                 showWhenReady();
+                                             });
+    });
+    connect(m_layout, &notices::NoteLayoutProcess::laidOut, this, &NoteHtmlView::laidOutAway);
+    connect(m_layout, &notices::NoteLayoutProcess::failed, this, &NoteHtmlView::giveUp);
+    m_askedWidth = laidOutWidth();
+    m_layout->start(html, document()->baseUrl(), font(), m_askedWidth);
+}
+
+bool NoteHtmlView::busy() const
+{
+    return m_state == State::Reading || (m_state == State::Shown && m_layout->busy());
+}
+
+int NoteHtmlView::laidOutWidth() const
+{
+    // Before the view shows, its viewport has not taken its place yet.
+    return isVisible() ? viewport()->width() : contentsRect().width();
+}
+
+void NoteHtmlView::laidOutAway(int width, qint64 processorMs)
+{
+    if (processorMs > notices::kNoteLayoutBoundMs) {
+        giveUp();
+        return;
+    }
+    m_fitWidth = width;
+    if (m_state == State::Reading)
+        showWhenReady();
+    else
+        fitToView();
+}
+
+void NoteHtmlView::fitToView()
+{
+    if (m_state != State::Shown)
+        return;
+    const int width = laidOutWidth();
+    if (width == m_fitWidth) {
+        if (lineWrapColumnOrWidth() != width) {
+            setLineWrapColumnOrWidth(width);
+            placeBreaksLater(false);
+        }
+    } else if (width != m_askedWidth) {
+        m_askedWidth = width;
+        m_layout->layOut(width);
+    }
+}
+
+void NoteHtmlView::showWhenReady()
+{
+    if (m_state != State::Reading || !m_read || m_fitWidth < 0)
+        return;
+    std::unique_ptr<notices::NoteDocument> note = std::move(m_read->document);
+    const QHash<qint64, QUrl> blanks = std::move(m_read->blanks);
+    m_read.reset();
+    note->setResources([this](int type, const QUrl& name) { return loadResource(type, name); });
+    // The backgrounds take the pictures that the view gives, for the blanks
+    // that stood for them on the worker.
+    replaceBackgroundsIn(*note, [this, &blanks](const QBrush& brush) -> std::optional<QBrush> {
+        const auto name = blanks.constFind(brush.textureImage().cacheKey());
+        if (name == blanks.cend())
+            return std::nullopt;
+        return QBrush(qvariant_cast<QPixmap>(loadResource(QTextDocument::ImageResource, *name)));
+    });
+    note->setParent(this);
+    setLineWrapColumnOrWidth(m_fitWidth);
+    setDocument(note.release());
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_placingBreaks)
+            placeBreaksLater(true);
+    });
+    m_state = State::Shown;
+    placeBreaksLater(true);
+    emit noteShown();
+    fitToView();
+}
+
+void NoteHtmlView::giveUp()
+{
+    if (m_state == State::PastBudget)
+        return;
+    m_state = State::PastBudget;
+    m_read.reset();
+    // Its process is killed, and its pictures' decodes end.
+    m_layout->deleteLater();
+    m_layout = nullptr;
+    m_pictures->deleteLater();
+    m_pictures = nullptr;
+    emit pastBudget();
 }
 
 namespace {
 
-// Marks the line breaks that the view places before pictures (placeBreaks).
-constexpr int kPlacedBreak = QTextFormat::UserProperty + 1;
-
 // The background brush of format with the picture that arrived for the blank
 // it shows, following a blank that replaced another; nothing when it shows
 // none of them.
-std::optional<QBrush> arrivedBackground(const QTextFormat& format, const QHash<qint64, QVariant>& arrived)
+std::optional<QBrush> arrivedBackground(const QBrush& brush, const QHash<qint64, QVariant>& arrived)
 {
-    const QBrush brush = format.background();
-    if (brush.style() != Qt::TexturePattern)
-        return std::nullopt;
     const QVariant* picture = nullptr;
     qint64 key = brush.texture().cacheKey();
     // A blank that stood for a picture not yet read, then the picture's own
@@ -156,19 +253,28 @@ std::optional<QBrush> arrivedBackground(const QTextFormat& format, const QHash<q
 void NoteHtmlView::replaceBackgrounds()
 {
     const QHash<qint64, QVariant> arrived = std::exchange(m_arrived, {});
-    const auto replaced = [&arrived](QTextFormat& format) {
-        const std::optional<QBrush> brush = arrivedBackground(format, arrived);
+    replaceBackgroundsIn(*document(),
+                         [&arrived](const QBrush& brush) { return arrivedBackground(brush, arrived); });
+}
+
+void NoteHtmlView::replaceBackgroundsIn(QTextDocument& note,
+                                        const std::function<std::optional<QBrush>(const QBrush&)>& replacement)
+{
+    const auto replaced = [&replacement](QTextFormat& format) {
+        const QBrush old = format.background();
+        if (old.style() != Qt::TexturePattern)
+            return false;
+        const std::optional<QBrush> brush = replacement(old);
         if (brush)
             format.setBackground(*brush);
         return brush.has_value();
     };
-    QTextDocument* note = document();
-    const QList<QTextFormat> formats = note->allFormats();
+    const QList<QTextFormat> formats = note.allFormats();
     if (std::none_of(formats.begin(), formats.end(), [&](QTextFormat format) { return replaced(format); }))
         return;
 
     // The note's own frame (its body) and its tables.
-    QList<QTextFrame*> frames {note->rootFrame()};
+    QList<QTextFrame*> frames {note.rootFrame()};
     while (!frames.isEmpty()) {
         QTextFrame* frame = frames.takeLast();
         frames += frame->childFrames();
@@ -188,7 +294,7 @@ void NoteHtmlView::replaceBackgrounds()
         QTextFormat format;
     };
     std::vector<Change> changes;
-    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = note.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();
         if (replaced(blockFormat))
             changes.push_back({Kind::Block, block.position(), block.position(), blockFormat});
@@ -202,7 +308,7 @@ void NoteHtmlView::replaceBackgrounds()
                 changes.push_back({Kind::Chars, fragment.position(), fragment.position() + fragment.length(), chars});
         }
     }
-    QTextCursor cursor(note);
+    QTextCursor cursor(&note);
     cursor.beginEditBlock();
     for (const Change& change : changes) {
         cursor.setPosition(change.start);
@@ -226,6 +332,7 @@ void NoteHtmlView::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
     placeBreaksLater(false);
+    fitToView();
 }
 
 void NoteHtmlView::placeBreaksLater(bool contentChanged)
@@ -245,73 +352,14 @@ void NoteHtmlView::placeBreaksLater(bool contentChanged)
 
 void NoteHtmlView::placeBreaks()
 {
-    QTextDocument* note = document();
-    const qreal width = note->textWidth();
+    const qreal width = document()->textWidth();
     if (!std::exchange(m_breaksContentChanged, false) && width == m_breaksWidth)
         return;
     m_breaksWidth = width;
     const QScopedValueRollback<bool> placing(m_placingBreaks, true);
-
-    // The breaks placed for another width go first, so that each picture
-    // is laid out where the note itself puts it.
-    std::vector<std::pair<int, int>> placed;
-    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().hasProperty(kPlacedBreak))
-                placed.emplace_back(it.fragment().position(), it.fragment().length());
-        }
-    }
-    QTextCursor cursor(note);
-    if (!placed.empty()) {
-        cursor.beginEditBlock();
-        for (auto at = placed.rbegin(); at != placed.rend(); ++at) {
-            cursor.setPosition(at->first);
-            cursor.setPosition(at->first + at->second, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-        cursor.endEditBlock();
-    }
-
-    // A picture that begins a line other than its paragraph's first, after
-    // no line break, did not fit beside what comes before it.
-    std::vector<std::pair<int, QTextCharFormat>> wrapped;
-    for (QTextBlock block = note->begin(); block.isValid(); block = block.next()) {
-        bool laidOut = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            for (int at = fragment.position(); at < fragment.position() + fragment.length(); ++at) {
-                const int offset = at - block.position();
-                if (offset == 0 || note->characterAt(at - 1) == QChar::LineSeparator)
-                    continue;
-                if (!std::exchange(laidOut, true))
-                    note->documentLayout()->blockBoundingRect(block);
-                const QTextLine line = block.layout()->lineForTextPosition(offset);
-                if (!line.isValid() || line.lineNumber() == 0 || line.textStart() != offset)
-                    continue;
-                // The break takes the picture's text format, without the picture.
-                QTextCharFormat format = fragment.charFormat();
-                format.setObjectType(QTextFormat::NoObject);
-                for (const int property : {int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-                                           int(QTextFormat::ImageHeight)})
-                    format.clearProperty(property);
-                format.setProperty(kPlacedBreak, true);
-                wrapped.emplace_back(at, format);
-            }
-        }
-    }
-    if (!wrapped.empty()) {
-        cursor.beginEditBlock();
-        for (auto at = wrapped.rbegin(); at != wrapped.rend(); ++at) {
-            cursor.setPosition(at->first);
-            cursor.insertText(QString(QChar::LineSeparator), at->second);
-        }
-        cursor.endEditBlock();
-    }
     // The view followed its cursor into the lines as they were: unless the
     // reader has scrolled since, it shows the note's start again.
-    if ((!placed.empty() || !wrapped.empty()) && !m_scrolled)
+    if (notices::placePictureBreaks(*document()) && !m_scrolled)
         verticalScrollBar()->setValue(0);
 }
 
@@ -324,10 +372,17 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
     if (!picture && type != QTextDocument::StyleSheetResource)
         return refused;
     const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-    if (picture && !notices::isInsideFolder(url, m_root))
+    if (picture && (m_pictures == nullptr || !notices::isInsideFolder(url, m_root)))
         return refused;
-    if (picture)
-        return m_pictures->picture(url.toLocalFile(), url, platform::screen().size());
+    if (picture) {
+        // The note's layout process asks first, then the view's own layout:
+        // the same answer, the file not opened again.
+        if (const auto given = m_givenPictures.constFind(url); given != m_givenPictures.cend())
+            return *given;
+        const QVariant shown = m_pictures->picture(url.toLocalFile(), url, platform::screen().size());
+        m_givenPictures.insert(url, shown);
+        return shown;
+    }
     return m_styleSheets.sheet(url, url.toLocalFile(), [&url, this] { return notices::isInsideFolder(url, m_root); });
 }
 
@@ -462,9 +517,10 @@ void WinCopyRgPaire::Event_Open()
             QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
             m_htmlView->setResourceRoot(resourceRootFor(file, m_host.DossJeuCourant()));
             m_htmlView->document()->setBaseUrl(QUrl::fromLocalFile(file.absolutePath() + u'/'));
-            m_htmlView->setNote(decoder.decode(bytes));
             m_text->hide();
             m_htmlView->show();
+            connect(m_htmlView, &NoteHtmlView::pastBudget, this, &WinCopyRgPaire::showNoteAsText);
+            m_htmlView->setNote(decoder.decode(bytes));
             return;
         }
         text = missingNoteText();
@@ -476,6 +532,15 @@ void WinCopyRgPaire::Event_Open()
     if (DrapAffNoteCarte && m_host.TaillTextPaire() > 0)
         m_text->setFont(sized(m_text->font(), m_host.TaillTextPaire()));
     showPlainText(text, !DrapAffNoteCarte);
+}
+
+void WinCopyRgPaire::showNoteAsText()
+{
+    m_htmlView->hide();
+    m_text->show();
+    if (m_host.TaillTextPaire() > 0)
+        m_text->setFont(sized(m_text->font(), m_host.TaillTextPaire()));
+    showPlainText(notices::noteText(m_htmlView->note()), false);
 }
 
 void WinCopyRgPaire::showPlainText(const QString& text, bool boldTitleLine)

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "windows/ModalWindow.h"
+#include "windows/NoteLayoutProcess.h"
 #include "windows/NotePictures.h"
+#include "windows/NoteReader.h"
 #include "windows/NoteStyleSheets.h"
 #include "windows/NoticeReader.h"
 
+#include <QBrush>
 #include <QHash>
 #include <QTextBrowser>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -26,17 +32,26 @@ class DialogsHost;
 // them; a click on a link opens an http, https or mailto address in the
 // desktop's programs and nothing else. A picture that arrives replaces its
 // blank wherever the note shows it, as a background too. A picture that does
-// not fit beside what comes before it begins a line of its own (see
-// placeBreaks).
+// not fit beside what comes before it begins a line of its own
+// (placePictureBreaks).
+//
+// The note is read and laid out away from the main thread first: by its
+// layout process, under a budget of processor time, then read on
+// NoteReader's worker, and only then shown, laid out on the main thread at a
+// width where its layout process laid it out within kNoteLayoutBoundMs. So
+// the view keeps the width it lays its note out at (a fixed width) until the
+// process has laid the note out at the view's new width. Past the budget or
+// the bound, the view gives its note up (pastBudget), to be shown as text.
 class NoteHtmlView : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit NoteHtmlView(QWidget* parent);
+    ~NoteHtmlView() override;
 
-    // Shows the note html from its start, within the bound on the work of
-    // matching its style sheets (NoteStyleSheets).
+    // Shows the note html from its start, once read and laid out away.
     void setNote(const QString& html);
+    const QString& note() const { return m_note; }
 
     // The folder from which the note may load its resources.
     void setResourceRoot(const QString& root) { m_root = root; }
@@ -47,29 +62,59 @@ public:
     // whole, a FIFO or a device too, from anywhere.
     QVariant loadResource(int type, const QUrl& name) override;
 
-    // Whether a picture of the note is still being decoded.
-    bool picturesDecoding() const { return m_pictures->decoding(); }
+    // Whether a picture of the note is still being read or decoded.
+    bool picturesDecoding() const { return m_pictures != nullptr && m_pictures->decoding(); }
+
+    // Whether the note is still being read or laid out away from the view:
+    // before it shows, or before it is laid out at the view's new width.
+    bool busy() const;
+    // Whether the note shows, laid out by the view.
+    bool shown() const { return m_state == State::Shown; }
+
+signals:
+    // The note shows, laid out by the view.
+    void noteShown();
+    // The note cannot be read and laid out within its budget: it is given up.
+    void pastBudget();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    enum class State { None, Reading, Shown, PastBudget };
+
+    // The width at which the view lays its note out: its viewport's.
+    int laidOutWidth() const;
+    void laidOutAway(int width, qint64 processorMs);
+    // Lays the note out at the view's width once its process has laid it
+    // out there within the bound, or asks it to.
+    void fitToView();
+    void showWhenReady();
+    void giveUp();
     // Gives the pictures that arrived to the backgrounds that show their
     // blanks: Qt takes a background's picture once, as it parses the note.
     void replaceBackgrounds();
-
-    // Qt lays out the line that an inline picture leaves, when the picture
-    // does not fit beside what comes before it, as tall as that picture: the
-    // picture then begins a picture's height below the text, out of sight
-    // when it is taller than the view. A line break of the view's own before
-    // each such picture lays that line out at its own height. The breaks are
-    // placed again when the note's width or content changes.
+    // Every background of note, its frames, tables, cells, paragraphs and
+    // text, whose picture replacement replaces.
+    static void replaceBackgroundsIn(QTextDocument& note,
+                                     const std::function<std::optional<QBrush>(const QBrush&)>& replacement);
     void placeBreaks();
     void placeBreaksLater(bool contentChanged);
 
     QString m_root;
+    QString m_note;
+    State m_state = State::None;
     notices::NotePictures* m_pictures = nullptr;
     notices::NoteStyleSheets m_styleSheets;
+    notices::NoteLayoutProcess* m_layout = nullptr;
+    // The note read on the worker, until it can show.
+    std::unique_ptr<notices::NoteReader::Read> m_read;
+    // The width at which the layout process last laid the note out within
+    // the bound, and the last it was asked for; -1 before.
+    int m_fitWidth = -1;
+    int m_askedWidth = -1;
+    // What shows of each picture asked for, by its name, resolved.
+    QHash<QUrl, QVariant> m_givenPictures;
     // The pictures that arrived, by the cache key of the blank each replaces.
     QHash<qint64, QVariant> m_arrived;
     bool m_layoutDue = false;
@@ -124,6 +169,8 @@ private:
     void CreateControls();
     void Event_Open();
     void showPlainText(const QString& text, bool boldTitleLine);
+    // The HTML note as text, without its markup, as a text note shows.
+    void showNoteAsText();
     int characterAt(const QPoint& point) const;
 
     DialogsHost& m_host;

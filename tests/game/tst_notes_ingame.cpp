@@ -4,15 +4,18 @@
 // HTML note. That process deals the card game, turns the two cards of a
 // pair as a user does, and once the pair's note shows either watches the
 // note window's own pixels until its picture is seen, then closes the note
-// and the game, or ends the program half a second after the note showed. It
-// ends with the test.
+// and the game, or ends the program half a second after the note showed, or
+// tells what the note cost its main thread, opened and made narrower, and
+// how it shows. It ends with the test.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
 #include "board/WinMain.h"
+#include "windows/NoteLayout.h"
 #include "windows/WinCopyRgPaire.h"
 
 #include "BigPictures.h"
+#include "NoteShapes.h"
 #include "OwnWindowApp.h"
 #include "ProgramProcess.h"
 #include "TestParts.h"
@@ -32,13 +35,15 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <map>
 #include <memory>
 
 namespace {
 
 // The game's own process: the card game to deal, and what it does once the
-// pair's note shows: "look" or "quit".
+// pair's note shows: "look", "quit" or "cost".
 const char kChildArgument[] = "--find-a-pair";
 QString g_cardGame;
 QString g_then;
@@ -49,6 +54,17 @@ QString g_then;
 constexpr int kSeenBoundMs = 20000;
 // A start, a deal and two turns take a few seconds on a quiet machine.
 constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
+// The most work the game's main thread may do from the pair's second card
+// until its note shows, and for its window made narrower, whatever the note:
+// in this build (sanitizers, no optimisation) 0.15 to 1.7 s on a busy
+// machine (the release build's, under a quarter of a second, is
+// bench_notes'); the game that read or laid out the note on its main thread
+// took it from 10 s to minutes.
+constexpr qint64 kMainWorkBoundMs = 5000;
+// How long a note may take to show, as HTML or as text, its window made
+// narrower included: a quiet machine takes 2 to 3 s for a note past its
+// budget (its reading and layout are stopped after 2 s of work).
+constexpr int kSettledBoundMs = 30000;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
@@ -66,6 +82,23 @@ double monotonicMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The calling thread's time at work, in ms.
+qint64 threadWorkMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The time at work of this process's children that have ended, in ms.
+qint64 endedChildrenWorkMs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 using testsupport::tell;
 
 // What the note window shows, as its screen holds its pixels: the share of
@@ -76,6 +109,24 @@ struct Seen
     double red = 0;
     int textAbove = 0;
 };
+
+// The share of the note window's pixels near colour, in percent.
+double sharePercent(const QImage& seen, const QColor& colour)
+{
+    qint64 near = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        near += std::count_if(line, line + seen.width(),
+                              [&colour](QRgb pixel) { return testsupport::nearColour(QColor(pixel), colour, 40); });
+    }
+    return 100.0 * double(near) / (double(seen.width()) * seen.height());
+}
+
+QImage windowPixels(brindlex::WinCopyRgPaire& note)
+{
+    QWindow& window = *note.windowHandle();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 Seen look(brindlex::WinCopyRgPaire& note)
 {
@@ -117,6 +168,13 @@ void childSteps()
         int step = 0;
         QList<QPoint> pair;
         QElapsedTimer noteShown;
+        // From the pair's second card: the clock and the main thread's work.
+        QElapsedTimer sincePair;
+        qint64 workAtPair = 0;
+        // The note's cost told, its window made narrower then, to that width.
+        bool costTold = false;
+        qint64 workAtNarrower = 0;
+        int narrowerWidth = 0;
     };
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
@@ -133,6 +191,33 @@ void childSteps()
                 tell("note shown");
             }
             const qint64 since = steps->noteShown.elapsed();
+            if (g_then == QLatin1String("cost")) {
+                brindlex::NoteHtmlView* view = note->CopyRgPaireHTMLView();
+                if (view->busy())
+                    return;
+                view->document()->size();
+                QCoreApplication::processEvents();
+                const qint64 work = threadWorkMs();
+                if (!std::exchange(steps->costTold, true)) {
+                    const QImage seen = windowPixels(*note);
+                    tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
+                         + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since) + " ms, "
+                         + (note->CopyRgPaireTxt()->isVisible() ? "as text" : "as HTML") + ", green "
+                         + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
+                         + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
+                         + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
+                         + "%, its ended processes worked " + QByteArray::number(endedChildrenWorkMs()) + " ms");
+                    steps->workAtNarrower = threadWorkMs();
+                    steps->narrowerWidth = note->width() - 200;
+                    note->resize(steps->narrowerWidth, note->height());
+                    return;
+                }
+                if (note->width() != steps->narrowerWidth)
+                    return;
+                tell("narrower: main thread " + QByteArray::number(work - steps->workAtNarrower) + " ms");
+                note->BoutonFermer()->click();
+                return;
+            }
             if (g_then == QLatin1String("quit")) {
                 if (since >= kQuitAfterMs) {
                     timer->stop();
@@ -194,6 +279,8 @@ void childSteps()
             return;
         }
         case 2:
+            steps->sincePair.start();
+            steps->workAtPair = threadWorkMs();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
@@ -293,6 +380,73 @@ private slots:
         QVERIFY2(game.waitForEnd(kEndBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         qInfo("ended %lld ms after its close", game.sinceCloseMs());
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
+
+    // Whatever the shape of the note, the game's main thread works under a
+    // second from the pair's second card until the note shows, as HTML or as
+    // text, and again for its window made narrower; its window shows at once,
+    // and the ordinary note of 2000 paragraphs shows its red title, green
+    // highlights and cream body, its sheet of 300 ordinary rules linked or its
+    // own. The game held its main thread for 10 to 37 s on the other shapes,
+    // and showed the ordinary note without its sheet.
+    void noteOfAnyShape_withinTheBoundsInTheGame_data()
+    {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QByteArray>("sheet"); // note.css, beside it
+        QTest::addColumn<bool>("styled"); // else shown as text
+        const auto add = [](const char* row, const testsupport::NoteShape& note, bool styled) {
+            QTest::newRow(row) << note.html << note.sheet << styled;
+        };
+        add("ordinary, 2000 paragraphs, its sheet linked", testsupport::ordinaryNote(2000, false), true);
+        add("ordinary, 2000 paragraphs, its own sheet", testsupport::ordinaryNote(2000, true), true);
+        add("a span in 1400 nested divisions", testsupport::nestedDivisionsNote(1400), false);
+        add("200 paragraphs of 2000 classes", testsupport::classListsNote(), false);
+        add("200 paragraphs whose titles hold 2000 words", testsupport::titleWordsNote(), false);
+        add("20 nested tables", testsupport::nestedTablesNote(20), false);
+    }
+    void noteOfAnyShape_withinTheBoundsInTheGame()
+    {
+        QFETCH(QByteArray, html);
+        QFETCH(QByteArray, sheet);
+        QFETCH(bool, styled);
+        const QString folder = cardGame(html, QStringLiteral("note.css"), [&sheet](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size();
+        });
+        QVERIFY(!folder.isEmpty());
+        testsupport::ProgramProcess game = startGame(folder, QStringLiteral("cost"));
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("narrower: ", kTurnedBoundMs + kSettledBoundMs), game.told().constData());
+        const QByteArray told = game.told();
+        const QByteArray settled = told.mid(told.indexOf("note settled: ")).split('\n').first().trimmed();
+        qInfo("%s", settled.constData());
+        qInfo("%s", told.mid(told.indexOf("narrower: ")).split('\n').first().trimmed().constData());
+        const qint64 work = testsupport::toldNumber(told, "main thread ");
+        const qint64 windowAfter = testsupport::toldNumber(told, "window after ");
+        const qint64 narrower = testsupport::toldNumber(told, "narrower: main thread ");
+        QVERIFY2(windowAfter >= 0 && windowAfter < testsupport::kWaitBoundMs, settled.constData());
+        QVERIFY2(work >= 0 && work < kMainWorkBoundMs, settled.constData());
+        QVERIFY2(narrower >= 0 && narrower < kMainWorkBoundMs, told.constData());
+        // The shares of the window in each colour: "green G% red R% cream C%".
+        const auto share = [&settled](const char* colour) {
+            const qsizetype at = settled.indexOf(colour);
+            return at < 0 ? -1.0 : settled.mid(at + qstrlen(colour)).split('%').first().toDouble();
+        };
+        if (styled) {
+            QVERIFY2(settled.contains("as HTML") && share("green ") > 0.2 && share("red ") > 0.05
+                         && share("cream ") > 40,
+                     settled.constData());
+        } else {
+            QVERIFY2(settled.contains("as text"), settled.constData());
+            // Its layout process, ended, worked within its budget.
+            const qint64 children = testsupport::toldNumber(settled, "processes worked ");
+            QVERIFY2(children >= 0 && children < 2 * brindlex::notices::kNoteWorkBudgetMs, settled.constData());
+        }
+        QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kEndBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }

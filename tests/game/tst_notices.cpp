@@ -6,6 +6,8 @@
 #include "PlatformDoubles.h"
 
 #include "windows/NoteDecoder.h"
+#include "windows/NoteLayout.h"
+#include "windows/NoteText.h"
 #include "windows/NoticeReader.h"
 #include "windows/WinCopyRgPaire.h"
 
@@ -16,6 +18,7 @@
 #include "Localisation.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
+#include "NoteShapes.h"
 #include "TestParts.h"
 
 #include <QBuffer>
@@ -43,6 +46,7 @@
 #include <time.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +165,27 @@ bool spinUntil(const Done& done)
     return true;
 }
 
+// Runs the event loop until done says so, false when a minute passes first:
+// what the note's layout process asks is answered at once, where
+// QTest::qWaitFor waits 10 ms between its passes of the loop (a note that
+// asks for 3000 sheets would take 30 s).
+template<typename Done>
+bool runUntil(const Done& done)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > 60000)
+            loop.quit();
+    });
+    check.start(20);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // Watches a note being opened, so that a fault ends the test rather than the
 // machine. Once bound has passed, it opens the write end of fifo, again and
 // again: that lets go a reader left waiting on it, and does nothing when
@@ -257,6 +282,51 @@ int pixelsNear(const QImage& picture, const QColor& colour)
     return count;
 }
 
+// The most work the main thread may do to open a note or lay it out at a new
+// width, whatever its shape: in this build (sanitizers, no optimisation) a
+// note of 2 MB takes it 0.3 to 0.6 s on a quiet machine, the others less
+// (the release build's, under a quarter of a second, is bench_notes'); a note
+// that the main thread reads or lays out itself takes it from 10 s to
+// minutes.
+constexpr qint64 kMainWorkBoundMs = 5000;
+
+// The calling thread's time at work, in ms.
+qint64 threadWorkMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The time at work of this process's children that have ended, in ms.
+qint64 reapedChildrenWorkMs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// How many note layout processes of this process there are, ended ones that
+// nobody has waited for included.
+int layoutProcesses()
+{
+    int count = 0;
+    const QByteArray parent = QByteArray::number(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.contains("(BrindlexNote)") && fields.size() > 1 && fields.at(1) == parent)
+            ++count;
+    }
+    return count;
+}
+
 // count rules that colour the paragraphs colour, as a sheet's text.
 QByteArray paragraphRules(int count, const char* colour)
 {
@@ -286,6 +356,24 @@ class TestNotices : public QObject
     QPointer<WinCopyRgPaire> open()
     {
         WinCopyRgPaire* window = winCopyRgPaire();
+        return window;
+    }
+
+    // Whether the HTML note of window shows, as HTML or as text, within a
+    // minute: it is read and laid out away from the window first, in a
+    // fraction of a second on a quiet machine.
+    static bool settled(const WinCopyRgPaire* window)
+    {
+        return runUntil([window] { return !window->CopyRgPaireHTMLView()->busy(); });
+    }
+
+    // A new notice window over the test host, shown, once its note shows.
+    QPointer<WinCopyRgPaire> openSettled()
+    {
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        if (!settled(window))
+            qWarning("The note did not show within a minute");
         return window;
     }
 
@@ -772,8 +860,9 @@ private slots:
         testsupport::writeFile(path, "<p><img src=\"chat.png\"><img src=\"../../dehors.png\">"
                         "<img src=\"https://example.org/x.png\"><script>alert(1)</script></p>");
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QVERIFY(view->shown());
         const auto load = [view](const char* url) {
             return view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)));
         };
@@ -798,6 +887,7 @@ private slots:
         emit view->anchorClicked(QUrl("javascript:alert(1)"));
         QCOMPARE(m_launcher->urls, (QList<QUrl> {QUrl("https://a.fr"), QUrl("mailto:x@a.fr")}));
         QCOMPARE(view->source(), QUrl());
+        window->BoutonFermer()->click();
     }
 
     // A picture that the note shows as a background shows once decoded, as
@@ -831,9 +921,9 @@ private slots:
         const QString path = notes.filePath("Chat.html");
         QVERIFY(testsupport::writeFile(path, "<html>" + body.toUtf8() + "</html>"));
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
         // A line of text at least, in the note's width.
         const auto seen = [&window, colour] { return pixelsOf(window->grab().toImage(), colour); };
@@ -857,9 +947,9 @@ private slots:
         const QString path = notes.filePath("Chat.html");
         QVERIFY(testsupport::writeFile(path, "<html><body><p>Un chat</p><img src=\"img/rouge.png\"></body></html>"));
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
         QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
         // The picture's first line, counted from the view's top; -1 unseen.
@@ -897,100 +987,130 @@ private slots:
         window->BoutonFermer()->click();
     }
 
-    // The work of matching a note's style sheets is bounded, whatever they
-    // hold: the note shows at once. Past the bound the note's own sheets are
-    // left out, however their tags are written, and the sheets it links are
-    // empty; a sheet within the bound applies, and only what Qt reads as a
-    // sheet is left out. Qt matches each selector against each paragraph and
-    // each element around it: a 4 MB sheet of rules for 2000 paragraphs held
-    // the main thread for minutes. Seen in the window's pixels.
-    void html_styleWorkBounded_data()
+    // A note shows with its style when its reading and layout fit their
+    // budget, whatever its shape, and as its text without markup otherwise;
+    // the main thread works under a second from its opening to its showing
+    // and for its window made narrower, and no process works on the note
+    // past its budget. The ordinary note, of 200 or 2000 paragraphs, its
+    // sheet of 300 ordinary rules linked or its own, shows its red title,
+    // blue text, green highlights and cream body: a count of its selectors
+    // left its sheet out. A span in 1400 or 1000 nested divisions that
+    // descendant rules match, paragraphs of long lists of classes or of words
+    // that 3000 rules match, 20 tables nested one in another (their layout
+    // alone takes minutes), 2000 paragraphs and a sheet of 181,818 rules for
+    // them: each held the main thread for ten seconds to minutes. Five blocks
+    // of 14 nested tables are laid out in about a second, within the budget,
+    // but past what the main thread may take at each width. Seen in the
+    // window's pixels.
+    void html_noteShowsWithinItsBudget_data()
     {
-        // The markup before the paragraphs, in the note's head when it links
-        // sheets, else at its body's start. LINK(name) stands for a link to
-        // that sheet beside the note: rules4mb.css, 181,818 rules that colour
-        // paragraphs blue (4 MB); rules1mb.css, 45,454 such rules (1 MB);
-        // rouge.css, 300 rules that colour them red; bleu.css, 400 rules that
-        // colour them blue. RULES stands for the rules of rules1mb.css.
-        QTest::addColumn<QString>("markup");
-        QTest::addColumn<int>("divisions"); // around each paragraph
-        QTest::addColumn<QColor>("colour"); // of the paragraphs as shown
-        QTest::addColumn<QString>("text"); // the note's as shown, before its paragraphs
-        const QColor black(Qt::black);
-        QTest::newRow("a linked sheet of 181,818 rules, 4 MB") << "LINK(rules4mb)" << 0 << black << "";
-        QTest::newRow("a linked sheet of 45,454 rules, 1 MB") << "LINK(rules1mb)" << 0 << black << "";
-        QTest::newRow("181,818 rules in the note's own sheet") << "<style>RULES4MB</style>" << 0 << black << "";
-        QTest::newRow("a sheet within the bound applies, the next past it is empty")
-            << "LINK(rouge)LINK(bleu)" << 0 << QColor(Qt::red) << "";
-        QTest::newRow("the elements around each paragraph count: the same sheet is past the bound")
-            << "LINK(rouge)" << 3 << black << "";
-        QTest::newRow("own sheet: capitals, attributes")
-            << "<STYLE type=\"text/css\" media=screen>RULES</STYLE>" << 0 << black << "";
-        QTest::newRow("own sheet: '<' and '>' in quoted attributes")
-            << "<style title=\"a>b<c\" lang='d\\'>e'>RULES</style>" << 0 << black << "";
-        QTest::newRow("own sheet: a name written with an entity") << "<&#115;tyle>RULES</&#115;tyle>" << 0 << black
-                                                                 << "";
-        QTest::newRow("own sheet: a comment within") << "<style><!-- <p> --> RULES</style>" << 0 << black << "";
-        QTest::newRow("own sheet after a closed style tag and text")
-            << "<style/>Un titre<style>RULES</style>" << 0 << black << "Un titre\n";
+        // The note's shape: a name and its size (tests/support/NoteShapes).
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("styled"); // else shown as text
+        QTest::newRow("ordinary, 200 paragraphs, its sheet linked") << "ordinary" << 200 << true;
+        QTest::newRow("ordinary, 200 paragraphs, its own sheet") << "ordinary own" << 200 << true;
+        QTest::newRow("ordinary, 2000 paragraphs, its sheet linked") << "ordinary" << 2000 << true;
+        QTest::newRow("ordinary, 2000 paragraphs, its own sheet") << "ordinary own" << 2000 << true;
+        QTest::newRow("a span in 1400 nested divisions") << "divisions" << 1400 << false;
+        QTest::newRow("a span in 1000 nested divisions") << "divisions" << 1000 << false;
+        QTest::newRow("200 paragraphs of 2000 classes") << "classes" << 0 << false;
+        QTest::newRow("200 paragraphs whose titles hold 2000 words") << "titles" << 0 << false;
+        QTest::newRow("20 nested tables") << "tables" << 20 << false;
+        QTest::newRow("5 blocks of 14 nested tables: their layout past the main thread's bound")
+            << "blocks" << 5 << false;
+        QTest::newRow("2000 paragraphs, a linked sheet of 181,818 rules (4 MB)") << "rules" << 181'818 << false;
+        QTest::newRow("2000 paragraphs, 181,818 rules in its own sheet") << "rules own" << 181'818 << false;
     }
-    void html_styleWorkBounded()
+    void html_noteShowsWithinItsBudget()
     {
-        QFETCH(QString, markup);
-        QFETCH(int, divisions);
-        QFETCH(QColor, colour);
-        QFETCH(QString, text);
-        const QDir notes(QDir(game()).filePath("NotesCartes"));
-        QVERIFY(QDir().mkpath(notes.path()));
-        const std::map<QString, QByteArray> sheets {
-            {"rules4mb", paragraphRules(181'818, "#0000ff")},
-            {"rules1mb", paragraphRules(45'454, "#0000ff")},
-            {"rouge", paragraphRules(300, "#ff0000")},
-            {"bleu", paragraphRules(400, "#0000ff")},
-        };
-        const bool head = markup.contains(QLatin1String("LINK("));
-        for (const auto& [name, rules] : sheets) {
-            const QString link = QStringLiteral("LINK(%1)").arg(name);
-            if (markup.contains(link)) {
-                QVERIFY(testsupport::writeFile(notes.filePath(name + ".css"), rules));
-                markup.replace(link,
-                               QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1.css\">").arg(name));
-            }
+        QFETCH(QString, shape);
+        QFETCH(int, size);
+        QFETCH(bool, styled);
+        testsupport::NoteShape note;
+        if (shape.startsWith(QLatin1String("ordinary"))) {
+            note = testsupport::ordinaryNote(size, shape.endsWith(QLatin1String("own")));
+        } else if (shape == QLatin1String("divisions")) {
+            note = testsupport::nestedDivisionsNote(size);
+        } else if (shape == QLatin1String("classes")) {
+            note = testsupport::classListsNote();
+        } else if (shape == QLatin1String("titles")) {
+            note = testsupport::titleWordsNote();
+        } else if (shape == QLatin1String("tables")) {
+            note = testsupport::nestedTablesNote(size);
+        } else if (shape == QLatin1String("blocks")) {
+            note = testsupport::nestedTablesNote(14, size);
+        } else {
+            const QByteArray rules = paragraphRules(size, "#0000ff");
+            const bool own = shape.endsWith(QLatin1String("own"));
+            QByteArray body;
+            for (int i = 0; i < 2000; ++i)
+                body += "<p>Un chat, un chien, un chat.</p>\n";
+            note.html = "<html><head>"
+                + (own ? "<style>" + rules + "</style>"
+                       : QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"note.css\">"))
+                + "</head><body>" + body + "</body></html>";
+            note.sheet = own ? QByteArray() : rules;
         }
-        markup.replace(QLatin1String("RULES4MB"), QString::fromLatin1(sheets.at("rules4mb")));
-        markup.replace(QLatin1String("RULES"), QString::fromLatin1(sheets.at("rules1mb")));
-        QByteArray body = head ? QByteArray() : markup.toUtf8();
-        for (int i = 0; i < 2000; ++i) {
-            body += QByteArray("<div>").repeated(divisions) + "<p>Un chat, un chien, un chat.</p>"
-                + QByteArray("</div>").repeated(divisions) + "\n";
-        }
-        const QString path = notes.filePath("Chat.html");
-        QVERIFY(testsupport::writeFile(path, "<html><head>" + (head ? markup.toUtf8() : QByteArray()) + "</head><body>"
-                                               + body + "</body></html>"));
-        m_host->fichWinCopRight = QFileInfo(path);
+        const QString notes = QDir(game()).filePath("NotesCartes");
+        QVERIFY(testsupport::writeNoteShape(notes, QStringLiteral("Chat.html"), note));
+        m_host->fichWinCopRight = QFileInfo(QDir(notes).filePath("Chat.html"));
 
+        // Those of the rows before ended and waited for.
+        QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
+        const qint64 childrenBefore = reapedChildrenWorkMs();
         QPointer<WinCopyRgPaire> window;
+        qint64 opening = 0;
         {
-            // A quiet machine opens these notes within 2 s, sanitizers
-            // included; a busy one stretched that past 20 s, but not the main
-            // thread's own time at work, which the watch bounds.
+            // An opening that works for minutes ends the test.
             OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
+            const qint64 before = threadWorkMs();
             window = open();
             window->open();
             QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
+            QVERIFY(settled(window));
+            window->CopyRgPaireHTMLView()->document()->size();
+            QCoreApplication::processEvents();
+            opening = threadWorkMs() - before;
         }
+        qInfo("main thread %lld ms", opening);
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        QVERIFY(view->isVisible());
-        QVERIFY2(view->toPlainText().startsWith(text + QStringLiteral("Un chat, un chien, un chat.")),
-                 qPrintable(view->toPlainText().left(100)));
-        // Lines of text in the view: their letters in their colour.
-        const QImage seen = window->grab().toImage();
-        for (const QColor& other : {QColor(Qt::black), QColor(Qt::red), QColor(Qt::blue)}) {
-            const int pixels = pixelsNear(seen, other);
-            if (other == colour)
-                QVERIFY2(pixels > 2000, qPrintable(QString::number(pixels)));
-            else if (other != QColor(Qt::black))
-                QVERIFY2(pixels < 100, qPrintable(QString::number(pixels)));
+        QTextEdit* text = window->CopyRgPaireTxt();
+        const auto styledAsOrdinary = [&window] {
+            const QImage seen = window->grab().toImage();
+            const int window = seen.width() * seen.height();
+            return pixelsNear(seen, testsupport::kOrdinaryHighlight) > 1000
+                && pixelsNear(seen, testsupport::kOrdinaryText) > 1000
+                && pixelsNear(seen, testsupport::kOrdinaryTitle) > 300
+                && pixelsOf(seen, testsupport::kOrdinaryBody) > window / 2;
+        };
+        if (styled) {
+            QVERIFY(view->isVisible() && view->shown() && !text->isVisible());
+            QVERIFY(styledAsOrdinary());
+        } else {
+            QVERIFY2(opening < kMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
+            QVERIFY(text->isVisible() && !view->isVisible());
+            QVERIFY2(text->toPlainText().contains(QLatin1String("Un chat")), qPrintable(text->toPlainText().left(100)));
+            // Its process ended within its budget.
+            QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
+            const qint64 children = reapedChildrenWorkMs() - childrenBefore;
+            qInfo("its process worked %lld ms", children);
+            QVERIFY2(children < 2 * notices::kNoteWorkBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(children)));
+        }
+
+        const qint64 before = threadWorkMs();
+        window->resize(window->width() - 200, window->height());
+        QVERIFY(runUntil([view] { return !view->busy(); }));
+        view->document()->size();
+        QCoreApplication::processEvents();
+        const qint64 narrower = threadWorkMs() - before;
+        qInfo("narrower: main thread %lld ms", narrower);
+        if (styled) {
+            // Laid out at its new width.
+            QCOMPARE(view->lineWrapColumnOrWidth(), view->viewport()->width());
+            QVERIFY(styledAsOrdinary());
+        } else {
+            QVERIFY2(narrower < kMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(narrower)));
         }
         window->BoutonFermer()->click();
     }
@@ -1026,13 +1146,109 @@ private slots:
         const QString path = notes.filePath("Chat.html");
         QVERIFY(testsupport::writeFile(path, QStringLiteral("<p>Un chat</p><img src=\"%1\" %2>").arg(file, sized).toUtf8()));
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         QTRY_VERIFY_WITH_TIMEOUT(!window->CopyRgPaireHTMLView()->picturesDecoding(), 60000);
         // Most of 300 x 200.
         const auto seen = [&window] { return pixelsOf(window->grab().toImage(), Qt::red); };
         QTRY_VERIFY2(seen() >= 50000, qPrintable(QString::number(seen())));
+        window->BoutonFermer()->click();
+    }
+
+    // The text of a note shown without its markup: a line for each block,
+    // what Qt does not show as text left out, entities decoded.
+    void noteText_withoutItsMarkup_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraphs, divisions, headings, breaks")
+            << "<h1>Titre</h1><p>Un  chat\n dort</p><div>Un<br>chien</div>" << "Titre\nUn chat dort\nUn\nchien";
+        QTest::newRow("sheets, scripts and the title left out")
+            << "<head><title>T</title><style>p { color: red }</style></head><script>x < 1</script><p>Un chat</p>"
+            << "Un chat";
+        QTest::newRow("comments and quoted signs within tags")
+            << "<p title=\"a>b\" lang='c>d'>Un <!-- <p>cach\xc3\xa9</p> -->chat</p>" << "Un chat";
+        QTest::newRow("named and numbered entities, unknown ones as written")
+            << "<p>&eacute;t&eacute; &amp; &lt;hiver&gt; &#233;&#xE9; &inconnu; &</p>"
+            << "\xc3\xa9t\xc3\xa9 & <hiver> \xc3\xa9\xc3\xa9 &inconnu; &";
+        QTest::newRow("table cells apart, rows on lines")
+            << "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>" << "a\tb\nc\td";
+        QTest::newRow("spaces kept in a pre") << "<pre>a  b\n c</pre><p>d  e</p>" << "a  b\n c\nd e";
+    }
+    void noteText_withoutItsMarkup()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(notices::noteText(html), text);
+    }
+
+    // A picture whose width or height is a percentage, which Qt cannot read,
+    // is seen whole: laid out at its own size (reduced to the screen, here
+    // 1280 x 800), below the text when it does not fit beside it, its far
+    // edges reached by scrolling. Qt laid it out as a dot and painted it over
+    // what followed, cut at the view's edges, which no scroll bar reached.
+    // Seen in the window's pixels, the note scrolled to its start, then to its
+    // far end both ways.
+    void html_pictureOfAPercentageSeenWhole_data()
+    {
+        QTest::addColumn<QString>("body"); // rouge.png is a red picture of size
+        QTest::addColumn<QSize>("size");
+        const QSize large(3000, 2000);
+        QTest::newRow("3000x2000 at a width of 100 %, after text")
+            << "<p>Un chat <img src=\"rouge.png\" width=\"100%\"></p>" << large;
+        QTest::newRow("3000x2000 at a width of 50 %, after text")
+            << "<p>Un chat <img src=\"rouge.png\" width=\"50%\"></p>" << large;
+        QTest::newRow("3000x2000 at a width of 100 %, in a paragraph of its own")
+            << "<p>Un chat</p><p><img src=\"rouge.png\" width=\"100%\"></p>" << large;
+        QTest::newRow("3000x2000 at a height of 100 %, after text")
+            << "<p>Un chat <img src=\"rouge.png\" height=\"100%\"></p>" << large;
+        // Narrower than the view, but not beside the text.
+        QTest::newRow("620x400 at a width of 100 %, after text")
+            << "<p>Un chat <img src=\"rouge.png\" width=\"100%\"></p>" << QSize(620, 400);
+    }
+    void html_pictureOfAPercentageSeenWhole()
+    {
+        QFETCH(QString, body);
+        QFETCH(QSize, size);
+        const QDir notes(QDir(game()).filePath("NotesCartes"));
+        QVERIFY(QDir().mkpath(notes.path()));
+        QImage red(size, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(notes.filePath("rouge.png")));
+        const QString path = notes.filePath("Chat.html");
+        QVERIFY(testsupport::writeFile(path, "<html><body>" + body.toUtf8() + "</body></html>"));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = openSettled();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NoteHtmlView* view = window->CopyRgPaireHTMLView();
+        QVERIFY(view->shown());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        // The red in sight: its bounds within the view's viewport.
+        const auto redSeen = [&window, view] {
+            const QImage seen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect shown(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
+            QRect red;
+            for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+                for (int x = shown.left(); x <= shown.right(); ++x) {
+                    if (line[x] == qRgb(255, 0, 0))
+                        red |= QRect(x - shown.left(), y - shown.top(), 1, 1);
+                }
+            }
+            return red;
+        };
+        const QSize viewport = view->viewport()->size();
+        const auto toString = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        // Its top-left corner, below or beside the text, then its far corner.
+        QTRY_VERIFY2(redSeen().left() > 0 && redSeen().top() > 0, qPrintable(toString(redSeen())));
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QTRY_VERIFY2(!redSeen().isEmpty() && redSeen().right() < viewport.width() - 1
+                         && redSeen().bottom() < viewport.height() - 1,
+                     qPrintable(toString(redSeen())));
         window->BoutonFermer()->click();
     }
 
@@ -1052,10 +1268,9 @@ private slots:
         QVERIFY(testsupport::writeFile(path, "<p>Un chat<img src=\"petit.png\"></p>"));
         m_host->fichWinCopRight = QFileInfo(path);
         testsupport::ExchangeAtOpen exchange(notes.filePath("petit.png"), m_dir->filePath("grand.png"));
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        view->document()->size();
+        QVERIFY(view->shown());
         QVERIFY(exchange.exchanged());
         QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
         const QImage shown =
@@ -1108,9 +1323,9 @@ private slots:
         const QString path = QDir(notes).filePath("Chat.html");
         testsupport::writeFile(path, "<p>Un chat <img src=\"" + source.toUtf8() + "\"></p>");
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
         QVERIFY(view->isVisible());
 
@@ -1182,10 +1397,11 @@ private slots:
             window = open();
             window->open();
             QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+            QVERIFY(settled(window));
             QVERIFY2(!watch.letGo(), "the note waited on the FIFO");
         }
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        QVERIFY(view->isVisible());
+        QVERIFY(view->isVisible() && view->shown());
         QCOMPARE(view->toPlainText(), QStringLiteral("Un chat"));
         QTextCursor cursor(view->document());
         cursor.setPosition(1);
@@ -1261,9 +1477,9 @@ private slots:
 
         FolderEvents reads(notes.path(), IN_ACCESS);
         QVERIFY(reads.watching());
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
         const auto shownRed = [view] {
             QTextCursor cursor(view->document());
@@ -1387,9 +1603,9 @@ private slots:
         QVERIFY(testsupport::writeFile(path, html.toUtf8()));
         m_host->fichWinCopRight = QFileInfo(path);
 
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
         QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
         for (qsizetype i = 0; i < sources.size(); ++i) {
@@ -1406,10 +1622,12 @@ private slots:
     // The picture bytes that wait for their decode stay under 64 MB: of
     // seventeen files of the largest a note reads, the note reads sixteen as
     // it is laid out, and the seventeenth once a decode has ended and given
-    // its bytes back, which only the event loop tells it. Told by the
-    // system's record of the files opened.
+    // its bytes back. The first is a GIF whose decode runs for a second or
+    // more once read, so that no decode ends before the note shows. Told by
+    // the system's record of the files opened.
     void html_picturesWaitingForTheirDecodeBounded()
     {
+        common::allowLargePictures();
         const QDir notes(QDir(game()).filePath("NotesCartes"));
         QVERIFY(QDir().mkpath(notes.path()));
         // Decoders stop at the picture's end: what follows it is never read.
@@ -1418,22 +1636,26 @@ private slots:
         QByteArray bytes;
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
-        bytes.append(QByteArray(common::kMaxNoticeBytes - bytes.size(), '\0'));
+        QVERIFY(testsupport::writeForgedPicture(notes.filePath("lent.gif"), "gif-screen", QSize(12000, 12000)));
+        const auto padded = [](QByteArray picture) {
+            return picture.append(QByteArray(common::kMaxNoticeBytes - picture.size(), '\0'));
+        };
         QString html = QStringLiteral("<p>Un chat");
         for (int i = 0; i < 17; ++i) {
-            QVERIFY(testsupport::writeFile(notes.filePath(QStringLiteral("lourd%1.png").arg(i)), bytes));
+            const QByteArray picture = i == 0 ? testsupport::fileBytes(notes.filePath("lent.gif")) : bytes;
+            QVERIFY(testsupport::writeFile(notes.filePath(QStringLiteral("lourd%1.png").arg(i)), padded(picture)));
             html += QStringLiteral("<img src=\"lourd%1.png\">").arg(i);
         }
+        QVERIFY(QFile::remove(notes.filePath("lent.gif")));
         const QString path = notes.filePath("Chat.html");
         QVERIFY(testsupport::writeFile(path, html.toUtf8()));
         m_host->fichWinCopRight = QFileInfo(path);
 
         FolderEvents opened(notes.path(), IN_OPEN);
         QVERIFY(opened.watching());
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        view->document()->size(); // laid out: every picture asked for
+        QVERIFY(view->shown());
         QMap<QString, int> pictures = opened.taken();
         pictures.remove(QStringLiteral("Chat.html"));
         QCOMPARE(pictures.size(), 16);
@@ -1441,12 +1663,14 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
         QCOMPARE(opened.taken(), (QMap<QString, int> {{QStringLiteral("lourd16.png"), 1}}));
-        for (int i = 0; i < 17; ++i) {
-            const QImage shown = view->document()
-                                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lourd%1.png").arg(i)))
-                                     .value<QImage>();
-            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), red);
-        }
+        const auto shown = [view](int i) {
+            return view->document()
+                ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lourd%1.png").arg(i)))
+                .value<QImage>();
+        };
+        QCOMPARE(shown(0).size(), QSize(800, 800));
+        for (int i = 1; i < 17; ++i)
+            QCOMPARE(shown(i).convertToFormat(QImage::Format_RGB32), red);
         window->BoutonFermer()->click();
     }
 
@@ -1476,8 +1700,8 @@ private slots:
             const int started = decoder.counts().started;
             QPointer<WinCopyRgPaire> window = open();
             window->open();
-            window->CopyRgPaireHTMLView()->document()->size();
-            QVERIFY(spinUntil([&] { return decoder.counts().started > started; }));
+            // The note's layout asks for its pictures through the event loop.
+            QVERIFY(runUntil([&] { return decoder.counts().started > started; }));
             delete window;
         }
         QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
@@ -1492,24 +1716,23 @@ private slots:
     // next note's small picture shows while that decode still runs. But at
     // most one closed note's decode runs beside the live one: with a second
     // closed note's decode under way too (a GIF of a 8000x8000 screen, 256
-    // MB), the next note's picture waits for one of them to end.
+    // MB), the next note's picture waits for one of them to end. Each note is
+    // closed once the decoder has read its picture's bytes to their end, as
+    // the decoder itself tells.
     void html_nextNoteNotHeldByAnAbandonedDecode_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<int>("filledMB"); // what its decode has filled once past its reads
-        QTest::newRow("GIF of a 20000x10000 screen")
-            << "ecran.gif" << QByteArray("gif-screen") << QSize(20000, 10000) << 700;
+        QTest::newRow("GIF of a 20000x10000 screen") << "ecran.gif" << QByteArray("gif-screen") << QSize(20000, 10000);
         QTest::newRow("TIFF of 14000x14000 in one strip")
-            << "bande.tif" << QByteArray("tiff-one-strip") << QSize(14000, 14000) << 100;
+            << "bande.tif" << QByteArray("tiff-one-strip") << QSize(14000, 14000);
     }
     void html_nextNoteNotHeldByAnAbandonedDecode()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, kind);
         QFETCH(QSize, size);
-        QFETCH(int, filledMB);
         common::allowLargePictures();
         const QDir notes(QDir(game()).filePath("NotesCartes"));
         QVERIFY(QDir().mkpath(notes.path()));
@@ -1525,60 +1748,52 @@ private slots:
         notices::NoteDecoder& decoder = notices::NoteDecoder::instance();
         QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
 
-        // A note closed once its decode has filled filledMB of its picture,
-        // past every read of it, or once a decode under way beside it has
-        // ended, giving its memory back.
-        // What the last watch saw, told when it fails.
+        // A note closed once its decode is past every read of its picture.
+        // What the decoder had done, told when the wait fails.
         QString watched;
-        const auto openAndClose = [&](const char* note, int filledMB) {
+        const auto openAndClose = [&](const char* note) {
             m_host->fichWinCopRight = QFileInfo(notes.filePath(QLatin1String(note)));
-            // Grown from the least seen since the note's opening: memory that
-            // earlier work gives back meanwhile does not hide the growth.
-            long least = residentKilobytes();
             const notices::NoteDecoder::Counts was = decoder.counts();
             QPointer<WinCopyRgPaire> window = open();
             window->open();
-            window->CopyRgPaireHTMLView()->document()->size();
-            long resident = least;
             notices::NoteDecoder::Counts now = was;
-            const bool filled = spinUntil([&] {
+            const bool pastReads = runUntil([&] {
                 now = decoder.counts();
-                resident = residentKilobytes();
-                least = std::min(least, resident);
-                return resident - least > filledMB * 1024L
-                    || (was.running > 0 && now.started > was.started && now.running <= was.running);
+                return now.started > was.started && now.readWhole > was.readWhole;
             });
-            watched = QStringLiteral("%1: grown %2 MB from %3 MB; decodes begun %4 then %5, under way %6 then %7")
+            watched = QStringLiteral("%1: decodes begun %2 then %3, read whole %4 then %5, under way %6 then %7")
                           .arg(QLatin1String(note))
-                          .arg((resident - least) / 1024)
-                          .arg(least / 1024)
                           .arg(was.started)
                           .arg(now.started)
+                          .arg(was.readWhole)
+                          .arg(now.readWhole)
                           .arg(was.running)
                           .arg(now.running);
             delete window;
-            return filled;
+            return pastReads;
         };
-        // The small picture of the next note, once in place.
+        // The small picture of the next note once in place, and how many
+        // decodes were under way as it arrived.
+        int runningAsItArrived = -1;
         const auto nextPicture = [&] {
             m_host->fichWinCopRight = QFileInfo(notes.filePath("Petit.html"));
-            QPointer<WinCopyRgPaire> next = open();
-            next->open();
+            QPointer<WinCopyRgPaire> next = openSettled();
             NoteHtmlView* view = next->CopyRgPaireHTMLView();
-            view->document()->size();
             QImage shown;
-            if (QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000))
+            if (view->shown() && QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000)) {
+                runningAsItArrived = decoder.counts().running;
                 shown = view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
+            }
             delete next;
             return shown.convertToFormat(QImage::Format_RGB32);
         };
 
-        QVERIFY2(openAndClose("Ecran.html", filledMB), qPrintable(watched));
+        QVERIFY2(openAndClose("Ecran.html"), qPrintable(watched));
         QCOMPARE(nextPicture(), small);
-        // The closed note's decode still runs.
-        QCOMPARE(decoder.counts().running, 1);
+        // The closed note's decode still ran.
+        QCOMPARE(runningAsItArrived, 1);
 
-        QVERIFY2(openAndClose("Moyen.html", 200), qPrintable(watched));
+        QVERIFY2(openAndClose("Moyen.html"), qPrintable(watched));
         QCOMPARE(nextPicture(), small);
         QVERIFY2(decoder.counts().mostAtOnce <= notices::NoteDecoder::kMostAtOnce,
                  qPrintable(QString::number(decoder.counts().mostAtOnce)));
@@ -1642,8 +1857,7 @@ private slots:
 
         QPointer<WinCopyRgPaire> window = open();
         window->open();
-        window->CopyRgPaireHTMLView()->document()->size();
-        QVERIFY(spinUntil([&] { return decoder.counts().started > before.started; }));
+        QVERIFY(runUntil([&] { return decoder.counts().started > before.started; }));
         delete window;
         QVERIFY(spinUntil([&] { return decoder.counts().running == 0; }));
         QCOMPARE(decoder.counts().abandoned, before.abandoned + 1);

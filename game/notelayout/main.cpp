@@ -1,0 +1,192 @@
+// BrindlexNote: the game's note layout process. The game starts one for each
+// HTML pair note it shows, with its own process id; it reads the note and
+// lays it out as the note window would, asking the game for each style
+// sheet and for each picture's size, and tells the processor time each step
+// took. The system ends it once a step has taken kNoteWorkBudgetMs of
+// processor time: the game then shows the note's text. It ends with the game,
+// or once the game closes its input.
+
+#include "windows/NoteLayout.h"
+
+#include <QBitmap>
+#include <QFont>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace brindlex::notices;
+
+// The largest message the game sends: a note of 4 MiB, as UTF-8 (up to three
+// bytes for each of its UTF-16 code units), or a sheet of that size, with
+// room.
+constexpr qsizetype kLargestMessage = 64 * 1024 * 1024;
+
+// The most memory the process may map: Qt and its fonts take a few hundred
+// MB of it.
+constexpr rlim_t kMostMemory = rlim_t(4) * 1024 * 1024 * 1024;
+
+[[noreturn]] void end(int status)
+{
+    std::_Exit(status);
+}
+
+bool readWhole(int fd, char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size_t(size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+void send(const QByteArray& message)
+{
+    const char* data = message.constData();
+    qsizetype left = message.size();
+    while (left > 0) {
+        const ssize_t put = ::write(STDOUT_FILENO, data, size_t(left));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            end(0);
+        data += put;
+        left -= put;
+    }
+}
+
+// The game's next message; the process ends when the game has gone or
+// says what it should not.
+QByteArray nextMessage()
+{
+    char head[kNoteMessageHead];
+    if (!readWhole(STDIN_FILENO, head, kNoteMessageHead))
+        end(0);
+    const qsizetype length = *noteMessageLength(QByteArray::fromRawData(head, kNoteMessageHead));
+    if (length <= 0 || length > kLargestMessage)
+        end(2);
+    QByteArray message(length, Qt::Uninitialized);
+    if (!readWhole(STDIN_FILENO, message.data(), length))
+        end(0);
+    return message;
+}
+
+qint64 processorMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// From now on the system ends the process once it has spent ms of processor
+// time (SIGPROF's own action), whatever it is doing; 0 stops the count.
+void budget(int ms)
+{
+    itimerval timer {};
+    timer.it_value.tv_sec = ms / 1000;
+    timer.it_value.tv_usec = (ms % 1000) * 1000;
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+// What the note asks for, as the game answers it.
+QVariant ask(int type, const QUrl& name)
+{
+    if (type == QTextDocument::StyleSheetResource) {
+        send(noteMessage(NoteMessage::SheetAsked, name));
+        const QByteArray answer = nextMessage();
+        QByteArray sheet;
+        if (noteMessageKind(answer) != NoteMessage::Sheet || !readNoteFields(answer, sheet))
+            end(2);
+        return sheet;
+    }
+    if (type == QTextDocument::ImageResource) {
+        send(noteMessage(NoteMessage::PictureAsked, name));
+        const QByteArray answer = nextMessage();
+        QSize size;
+        if (noteMessageKind(answer) != NoteMessage::Picture || !readNoteFields(answer, size) || size.isEmpty())
+            end(2);
+        // Only its size counts here.
+        QBitmap blank(size);
+        blank.clear();
+        return QPixmap(blank);
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc < 2 || ::getppid() != pid_t(std::atoll(argv[1])))
+        return 1;
+    // The budget's end is SIGPROF's own, whatever the game left to it.
+    std::signal(SIGPROF, SIG_DFL);
+    sigset_t profiling;
+    sigemptyset(&profiling);
+    sigaddset(&profiling, SIGPROF);
+    ::sigprocmask(SIG_UNBLOCK, &profiling, nullptr);
+    const rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit memory {kMostMemory, kMostMemory};
+    ::setrlimit(RLIMIT_AS, &memory);
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+
+    std::unique_ptr<NoteDocument> note;
+    for (;;) {
+        const QByteArray message = nextMessage();
+        int width = 0;
+        switch (noteMessageKind(message)) {
+        case NoteMessage::Note: {
+            QByteArray html;
+            QUrl base;
+            QFont font;
+            if (note || !readNoteFields(message, html, base, font, width))
+                end(2);
+            note = std::make_unique<NoteDocument>(&ask);
+            note->setBaseUrl(base);
+            budget(kNoteWorkBudgetMs);
+            const qint64 start = processorMs();
+            readNote(*note, QString::fromUtf8(html), font);
+            const qint64 read = processorMs();
+            send(noteMessage(NoteMessage::Read, read - start));
+            layOutNote(*note, width);
+            const qint64 laidOut = processorMs();
+            budget(0);
+            send(noteMessage(NoteMessage::LaidOut, width, laidOut - read));
+            break;
+        }
+        case NoteMessage::Width: {
+            if (!note || !readNoteFields(message, width))
+                end(2);
+            budget(kNoteWorkBudgetMs);
+            const qint64 start = processorMs();
+            layOutNote(*note, width);
+            const qint64 laidOut = processorMs();
+            budget(0);
+            send(noteMessage(NoteMessage::LaidOut, width, laidOut - start));
+            break;
+        }
+        default:
+            end(2);
+        }
+    }
+}

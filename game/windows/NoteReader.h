@@ -1,0 +1,64 @@
+#pragma once
+
+#include "windows/NoteLayout.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace brindlex::notices {
+
+// The worker that reads pair notes into documents for the note window, one
+// at a time in the whole program: Qt's reading of a note, which matches its
+// style sheets to its elements, runs there rather than on the main thread,
+// which then only lays the note out. It is given only notes that their
+// layout process (NoteLayoutProcess) has read within its budget, with the
+// sheets that reading was given; the pictures that the reading takes (the
+// backgrounds) are blanks, QImage as Qt takes them off the main thread, to
+// be replaced on the main thread. The worker belongs to the application and
+// ends with it, waiting kEndWaitMs at most for the reading under way.
+class NoteReader : public QObject
+{
+    Q_OBJECT
+public:
+    struct Note
+    {
+        QString html;
+        QUrl base;
+        QFont font;
+        QHash<QUrl, QByteArray> sheets; // by name; any other sheet is empty
+    };
+    struct Read
+    {
+        std::unique_ptr<NoteDocument> document; // of the main thread, answering nothing
+        QHash<qint64, QUrl> blanks; // the name each blank picture stands for, by its cache key
+    };
+
+    // The application's worker, made on first use.
+    static NoteReader& instance();
+
+    // Reads note on the worker, after the notes asked before it; done is then
+    // called on the main thread with what was read, unless receiver has gone
+    // meanwhile.
+    void read(Note note, QObject* receiver, std::function<void(Read)> done);
+
+    static constexpr int kEndWaitMs = 250;
+
+    ~NoteReader() override;
+
+private:
+    struct State;
+    explicit NoteReader(QObject* parent);
+    void stop();
+    static void work(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace brindlex::notices
