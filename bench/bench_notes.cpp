@@ -27,7 +27,7 @@
 //
 // Run: <build>/bin/bench_notes [case...]
 // Prints, for each note: the time from the opening to the note shown (its
-// window exposed and laid out), to its pictures all in place, the longest
+// window exposed, the note read and laid out), to its pictures all in place, the longest
 // time the main thread did not answer (a timer of 5 ms), how many pictures
 // show and how many show as pictures that cannot be read, and the process's
 // peak resident memory (VmHWM) with that peak before the note (Qt alone).
@@ -274,7 +274,8 @@ bool makeNotes(const QString& root)
 
 // Opens the note of the card game in folder over host, as the game does once
 // a pair is found, and runs the event loop until it is shown: its window
-// exposed and laid out, its pictures asked for. The time from the call, in ms.
+// exposed, the note read and laid out, its pictures asked for. The time from
+// the call, in ms.
 double showNote(DialogsTestHost& host, const QString& folder, QPointer<brindlex::WinCopyRgPaire>& window)
 {
     using namespace brindlex;
@@ -285,7 +286,7 @@ double showNote(DialogsTestHost& host, const QString& folder, QPointer<brindlex:
     window = winCopyRgPaire();
     window->open();
     for (;;) {
-        if (window->windowHandle() && window->windowHandle()->isExposed()) {
+        if (window->windowHandle() && window->windowHandle()->isExposed() && !busy(*window->CopyRgPaireHTMLView())) {
             window->CopyRgPaireHTMLView()->document()->size();
             return double(clock.nsecsElapsed()) / 1e6;
         }
@@ -454,7 +455,7 @@ int openNote(const QString& folder)
         if (!window)
             continue;
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        if (shownMs < 0 && window->windowHandle() && window->windowHandle()->isExposed()) {
+        if (shownMs < 0 && window->windowHandle() && window->windowHandle()->isExposed() && !busy(*view)) {
             view->document()->size(); // laid out, its pictures asked for
             shownMs = double(clock.nsecsElapsed()) / 1e6;
         }
