@@ -387,9 +387,9 @@ private slots:
     // Whatever the shape of the note, the game's main thread works under a
     // second from the pair's second card until the note shows, as HTML or as
     // text, and again for its window made narrower; its window shows at once,
-    // and the ordinary note of 2000 paragraphs shows its red title, green
-    // highlights and cream body, its sheet of 300 ordinary rules linked or its
-    // own. The game held its main thread for 10 to 37 s on the other shapes,
+    // and the ordinary note of 200 or 2000 paragraphs shows its red title,
+    // green highlights and cream body, its sheet of 300 ordinary rules linked
+    // or its own. The game held its main thread for 10 to 37 s on the other shapes,
     // and showed the ordinary note without its sheet.
     void noteOfAnyShape_withinTheBoundsInTheGame_data()
     {
@@ -399,6 +399,8 @@ private slots:
         const auto add = [](const char* row, const testsupport::NoteShape& note, bool styled) {
             QTest::newRow(row) << note.html << note.sheet << styled;
         };
+        add("ordinary, 200 paragraphs, its sheet linked", testsupport::ordinaryNote(200, false), true);
+        add("ordinary, 200 paragraphs, its own sheet", testsupport::ordinaryNote(200, true), true);
         add("ordinary, 2000 paragraphs, its sheet linked", testsupport::ordinaryNote(2000, false), true);
         add("ordinary, 2000 paragraphs, its own sheet", testsupport::ordinaryNote(2000, true), true);
         add("a span in 1400 nested divisions", testsupport::nestedDivisionsNote(1400), false);
