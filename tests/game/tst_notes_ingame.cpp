@@ -35,8 +35,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-
-#include <sys/resource.h>
 #include <map>
 #include <memory>
 
@@ -54,13 +52,6 @@ QString g_then;
 constexpr int kSeenBoundMs = 20000;
 // A start, a deal and two turns take a few seconds on a quiet machine.
 constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
-// The most work the game's main thread may do from the pair's second card
-// until its note shows, and for its window made narrower, whatever the note:
-// in this build (sanitizers, no optimisation) 0.15 to 1.7 s on a busy
-// machine (the release build's, under a quarter of a second, is
-// bench_notes'); the game that read or laid out the note on its main thread
-// took it from 10 s to minutes.
-constexpr qint64 kMainWorkBoundMs = 5000;
 // How long a note may take to show, as HTML or as text, its window made
 // narrower included: a quiet machine takes 2 to 3 s for a note past its
 // budget (its reading and layout are stopped after 2 s of work).
@@ -82,22 +73,7 @@ double monotonicMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The calling thread's time at work, in ms.
-qint64 threadWorkMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
-// The time at work of this process's children that have ended, in ms.
-qint64 endedChildrenWorkMs()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 using testsupport::tell;
 
@@ -197,7 +173,7 @@ void childSteps()
                     return;
                 view->document()->size();
                 QCoreApplication::processEvents();
-                const qint64 work = threadWorkMs();
+                const qint64 work = testsupport::threadWorkMs();
                 if (!std::exchange(steps->costTold, true)) {
                     const QImage seen = windowPixels(*note);
                     tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
@@ -206,8 +182,8 @@ void childSteps()
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
-                         + "%, its ended processes worked " + QByteArray::number(endedChildrenWorkMs()) + " ms");
-                    steps->workAtNarrower = threadWorkMs();
+                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs()) + " ms");
+                    steps->workAtNarrower = testsupport::threadWorkMs();
                     steps->narrowerWidth = note->width() - 200;
                     note->resize(steps->narrowerWidth, note->height());
                     return;
@@ -280,7 +256,7 @@ void childSteps()
         }
         case 2:
             steps->sincePair.start();
-            steps->workAtPair = threadWorkMs();
+            steps->workAtPair = testsupport::threadWorkMs();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
@@ -429,8 +405,8 @@ private slots:
         const qint64 windowAfter = testsupport::toldNumber(told, "window after ");
         const qint64 narrower = testsupport::toldNumber(told, "narrower: main thread ");
         QVERIFY2(windowAfter >= 0 && windowAfter < testsupport::kWaitBoundMs, settled.constData());
-        QVERIFY2(work >= 0 && work < kMainWorkBoundMs, settled.constData());
-        QVERIFY2(narrower >= 0 && narrower < kMainWorkBoundMs, told.constData());
+        QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
+        QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
         // The shares of the window in each colour: "green G% red R% cream C%".
         const auto share = [&settled](const char* colour) {
             const qsizetype at = settled.indexOf(colour);

@@ -20,6 +20,7 @@
 #include "SoundFixtures.h"
 #include "NoteShapes.h"
 #include "TestParts.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -46,7 +47,6 @@
 #include <time.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,27 +165,6 @@ bool spinUntil(const Done& done)
     return true;
 }
 
-// Runs the event loop until done says so, false when a minute passes first:
-// what the note's layout process asks is answered at once, where
-// QTest::qWaitFor waits 10 ms between its passes of the loop (a note that
-// asks for 3000 sheets would take 30 s).
-template<typename Done>
-bool runUntil(const Done& done)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > 60000)
-            loop.quit();
-    });
-    check.start(20);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 // Watches a note being opened, so that a fault ends the test rather than the
 // machine. Once bound has passed, it opens the write end of fifo, again and
 // again: that lets go a reader left waiting on it, and does nothing when
@@ -282,31 +261,6 @@ int pixelsNear(const QImage& picture, const QColor& colour)
     return count;
 }
 
-// The most work the main thread may do to open a note or lay it out at a new
-// width, whatever its shape: in this build (sanitizers, no optimisation) a
-// note of 2 MB takes it 0.3 to 0.6 s on a quiet machine, the others less
-// (the release build's, under a quarter of a second, is bench_notes'); a note
-// that the main thread reads or lays out itself takes it from 10 s to
-// minutes.
-constexpr qint64 kMainWorkBoundMs = 5000;
-
-// The calling thread's time at work, in ms.
-qint64 threadWorkMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// The time at work of this process's children that have ended, in ms.
-qint64 reapedChildrenWorkMs()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 // How many note layout processes of this process there are, ended ones that
 // nobody has waited for included.
 int layoutProcesses()
@@ -361,10 +315,19 @@ class TestNotices : public QObject
 
     // Whether the HTML note of window shows, as HTML or as text, within a
     // minute: it is read and laid out away from the window first, in a
-    // fraction of a second on a quiet machine.
+    // fraction of a second on a quiet machine, 2 s for one past its budget.
+    // Its process's questions are answered at once, where QTest::qWaitFor
+    // would answer one every 10 ms (a note of 3000 sheets would take 30 s).
     static bool settled(const WinCopyRgPaire* window)
     {
         return runUntil([window] { return !window->CopyRgPaireHTMLView()->busy(); });
+    }
+
+    // testsupport::waitUntil, within a minute.
+    template<typename Done>
+    static bool runUntil(const Done& done)
+    {
+        return testsupport::waitUntil(done, 60000);
     }
 
     // A new notice window over the test host, shown, once its note shows.
@@ -1058,20 +1021,20 @@ private slots:
 
         // Those of the rows before ended and waited for.
         QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
-        const qint64 childrenBefore = reapedChildrenWorkMs();
+        const qint64 childrenBefore = testsupport::endedChildrenWorkMs();
         QPointer<WinCopyRgPaire> window;
         qint64 opening = 0;
         {
             // An opening that works for minutes ends the test.
             OpeningWatch watch(QString(), std::chrono::seconds(20), std::chrono::seconds(20));
-            const qint64 before = threadWorkMs();
+            const qint64 before = testsupport::threadWorkMs();
             window = open();
             window->open();
             QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
             QVERIFY(settled(window));
             window->CopyRgPaireHTMLView()->document()->size();
             QCoreApplication::processEvents();
-            opening = threadWorkMs() - before;
+            opening = testsupport::threadWorkMs() - before;
         }
         qInfo("main thread %lld ms", opening);
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
@@ -1088,29 +1051,29 @@ private slots:
             QVERIFY(view->isVisible() && view->shown() && !text->isVisible());
             QVERIFY(styledAsOrdinary());
         } else {
-            QVERIFY2(opening < kMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
+            QVERIFY2(opening < testsupport::kNoteMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
             QVERIFY(text->isVisible() && !view->isVisible());
             QVERIFY2(text->toPlainText().contains(QLatin1String("Un chat")), qPrintable(text->toPlainText().left(100)));
             // Its process ended within its budget.
             QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
-            const qint64 children = reapedChildrenWorkMs() - childrenBefore;
+            const qint64 children = testsupport::endedChildrenWorkMs() - childrenBefore;
             qInfo("its process worked %lld ms", children);
             QVERIFY2(children < 2 * notices::kNoteWorkBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(children)));
         }
 
-        const qint64 before = threadWorkMs();
+        const qint64 before = testsupport::threadWorkMs();
         window->resize(window->width() - 200, window->height());
         QVERIFY(runUntil([view] { return !view->busy(); }));
         view->document()->size();
         QCoreApplication::processEvents();
-        const qint64 narrower = threadWorkMs() - before;
+        const qint64 narrower = testsupport::threadWorkMs() - before;
         qInfo("narrower: main thread %lld ms", narrower);
         if (styled) {
             // Laid out at its new width.
             QCOMPARE(view->lineWrapColumnOrWidth(), view->viewport()->width());
             QVERIFY(styledAsOrdinary());
         } else {
-            QVERIFY2(narrower < kMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(narrower)));
+            QVERIFY2(narrower < testsupport::kNoteMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(narrower)));
         }
         window->BoutonFermer()->click();
     }

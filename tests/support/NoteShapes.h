@@ -51,6 +51,15 @@ NoteShape titleWordsNote();
 // one after another.
 NoteShape nestedTablesNote(int depth, int copies = 1);
 
+// The most work the game's main thread may do to open a note, or to lay it
+// out at a new width, whatever its shape, in the tests' build (sanitizers, no
+// optimisation): a note of 2 MB takes it 0.3 to 0.6 s on a quiet machine,
+// the others less, the game's own work from a pair's second card to its
+// note included up to 1.7 s on a busy machine (the release build's, under a
+// quarter of a second, is bench_notes'); a note that the main thread reads
+// or lays out itself takes it from 10 s to minutes.
+inline constexpr qint64 kNoteMainWorkBoundMs = 5000;
+
 // Writes the note into folder as name, and its sheet as note.css beside it.
 bool writeNoteShape(const QString& folder, const QString& name, const NoteShape& note);
 

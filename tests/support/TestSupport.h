@@ -36,6 +36,12 @@ bool isLockedByAProcess(const QString& path);
 // main thread is served at once, not once every 10 ms.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = kWaitBoundMs);
 
+// The calling thread's processor time, in ms.
+qint64 threadWorkMs();
+// The processor time of this process's children that have ended and been
+// waited for, in ms.
+qint64 endedChildrenWorkMs();
+
 // While it is set, every write that would make a file longer than its bound
 // fails, even for root (the process's file-size limit, with the signal it
 // raises ignored). restore() puts the previous limit back and tells whether
