@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,6 +53,78 @@ QPointer<WinCopyRgPaire>& instance()
 {
     static QPointer<WinCopyRgPaire> window;
     return window;
+}
+
+// Every background of note, its frames, tables, cells, paragraphs and text,
+// whose picture replacement replaces.
+void replaceBackgroundsIn(QTextDocument& note, const std::function<std::optional<QBrush>(const QBrush&)>& replacement)
+{
+    const auto replaced = [&replacement](QTextFormat& format) {
+        const QBrush old = format.background();
+        if (old.style() != Qt::TexturePattern)
+            return false;
+        const std::optional<QBrush> brush = replacement(old);
+        if (brush)
+            format.setBackground(*brush);
+        return brush.has_value();
+    };
+    const QList<QTextFormat> formats = note.allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [&](QTextFormat format) { return replaced(format); }))
+        return;
+
+    // The note's own frame (its body) and its tables.
+    QList<QTextFrame*> frames {note.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        frames += frame->childFrames();
+        QTextFrameFormat format = frame->frameFormat();
+        if (replaced(format))
+            frame->setFrameFormat(format);
+    }
+
+    // Paragraphs and divisions, table cells (their first paragraph's own
+    // characters), and text. Gathered first: a change may merge fragments.
+    enum class Kind { Block, BlockChars, Chars };
+    struct Change
+    {
+        Kind kind;
+        int start;
+        int end;
+        QTextFormat format;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock block = note.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (replaced(blockFormat))
+            changes.push_back({Kind::Block, block.position(), block.position(), blockFormat});
+        QTextCharFormat blockChars = block.charFormat();
+        if (replaced(blockChars))
+            changes.push_back({Kind::BlockChars, block.position(), block.position(), blockChars});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat chars = fragment.charFormat();
+            if (replaced(chars))
+                changes.push_back({Kind::Chars, fragment.position(), fragment.position() + fragment.length(), chars});
+        }
+    }
+    QTextCursor cursor(&note);
+    cursor.beginEditBlock();
+    for (const Change& change : changes) {
+        cursor.setPosition(change.start);
+        switch (change.kind) {
+        case Kind::Block:
+            cursor.setBlockFormat(change.format.toBlockFormat());
+            break;
+        case Kind::BlockChars:
+            cursor.setBlockCharFormat(change.format.toCharFormat());
+            break;
+        case Kind::Chars:
+            cursor.setPosition(change.end, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(change.format.toCharFormat());
+            break;
+        }
+    }
+    cursor.endEditBlock();
 }
 
 // The folder from which an HTML note may load pictures: its card game's
@@ -255,77 +328,6 @@ void NoteHtmlView::replaceBackgrounds()
     const QHash<qint64, QVariant> arrived = std::exchange(m_arrived, {});
     replaceBackgroundsIn(*document(),
                          [&arrived](const QBrush& brush) { return arrivedBackground(brush, arrived); });
-}
-
-void NoteHtmlView::replaceBackgroundsIn(QTextDocument& note,
-                                        const std::function<std::optional<QBrush>(const QBrush&)>& replacement)
-{
-    const auto replaced = [&replacement](QTextFormat& format) {
-        const QBrush old = format.background();
-        if (old.style() != Qt::TexturePattern)
-            return false;
-        const std::optional<QBrush> brush = replacement(old);
-        if (brush)
-            format.setBackground(*brush);
-        return brush.has_value();
-    };
-    const QList<QTextFormat> formats = note.allFormats();
-    if (std::none_of(formats.begin(), formats.end(), [&](QTextFormat format) { return replaced(format); }))
-        return;
-
-    // The note's own frame (its body) and its tables.
-    QList<QTextFrame*> frames {note.rootFrame()};
-    while (!frames.isEmpty()) {
-        QTextFrame* frame = frames.takeLast();
-        frames += frame->childFrames();
-        QTextFrameFormat format = frame->frameFormat();
-        if (replaced(format))
-            frame->setFrameFormat(format);
-    }
-
-    // Paragraphs and divisions, table cells (their first paragraph's own
-    // characters), and text. Gathered first: a change may merge fragments.
-    enum class Kind { Block, BlockChars, Chars };
-    struct Change
-    {
-        Kind kind;
-        int start;
-        int end;
-        QTextFormat format;
-    };
-    std::vector<Change> changes;
-    for (QTextBlock block = note.begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat blockFormat = block.blockFormat();
-        if (replaced(blockFormat))
-            changes.push_back({Kind::Block, block.position(), block.position(), blockFormat});
-        QTextCharFormat blockChars = block.charFormat();
-        if (replaced(blockChars))
-            changes.push_back({Kind::BlockChars, block.position(), block.position(), blockChars});
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat chars = fragment.charFormat();
-            if (replaced(chars))
-                changes.push_back({Kind::Chars, fragment.position(), fragment.position() + fragment.length(), chars});
-        }
-    }
-    QTextCursor cursor(&note);
-    cursor.beginEditBlock();
-    for (const Change& change : changes) {
-        cursor.setPosition(change.start);
-        switch (change.kind) {
-        case Kind::Block:
-            cursor.setBlockFormat(change.format.toBlockFormat());
-            break;
-        case Kind::BlockChars:
-            cursor.setBlockCharFormat(change.format.toCharFormat());
-            break;
-        case Kind::Chars:
-            cursor.setPosition(change.end, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(change.format.toCharFormat());
-            break;
-        }
-    }
-    cursor.endEditBlock();
 }
 
 void NoteHtmlView::resizeEvent(QResizeEvent* event)

@@ -7,13 +7,10 @@
 #include "windows/NoteStyleSheets.h"
 #include "windows/NoticeReader.h"
 
-#include <QBrush>
 #include <QHash>
 #include <QTextBrowser>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -94,10 +91,8 @@ private:
     // Gives the pictures that arrived to the backgrounds that show their
     // blanks: Qt takes a background's picture once, as it parses the note.
     void replaceBackgrounds();
-    // Every background of note, its frames, tables, cells, paragraphs and
-    // text, whose picture replacement replaces.
-    static void replaceBackgroundsIn(QTextDocument& note,
-                                     const std::function<std::optional<QBrush>(const QBrush&)>& replacement);
+    // Places the note's picture breaks (placePictureBreaks) once its width
+    // or its content has changed.
     void placeBreaks();
     void placeBreaksLater(bool contentChanged);
 
