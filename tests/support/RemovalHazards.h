@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "FolderEntries.h"
@@ -101,6 +102,22 @@ private:
     QString m_mounted; // the folder mounted on
     std::unique_ptr<QTemporaryDir> m_outside; // the folder bound
 };
+
+// nobody's uid (and gid): another user who may write where anyone may.
+inline constexpr uid_t kNobody = 65534;
+
+// Runs work as the user user and gives its result: here when the tests run
+// as a normal user, else in a child process that takes that user's uid and
+// gid and no other group.
+bool asUser(uid_t user, const std::function<bool()>& work);
+
+// Another user's move of the entries names of the folder from into the
+// folder to, each under its name: made by the user other for real when the
+// tests run as root, who first finds that they may not remove mayNotRemove
+// (a file of the user's in to, a sticky folder); when the tests run as a
+// normal user, by that user, which leaves the same. True when done.
+bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
+                       const QString& mayNotRemove);
 
 // A folder swapped, once, for a link to a folder outside it, as a sync
 // client, a script or another user with write access above it may do at
