@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -114,12 +113,8 @@ bool asNormalUser(const std::function<bool()>& work)
 testsupport::MoveEntry moveAsAnotherUser(uid_t other)
 {
     return [other](const QByteArray& from, const QByteArray& to) {
-        const QByteArray precious = from + "/precious.wav";
-        const bool forReal = ::geteuid() == 0;
-        return testsupport::asUser(other, [&] {
-            return (!forReal || (::unlink(precious.constData()) != 0 && errno == EPERM))
-                && ::rename(from.constData(), to.constData()) == 0;
-        });
+        const QString folder = QFile::decodeName(from);
+        return testsupport::moveAsAnotherUser(other, { { folder, QFile::decodeName(to) } }, folder + "/precious.wav");
     };
 }
 

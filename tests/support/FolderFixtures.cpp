@@ -151,7 +151,9 @@ HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const 
         common::FileSwap swap(common::CleanScope::CardFiles, ops);
         const int a = swap.add();
         const int b = swap.add();
-        if (!swap.stageContent(a, first, fileBytes(second)) || !swap.stageContent(b, second, fileBytes(first)))
+        if (!QTest::qVerify(swap.stageContent(a, first, fileBytes(second)) && swap.stageContent(b, second, fileBytes(first)),
+                            "saveHalfAPairSwap", qPrintable(QStringLiteral("cannot stage in ") + cards), __FILE__,
+                            __LINE__))
             return {};
         left.staged = QFileInfo(swap.stagedPath(b)).fileName();
         swap.commit();

@@ -282,21 +282,29 @@ bool asUser(uid_t user, const std::function<bool()>& work)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
-                       const QString& mayNotRemove)
+bool moveAsAnotherUser(uid_t other, const QList<std::pair<QString, QString>>& moves, const QString& mayNotRemove)
 {
     const bool forReal = ::geteuid() == 0;
     const QByteArray kept = QFile::encodeName(mayNotRemove);
-    std::vector<std::pair<QByteArray, QByteArray>> moves;
-    for (const QString& name : names)
-        moves.emplace_back(QFile::encodeName(from + u'/' + name), QFile::encodeName(to + u'/' + name));
+    std::vector<std::pair<QByteArray, QByteArray>> renames;
+    for (const auto& [from, to] : moves)
+        renames.emplace_back(QFile::encodeName(from), QFile::encodeName(to));
     return asUser(other, [&] {
         if (forReal && (::unlink(kept.constData()) == 0 || errno != EPERM))
             return false;
-        return std::all_of(moves.cbegin(), moves.cend(), [](const auto& move) {
-            return ::rename(move.first.constData(), move.second.constData()) == 0;
+        return std::all_of(renames.cbegin(), renames.cend(), [](const auto& rename) {
+            return ::rename(rename.first.constData(), rename.second.constData()) == 0;
         });
     });
+}
+
+bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
+                       const QString& mayNotRemove)
+{
+    QList<std::pair<QString, QString>> moves;
+    for (const QString& name : names)
+        moves.append({ from + u'/' + name, to + u'/' + name });
+    return moveAsAnotherUser(other, moves, mayNotRemove);
 }
 
 bool FolderSwappedForLink::swap()

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -111,11 +112,14 @@ inline constexpr uid_t kNobody = 65534;
 // gid and no other group.
 bool asUser(uid_t user, const std::function<bool()>& work);
 
-// Another user's move of the entries names of the folder from into the
-// folder to, each under its name: made by the user other for real when the
+// Another user's renames of entries of the user's (each move a path and
+// the path it is renamed to): made by the user other for real when the
 // tests run as root, who first finds that they may not remove mayNotRemove
-// (a file of the user's in to, a sticky folder); when the tests run as a
-// normal user, by that user, which leaves the same. True when done.
+// (a file of the user's in a sticky folder); when the tests run as a normal
+// user, by that user, which leaves the same. True when done.
+bool moveAsAnotherUser(uid_t other, const QList<std::pair<QString, QString>>& moves, const QString& mayNotRemove);
+// The same for the entries names of the folder from, each moved into the
+// folder to under its name.
 bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
                        const QString& mayNotRemove);
 
