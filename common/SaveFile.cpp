@@ -670,17 +670,10 @@ std::vector<FileSwap::Status> FileSwap::commit()
     holdFolder();
 
     // The plan: each staged file over its target, the old file of a target
-    // and each file to remove kept under a fresh staging name meanwhile. Its
-    // record names the folder as it is now, so that a cleaning acts on it
-    // only there.
+    // and each file to remove kept under a fresh staging name meanwhile.
     const EntryFolder dir(m_folder);
     const FolderByPath folder(m_folder, m_ops);
     CommitPlan plan;
-    plan.folder = folderLineOf(FileDescriptor(openFolderPath(fsPath(m_folder))).get());
-    if (!plan.folder) {
-        dropAll();
-        return failed(first, Status::RenameFailed);
-    }
     std::vector<size_t> moveEntry;
     std::vector<size_t> removalEntry;
     QStringList chosen;
@@ -725,6 +718,13 @@ std::vector<FileSwap::Status> FileSwap::commit()
         for (Entry& e : m_entries)
             e.removals.clear();
         return status;
+    }
+    // The record names the folder as it is before the first step, so that a
+    // cleaning acts on it only there.
+    plan.folder = folderLineOf(FileDescriptor(openFolderPath(fsPath(m_folder))).get());
+    if (!plan.folder) {
+        dropAll();
+        return failed(first, Status::RenameFailed);
     }
 
     const QString record = freeCommitRecordPath(m_folder);
