@@ -84,6 +84,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -833,22 +834,20 @@ void runKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
     int count = 0;
     const auto alive = [&count, &commit] { return commit.killAt == 0 || ++count < commit.killAt; };
     common::SwapOps ops;
-    ops.writeNew = [&](const QString& path, const QByteArray& content) {
-        const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
-        if (alive())
-            return real.writeNew(path, content);
-        if (cutHere && commit.cut > 0)
-            writeNew(QFile::encodeName(path), content.left(commit.cut));
-        return false;
+    // A staged file's write, or the record's: cut where the kill falls.
+    using Write = std::function<bool(const QString& path, const QByteArray& content)>;
+    const auto killable = [&](const Write& write) -> Write {
+        return [&, write](const QString& path, const QByteArray& content) {
+            const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
+            if (alive())
+                return write(path, content);
+            if (cutHere && commit.cut > 0)
+                writeNew(QFile::encodeName(path), content.left(commit.cut));
+            return false;
+        };
     };
-    ops.writeRecord = [&](const QString& path, const QByteArray& content) {
-        const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
-        if (alive())
-            return real.writeRecord(path, content);
-        if (cutHere && commit.cut > 0)
-            writeNew(QFile::encodeName(path), content.left(commit.cut));
-        return false;
-    };
+    ops.writeNew = killable(real.writeNew);
+    ops.writeRecord = killable(real.writeRecord);
     ops.renameOver = [&](const QString& from, const QString& to) { return alive() && real.renameOver(from, to); };
     ops.removeFile = [&](const QString& path) { return alive() && real.removeFile(path); };
     ops.link = [&](const QString& existing, const QString& name) { return alive() && real.link(existing, name); };
