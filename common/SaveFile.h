@@ -144,8 +144,8 @@ public:
     // name that one of these renames writes (the same file as the file
     // system compares names, letter case ignored where it ignores it); all
     // or nothing. Before the first rename a record in the folder, made for
-    // its user alone (writeRecord), names the folder as it is at the
-    // commit's start and every step, and each file that is
+    // its user alone (writeRecord), names the folder as it is before the
+    // first step and every step, and each file that is
     // replaced or removed is kept under a hidden name until the last step,
     // both synced to disk first, so that a failed step is undone here and a
     // kill or a power cut by the next cleaning (recoverUnfinishedCommits).
