@@ -3,7 +3,9 @@
 #include "Cleaning.h"
 #include "FileDescriptor.h"
 #include "SaveFile.h"
+#include "TestParts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -1045,5 +1047,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFileSwap)
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    TstFileSwap test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
 #include "tst_fileswap.moc"
