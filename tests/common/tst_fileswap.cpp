@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
