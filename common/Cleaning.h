@@ -43,7 +43,10 @@ namespace common {
 // its acts (tests rename entries there).
 // - Unfinished FileSwap commits are finished or undone first
 //   (recoverUnfinishedCommits). A record that names a folder is not ours:
-//   a commit never records one.
+//   a commit never records one. A record acts only in the folder it was
+//   written for, and one of an earlier version only in a folder that no one
+//   but the user may write: one moved in from elsewhere is left alone, with
+//   every staged and kept name it lists.
 // - A staged file is removed when it is a regular file or a link and no
 //   unfinished commit needs it.
 // - A sound-copy folder is removed when it is a folder itself that no one

@@ -1,6 +1,7 @@
 #include "SaveFile.h"
 
 #include "Cleaning.h"
+#include "FileDescriptor.h"
 #include "ReadFile.h"
 
 #include <QDir>
@@ -125,12 +126,16 @@ namespace {
 
 // The commit record: ".bdx-commit-" + letters and digits + ".tmp", holding
 // UTF-8 lines (LF) of names of entries of its own folder:
-//   bdx-commit 1
+//   bdx-commit 2
+//   folder <Tab> the folder's inode <Tab> its birth time (folderLineOf)
 //   move <Tab> staged name <Tab> target name <Tab> kept name, or nothing when the target had no file
 //   remove <Tab> name <Tab> kept name
 //   end
-// Staged and kept names are staging names (isStagingName).
-const QLatin1String kRecordHeader("bdx-commit 1");
+// Staged and kept names are staging names (isStagingName). Earlier versions
+// wrote "bdx-commit 1" and no folder line.
+const QLatin1String kRecordHeader("bdx-commit 2");
+const QLatin1String kEarlierRecordHeader("bdx-commit 1");
+const QLatin1String kRecordFolder("folder");
 const QLatin1String kRecordEnd("end");
 const QLatin1String kRecordMove("move");
 const QLatin1String kRecordRemove("remove");
@@ -152,7 +157,44 @@ struct CommitPlan
     };
     std::vector<Move> moves;
     std::vector<Removal> removals;
+    // The folder line (folderLineOf) of the folder the record was written
+    // for; nothing in a record of an earlier version, or one cut before it.
+    std::optional<QString> folder;
+
+    // The staged and kept names it holds: what the cleaning would otherwise
+    // take for plain leftovers.
+    QStringList stagingNames() const
+    {
+        QStringList names;
+        for (const Move& move : moves)
+            names << move.staged << move.kept;
+        for (const Removal& removal : removals)
+            names << removal.kept;
+        names.removeAll(QString());
+        return names;
+    }
 };
+
+// The line of a record that names the folder it is written for: "folder",
+// the folder's inode and its birth time ("seconds.nanoseconds", "-" where
+// the file system keeps none), as statx tells them of the folder open as fd
+// (an O_PATH descriptor will do). A rename never takes a record out of its
+// file system, so there the inode tells the folder, and the birth time tells
+// it from a later folder given the same inode. The device number is left
+// out: the same file system mounted again may be given another one, which
+// would leave every record on it unfinished. Nothing when the folder cannot
+// be looked at.
+std::optional<QString> folderLineOf(int fd)
+{
+    struct statx info {};
+    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0
+        || !(info.stx_mask & STATX_INO))
+        return std::nullopt;
+    const QString birth = (info.stx_mask & STATX_BTIME)
+        ? QString::number(info.stx_btime.tv_sec) + u'.' + QString::number(info.stx_btime.tv_nsec).rightJustified(9, u'0')
+        : QStringLiteral("-");
+    return kRecordFolder + u'\t' + QString::number(info.stx_ino) + u'\t' + birth;
+}
 
 // A name a record can hold for a target or a file to remove: one entry, no
 // field or line separator, and nothing a cleaning takes for a leftover.
@@ -165,7 +207,7 @@ bool isRecordableName(const QString& name)
 QByteArray recordText(const CommitPlan& plan)
 {
     const QChar tab = u'\t';
-    QString text = kRecordHeader + u'\n';
+    QString text = kRecordHeader + u'\n' + plan.folder.value_or(QString()) + u'\n';
     for (const CommitPlan::Move& move : plan.moves)
         text += kRecordMove + tab + move.staged + tab + move.target + tab + move.kept + u'\n';
     for (const CommitPlan::Removal& removal : plan.removals)
@@ -190,11 +232,23 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
     // What follows the last line end: a write cut short.
     const QString partial = lines.takeLast();
     if (lines.isEmpty())
-        return QString(kRecordHeader).startsWith(partial) ? RecordState::Unfinished : RecordState::NotOurs;
-    if (lines.first() != kRecordHeader)
+        return QString(kRecordHeader).startsWith(partial) || QString(kEarlierRecordHeader).startsWith(partial)
+            ? RecordState::Unfinished
+            : RecordState::NotOurs;
+    qsizetype steps = 1;
+    if (lines.first() == kRecordHeader) {
+        // Cut short in its folder line: no step was made.
+        if (lines.size() == 1)
+            return RecordState::Unfinished;
+        if (lines.at(1).split(u'\t').size() != 3 || !lines.at(1).startsWith(kRecordFolder + u'\t'))
+            return RecordState::NotOurs;
+        plan.folder = lines.at(1);
+        steps = 2;
+    } else if (lines.first() != kEarlierRecordHeader) {
         return RecordState::NotOurs;
+    }
     QStringList staging;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = steps; i < lines.size(); ++i) {
         const QStringList fields = lines.at(i).split(u'\t');
         if (lines.at(i) == kRecordEnd) {
             // Every staged and kept name once: no step may take another's file.
@@ -453,6 +507,14 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
         return {};
     const RecoveryOps ops = completed(given);
     const FolderAt folder(at, ops);
+    // A record acts on the entries it names only in the folder it was
+    // written for: another user who may write in two folders of the user's
+    // may move a record of the user's from one to the other. One of an
+    // earlier version names no folder, and acts only where no one else could
+    // have moved it in: in a folder of the user's that no one else may
+    // write. A record that names no entry acts on nothing but itself.
+    const std::optional<QString> here = folderLineOf(at);
+    const bool closedToOthers = isOwnPrivateFolder(at);
     QStringList needed;
     for (const QString& name : *names) {
         if (!isCommitRecordName(name))
@@ -467,6 +529,11 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
         const RecordState state = read ? parseRecord(read->bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
             needed << name;
+            continue;
+        }
+        const bool itsFolder = plan.folder ? plan.folder == here : closedToOthers;
+        if (!itsFolder && !(plan.moves.empty() && plan.removals.empty())) {
+            needed << name << plan.stagingNames();
             continue;
         }
         const RecordFile record { name, read->identity };
@@ -484,13 +551,8 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
                                           [&folder](const CommitPlan::Move& move) { return folder.exists(move.staged); });
         if (renamed ? finishCommit(folder, plan, record) : undoCommit(folder, plan, record))
             continue;
-        needed << name;
-        for (const CommitPlan::Move& move : plan.moves)
-            needed << move.staged << move.kept;
-        for (const CommitPlan::Removal& removal : plan.removals)
-            needed << removal.kept;
+        needed << name << plan.stagingNames();
     }
-    needed.removeAll(QString());
     return needed;
 }
 
@@ -656,6 +718,13 @@ std::vector<FileSwap::Status> FileSwap::commit()
         for (Entry& e : m_entries)
             e.removals.clear();
         return status;
+    }
+    // The record names the folder as it is before the first step, so that a
+    // cleaning acts on it only there.
+    plan.folder = folderLineOf(FileDescriptor(openFolderPath(fsPath(m_folder))).get());
+    if (!plan.folder) {
+        dropAll();
+        return failed(first, Status::RenameFailed);
     }
 
     const QString record = freeCommitRecordPath(m_folder);

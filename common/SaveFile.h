@@ -72,10 +72,18 @@ struct RecoveryOps
 // user, one with a second name or that another user may write (a record
 // commit() writes has one name and is its user's alone: isOwnRecord), one
 // that does not read as a record commit() writes, or one that names a folder
-// (a commit never records one). A record goes only while its name still
-// names the file read as the record. Returns the names of folder that a
-// record not ours, or a commit which could not be finished or undone, still
-// needs: a cleaning never removes them.
+// (a commit never records one). So is a record of ours that was written for
+// another folder (it names the folder it was written for by its inode and
+// birth time: another user who may write in two folders of the user's may
+// move it from one to the other), with every staged and kept name it lists;
+// and one of an earlier version, which names no folder, unless no one but
+// the user may write the folder (isOwnPrivateFolder), where no one else can
+// have moved it in. A record that names no entry (cut short before its
+// first step) acts on nothing but itself, and goes wherever it lies. A
+// record goes only while its name still names the file read as the record.
+// Returns the names of folder that a record left alone, or a commit which
+// could not be finished or undone, still needs: a cleaning never removes
+// them.
 QStringList recoverUnfinishedCommits(int folder, const RecoveryOps& ops = {});
 
 // Replaces several files of one folder at once, all or nothing:
@@ -136,7 +144,8 @@ public:
     // name that one of these renames writes (the same file as the file
     // system compares names, letter case ignored where it ignores it); all
     // or nothing. Before the first rename a record in the folder, made for
-    // its user alone (writeRecord), names every step, and each file that is
+    // its user alone (writeRecord), names the folder as it is before the
+    // first step and every step, and each file that is
     // replaced or removed is kept under a hidden name until the last step,
     // both synced to disk first, so that a failed step is undone here and a
     // kill or a power cut by the next cleaning (recoverUnfinishedCommits).

@@ -7,12 +7,17 @@
 //     link (preferences and scores folders, a card game's folder, its
 //     "Cartes");
 //   - a commit record: ".bdx-commit-<digits or small letters>.tmp", a file
-//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 1", then "move"
-//     (staged, target, kept or nothing) and "remove" (name, kept) lines
-//     separated by tabs, then "end"; staged and kept names are staging
-//     names, all distinct, the others one entry that is no name of ours, and
-//     no name it holds is a folder. A record cut short (no "end" yet) is
-//     removed (a card game's folder, its "Cartes");
+//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 2" and a line
+//     "folder", inode, birth (three fields), or "bdx-commit 1" alone (an
+//     earlier version's), then "move" (staged, target, kept or nothing) and
+//     "remove" (name, kept) lines separated by tabs, then "end"; staged and
+//     kept names are staging names, all distinct, the others one entry that
+//     is no name of ours, and no name it holds is a folder. A record cut
+//     short (no "end" yet) is removed (a card game's folder, its "Cartes").
+//     A record whose folder line is not the cleaned folder's own (as statx
+//     gives its inode and birth time) and that names an entry is left, with
+//     every staged and kept name it holds; one of the earlier version acts,
+//     as the folder is the user's alone;
 //   - sound copies: ".TampSon1-" or ".TampSon2-" and six ASCII letters or
 //     digits, a folder holding at most one file (a card game's folder);
 //   - a work folder ".bdx-swap-<digits>", a folder: empty, holding only a
@@ -79,6 +84,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -348,18 +354,45 @@ common::CleanScope scopeOf(Kind kind)
 
 enum class RecordRule { NotOurs, Unfinished, Complete };
 
-// A commit record as the rule reads it; names: every name a complete one holds.
-RecordRule readRecord(const Node& node, const Tree& tree, std::set<QByteArray>& names)
+// The folder line of a record written for the folder at path.
+QByteArray folderLine(const QByteArray& path)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
+        std::abort();
+    QByteArray birth = "-";
+    if (info.stx_mask & STATX_BTIME)
+        birth = QByteArray::number(qint64(info.stx_btime.tv_sec)) + '.'
+            + QByteArray::number(info.stx_btime.tv_nsec).rightJustified(9, '0');
+    return "folder\t" + QByteArray::number(quint64(info.stx_ino)) + '\t' + birth;
+}
+
+// A commit record as the rule reads it, in the folder whose folder line is
+// here; names: every name a complete one holds; left: every staged and kept
+// name of one written for another folder, which it leaves.
+RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here, std::set<QByteArray>& names,
+                      std::set<QByteArray>& left)
 {
     if (node.type != Type::File || node.bytes.size() > 64 * 1024 || !isValidUtf8(node.bytes))
         return RecordRule::NotOurs;
     QList<QByteArray> lines = node.bytes.split('\n');
     const QByteArray partial = lines.takeLast();
-    const QByteArray header("bdx-commit 1");
+    const QByteArray header("bdx-commit 2");
+    const QByteArray earlier("bdx-commit 1");
     if (lines.isEmpty())
-        return header.startsWith(partial) ? RecordRule::Unfinished : RecordRule::NotOurs;
-    if (lines.first() != header)
+        return header.startsWith(partial) || earlier.startsWith(partial) ? RecordRule::Unfinished : RecordRule::NotOurs;
+    bool home = true;
+    if (lines.first() == header) {
+        if (lines.size() == 1)
+            return RecordRule::Unfinished;
+        const QByteArray line = lines.at(1);
+        if (line.split('\t').size() != 3 || !line.startsWith("folder\t"))
+            return RecordRule::NotOurs;
+        home = line == here;
+        lines.removeAt(1);
+    } else if (lines.first() != earlier) {
         return RecordRule::NotOurs;
+    }
     const auto recordable = [](const QByteArray& name) {
         return namesOneEntry(name) && !name.contains('\t') && !name.contains('\r') && !isOursByName(name);
     };
@@ -370,10 +403,19 @@ RecordRule readRecord(const Node& node, const Tree& tree, std::set<QByteArray>& 
         if (!name.isEmpty())
             distinct = staging.insert(name).second && distinct;
     };
+    // Written for another folder: left with what it names, once it names any.
+    const auto elsewhere = [&] {
+        if (home || held.empty())
+            return false;
+        left.insert(staging.begin(), staging.end());
+        return true;
+    };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines.at(i).split('\t');
         if (lines.at(i) == "end") {
             if (i != lines.size() - 1 || !partial.isEmpty() || !distinct)
+                return RecordRule::NotOurs;
+            if (elsewhere())
                 return RecordRule::NotOurs;
             for (const QByteArray& name : held) {
                 const auto found = tree.find(name);
@@ -398,7 +440,7 @@ RecordRule readRecord(const Node& node, const Tree& tree, std::set<QByteArray>& 
                 held.insert(field);
         }
     }
-    return RecordRule::Unfinished;
+    return elsewhere() ? RecordRule::NotOurs : RecordRule::Unfinished;
 }
 
 const std::map<QByteArray, QByteArray>& codes()
@@ -649,6 +691,8 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
     std::set<QByteArray> ours;
     std::set<QByteArray> unfinished;
     std::set<QByteArray> named;
+    std::set<QByteArray> left;
+    const QByteArray here = folderLine(root);
     std::map<QByteArray, Work> workFolders;
     for (const auto& [path, node] : before) {
         if (path.contains('/'))
@@ -657,7 +701,7 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
         if (staged && isStagedName(path) && (node.type == Type::File || node.type == Type::Link)) {
             ours.insert(path);
         } else if (records && isRecordFileName(path)) {
-            const RecordRule rule = readRecord(node, before, named);
+            const RecordRule rule = readRecord(node, before, here, named, left);
             if (rule != RecordRule::NotOurs)
                 ours.insert(path);
             if (rule == RecordRule::Unfinished)
@@ -691,11 +735,14 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
             }
         }
     }
-    // A staged file that a complete record names may be needed by its commit.
+    // A staged file that a complete record names may be needed by its
+    // commit; one that a record written for another folder names stays.
     for (const QByteArray& name : named) {
         if (isStagedName(name))
             ours.erase(name);
     }
+    for (const QByteArray& name : left)
+        ours.erase(name);
 
     common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
     const Tree after = treeOf(root);
@@ -787,14 +834,20 @@ void runKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
     int count = 0;
     const auto alive = [&count, &commit] { return commit.killAt == 0 || ++count < commit.killAt; };
     common::SwapOps ops;
-    ops.writeNew = [&](const QString& path, const QByteArray& content) {
-        const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
-        if (alive())
-            return real.writeNew(path, content);
-        if (cutHere && commit.cut > 0)
-            writeNew(QFile::encodeName(path), content.left(commit.cut));
-        return false;
+    // A staged file's write, or the record's: cut where the kill falls.
+    using Write = std::function<bool(const QString& path, const QByteArray& content)>;
+    const auto killable = [&](const Write& write) -> Write {
+        return [&, write](const QString& path, const QByteArray& content) {
+            const bool cutHere = commit.killAt != 0 && count + 1 == commit.killAt;
+            if (alive())
+                return write(path, content);
+            if (cutHere && commit.cut > 0)
+                writeNew(QFile::encodeName(path), content.left(commit.cut));
+            return false;
+        };
     };
+    ops.writeNew = killable(real.writeNew);
+    ops.writeRecord = killable(real.writeRecord);
     ops.renameOver = [&](const QString& from, const QString& to) { return alive() && real.renameOver(from, to); };
     ops.removeFile = [&](const QString& path) { return alive() && real.removeFile(path); };
     ops.link = [&](const QString& existing, const QString& name) { return alive() && real.link(existing, name); };
@@ -820,9 +873,12 @@ void cleanKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
     const Tree old = treeOf(root);
     // A record of the layout that the rule takes for ours but could not be
     // recovered would contend with this commit's files.
+    const QByteArray here = folderLine(root);
     for (const auto& [path, node] : old) {
         std::set<QByteArray> named;
-        if (!path.contains('/') && isRecordFileName(path) && readRecord(node, old, named) != RecordRule::NotOurs)
+        std::set<QByteArray> left;
+        if (!path.contains('/') && isRecordFileName(path)
+            && (readRecord(node, old, here, named, left) != RecordRule::NotOurs || !left.empty()))
             return;
     }
     std::set<QByteArray> names;

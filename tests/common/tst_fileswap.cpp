@@ -1,8 +1,11 @@
 #include "FolderFixtures.h"
+#include "RemovalHazards.h"
 #include "Cleaning.h"
 #include "FileDescriptor.h"
 #include "SaveFile.h"
+#include "TestParts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,7 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,9 +168,9 @@ bool keepsAnOldFile(const QStringList& oldFiles, const QStringList& changes)
 
 // The commits of the editor's saves, as the old and new "Cartes" and what
 // the save stages; each with and without hard links. With keeping, only the
-// commits that keep an old file meanwhile. With umasks, each also under a
-// umask that lets the group write (002), in the column "umask" (-1: the
-// process's own).
+// commits that keep an old file meanwhile. With umasks, each under the
+// umasks 022, 002 (the group may write) and 077 (no one else may read), in
+// the column "umask".
 void addCommitRows(bool keeping = false, bool umasks = false)
 {
     QTest::addColumn<QStringList>("oldFiles");
@@ -205,9 +207,9 @@ void addCommitRows(bool keeping = false, bool umasks = false)
                 QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
                 continue;
             }
-            QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links << -1;
-            QTest::newRow((name + ", umask 002").constData())
-                << row.oldFiles << row.changes << row.newFiles << links << 002;
+            for (const int umask : {022, 002, 077})
+                QTest::addRow("%s, umask %03o", name.constData(), umask)
+                    << row.oldFiles << row.changes << row.newFiles << links << umask;
         }
     }
 }
@@ -304,12 +306,14 @@ private slots:
         QCOMPARE(stateOf(f.dir.path()), (QStringList{"Lion-1.jpg=old other", "Lion-1.png=old a", "Lion-2.txt=old b"}));
     }
 
-    // A kill before any file operation of a commit, as the test copies the
-    // folder there: the next cleaning of the copy finishes or undoes the
-    // commit, and the copy holds every old file or every new one, nothing
-    // else. The record's write cut half-way is one more kill. Under a umask
-    // that lets the group write, the record is still made for its user
-    // alone, and so still the cleaning's to finish.
+    // A kill before any file operation of a commit, as a KilledWrite leaves
+    // the folder there (the very folder, which the commit's record names):
+    // the next cleaning finishes or undoes the commit, and the folder holds
+    // every old file or every new one, nothing else. The record's write cut
+    // half-way is one more kill. Under each umask (one that lets the group
+    // write, one that lets no one else read) the record is still made for
+    // its user alone, and the folder's own record is the cleaning's to
+    // finish, whoever else may write the folder.
     void commit_killAtAnyStepLeavesAllOldOrAllNew_data() { addCommitRows(false, true); }
     void commit_killAtAnyStepLeavesAllOldOrAllNew()
     {
@@ -318,55 +322,61 @@ private slots:
         QFETCH(QStringList, newFiles);
         QFETCH(bool, links);
         QFETCH(int, umask);
-        std::optional<testsupport::ScopedUmask> mask;
-        if (umask >= 0)
-            mask.emplace(umask);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("Cartes"));
-        writeState(folder, oldFiles);
-        QStringList kills;
+        const testsupport::ScopedUmask mask(umask);
+        // The steps of a commit that goes through (killed at none), then one
+        // commit killed before each of them.
+        QStringList kinds;
         QStringList recordModes;
-        CountedOps counted;
-        counted.links = links;
-        counted.before = [&](int step, const QString& kind) {
-            const QString copy = dir.filePath(QStringLiteral("kill-%1-before-%2").arg(step).arg(kind));
-            QVERIFY(testsupport::snapshotFolder(folder, copy));
-            kills << copy;
-            struct stat info {};
-            if (!counted.writtenPath.isEmpty() && ::stat(QFile::encodeName(counted.writtenPath).constData(), &info) == 0)
-                recordModes << QString::number(info.st_mode & 07777, 8);
-            if (kind == QLatin1String("write")) {
-                const QString torn = copy + QStringLiteral("-torn");
-                QVERIFY(testsupport::snapshotFolder(folder, torn));
-                // The record as the write left it, made for its user alone.
-                QFile record(QDir(torn).filePath(QFileInfo(counted.writtenPath).fileName()));
-                QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner));
-                const QByteArray half = counted.writtenContent.left(counted.writtenContent.size() / 2);
-                QCOMPARE(record.write(half), half.size());
-                record.close();
-                kills << torn;
+        for (int killAt = 0; killAt == 0 || killAt <= kinds.size(); ++killAt) {
+            for (const bool torn : {false, true}) {
+                if (torn && (killAt == 0 || kinds.at(killAt - 1) != QLatin1String("write")))
+                    continue;
+                const QString where = QStringLiteral("killed before step %1%2").arg(killAt).arg(torn ? ", torn" : "");
+                QTemporaryDir dir;
+                const QString folder = dir.filePath(QStringLiteral("Cartes"));
+                writeState(folder, oldFiles);
+                testsupport::KilledWrite kill(folder, dir.filePath(QStringLiteral("killed")));
+                CountedOps counted;
+                counted.links = links;
+                counted.before = [&](int step, const QString&) {
+                    struct stat info {};
+                    if (killAt == 0 && !counted.writtenPath.isEmpty()
+                        && ::stat(QFile::encodeName(counted.writtenPath).constData(), &info) == 0)
+                        recordModes << QString::number(info.st_mode & 07777, 8);
+                    if (step != killAt || !kill.kill() || !torn)
+                        return;
+                    // The record as the write left it, made for its user alone.
+                    QFile record(dir.filePath(QStringLiteral("killed/") + QFileInfo(counted.writtenPath).fileName()));
+                    QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner));
+                    const QByteArray half = counted.writtenContent.left(counted.writtenContent.size() / 2);
+                    QCOMPARE(record.write(half), half.size());
+                };
+                {
+                    FileSwap swap(kCardFiles, counted.ops());
+                    stageChanges(swap, folder, changes);
+                    counted.on = true;
+                    QVERIFY2(allDone(swap.commit()), qPrintable(where));
+                }
+                if (killAt == 0) {
+                    kinds = counted.kinds;
+                    QCOMPARE(stateOf(folder), newFiles);
+                    continue;
+                }
+                QVERIFY2(kill.putBack(), qPrintable(where));
+                // What a commit leaves is never copied, and fits any file system.
+                for (const QString& name : allNames(folder)) {
+                    if (name.startsWith(u'.'))
+                        QVERIFY2(common::isLeftoverName(name) && QFile::encodeName(name).size() <= 255,
+                                 qPrintable(where + u' ' + name));
+                }
+                common::cleanLeftovers(folder, kCardFiles);
+                const QStringList after = stateOf(folder);
+                QVERIFY2(after == oldFiles || after == newFiles, qPrintable(where + u' ' + after.join(u' ')));
             }
-        };
-        FileSwap swap(kCardFiles, counted.ops());
-        stageChanges(swap, folder, changes);
-        counted.on = true;
-        QVERIFY(allDone(swap.commit()));
-        counted.on = false;
-        QCOMPARE(stateOf(folder), newFiles);
-        for (const QString& copy : std::as_const(kills)) {
-            // What a commit leaves is never copied, and fits any file system.
-            for (const QString& name : allNames(copy)) {
-                if (name.startsWith(u'.'))
-                    QVERIFY2(common::isLeftoverName(name) && QFile::encodeName(name).size() <= 255, qPrintable(name));
-            }
-            common::cleanLeftovers(copy, kCardFiles);
-            const QStringList after = stateOf(copy);
-            QVERIFY2(after == oldFiles || after == newFiles,
-                     qPrintable(QFileInfo(copy).fileName() + QStringLiteral(": ") + after.join(u' ')));
         }
         // The record's write and its sync, each rename and each removal.
         for (const char* kind : {"write", "sync", "rename", "remove"})
-            QVERIFY2(counted.kinds.contains(QLatin1String(kind)), kind);
+            QVERIFY2(kinds.contains(QLatin1String(kind)), kind);
         QVERIFY(!recordModes.isEmpty());
         QCOMPARE(recordModes.filter(QRegularExpression("^(?!600$)")), QStringList {});
     }
@@ -520,30 +530,33 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         const QStringList oldFiles{"Lion-1.png=one", "Lion-2.png=two"};
         writeState(folder, oldFiles);
-        const QString killed = dir.filePath(QStringLiteral("killed"));
+        testsupport::KilledWrite kill(folder, dir.filePath(QStringLiteral("killed")));
         CountedOps counted;
         counted.before = [&](int, const QString& kind) {
             if (kind == QLatin1String("rename") && counted.kinds.count(kind) == 2)
-                QVERIFY(testsupport::snapshotFolder(folder, killed));
+                QVERIFY(kill.kill());
         };
-        FileSwap swap(kCardFiles, counted.ops());
-        stageChanges(swap, folder, {"0 Lion-1.png=two", "1 Lion-2.png=one"});
-        counted.on = true;
-        QVERIFY(allDone(swap.commit()));
+        {
+            FileSwap swap(kCardFiles, counted.ops());
+            stageChanges(swap, folder, {"0 Lion-1.png=two", "1 Lion-2.png=one"});
+            counted.on = true;
+            QVERIFY(allDone(swap.commit()));
+        }
+        QVERIFY(kill.putBack());
 
         common::RecoveryOps refusing;
         refusing.renameOver = [](int, const std::filesystem::path&, const std::filesystem::path&) { return false; };
-        const QStringList needed = recoverIn(killed, refusing);
+        const QStringList needed = recoverIn(folder, refusing);
         QStringList hidden;
-        for (const QString& name : allNames(killed)) {
+        for (const QString& name : allNames(folder)) {
             if (name.startsWith(u'.'))
                 hidden << name;
         }
         QCOMPARE(hidden.size(), 4); // the record, card 2's staged file and the two kept files
         for (const QString& name : hidden)
             QVERIFY2(needed.contains(name), qPrintable(name));
-        common::cleanLeftovers(killed, kCardFiles);
-        QCOMPARE(stateOf(killed), oldFiles);
+        common::cleanLeftovers(folder, kCardFiles);
+        QCOMPARE(stateOf(folder), oldFiles);
     }
 
     // A record that our commits do not write as it is, is left alone with
@@ -552,11 +565,17 @@ private slots:
     // another owner there is not ours, whatever it holds: the user's file it
     // names stays, though the user's cleaning could remove it. Nor is a file
     // of the user's that another user may write, into which that user wrote
-    // a record: a record of ours has one name, and no one but its user may
-    // write it (the group's bits show an access list's grant). Each of these
-    // two is a row of its own: a second name of a file only the user may
-    // write, and a file others may write moved in from a folder of the
-    // user's that anyone may write.
+    // a record (naming the folder it lies in, which that user may look at):
+    // a record of ours has one name, and no one but its user may write it
+    // (the group's bits show an access list's grant). Each of these two is a
+    // row of its own: a second name of a file only the user may write, and a
+    // file others may write moved in from a folder of the user's that anyone
+    // may write. A record of ours acts only in the folder it names (its
+    // inode and birth time: "%F" in a row stands for this folder's line, "%O"
+    // for another folder's, "%B" for one of this inode born later), and one
+    // of an earlier version, which names none, only in a folder of the
+    // user's that no one else may write; one cut short before it names an
+    // entry goes wherever it lies.
     void recovery_trustsOnlyItsOwnRecords_data()
     {
         QTest::addColumn<QByteArray>("record");
@@ -565,45 +584,72 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("mode"); // the record's, or pub.txt's
         QTest::addColumn<bool>("otherOwner"); // the record given to another uid
+        QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("acted"); // Lion-2.png removed
         QTest::addColumn<bool>("kept");  // the record stays
         const QByteArray body = "remove\tLion-2.png\t.bdx-save-k1.tmp\n";
-        const QByteArray whole = "bdx-commit 1\n" + body + "end\n";
-        const QByteArray part = "bdx-commit 1\n" + body;
-        QTest::newRow("ours") << whole << "file" << 0644 << false << true << false;
-        QTest::newRow("ours, as a commit makes it") << whole << "file" << 0600 << false << true << false;
-        QTest::newRow("of another owner") << whole << "file" << 0644 << true << false << true;
-        QTest::newRow("of another owner, written in part") << part << "file" << 0644 << true << false << true;
-        QTest::newRow("written in part") << part << "file" << 0644 << false << false << false;
-        QTest::newRow("that the group may write") << whole << "file" << 0664 << false << false << true;
-        QTest::newRow("that the group may write, written in part") << part << "file" << 0664 << false << false << true;
-        QTest::newRow("that others may write") << whole << "file" << 0646 << false << false << true;
+        const QByteArray whole = "bdx-commit 2\n%F\n" + body + "end\n";
+        const QByteArray part = "bdx-commit 2\n%F\n" + body;
+        const QByteArray earlier = "bdx-commit 1\n" + body + "end\n";
+        const int share = 01777;
+        QTest::newRow("ours") << whole << "file" << 0644 << false << share << true << false;
+        QTest::newRow("ours, as a commit makes it") << whole << "file" << 0600 << false << share << true << false;
+        QTest::newRow("ours, in a folder the group may write") << whole << "file" << 0600 << false << 0775 << true
+                                                               << false;
+        QTest::newRow("of another owner") << whole << "file" << 0644 << true << share << false << true;
+        QTest::newRow("of another owner, written in part") << part << "file" << 0644 << true << share << false << true;
+        QTest::newRow("written in part") << part << "file" << 0644 << false << share << false << false;
+        QTest::newRow("that the group may write") << whole << "file" << 0664 << false << share << false << true;
+        QTest::newRow("that the group may write, written in part")
+            << part << "file" << 0664 << false << share << false << true;
+        QTest::newRow("that others may write") << whole << "file" << 0646 << false << share << false << true;
         QTest::newRow("that another user may write by an access list")
-            << whole << "access list" << 0644 << false << false << true;
-        QTest::newRow("a link to a record") << whole << "link" << 0644 << false << false << true;
+            << whole << "access list" << 0644 << false << share << false << true;
+        QTest::newRow("a link to a record") << whole << "link" << 0644 << false << share << false << true;
         QTest::newRow("a second name of the user's file that anyone may write")
-            << whole << "second name" << 0666 << false << false << true;
+            << whole << "second name" << 0666 << false << share << false << true;
         QTest::newRow("a second name of the user's file that anyone may write, written in part")
-            << part << "second name" << 0666 << false << false << true;
+            << part << "second name" << 0666 << false << share << false << true;
         QTest::newRow("a second name of the user's file that only the user may write")
-            << whole << "second name" << 0644 << false << false << true;
+            << whole << "second name" << 0644 << false << share << false << true;
         QTest::newRow("the user's file that anyone may write, moved in")
-            << whole << "moved" << 0666 << false << false << true;
+            << whole << "moved" << 0666 << false << share << false << true;
         QTest::newRow("the user's file that anyone may write, moved in, written in part")
-            << part << "moved" << 0666 << false << false << true;
-        QTest::newRow("no header") << body + "end\n" << "file" << 0644 << false << false << true;
-        QTest::newRow("not UTF-8") << "bdx-commit 1\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n" << "file"
-                                   << 0644 << false << false << true;
+            << part << "moved" << 0666 << false << share << false << true;
+        QTest::newRow("written for another folder")
+            << "bdx-commit 2\n%O\n" + body + "end\n" << "file" << 0600 << false << share << false << true;
+        QTest::newRow("written for another folder, in part")
+            << "bdx-commit 2\n%O\n" + body << "file" << 0600 << false << share << false << true;
+        QTest::newRow("written for an earlier folder of the same inode")
+            << "bdx-commit 2\n%B\n" + body + "end\n" << "file" << 0600 << false << share << false << true;
+        QTest::newRow("written for another folder, in a folder only the user may write")
+            << "bdx-commit 2\n%O\n" + body + "end\n" << "file" << 0600 << false << 0700 << false << true;
+        QTest::newRow("cut short in its folder line") << QByteArray("bdx-commit 2\nfolder\t1") << "file" << 0600
+                                                       << false << share << false << false;
+        QTest::newRow("of an earlier version") << earlier << "file" << 0644 << false << share << false << true;
+        QTest::newRow("of an earlier version, in a folder the group may write")
+            << earlier << "file" << 0644 << false << 0775 << false << true;
+        QTest::newRow("of an earlier version, written in part, in a folder the group may write")
+            << "bdx-commit 1\n" + body << "file" << 0644 << false << 0775 << false << true;
+        QTest::newRow("of an earlier version, in a folder only the user may write")
+            << earlier << "file" << 0644 << false << 0755 << true << false;
+        QTest::newRow("of an earlier version, in a folder only the user may write, written in part")
+            << "bdx-commit 1\n" + body << "file" << 0644 << false << 0700 << false << false;
+        QTest::newRow("no header") << body + "end\n" << "file" << 0644 << false << share << false << true;
+        QTest::newRow("a folder line of another shape")
+            << "bdx-commit 2\nfolder %F\n" + body + "end\n" << "file" << 0600 << false << share << false << true;
+        QTest::newRow("not UTF-8") << "bdx-commit 2\n%F\n" + body + "remove\tcaf\xe9\t.bdx-save-k2.tmp\nend\n"
+                                   << "file" << 0644 << false << share << false << true;
         QTest::newRow("kept under a card's name")
-            << QByteArray("bdx-commit 1\nremove\tLion-2.png\tLion-1.png\nend\n") << "file" << 0644 << false << false
-            << true;
+            << QByteArray("bdx-commit 2\n%F\nremove\tLion-2.png\tLion-1.png\nend\n") << "file" << 0644 << false
+            << share << false << true;
         QTest::newRow("a name out of the folder")
-            << QByteArray("bdx-commit 1\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << "file" << 0644
-            << false << false << true;
+            << QByteArray("bdx-commit 2\n%F\nremove\t../Cartes/Lion-2.png\t.bdx-save-k1.tmp\nend\n") << "file"
+            << 0644 << false << share << false << true;
         QByteArray large = part;
         for (int i = 0; large.size() <= 64 * 1024; ++i)
             large += "remove\tx" + QByteArray::number(i) + ".png\t.bdx-save-p" + QByteArray::number(i) + ".tmp\n";
-        QTest::newRow("too large") << large + "end\n" << "file" << 0644 << false << false << true;
+        QTest::newRow("too large") << large + "end\n" << "file" << 0644 << false << share << false << true;
     }
     void recovery_trustsOnlyItsOwnRecords()
     {
@@ -611,6 +657,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(int, mode);
         QFETCH(bool, otherOwner);
+        QFETCH(int, folderMode);
         QFETCH(bool, acted);
         QFETCH(bool, kept);
         if (otherOwner && ::geteuid() != 0)
@@ -620,7 +667,12 @@ private slots:
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two"});
         QVERIFY(QFile::setPermissions(QDir(folder).filePath(QStringLiteral("Lion-2.png")),
                                       QFile::ReadOwner | QFile::WriteOwner));
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+        if (record.contains("%B") && testsupport::recordFolderLine(folder).endsWith("\t-"))
+            QSKIP("The file system of the temporary folder keeps no birth time.");
+        record.replace("%F", testsupport::recordFolderLine(folder))
+            .replace("%O", testsupport::recordFolderLine(dir.path()))
+            .replace("%B", testsupport::recordFolderLine(folder, 1));
         const QString name = QStringLiteral(".bdx-commit-x1.tmp");
         const QString path = QDir(folder).filePath(name);
         const QString source = entry == u"link"    ? dir.filePath(QStringLiteral("outside"))
@@ -655,6 +707,108 @@ private slots:
                  stays ? record : QByteArray("<missing>"));
     }
 
+    // A record of the user's, written by a commit killed in one card game
+    // of the user's, "A", whose folders anyone may write (0777), that
+    // another user moved into another card game of the user's, "B", whose
+    // folders anyone may write into but no one else may remove from (1777),
+    // beside files of the names it lists, which that user may not remove:
+    // the cleaning of B leaves every entry of B as it is, the record and
+    // what was moved with it included. The same record left in A is finished
+    // or undone there. As root (the other user nobody) and as a normal user
+    // (the other another one). The commits: a pair swapped in "Cartes",
+    // killed between its two renames, moved with its staged file (its undo
+    // would take B's first card aside and remove it), and a back whose new
+    // kind replaces the old in the card game's folder, killed before the old
+    // one's removal (its finish would remove B's back).
+    void recovery_actsOnlyInTheFolderItWasWrittenFor_data()
+    {
+        QTest::addColumn<bool>("normalUser"); // else the user running the test (root in CI)
+        QTest::addColumn<bool>("pair");       // else the back
+        QTest::addColumn<bool>("moved");      // into B, else left in A
+        for (const bool normalUser : {false, true}) {
+            for (const bool pair : {true, false}) {
+                for (const bool moved : {true, false})
+                    QTest::addRow("%s, %s, %s", normalUser ? "a normal user" : "the test's user",
+                                  pair ? "a pair killed between its renames" : "a back killed before its removal",
+                                  moved ? "moved into another card game" : "in its own card game")
+                        << normalUser << pair << moved;
+            }
+        }
+    }
+    void recovery_actsOnlyInTheFolderItWasWrittenFor()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(bool, pair);
+        QFETCH(bool, moved);
+        using testsupport::RemovalHazard;
+        if (normalUser && ::geteuid() != 0)
+            QSKIP("only root can take a normal user's ids");
+        QTemporaryDir root;
+        // Reached by both users.
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        const QString in = pair ? QStringLiteral("/Cartes") : QString();
+        const QString a = root.filePath(QStringLiteral("A")) + in;
+        const QString b = root.filePath(QStringLiteral("B")) + in;
+        const common::CleanScope scope = pair ? kCardFiles : common::CleanScope::CardGame;
+        const QStringList oldFiles = pair ? QStringList { "Arbre-1.png=un", "Arbre-2.png=deux" }
+                                          : QStringList { "Dos.jpg=ancien dos" };
+        const QStringList changes = pair ? QStringList { "0 Arbre-1.png=deux", "1 Arbre-2.png=un" }
+                                         : QStringList { "0 Dos.png=nouveau dos", "0 -Dos.jpg" };
+        writeState(a, oldFiles);
+        writeState(b, pair ? QStringList { "Arbre-1.png=B un", "Arbre-2.png=B deux" } : QStringList { "Dos.jpg=B" });
+        for (const QString& folder : { root.filePath(QStringLiteral("A")), a })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        for (const QString& folder : { root.filePath(QStringLiteral("B")), b })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(root.path()));
+        const auto asTheUser = [normalUser](const std::function<void()>& work) {
+            if (!normalUser)
+                work();
+            else if (!RemovalHazard::runAsUser(work))
+                QFAIL("the test could not switch to a normal user");
+        };
+
+        CountedOps counted;
+        asTheUser([&] {
+            testsupport::KilledWrite kill(a, root.filePath(QStringLiteral("killed")));
+            const QString step = pair ? QStringLiteral("rename") : QStringLiteral("remove");
+            counted.before = [&](int, const QString& kind) {
+                if (kind == step && counted.kinds.count(kind) == (pair ? 2 : 1))
+                    kill.kill();
+            };
+            {
+                FileSwap swap(scope, counted.ops());
+                stageChanges(swap, a, changes);
+                counted.on = true;
+                swap.commit();
+            }
+            counted.before = {};
+            kill.putBack();
+        });
+        // The record, and the staged file of the rename it did not make.
+        QStringList left { QFileInfo(counted.writtenPath).fileName() };
+        for (const QString& line : QString::fromUtf8(counted.writtenContent).split(u'\n')) {
+            if (line.startsWith(QStringLiteral("move\t")) && line.section(u'\t', 2, 2) == u"Arbre-2.png")
+                left << line.section(u'\t', 1, 1);
+        }
+        QCOMPARE(left.size(), pair ? 2 : 1);
+        for (const QString& name : std::as_const(left))
+            QVERIFY2(entryExistsIn(a, name), qPrintable(name));
+
+        if (moved) {
+            const uid_t other = normalUser ? RemovalHazard::kOther : testsupport::kNobody;
+            QVERIFY(testsupport::moveAsAnotherUser(other, a, left, b,
+                                                   b + (pair ? QStringLiteral("/Arbre-1.png") : QStringLiteral("/Dos.jpg"))));
+            const QList<QByteArray> before = testsupport::exactTreeOf(b);
+            asTheUser([&] { common::cleanLeftovers(b, scope); });
+            QCOMPARE(testsupport::exactTreeOf(b), before);
+        } else {
+            asTheUser([&] { common::cleanLeftovers(a, scope); });
+            QCOMPARE(stateOf(a), pair ? oldFiles : QStringList { "Dos.png=nouveau dos" });
+        }
+    }
+
     // A record of ours goes last, and only while its name still names the
     // file read as the record: when another entry took that name meanwhile
     // (between the record's read and its removal, here at the commit's last
@@ -665,7 +819,8 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", "notes.txt=mes notes"});
         const QString record = QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp"));
-        QVERIFY(testsupport::writeFile(record, "bdx-commit 1\nremove\tLion-2.png\t.bdx-save-k1.tmp\nend\n"));
+        QVERIFY(testsupport::writeFile(
+            record, testsupport::commitRecordFor(folder, "remove\tLion-2.png\t.bdx-save-k1.tmp\n")));
         common::RecoveryOps ops;
         bool renamed = false;
         ops.syncFolder = [&](int) {
@@ -688,27 +843,25 @@ private slots:
     // staged file goes.
     void recovery_leavesARecordThatNamesAFolder_data()
     {
-        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QByteArray>("steps"); // of the record
         QTest::addColumn<QString>("folderName"); // a folder holding "f.txt"
         QTest::newRow("a move onto a folder")
-            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-1.png\t\n"
-                          "move\t.bdx-save-s2.tmp\tMesDocs\t\nend\n")
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nmove\t.bdx-save-s2.tmp\tMesDocs\t\n")
             << "MesDocs";
         QTest::newRow("a removal of a folder")
-            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-1.png\t\n"
-                          "remove\tMesDocs\t.bdx-save-k2.tmp\nend\n")
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nremove\tMesDocs\t.bdx-save-k2.tmp\n")
             << "MesDocs";
         QTest::newRow("a kept name on a folder")
-            << QByteArray("bdx-commit 1\nmove\t.bdx-save-s1.tmp\tLion-3.png\t.bdx-save-k1.tmp\nend\n")
-            << ".bdx-save-k1.tmp";
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-3.png\t.bdx-save-k1.tmp\n") << ".bdx-save-k1.tmp";
     }
     void recovery_leavesARecordThatNamesAFolder()
     {
-        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, steps);
         QFETCH(QString, folderName);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", ".bdx-save-s1.tmp=new", folderName + "/f.txt=mine"});
+        const QByteArray record = testsupport::commitRecordFor(folder, steps);
         QVERIFY(testsupport::writeFile(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp")), record));
         QStringList expected = testsupport::treeOf(folder);
         expected.removeAll(QStringLiteral(".bdx-save-s1.tmp"));
@@ -893,5 +1046,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFileSwap)
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    TstFileSwap test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
 #include "tst_fileswap.moc"

@@ -18,15 +18,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <fcntl.h>
-#include <grp.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace common;
@@ -83,7 +80,7 @@ constexpr int kOutsideGroup = 2;
 
 // The normal user ("nobody", its uid and gid) as whom the rows that need one
 // run when the tests run as root, where no permission refuses.
-constexpr uid_t kNormalUser = 65534;
+constexpr uid_t kNormalUser = testsupport::kNobody;
 
 // Gives the tree folder (links themselves) to the normal user when the tests
 // run as root; false on failure.
@@ -103,32 +100,10 @@ bool giveToNormalUser(const QString& folder)
     return !error;
 }
 
-// Runs work as the user user and gives its result: here when the tests run
-// as a normal user, else in a child process that takes that user's uid and
-// gid and no other group.
-bool asUser(uid_t user, const std::function<bool()>& work)
-{
-    if (::geteuid() != 0)
-        return work();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 && work();
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The same as the normal user.
 bool asNormalUser(const std::function<bool()>& work)
 {
-    return asUser(kNormalUser, work);
+    return testsupport::asUser(kNormalUser, work);
 }
 
 // Another user's move of the folder from, holding the user's "precious.wav",
@@ -138,12 +113,8 @@ bool asNormalUser(const std::function<bool()>& work)
 testsupport::MoveEntry moveAsAnotherUser(uid_t other)
 {
     return [other](const QByteArray& from, const QByteArray& to) {
-        const QByteArray precious = from + "/precious.wav";
-        const bool forReal = ::geteuid() == 0;
-        return asUser(other, [&] {
-            return (!forReal || (::unlink(precious.constData()) != 0 && errno == EPERM))
-                && ::rename(from.constData(), to.constData()) == 0;
-        });
+        const QString folder = QFile::decodeName(from);
+        return testsupport::moveAsAnotherUser(other, { { folder, QFile::decodeName(to) } }, folder + "/precious.wav");
     };
 }
 
@@ -609,7 +580,7 @@ private slots:
         QVERIFY(makeTree(folder, { ".bdx-save-a1.tmp", "user-notes.txt", ".TampSon1-photos/vacances.jpg",
                                    ".bdx-swap-1/", "Zoo/Cartes/a-1.txt" }));
         QVERIFY(testsupport::writeFile(folder + "/.bdx-commit-a1.tmp",
-                                       "bdx-commit 1\nremove\tuser-notes.txt\t.bdx-save-k1.tmp\nend\n"));
+                                       testsupport::commitRecordFor(folder, "remove\tuser-notes.txt\t.bdx-save-k1.tmp\n")));
         QStringList expected = treeOf(folder);
         expected.removeIf([&gone](const QString& entry) { return gone.contains(entry.section(u'/', 0, 0)); });
 
@@ -877,14 +848,14 @@ private slots:
     {
         QTest::addColumn<int>("scope");
         QTest::addColumn<QStringList>("layout"); // of both folders
-        QTest::addColumn<QString>("record");     // its name and content, "name=content"
+        QTest::addColumn<QString>("record");     // its name and content, "name=content" (a commit's: its steps)
         QTest::addColumn<QStringList>("after");  // the folder cleaned
         QTest::newRow("a killed swap in a games folder")
             << int(CleanScope::GamesFolder) << QStringList { ".bdx-swap-1/old/Cartes/ancien-1.txt" }
             << ".bdx-swap-1/name=Zoo" << QStringList { "Zoo/", "Zoo/Cartes/", "Zoo/Cartes/ancien-1.txt" };
         QTest::newRow("a killed commit in a card game's Cartes")
             << int(CleanScope::CardFiles) << QStringList { "Lion-1.png", "Lion-2.png" }
-            << ".bdx-commit-r1.tmp=bdx-commit 1\nremove\tLion-2.png\t.bdx-save-k1.tmp\nend\n"
+            << ".bdx-commit-r1.tmp=remove\tLion-2.png\t.bdx-save-k1.tmp\n"
             << QStringList { "Lion-1.png" };
     }
     void clean_actsInTheFolderItLocked()
@@ -898,8 +869,12 @@ private slots:
         const QString other = root.filePath("autre");
         for (const QString& made : { folder, other }) {
             QVERIFY(makeTree(made, layout));
-            QVERIFY(testsupport::writeFile(made + u'/' + record.section(u'=', 0, 0),
-                                           record.section(u'=', 1).toUtf8()));
+            // Each folder's commit record written for it.
+            const QString name = record.section(u'=', 0, 0);
+            const QByteArray content = record.section(u'=', 1).toUtf8();
+            QVERIFY(testsupport::writeFile(made + u'/' + name, isCommitRecordName(name)
+                                               ? testsupport::commitRecordFor(made, content)
+                                               : content));
         }
         const QList<QByteArray> kept = testsupport::exactTreeOf(other);
         testsupport::FolderSwappedForLink swap(folder, other);

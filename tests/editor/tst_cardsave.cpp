@@ -6,6 +6,7 @@
 #include "Cleaning.h"
 #include "FolderOps.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 #include "SoundFixtures.h"
 #include "platform/Ticks.h"
 
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -888,6 +891,46 @@ private slots:
         QCOMPARE(testsupport::fileBytes(record), planted);
         QCOMPARE(testsupport::fileBytes(f.game + QStringLiteral("/notes.txt")), QByteArray("mes notes"));
         QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Tigre-1.png"))), QByteArray("tigre"));
+    }
+
+    // A record of the user's that a save of a pair, killed between its two
+    // renames, left in another card game whose folders anyone may write
+    // ("Zoo", 0777), moved by another user with its staged file into the
+    // "Cartes" of this one, whose folders anyone may write into but no one
+    // else may remove from (1777), beside cards of the names it lists: the
+    // save of another pair there leaves the record and every card as they
+    // are, the card the record would have taken aside and removed included,
+    // and is made.
+    void save_leavesARecordMovedFromAnotherCardGame()
+    {
+        Fixture f;
+        const QString zoo = f.games + QStringLiteral("/Zoo");
+        const QString from = zoo + QStringLiteral("/Cartes");
+        QVERIFY(testsupport::writeFile(from + QStringLiteral("/Arbre-1.png"), "un"));
+        QVERIFY(testsupport::writeFile(from + QStringLiteral("/Arbre-2.png"), "deux"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "mon arbre"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "mon autre arbre"));
+        const testsupport::HalfSavedSwap left =
+            testsupport::saveHalfAPairSwap(from, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+        QVERIFY(!left.record.isEmpty());
+        // Reached by the other user, who may write in both card games.
+        for (const QString& open : { f.root.path(), f.games })
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+        for (const QString& open : { zoo, from })
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        for (const QString& shared : { f.game, f.cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QVERIFY(testsupport::moveAsAnotherUser(testsupport::kNobody, from, { left.record, left.staged }, f.cartes,
+                                               f.card(QStringLiteral("Arbre-1.png"))));
+        QList<QByteArray> expected = testsupport::exactTreeOf(f.cartes);
+        expected << "Lion-1.txt: Lion\r" << "Lion-2.txt: Lion\r";
+        std::sort(expected.begin(), expected.end());
+        SaveState state = f.pairState(QStringLiteral("Lion"));
+        state.cards[0] = textCard(QStringLiteral("Lion"));
+        state.cards[1] = textCard(QStringLiteral("Lion"));
+
+        ActSauvF(state, nullptr);
+        QCOMPARE(testsupport::exactTreeOf(f.cartes), expected);
     }
 
     void save_notice_isPlainTextInTheGameFolder()

@@ -11,6 +11,7 @@
 #include "FolderFixtures.h"
 #include "FolderOps.h"
 #include "PlatformDoubles.h"
+#include "RemovalHazards.h"
 #include "SaveFile.h"
 #include "SmallCardGame.h"
 
@@ -108,7 +109,8 @@ private slots:
         QVERIFY(makeTree(f.jeux, { "Jeu/notes.txt", ".bdx-swap-1/old/Cartes/Chat-1.txt" }));
         QVERIFY(testsupport::writeFile(f.jeux + "/.bdx-swap-1/name", "Zoo"));
         QVERIFY(testsupport::writeFile(f.jeux + "/Jeu/.bdx-commit-u1.tmp",
-                                       "bdx-commit 1\nremove\tnotes.txt\t.bdx-save-k1.tmp\nend\n"));
+                                       testsupport::commitRecordFor(f.jeux + "/Jeu",
+                                                                    "remove\tnotes.txt\t.bdx-save-k1.tmp\n")));
         QCOMPARE(::chmod(QFile::encodeName(f.jeux).constData(), 01777), 0);
         // nobody's uid: another user who may write in the share.
         QStringList others { ".bdx-swap-1", "Jeu/.bdx-commit-u1.tmp" };
@@ -251,23 +253,7 @@ private slots:
         if (chosen)
             testsupport::writeSmallCardGame(f.jeux, "Autre");
         const QString cartes = f.jeux + "/Jeu/Cartes";
-        const QString killed = f.dir.filePath("killed");
-        {
-            int renames = 0;
-            bool snapped = false;
-            common::SwapOps ops;
-            ops.renameOver = [&](const QString& from, const QString& to) {
-                if (++renames == 2)
-                    snapped = testsupport::snapshotFolder(cartes, killed);
-                return common::defaultSwapOps().renameOver(from, to);
-            };
-            common::FileSwap swap(common::CleanScope::CardFiles, ops);
-            QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-1.txt", "Deux\r"));
-            QVERIFY(swap.stageContent(swap.add(), cartes + "/P00-2.txt", "Un\r"));
-            swap.commit();
-            QVERIFY(snapped);
-        }
-        QVERIFY(QDir(cartes).removeRecursively() && QDir().rename(killed, cartes));
+        QVERIFY(!testsupport::saveHalfAPairSwap(cartes, "P00-1.txt", "P00-2.txt").record.isEmpty());
         QCOMPARE(testsupport::fileBytes(cartes + "/P00-1.txt"), QByteArray("Deux\r"));
         QCOMPARE(testsupport::fileBytes(cartes + "/P00-2.txt"), QByteArray("Deux\r"));
 
@@ -288,6 +274,42 @@ private slots:
         const QByteArray one = testsupport::fileBytes(cartes + "/P00-1.txt");
         const QByteArray two = testsupport::fileBytes(cartes + "/P00-2.txt");
         QVERIFY2((one == "Un\r" && two == "Deux\r") || (one == "Deux\r" && two == "Un\r"), (one + two).constData());
+    }
+
+    // A record of the user's that a save of a pair, killed between its two
+    // renames, left in a card game whose folders anyone may write ("Zoo",
+    // 0777), moved by another user with its staged file into the current
+    // card game, whose folders anyone may write into but no one else may
+    // remove from (1777): the opening reads that card game as it stands and
+    // leaves every entry of it as it was, the card the record would have
+    // taken aside and removed included.
+    void opening_leavesARecordMovedFromAnotherCardGame()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        testsupport::writeSmallCardGame(f.jeux, "Zoo");
+        const QString from = f.jeux + "/Zoo/Cartes";
+        const QString cartes = f.jeux + "/Jeu/Cartes";
+        const testsupport::HalfSavedSwap left = testsupport::saveHalfAPairSwap(from, "P00-1.txt", "P00-2.txt");
+        QVERIFY(!left.record.isEmpty());
+        // Reached by the other user, who may write in both card games.
+        for (const QString& folder : { f.dir.path(), f.jeux })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        for (const QString& folder : { f.jeux + "/Zoo", from })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        for (const QString& folder : { f.jeux + "/Jeu", cartes })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        QVERIFY(testsupport::moveAsAnotherUser(testsupport::kNobody, from, { left.record, left.staged }, cartes,
+                                               cartes + "/P00-1.txt"));
+        const QList<QByteArray> before = testsupport::exactTreeOf(f.jeux + "/Jeu");
+
+        WinMain w;
+        f.attach(w, true);
+        w.Event_Open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+        QCOMPARE(testsupport::exactTreeOf(f.jeux + "/Jeu"), before);
     }
 
     // The game's import (or another editor) copying into the games root holds
@@ -328,7 +350,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(makeTree(dir.path(), { "user-notes.txt", ".TampSon1-photos/vacances.jpg", "Zoo/Cartes/Chat-1.txt" }));
         QVERIFY(testsupport::writeFile(dir.filePath(".bdx-commit-u1.tmp"),
-                                       "bdx-commit 1\nremove\tuser-notes.txt\t.bdx-save-k1.tmp\nend\n"));
+                                       testsupport::commitRecordFor(dir.path(),
+                                                                    "remove\tuser-notes.txt\t.bdx-save-k1.tmp\n")));
         QStringList expected = treeOf(dir.path());
         if (prefs) {
             testsupport::ScriptedDialogs dialogs;

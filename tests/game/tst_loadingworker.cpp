@@ -9,6 +9,7 @@
 #include "Localisation.h"
 #include "PlatformDoubles.h"
 #include "ProtectedGames.h"
+#include "RemovalHazards.h"
 #include "SaveFile.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
@@ -134,9 +135,10 @@ QStringList namesIn(const QString& folder)
 
 // A card game of 16 text-card pairs named name in root, whose pair "p0"
 // holds "Un" and "Deux"; then a save that swaps these two cards, killed
-// between its two renames as it lies on disk: both cards hold "Deux", "Un"
-// waits under a hidden name, and the commit's record is there.
-QString makeHalfSavedGame(const QString& root, const QString& name)
+// between its two renames as it lies on disk (saveHalfAPairSwap): both
+// cards hold "Deux", "Un" waits under a hidden name, and the commit's
+// record is there (left, when given, gets their names).
+QString makeHalfSavedGame(const QString& root, const QString& name, testsupport::HalfSavedSwap* left = nullptr)
 {
     const QString folder = root + u'/' + name;
     const QString cartes = folder + QStringLiteral("/Cartes");
@@ -145,22 +147,10 @@ QString makeHalfSavedGame(const QString& root, const QString& name)
         testsupport::writeFile(cartes + QStringLiteral("/p%1-1.txt").arg(i), i == 0 ? "Un" : "carte " + QByteArray::number(i));
         testsupport::writeFile(cartes + QStringLiteral("/p%1-2.txt").arg(i), i == 0 ? "Deux" : "carte " + QByteArray::number(i));
     }
-    const QString killed = root + QStringLiteral("/killed");
-    {
-        int renames = 0;
-        common::SwapOps ops;
-        ops.renameOver = [&](const QString& from, const QString& to) {
-            if (++renames == 2)
-                testsupport::snapshotFolder(cartes, killed);
-            return common::defaultSwapOps().renameOver(from, to);
-        };
-        common::FileSwap swap(common::CleanScope::CardFiles, ops);
-        swap.stageContent(swap.add(), cartes + QStringLiteral("/p0-1.txt"), "Deux");
-        swap.stageContent(swap.add(), cartes + QStringLiteral("/p0-2.txt"), "Un");
-        swap.commit();
-    }
-    QDir(cartes).removeRecursively();
-    QDir().rename(killed, cartes);
+    const testsupport::HalfSavedSwap saved =
+        testsupport::saveHalfAPairSwap(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt"));
+    if (left)
+        *left = saved;
     return folder;
 }
 
@@ -363,24 +353,28 @@ private slots:
     }
 
     // A card game that a killed save left half-saved is cleaned before it
-    // is read, wherever it lies: the two cards of the pair are dealt both old
-    // or both new, and nothing of the commit is left. The read-only game is
-    // read as it is, and so is a folder that a running write holds, and one
-    // whose leftovers another user owns (a copy that kept its owner, as
-    // root's "cp -a" makes): a cleaning acts only on the user's own.
+    // is read, wherever it lies, whatever the umask it was made and saved
+    // under (one that lets the group write, one that lets no one else read):
+    // the two cards of the pair are dealt both old or both new, and nothing
+    // of the commit is left. The read-only game is read as it is, and so is
+    // a folder that a running write holds, and one whose leftovers another
+    // user owns (a copy that kept its owner, as root's "cp -a" makes): a
+    // cleaning acts only on the user's own.
     void halfSavedGame_isDealtAllOldOrAllNew_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("outside");    // a file:/// reference
         QTest::addColumn<bool>("held");       // a running save holds "Cartes"
         QTest::addColumn<bool>("otherOwner"); // the card game given to another uid
+        QTest::addColumn<int>("umask");       // -1: the process's own
         QTest::addColumn<bool>("cleaned");
-        QTest::newRow("in the games root") << "Jeu" << false << false << false << true;
-        QTest::newRow("outside the games root") << "Jeu" << true << false << false << true;
-        QTest::newRow("the read-only game") << QString(common::kNomJeuDefautEditeur) << false << false << false
+        for (const int umask : {022, 002, 077})
+            QTest::addRow("in the games root, umask %03o", umask) << "Jeu" << false << false << false << umask << true;
+        QTest::newRow("outside the games root") << "Jeu" << true << false << false << -1 << true;
+        QTest::newRow("the read-only game") << QString(common::kNomJeuDefautEditeur) << false << false << false << -1
                                             << false;
-        QTest::newRow("held by a running save") << "Jeu" << false << true << false << false;
-        QTest::newRow("another user's copy") << "Jeu" << false << false << true << false;
+        QTest::newRow("held by a running save") << "Jeu" << false << true << false << -1 << false;
+        QTest::newRow("another user's copy") << "Jeu" << false << false << true << -1 << false;
     }
     void halfSavedGame_isDealtAllOldOrAllNew()
     {
@@ -388,9 +382,13 @@ private slots:
         QFETCH(bool, outside);
         QFETCH(bool, held);
         QFETCH(bool, otherOwner);
+        QFETCH(int, umask);
         QFETCH(bool, cleaned);
         if (otherOwner && ::geteuid() != 0)
             QSKIP("only root can give a card game to another owner");
+        std::optional<testsupport::ScopedUmask> mask;
+        if (umask >= 0)
+            mask.emplace(umask);
         QTemporaryDir dir;
         const QString folder = makeHalfSavedGame(dir.path(), name);
         const QString cartes = folder + QStringLiteral("/Cartes");
@@ -431,6 +429,37 @@ private slots:
             QVERIFY2((one == "Un" && two == "Deux") || (one == "Deux" && two == "Un"), (one + two).constData());
             QCOMPARE(namesIn(cartes).size(), 32);
         }
+    }
+
+    // A record of the user's that a save of a pair, killed between its two
+    // renames, left in a card game whose folders anyone may write ("Zoo",
+    // 0777), moved by another user with its staged file into another card
+    // game of the user's, whose folders anyone may write into but no one else
+    // may remove from (1777): the load deals that card game whole, and
+    // leaves every entry of it as it was, the card the record would have
+    // taken aside and removed included.
+    void movedRecord_isLeftAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        testsupport::HalfSavedSwap left;
+        const QString zoo = makeHalfSavedGame(dir.path(), QStringLiteral("Zoo"), &left);
+        QVERIFY(!left.record.isEmpty());
+        const QString from = zoo + QStringLiteral("/Cartes");
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        // Reached by the other user, who may write in both card games.
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        for (const QString& open : { zoo, from })
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        for (const QString& shared : { folder, cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QVERIFY(testsupport::moveAsAnotherUser(testsupport::kNobody, from, { left.record, left.staged }, cartes,
+                                               cartes + QStringLiteral("/p0-1.txt")));
+        const QList<QByteArray> before = testsupport::exactTreeOf(folder);
+        Fixture f;
+        QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)));
+        QVERIFY(f.host.loaded);
+        QCOMPARE(testsupport::exactTreeOf(folder), before);
     }
 
     // A card game in a share anyone may write, where another user wrote a
@@ -497,27 +526,23 @@ private slots:
             image.save(&buffer, format);
             return bytes;
         };
-        // The save runs in a folder of its own, then what it left is laid
-        // into the card game.
-        const QString work = dir.filePath(QStringLiteral("work"));
-        const QString killed = dir.filePath(QStringLiteral("killed"));
-        QVERIFY(testsupport::writeFile(work + QStringLiteral("/Dos.jpg"), picture(Qt::red, "JPG")));
+        QVERIFY(testsupport::writeFile(folder + QStringLiteral("/Dos.jpg"), picture(Qt::red, "JPG")));
+        testsupport::KilledWrite kill(folder, dir.filePath(QStringLiteral("killed")));
         {
             common::SwapOps ops;
             ops.removeFile = [&](const QString& path) -> bool {
-                if (path.endsWith(QStringLiteral("/Dos.jpg")) && !QFileInfo::exists(killed))
-                    testsupport::snapshotFolder(work, killed);
+                if (path.endsWith(QStringLiteral("/Dos.jpg")))
+                    kill.kill();
                 return common::defaultSwapOps().removeFile(path);
             };
-            common::FileSwap swap(common::CleanScope::CardFiles, ops);
+            common::FileSwap swap(common::CleanScope::CardGame, ops);
             const int back = swap.add();
-            QVERIFY(swap.stageContent(back, work + QStringLiteral("/Dos.png"), picture(Qt::blue, "PNG")));
-            swap.removeAfter(back, work + QStringLiteral("/Dos.jpg"));
+            QVERIFY(swap.stageContent(back, folder + QStringLiteral("/Dos.png"), picture(Qt::blue, "PNG")));
+            swap.removeAfter(back, folder + QStringLiteral("/Dos.jpg"));
             swap.commit();
         }
-        QVERIFY(QFileInfo::exists(killed + QStringLiteral("/Dos.jpg")));
-        for (const QString& name : namesIn(killed))
-            QVERIFY(QDir().rename(killed + u'/' + name, folder + u'/' + name));
+        QVERIFY(kill.putBack());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Dos.jpg")));
 
         Fixture f;
         QVERIFY(f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 16)));

@@ -2,6 +2,7 @@
 
 #include "FolderEntries.h"
 #include "Fncts/Remove.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,78 @@ bool snapshotFolder(const QString& from, const QString& to)
     return true;
 }
 
+bool KilledWrite::kill()
+{
+    if (m_killed)
+        return true;
+    m_killed = QDir().rename(m_folder, m_aside) && snapshotFolder(m_aside, m_folder);
+    return QTest::qVerify(m_killed, "KilledWrite::kill", qPrintable(QStringLiteral("cannot set aside ") + m_folder),
+                          __FILE__, __LINE__);
+}
+
+bool KilledWrite::putBack()
+{
+    const bool back = m_killed && QDir(m_folder).removeRecursively() && QDir().rename(m_aside, m_folder);
+    return QTest::qVerify(back, "KilledWrite::putBack", qPrintable(QStringLiteral("cannot put back ") + m_folder),
+                          __FILE__, __LINE__);
+}
+
+HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two)
+{
+    const QString first = cards + u'/' + one;
+    const QString second = cards + u'/' + two;
+    KilledWrite kill(cards, cards + QStringLiteral("-killed"));
+    HalfSavedSwap left;
+    {
+        int renames = 0;
+        common::SwapOps ops;
+        ops.writeRecord = [&](const QString& path, const QByteArray& content) {
+            left.record = QFileInfo(path).fileName();
+            return common::defaultSwapOps().writeRecord(path, content);
+        };
+        ops.renameOver = [&](const QString& from, const QString& to) {
+            if (++renames == 2)
+                kill.kill();
+            return common::defaultSwapOps().renameOver(from, to);
+        };
+        common::FileSwap swap(common::CleanScope::CardFiles, ops);
+        const int a = swap.add();
+        const int b = swap.add();
+        if (!QTest::qVerify(swap.stageContent(a, first, fileBytes(second)) && swap.stageContent(b, second, fileBytes(first)),
+                            "saveHalfAPairSwap", qPrintable(QStringLiteral("cannot stage in ") + cards), __FILE__,
+                            __LINE__))
+            return {};
+        left.staged = QFileInfo(swap.stagedPath(b)).fileName();
+        swap.commit();
+    }
+    if (!kill.putBack())
+        return {};
+    return left;
+}
+
+QByteArray recordFolderLine(const QString& folder, qint64 laterBy)
+{
+    struct statx info {};
+    if (!QTest::qVerify(::statx(AT_FDCWD, QFile::encodeName(folder).constData(), AT_SYMLINK_NOFOLLOW,
+                                STATX_INO | STATX_BTIME, &info)
+                            == 0,
+                        "recordFolderLine", qPrintable(QStringLiteral("cannot look at ") + folder), __FILE__,
+                        __LINE__))
+        return {};
+    QByteArray birth = "-";
+    if (info.stx_mask & STATX_BTIME) {
+        const qint64 nanoseconds = qint64(info.stx_btime.tv_nsec) + laterBy;
+        birth = QByteArray::number(qint64(info.stx_btime.tv_sec) + nanoseconds / 1000000000) + '.'
+            + QByteArray::number(nanoseconds % 1000000000).rightJustified(9, '0');
+    }
+    return "folder\t" + QByteArray::number(quint64(info.stx_ino)) + '\t' + birth;
+}
+
+QByteArray commitRecordFor(const QString& folder, const QByteArray& steps)
+{
+    return "bdx-commit 2\n" + recordFolderLine(folder) + '\n' + steps + "end\n";
+}
+
 bool plantRecord(const QString& game, const QString& in, const QString& named, Planted how)
 {
     const QString share = in.isEmpty() ? game : game + u'/' + in;
@@ -120,8 +193,10 @@ bool plantRecord(const QString& game, const QString& in, const QString& named, P
     const QByteArray notes = QFile::encodeName(game + QStringLiteral("/notes.txt"));
     const QByteArray pub = QFile::encodeName(from + QStringLiteral("/pub.txt"));
     const QByteArray record = QFile::encodeName(share + QStringLiteral("/.bdx-commit-hl1.tmp"));
+    QDir().mkpath(share);
     if (!writeFile(QFile::decodeName(notes), "mes notes")
-        || !writeFile(QFile::decodeName(pub), "bdx-commit 1\nremove\t" + named.toUtf8() + "\t.bdx-save-hl1.tmp\nend\n"))
+        || !writeFile(QFile::decodeName(pub),
+                      commitRecordFor(share, "remove\t" + named.toUtf8() + "\t.bdx-save-hl1.tmp\n")))
         return false;
     const bool planted = ::chmod(notes.constData(), 0600) == 0 && ::chmod(pub.constData(), 0666) == 0
         && ::chmod(QFile::encodeName(from).constData(), how == Planted::Linked ? 01777 : 0777) == 0

@@ -37,6 +37,59 @@ QStringList treeOf(const QString& folder);
 // at this moment would leave in from. False on any failure.
 bool snapshotFolder(const QString& from, const QString& to);
 
+// A process killed while it writes in the folder folder, as the disk then
+// holds it, for the next cleaning to finish or undo. kill(), called at that
+// moment, moves the folder itself aside to aside, the very folder (whose
+// inode and birth time a commit's record names), and puts a copy of the
+// files and links it holds (snapshotFolder) under its name, for the write
+// to go on in as if nothing had happened; putBack(), once the write has let
+// go of the folder (its FileSwap gone), removes that copy and puts the
+// killed folder back under its name.
+class KilledWrite
+{
+public:
+    KilledWrite(const QString& folder, const QString& aside)
+        : m_folder(folder)
+        , m_aside(aside)
+    {
+    }
+    // The first call only; false (the running test failed) when it could
+    // not be made.
+    bool kill();
+    bool killed() const { return m_killed; }
+    bool putBack();
+
+private:
+    QString m_folder;
+    QString m_aside;
+    bool m_killed = false;
+};
+
+// A save that swaps the files of the cards one and two (names) of the folder
+// cards (a card game's "Cartes"), killed between its two renames as a
+// KilledWrite leaves it: one holds two's file, two its own, one's old file
+// waits under a hidden name beside two's new file, staged, and the commit's
+// record. The names of the record and of that staged file; empty (the
+// running test failed) when it could not be made.
+struct HalfSavedSwap
+{
+    QString record;
+    QString staged;
+};
+HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two);
+
+// The line by which a commit record names the folder it was written for, as
+// our commits write it: "folder", the inode of the folder at path and its
+// birth time as statx gives them ("-" where the file system keeps none);
+// with laterBy, a birth that many nanoseconds later, as a folder made after
+// it and given the same inode has. Empty (the running test failed) when the
+// folder cannot be looked at.
+QByteArray recordFolderLine(const QString& folder, qint64 laterBy = 0);
+// A whole commit record written for folder: its header, its folder line,
+// then steps (its "move" and "remove" lines, each with its line end) and
+// "end".
+QByteArray commitRecordFor(const QString& folder, const QByteArray& steps);
+
 // How another user puts a file of the user's that anyone may write under a
 // record's name: linked (a second name, as the kernel lets a user link a
 // file they may read and write), or moved from a folder of the user's that
@@ -47,9 +100,10 @@ enum class Planted { Linked, Moved };
 // holding the user's notes ("notes.txt", 0600, "mes notes") and a file of
 // the user's that anyone may write (0666): "pub.txt" in game when linked,
 // "Partage/pub.txt" (a folder of the user's, 0777) when moved. Another user
-// wrote into that file a commit record that removes named, and put it under
-// the name ".bdx-commit-hl1.tmp" in the folder in (relative to game; empty
-// for game itself; made 1777 too) as how says. False (the running test
+// wrote into that file a commit record that removes named, written for the
+// folder in (relative to game; empty for game itself; made 1777 too), whose
+// inode and birth time anyone who may look at it can read, and put it
+// under the name ".bdx-commit-hl1.tmp" there as how says. False (the running test
 // failed) on failure.
 bool plantRecord(const QString& game, const QString& in, const QString& named, Planted how);
 // The columns "in", "named" and "how" (a Planted) of a table of plantRecord,

@@ -9,9 +9,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -258,6 +261,50 @@ QList<QByteArray> RemovalHazard::stateOf(const QString& folder)
                 + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
     }
     return state;
+}
+
+bool asUser(uid_t user, const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 && work();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool moveAsAnotherUser(uid_t other, const QList<std::pair<QString, QString>>& moves, const QString& mayNotRemove)
+{
+    const bool forReal = ::geteuid() == 0;
+    const QByteArray kept = QFile::encodeName(mayNotRemove);
+    std::vector<std::pair<QByteArray, QByteArray>> renames;
+    for (const auto& [from, to] : moves)
+        renames.emplace_back(QFile::encodeName(from), QFile::encodeName(to));
+    return asUser(other, [&] {
+        if (forReal && (::unlink(kept.constData()) == 0 || errno != EPERM))
+            return false;
+        return std::all_of(renames.cbegin(), renames.cend(), [](const auto& rename) {
+            return ::rename(rename.first.constData(), rename.second.constData()) == 0;
+        });
+    });
+}
+
+bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
+                       const QString& mayNotRemove)
+{
+    QList<std::pair<QString, QString>> moves;
+    for (const QString& name : names)
+        moves.append({ from + u'/' + name, to + u'/' + name });
+    return moveAsAnotherUser(other, moves, mayNotRemove);
 }
 
 bool FolderSwappedForLink::swap()

@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "FolderEntries.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -101,6 +103,25 @@ private:
     QString m_mounted; // the folder mounted on
     std::unique_ptr<QTemporaryDir> m_outside; // the folder bound
 };
+
+// nobody's uid (and gid): another user who may write where anyone may.
+inline constexpr uid_t kNobody = 65534;
+
+// Runs work as the user user and gives its result: here when the tests run
+// as a normal user, else in a child process that takes that user's uid and
+// gid and no other group.
+bool asUser(uid_t user, const std::function<bool()>& work);
+
+// Another user's renames of entries of the user's (each move a path and
+// the path it is renamed to): made by the user other for real when the
+// tests run as root, who first finds that they may not remove mayNotRemove
+// (a file of the user's in a sticky folder); when the tests run as a normal
+// user, by that user, which leaves the same. True when done.
+bool moveAsAnotherUser(uid_t other, const QList<std::pair<QString, QString>>& moves, const QString& mayNotRemove);
+// The same for the entries names of the folder from, each moved into the
+// folder to under its name.
+bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& names, const QString& to,
+                       const QString& mayNotRemove);
 
 // A folder swapped, once, for a link to a folder outside it, as a sync
 // client, a script or another user with write access above it may do at
