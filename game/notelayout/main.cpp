@@ -1,8 +1,9 @@
 // BrindlexNote: the game's note layout process. The game starts one for each
-// HTML pair note it shows, with its own process id; it reads the note and
-// lays it out as the note window would, asking the game for each style
-// sheet and for each picture's size, and tells the processor time each step
-// took. The system ends it once a step has taken kNoteWorkBudgetMs of
+// HTML pair note it shows, with its own process id, and hands it the note's
+// bytes, never a name of a file or folder; it reads the note and lays it out
+// as the note window would, asking the game for each style sheet and for each
+// picture's size by the name the note gives, and tells the processor time
+// each step took. The system ends it once a step has taken kNoteWorkBudgetMs of
 // processor time: the game then shows the note's text. It ends with the game,
 // or once the game closes its input.
 
@@ -11,7 +12,6 @@
 #include <QBitmap>
 #include <QFont>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -157,12 +157,12 @@ int main(int argc, char** argv)
         switch (noteMessageKind(message)) {
         case NoteMessage::Note: {
             QByteArray html;
-            QUrl base;
             QFont font;
-            if (note || !readNoteFields(message, html, base, font, width))
+            if (note || !readNoteFields(message, html, font, width))
                 end(2);
+            // Without a base: the names it asks for are the note's own, which
+            // the game resolves against the note's folder.
             note = std::make_unique<NoteDocument>(&ask);
-            note->setBaseUrl(base);
             budget(kNoteWorkBudgetMs);
             const qint64 start = processorMs();
             readNote(*note, QString::fromUtf8(html), font);

@@ -82,13 +82,13 @@ bool placePictureBreaks(QTextDocument& note);
 // what QDataStream writes of its kind and its fields.
 enum class NoteMessage : quint8 {
     // The game's.
-    Note = 1, // html (QByteArray, UTF-8), base (QUrl), font (QFont), width (int): read and lay out
+    Note = 1, // html (QByteArray, UTF-8), font (QFont), width (int): read and lay out
     Sheet, // bytes (QByteArray): the sheet asked for, empty when refused
     Picture, // size (QSize): the size the picture asked for shows at
     Width, // width (int): lay out again
     // The process's.
-    SheetAsked, // name (QUrl, resolved)
-    PictureAsked, // name (QUrl, resolved)
+    SheetAsked, // name (QUrl, as the note gives it)
+    PictureAsked, // name (QUrl, as the note gives it)
     Read, // processor ms (qint64) of the reading
     LaidOut, // width (int), processor ms (qint64) of the layout
 };

@@ -84,12 +84,13 @@ void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process->setProcessEnvironment(environment);
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_base = base;
     m_stepping = true;
     m_stepWait->start();
     m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexNote"),
                      {QString::number(::getpid())});
     // Its UTF-8, half the bytes of its UTF-16.
-    send(noteMessage(NoteMessage::Note, html.toUtf8(), base, font, width));
+    send(noteMessage(NoteMessage::Note, html.toUtf8(), font, width));
 }
 
 void NoteLayoutProcess::layOut(int width)
@@ -140,6 +141,8 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
     case NoteMessage::SheetAsked: {
         if (!readNoteFields(message, name))
             return false;
+        // As the note's document resolves it, against its base.
+        name = m_base.resolved(name);
         const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
         m_sheets.insert(name, sheet);
         send(noteMessage(NoteMessage::Sheet, sheet));
@@ -148,6 +151,7 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
     case NoteMessage::PictureAsked: {
         if (!readNoteFields(message, name))
             return false;
+        name = m_base.resolved(name);
         QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
         if (size.isEmpty())
             size = QSize(1, 1);
@@ -156,10 +160,8 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
         return true;
     }
     case NoteMessage::Read:
-        if (!readNoteFields(message, processorMs))
-            return false;
-        emit read(processorMs);
-        return true;
+        // What the layout then tells is what counts.
+        return readNoteFields(message, processorMs);
     case NoteMessage::LaidOut:
         if (!m_stepping || !readNoteFields(message, width, processorMs))
             return false;

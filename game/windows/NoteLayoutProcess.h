@@ -30,8 +30,9 @@ public:
     NoteLayoutProcess(NoteDocument::Resources resources, QObject* parent);
     ~NoteLayoutProcess() override;
 
-    // Reads html, its names resolved against base, in font, and lays it out
-    // at width.
+    // Reads html in font and lays it out at width. The process is given the
+    // note's bytes alone: the names it asks for are resolved here, against
+    // base.
     void start(const QString& html, const QUrl& base, const QFont& font, int width);
 
     // Lays the note out again at width, once the step under way has ended.
@@ -46,8 +47,6 @@ public:
     const QHash<QUrl, QSize>& pictures() const { return m_pictures; }
 
 signals:
-    // The note was read, in processorMs.
-    void read(qint64 processorMs);
     // The note was laid out at width, in processorMs.
     void laidOut(int width, qint64 processorMs);
     // The note cannot be laid out within its budget; nothing more comes.
@@ -60,6 +59,7 @@ private:
     void fail();
 
     NoteDocument::Resources m_resources;
+    QUrl m_base;
     QProcess* m_process = nullptr;
     QTimer* m_stepWait = nullptr;
     QByteArray m_buffer;

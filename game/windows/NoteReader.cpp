@@ -19,6 +19,7 @@ struct NoteReader::State
     {
         Note note;
         QPointer<QObject> receiver;
+        std::shared_ptr<const std::atomic<bool>> abandoned;
         std::function<void(Read)> done;
     };
 
@@ -75,12 +76,13 @@ void NoteReader::stop()
         m_state->thread.detach();
 }
 
-void NoteReader::read(Note note, QObject* receiver, std::function<void(Read)> done)
+void NoteReader::read(Note note, QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+                      std::function<void(Read)> done)
 {
     std::lock_guard lock(m_state->mutex);
     if (m_state->ending)
         return;
-    m_state->jobs.push_back({std::move(note), receiver, std::move(done)});
+    m_state->jobs.push_back({std::move(note), receiver, std::move(abandoned), std::move(done)});
     m_state->wake.notify_all();
 }
 
@@ -93,6 +95,8 @@ void NoteReader::work(const std::shared_ptr<State>& state)
             break;
         State::Job job = std::move(state->jobs.front());
         state->jobs.pop_front();
+        if (*job.abandoned)
+            continue;
         lock.unlock();
 
         auto read = std::make_shared<Read>();
@@ -121,8 +125,8 @@ void NoteReader::work(const std::shared_ptr<State>& state)
         read->document->moveToThread(state->mainThread);
         QMetaObject::invokeMethod(
             state->home,
-            [receiver = job.receiver, done = std::move(job.done), read] {
-                if (receiver)
+            [receiver = job.receiver, abandoned = job.abandoned, done = std::move(job.done), read] {
+                if (receiver && !*abandoned)
                     done(std::move(*read));
             },
             Qt::QueuedConnection);

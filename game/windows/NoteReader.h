@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -18,8 +19,10 @@ namespace brindlex::notices {
 // at a time in the whole program: Qt's reading of a note, which matches its
 // style sheets to its elements, runs there rather than on the main thread,
 // which then only lays the note out. It is given only notes that their
-// layout process (NoteLayoutProcess) has read within its budget, with the
-// sheets that reading was given; the pictures that the reading takes (the
+// layout process (NoteLayoutProcess) has read and laid out within its
+// budget, with the sheets that reading was given, so that its reading of
+// each is the work the process did within that budget (a reading cannot be
+// stopped midway); a note given up before its reading begins is not read; the pictures that the reading takes (the
 // backgrounds) are blanks, QImage as Qt takes them off the main thread, to
 // be replaced on the main thread. The worker belongs to the application and
 // ends with it, waiting kEndWaitMs at most for the reading under way.
@@ -43,10 +46,11 @@ public:
     // The application's worker, made on first use.
     static NoteReader& instance();
 
-    // Reads note on the worker, after the notes asked before it; done is then
-    // called on the main thread with what was read, unless receiver has gone
-    // meanwhile.
-    void read(Note note, QObject* receiver, std::function<void(Read)> done);
+    // Reads note on the worker, after the notes asked before it, unless
+    // abandoned is set by then; done is then called on the main thread with
+    // what was read, unless receiver has gone or abandoned is set meanwhile.
+    void read(Note note, QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+              std::function<void(Read)> done);
 
     static constexpr int kEndWaitMs = 250;
 

@@ -189,7 +189,11 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolled = true; });
 }
 
-NoteHtmlView::~NoteHtmlView() = default;
+NoteHtmlView::~NoteHtmlView()
+{
+    // A reading on the worker that has not begun never does.
+    *m_readAbandoned = true;
+}
 
 void NoteHtmlView::setNote(const QString& html)
 {
@@ -199,14 +203,6 @@ void NoteHtmlView::setNote(const QString& html)
     m_fitWidth = -1;
     m_layout = new notices::NoteLayoutProcess(
         [this](int type, const QUrl& name) { return loadResource(type, name); }, this);
-    // Read on the worker once read within the budget, as the process read it.
-    connect(m_layout, &notices::NoteLayoutProcess::read, this, [this] {
-        notices::NoteReader::instance().read({m_note, document()->baseUrl(), font(), m_layout->sheets()}, this,
-                                             [this](notices::NoteReader::Read read) {
-                                                 m_read = std::make_unique<notices::NoteReader::Read>(std::move(read));
-                                                 showWhenReady();
-                                             });
-    });
     connect(m_layout, &notices::NoteLayoutProcess::laidOut, this, &NoteHtmlView::laidOutAway);
     connect(m_layout, &notices::NoteLayoutProcess::failed, this, &NoteHtmlView::giveUp);
     m_askedWidth = laidOutWidth();
@@ -231,6 +227,16 @@ void NoteHtmlView::laidOutAway(int width, qint64 processorMs)
         return;
     }
     m_fitWidth = width;
+    if (m_state == State::Reading && !std::exchange(m_readAsked, true)) {
+        // Read on the worker as the process read it, once it has read and
+        // laid the note out within the budget: the worker's reading is that
+        // work again, never one that the process was stopped in.
+        notices::NoteReader::instance().read({m_note, document()->baseUrl(), font(), m_layout->sheets()}, this,
+                                             m_readAbandoned, [this](notices::NoteReader::Read read) {
+                                                 m_read = std::make_unique<notices::NoteReader::Read>(std::move(read));
+                                                 showWhenReady();
+                                             });
+    }
     if (m_state == State::Reading)
         showWhenReady();
     else
@@ -287,6 +293,7 @@ void NoteHtmlView::giveUp()
     if (m_state == State::PastBudget)
         return;
     m_state = State::PastBudget;
+    *m_readAbandoned = true;
     m_read.reset();
     // Its process is killed, and its pictures' decodes end.
     m_layout->deleteLater();

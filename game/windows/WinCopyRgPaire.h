@@ -102,8 +102,11 @@ private:
     notices::NotePictures* m_pictures = nullptr;
     notices::NoteStyleSheets m_styleSheets;
     notices::NoteLayoutProcess* m_layout = nullptr;
-    // The note read on the worker, until it can show.
+    // The note read on the worker, until it can show; whether its reading
+    // was asked for, and is no longer wanted.
     std::unique_ptr<notices::NoteReader::Read> m_read;
+    bool m_readAsked = false;
+    std::shared_ptr<std::atomic<bool>> m_readAbandoned = std::make_shared<std::atomic<bool>>(false);
     // The width at which the layout process last laid the note out within
     // the bound, and the last it was asked for; -1 before.
     int m_fitWidth = -1;
