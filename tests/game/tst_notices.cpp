@@ -35,11 +35,13 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -261,11 +263,11 @@ int pixelsNear(const QImage& picture, const QColor& colour)
     return count;
 }
 
-// How many note layout processes of this process there are, ended ones that
-// nobody has waited for included.
-int layoutProcesses()
+// The note layout processes of this process, ended ones that nobody has
+// waited for included.
+QList<pid_t> layoutProcessIds()
 {
-    int count = 0;
+    QList<pid_t> ids;
     const QByteArray parent = QByteArray::number(::getpid());
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
@@ -276,9 +278,22 @@ int layoutProcesses()
         const qsizetype close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         if (line.contains("(BrindlexNote)") && fields.size() > 1 && fields.at(1) == parent)
-            ++count;
+            ids.append(pid_t(entry.toInt()));
     }
-    return count;
+    return ids;
+}
+
+int layoutProcesses()
+{
+    return int(layoutProcessIds().size());
+}
+
+// The processor time of this process's threads but the calling one.
+qint64 otherThreadsWorkMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000 - testsupport::threadWorkMs();
 }
 
 // count rules that colour the paragraphs colour, as a sheet's text.
@@ -1075,6 +1090,87 @@ private slots:
         } else {
             QVERIFY2(narrower < testsupport::kNoteMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(narrower)));
         }
+        window->BoutonFermer()->click();
+    }
+
+    // A note whose layout process is killed, before it has told anything,
+    // shows as its text at once: an ordinary note that would show styled.
+    // The process is killed before the window's events run, while it waits
+    // for the note. Without its end heard, the note stayed blank until the
+    // wait for a silent process (30 s) ran out.
+    void html_noteAsTextWhenItsProcessIsKilled()
+    {
+        const QString notes = QDir(game()).filePath("NotesCartes");
+        QVERIFY(testsupport::writeNoteShape(notes, QStringLiteral("Chat.html"), testsupport::ordinaryNote(200, false)));
+        m_host->fichWinCopRight = QFileInfo(QDir(notes).filePath("Chat.html"));
+        QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
+
+        QPointer<WinCopyRgPaire> window = open();
+        window->open();
+        // Its process, started at once; found without running the events,
+        // which would give it its note.
+        QElapsedTimer found;
+        found.start();
+        QList<pid_t> ids;
+        while ((ids = layoutProcessIds()).isEmpty() && found.elapsed() < 60000)
+            QThread::msleep(1);
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(::kill(ids.first(), SIGKILL), 0);
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QVERIFY(settled(window));
+        const qint64 shownAfter = sinceKill.elapsed();
+        qInfo("shown as text %lld ms after the kill", shownAfter);
+        QVERIFY(window->CopyRgPaireTxt()->isVisible() && !window->CopyRgPaireHTMLView()->isVisible());
+        QVERIFY(window->CopyRgPaireTxt()->toPlainText().contains(QLatin1String("Les animaux de la ferme")));
+        QVERIFY2(shownAfter < notices::kNoteStepWaitMs / 2, qPrintable(QStringLiteral("%1 ms").arg(shownAfter)));
+        window->BoutonFermer()->click();
+    }
+
+    // A note that its process reads within the budget but cannot lay out
+    // is never read by the game's worker: an ordinary note of 2000
+    // paragraphs and its sheet, then 20 nested tables. The worker read it
+    // as soon as the process had, and went on for its whole reading (in
+    // this build seconds) after the note showed as text. Told by the
+    // processor time of the program's other threads until the next note (a
+    // line), read after that one on the same worker, shows: under a tenth of
+    // what reading the first note alone on a thread takes (a fourth to a
+    // half when the worker read it).
+    void html_noteGivenUpIsNotReadByTheWorker()
+    {
+        testsupport::NoteShape note = testsupport::ordinaryNote(2000, false);
+        note.html.replace("</body>", QByteArray("<table><tr><td>").repeated(20) + "Un chat"
+                                          + QByteArray("</td></tr></table>").repeated(20) + "</body>");
+        const QString notes = QDir(game()).filePath("NotesCartes");
+        QVERIFY(testsupport::writeNoteShape(notes, QStringLiteral("Chat.html"), note));
+        m_host->fichWinCopRight = QFileInfo(QDir(notes).filePath("Chat.html"));
+        QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
+
+        // What reading the first note alone on a thread takes here.
+        qint64 reading = 0;
+        std::thread([&note, &reading] {
+            const qint64 start = testsupport::threadWorkMs();
+            {
+                notices::NoteDocument alone([&note](int type, const QUrl&) -> QVariant {
+                    return type == QTextDocument::StyleSheetResource ? QVariant(note.sheet) : QVariant();
+                });
+                notices::readNote(alone, QString::fromUtf8(note.html), QFont());
+            }
+            reading = testsupport::threadWorkMs() - start;
+        }).join();
+
+        const qint64 before = otherThreadsWorkMs();
+        QPointer<WinCopyRgPaire> window = openSettled();
+        QVERIFY(window->CopyRgPaireTxt()->isVisible());
+        window->BoutonFermer()->click();
+        QVERIFY(runUntil([&window] { return window.isNull(); }));
+        QVERIFY(testsupport::writeNoteShape(notes, QStringLiteral("Chat.html"),
+                                            {"<html><body><p>Un chien</p></body></html>", {}}));
+        window = openSettled();
+        QVERIFY(window->CopyRgPaireHTMLView()->shown());
+        const qint64 others = otherThreadsWorkMs() - before;
+        qInfo("other threads %lld ms; the first note's reading %lld ms", others, reading);
+        QVERIFY2(others < reading / 10, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(others).arg(reading)));
         window->BoutonFermer()->click();
     }
 
