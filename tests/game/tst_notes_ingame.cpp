@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
@@ -37,6 +38,9 @@
 #include <ctime>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,7 +181,8 @@ void childSteps()
                 if (!std::exchange(steps->costTold, true)) {
                     const QImage seen = windowPixels(*note);
                     tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
-                         + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since) + " ms, "
+                         + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since)
+                         + " ms, note after " + QByteArray::number(steps->sincePair.elapsed()) + " ms, "
                          + (note->CopyRgPaireTxt()->isVisible() ? "as text" : "as HTML") + ", green "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
@@ -306,10 +311,41 @@ private:
 
     // The game's process on folder, doing then once its note shows (see
     // childSteps()), with the leak check at its end; it ends with the test.
-    static testsupport::ProgramProcess startGame(const QString& folder, const QString& then)
+    static testsupport::ProgramProcess startGame(const QString& folder, const QString& then,
+                                                 const QString& program = QString())
     {
         return testsupport::ProgramProcess({QLatin1String(kChildArgument), folder, then}, QString(),
-                                           testsupport::LeakCheck::AtTheEnd);
+                                           testsupport::LeakCheck::AtTheEnd, program);
+    }
+
+    // The game as installed in folder: this program and what it finds beside
+    // itself, hard links of the build's (copies on another disk), without
+    // BrindlexNote. Its path, empty when it could not be made.
+    static QString gameInstalledIn(const QString& folder)
+    {
+        const QDir build(testsupport::binDir());
+        const auto place = [](const QString& from, const QString& to) {
+            return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                || QFile::copy(from, to);
+        };
+        for (const QString& tree : {QStringLiteral("BrindlexSupp"), QStringLiteral("Brindlex Resources"),
+                                    QStringLiteral("ReadMe")}) {
+            QDirIterator it(build.filePath(tree), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            if (!QDir().mkpath(folder + u'/' + tree))
+                return QString();
+            while (it.hasNext()) {
+                const QString from = it.next();
+                const QString to = folder + u'/' + build.relativeFilePath(from);
+                if (it.fileInfo().isDir() ? !QDir().mkpath(to) : !place(from, to))
+                    return QString();
+            }
+        }
+        const QString program = folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (!place(build.filePath(QStringLiteral("libbdx_media.so")), folder + QStringLiteral("/libbdx_media.so"))
+            || !place(QCoreApplication::applicationFilePath(), program))
+            return QString();
+        return program;
     }
 
 private slots:
@@ -422,6 +458,57 @@ private slots:
             const qint64 children = testsupport::toldNumber(settled, "processes worked ");
             QVERIFY2(children >= 0 && children < 2 * brindlex::notices::kNoteWorkBudgetMs, settled.constData());
         }
+        QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kEndBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
+
+    // An HTML note shows as its text, at once, when the game finds no
+    // BrindlexNote beside itself that it can start, or one that ends at once:
+    // an ordinary note that would show styled. Without the failed start or
+    // the end heard, it stayed blank until the wait for a silent process (30
+    // s) ran out.
+    void noteAsText_withoutALayoutProcessThatRuns_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // BrindlexNote's lines, none for no file
+        QTest::addColumn<int>("mode");
+        QTest::newRow("missing") << QByteArray() << 0;
+        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644;
+        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755;
+        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755;
+    }
+    void noteAsText_withoutALayoutProcessThatRuns()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, mode);
+        const testsupport::NoteShape note = testsupport::ordinaryNote(200, false);
+        const QString folder = cardGame(note.html, QStringLiteral("note.css"), [&note](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(note.sheet) == note.sheet.size();
+        });
+        QVERIFY(!folder.isEmpty());
+        const QString installed = m_racine.filePath(QStringLiteral("Installed %1").arg(++m_games));
+        const QString program = gameInstalledIn(installed);
+        QVERIFY(!program.isEmpty());
+        if (!script.isEmpty()) {
+            const QByteArray layout = QFile::encodeName(installed + QStringLiteral("/BrindlexNote"));
+            QFile file(QString::fromLocal8Bit(layout));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
+            file.close();
+            QCOMPARE(::chmod(layout.constData(), mode_t(mode)), 0);
+        }
+        testsupport::ProgramProcess game = startGame(folder, QStringLiteral("cost"), program);
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("narrower: ", kTurnedBoundMs + kSettledBoundMs), game.told().constData());
+        const QByteArray told = game.told();
+        const QByteArray settled = told.mid(told.indexOf("note settled: ")).split('\n').first().trimmed();
+        qInfo("%s", settled.constData());
+        QVERIFY2(settled.contains("as text"), settled.constData());
+        const qint64 noteAfter = testsupport::toldNumber(told, "note after ");
+        QVERIFY2(noteAfter >= 0 && noteAfter < brindlex::notices::kNoteStepWaitMs / 2, settled.constData());
         QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kEndBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));

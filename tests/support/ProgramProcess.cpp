@@ -16,7 +16,8 @@
 
 namespace testsupport {
 
-ProgramProcess::ProgramProcess(const QStringList& arguments, const QString& soundServer, LeakCheck leakCheck)
+ProgramProcess::ProgramProcess(const QStringList& arguments, const QString& soundServer, LeakCheck leakCheck,
+                               const QString& program)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kTestSoundServer), soundServer);
@@ -26,7 +27,7 @@ ProgramProcess::ProgramProcess(const QStringList& arguments, const QString& soun
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTest(m_process);
-    m_process.start(QCoreApplication::applicationFilePath(), arguments);
+    m_process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
     m_started = m_process.waitForStarted(kWaitBoundMs);
 }
 

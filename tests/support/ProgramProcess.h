@@ -43,10 +43,10 @@ enum class LeakCheck { Skipped, AtTheEnd };
 class ProgramProcess
 {
 public:
-    // Starts the test program with arguments; started() tells whether it
-    // did.
+    // Starts the test program with arguments (or program, another name of
+    // it); started() tells whether it did.
     explicit ProgramProcess(const QStringList& arguments, const QString& soundServer = QString(),
-                            LeakCheck leakCheck = LeakCheck::Skipped);
+                            LeakCheck leakCheck = LeakCheck::Skipped, const QString& program = QString());
     // Kills it when it still runs.
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
