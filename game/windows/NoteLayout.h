@@ -33,8 +33,10 @@ constexpr int kNoteWorkBudgetMs = 2000;
 // out itself, on the main thread, at each width.
 constexpr int kNoteLayoutBoundMs = 500;
 
-// The longest the game waits for the process to answer one step, whatever
-// the machine's load; past it the note shows as text.
+// The longest the game waits for a word of the process while it works on a
+// step (a question, or the step's end), whatever the machine's load; past
+// it the note shows as text. Its questions restart the wait: a note of
+// thousands of sheets asks as many times, each answered by the main thread.
 constexpr int kNoteStepWaitMs = 30000;
 
 // A pair note's document: every resource it asks for is answered by the

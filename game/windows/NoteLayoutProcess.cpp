@@ -115,6 +115,9 @@ void NoteLayoutProcess::send(const QByteArray& message)
 void NoteLayoutProcess::received()
 {
     m_buffer += m_process->readAllStandardOutput();
+    // It has not gone silent.
+    if (m_stepping)
+        m_stepWait->start();
     while (!m_failed) {
         const std::optional<qsizetype> length = noteMessageLength(m_buffer);
         if (!length)

@@ -20,8 +20,8 @@ namespace brindlex::notices {
 // the program): it starts the process on the note, answers what the process
 // asks through resources, as the note window answers Qt (so the process
 // reads nothing itself), and tells what each step cost. A step that passes
-// its budget, a process that cannot start, says what it should not or keeps
-// silent kNoteStepWaitMs fails the note. The process is killed with this
+// its budget, a process that cannot start, ends, says what it should not or
+// keeps silent kNoteStepWaitMs within a step fails the note. The process is killed with this
 // object.
 class NoteLayoutProcess : public QObject
 {

@@ -58,8 +58,11 @@ constexpr int kSeenBoundMs = 20000;
 constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
 // How long a note may take to show, as HTML or as text, its window made
 // narrower included: a quiet machine takes 2 to 3 s for a note past its
-// budget (its reading and layout are stopped after 2 s of work).
-constexpr int kSettledBoundMs = 30000;
+// budget (its reading and layout are stopped after 2 s of work), 4 to 6 s
+// for the ordinary note of 2000 paragraphs (read on the game's worker after
+// its process, slowed by the sanitizers); beside other tests at load 50,
+// that note took 111 s.
+constexpr int kSettledBoundMs = 150000;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it

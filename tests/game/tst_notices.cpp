@@ -328,14 +328,17 @@ class TestNotices : public QObject
         return window;
     }
 
-    // Whether the HTML note of window shows, as HTML or as text, within a
-    // minute: it is read and laid out away from the window first, in a
-    // fraction of a second on a quiet machine, 2 s for one past its budget.
-    // Its process's questions are answered at once, where QTest::qWaitFor
-    // would answer one every 10 ms (a note of 3000 sheets would take 30 s).
+    // Whether the HTML note of window shows, as HTML or as text, within two
+    // minutes: it is read and laid out away from the window first, in a
+    // fraction of a second on a quiet machine, 2 s for one past its budget, 4
+    // to 6 s for the ordinary note of 2000 paragraphs in this build (its
+    // reading on the worker slowed by the sanitizers); beside other tests on
+    // a machine at load 50, that note took 110 s. Its process's questions are
+    // answered at once, where QTest::qWaitFor would answer one every 10 ms (a
+    // note of 3000 sheets would take 30 s).
     static bool settled(const WinCopyRgPaire* window)
     {
-        return runUntil([window] { return !window->CopyRgPaireHTMLView()->busy(); });
+        return testsupport::waitUntil([window] { return !window->CopyRgPaireHTMLView()->busy(); }, 120000);
     }
 
     // testsupport::waitUntil, within a minute.
@@ -351,7 +354,7 @@ class TestNotices : public QObject
         QPointer<WinCopyRgPaire> window = open();
         window->open();
         if (!settled(window))
-            qWarning("The note did not show within a minute");
+            qWarning("The note did not show within two minutes");
         return window;
     }
 
