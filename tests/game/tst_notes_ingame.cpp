@@ -462,7 +462,9 @@ private slots:
             QVERIFY2(children >= 0 && children < 2 * brindlex::notices::kNoteWorkBudgetMs, settled.constData());
         }
         QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
-        QVERIFY2(game.waitForEnd(kEndBoundMs),
+        // Its end after a large note, the sanitizers' check of its memory
+        // included: 30 s was passed at load 46.
+        QVERIFY2(game.waitForEnd(testsupport::kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);

@@ -153,14 +153,16 @@ private:
 };
 
 // Waits without sleeping, and without the event loop, until done says so:
-// false when a minute passes first.
+// false when two minutes pass first.
 template<typename Done>
 bool spinUntil(const Done& done)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 60000)
+        // Ten times what the longest decode of these tests takes on a quiet
+        // machine (a GIF of a 20000 x 10000 screen, 5 to 8 s).
+        if (clock.elapsed() > 120000)
             return false;
         std::this_thread::yield();
     }
