@@ -58,7 +58,7 @@ constexpr int kSeenBoundMs = 20000;
 constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
 // How long a note may take to show, as HTML or as text, its window made
 // narrower included: a quiet machine takes 2 to 3 s for a note past its
-// budget (its reading and layout are stopped after 2 s of work), 4 to 6 s
+// budget (its reading and layout are stopped after 2 s of work), seconds
 // for the ordinary note of 2000 paragraphs (read on the game's worker after
 // its process, slowed by the sanitizers); beside other tests at load 50,
 // that note took 111 s.

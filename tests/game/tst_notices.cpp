@@ -332,8 +332,8 @@ class TestNotices : public QObject
 
     // Whether the HTML note of window shows, as HTML or as text, within two
     // minutes: it is read and laid out away from the window first, in a
-    // fraction of a second on a quiet machine, 2 s for one past its budget, 4
-    // to 6 s for the ordinary note of 2000 paragraphs in this build (its
+    // fraction of a second on a quiet machine, 2 s for one past its budget,
+    // seconds for the ordinary note of 2000 paragraphs in this build (its
     // reading on the worker slowed by the sanitizers); beside other tests on
     // a machine at load 50, that note took 110 s. Its process's questions are
     // answered at once, where QTest::qWaitFor would answer one every 10 ms (a
