@@ -44,6 +44,7 @@
 #include "DialogsTestHost.h"
 #include "PeakMemory.h"
 #include "ReadFile.h"
+#include "TestSupport.h"
 #include "app/MemorySettings.h"
 
 #include <QApplication>
@@ -87,14 +88,6 @@ bool busy(const View& view)
         return view.busy();
     else
         return false;
-}
-
-// The calling thread's processor time, in ms.
-double threadCpuMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -514,7 +507,7 @@ int openShape(const QString& folder)
     host.fichWinCopRight = QFileInfo(folder + QStringLiteral("/NotesCartes/Chat.html"));
     QElapsedTimer clock;
     clock.start();
-    const double cpuBefore = threadCpuMs();
+    const qint64 cpuBefore = testsupport::threadWorkMs();
     QPointer<WinCopyRgPaire> window = winCopyRgPaire();
     window->open();
     NoteHtmlView* view = window->CopyRgPaireHTMLView();
@@ -527,17 +520,17 @@ int openShape(const QString& folder)
     view->document()->size();
     const double noteShown = double(clock.nsecsElapsed()) / 1e6;
     runFor(2000);
-    const double cpuOpening = threadCpuMs() - cpuBefore;
+    const double cpuOpening = double(testsupport::threadWorkMs() - cpuBefore);
     const bool asText = window->CopyRgPaireTxt()->isVisible();
     const QImage seen = window->grab().toImage();
 
-    const double cpuBeforeResize = threadCpuMs();
+    const qint64 cpuBeforeResize = testsupport::threadWorkMs();
     window->resize(window->width() - 200, window->height());
     QCoreApplication::processEvents();
     runUntil([&] { return !busy(*view); });
     view->document()->size();
     runFor(1000);
-    const double cpuResize = threadCpuMs() - cpuBeforeResize;
+    const double cpuResize = double(testsupport::threadWorkMs() - cpuBeforeResize);
     std::printf("main thread %6.2f s  window %5.2f s  note %5.2f s  %s  green %4.1f%% red %4.1f%% cream %4.1f%%  "
                 "narrower: main thread %5.2f s\n",
                 cpuOpening / 1e3, windowShown / 1e3, noteShown / 1e3, asText ? "as text" : "as HTML",
