@@ -44,6 +44,10 @@ inline constexpr int kSoundEndMarginMs = 250;
 // most this long.
 inline constexpr int kMediaHoldMaxMs = 3000;
 
+// As the application object goes, the media framework's thread is waited
+// for at most this long; one held by a sound server that hangs is left.
+inline constexpr int kMediaEndWaitMs = 500;
+
 // Pause between the end of an automatically dealt game and the next deal.
 inline constexpr quint16 kAutoDealPauseTicks = 30;
 

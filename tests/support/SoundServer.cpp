@@ -50,7 +50,7 @@ void stopProcess(QProcess& process)
 
 } // namespace
 
-SoundServer::SoundServer()
+SoundServer::SoundServer(Use use)
     : m_folder(QDir::tempPath() + QStringLiteral("/pulse-XXXXXX"))
 {
     if (!m_folder.isValid()) {
@@ -122,13 +122,26 @@ SoundServer::SoundServer()
         stopProcess(m_daemon);
         return;
     }
-    qputenv("PULSE_SERVER", address().toLocal8Bit());
-    qputenv(kTestSoundServer, address().toLocal8Bit());
+    if (use == Use::Default) {
+        qputenv("PULSE_SERVER", address().toLocal8Bit());
+        qputenv(kTestSoundServer, address().toLocal8Bit());
+    }
 }
 
 SoundServer::~SoundServer()
 {
+    goOn();
     stopProcess(m_daemon);
+}
+
+bool SoundServer::hang()
+{
+    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGSTOP) == 0;
+}
+
+bool SoundServer::goOn()
+{
+    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
 }
 
 QString SoundServer::address() const
