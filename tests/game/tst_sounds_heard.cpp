@@ -50,6 +50,9 @@ constexpr int kClipHeardMs = 900;
 // A long sound, and what of it must be heard.
 constexpr int kLongClipMs = 10000;
 constexpr int kLongClipHeardMs = 9500;
+// How long a dropped clip's play is held up at its start: past a load's
+// bound (3 s) beyond the sound's own end.
+constexpr int kStalledMs = 5000;
 
 // What the first sound may hold the main thread, its run and waits: the
 // module's load and the first player made take 25 to 65 ms on a quiet
@@ -267,6 +270,35 @@ private slots:
         popup->setCurrentIndex(ligne);
         QCOMPARE(m_beeper.count.load(), 0);
         QVERIFY2(enregistrement.waitHeard(heardMs),
+                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
+                                .arg(enregistrement.heardMs())
+                                .arg(enregistrement.recordedMs())));
+    }
+
+    // A clip dropped as it plays goes on to its end, and so it does when its
+    // play began so late that it ends past its length and a load's bound
+    // from its asking: here the sound server stops as the clip is asked for
+    // and dropped, and goes on 5 s later (a loaded machine holds a play up
+    // the same way); the play then runs from its start, to its end.
+    void clip_droppedAndHeldUpIsHeardToItsEnd()
+    {
+        const QString path = m_racine.filePath(QStringLiteral("Retenu.mp3"));
+        const QString fait = testsupport::writeLoudTone(path, kLongClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        {
+            const auto reprise = qScopeGuard([this] { m_server->goOn(); });
+            QVERIFY(m_server->hang());
+            platform::SoundRef clip = platform::sounds().open(path);
+            QVERIFY(clip);
+            clip->play();
+            clip.reset();
+            // The stop itself is what the row is about: it lasts on the
+            // clock, whatever the machine does meanwhile.
+            QTest::qWait(kStalledMs);
+        }
+        QVERIFY2(enregistrement.waitHeard(kLongClipHeardMs),
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
