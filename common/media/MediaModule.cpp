@@ -262,43 +262,22 @@ void dropPlayer(QMediaPlayer* player)
 // and the player is never stopped: a stop mutes it and tells its end, and
 // its owner drops it (dropPlayer()) unless another play comes first. The
 // audio output and the device are the player's children: they go after it.
+// A player that fails before it has read the file's start, or stops reading
+// it before then, is made again, a few times, over the same device from its
+// start: the media library's parser of an AIFF, which pulls the file's bytes
+// on a thread of its own, may hand its sound on before the library has
+// linked the player's output; it then stops, and the player stays loading
+// for good, silent, and tells nothing (about one play in fifty; a second
+// player plays).
 class DevicePlayer final
 {
 public:
     DevicePlayer(QIODevice* device, ClipEvents events)
         : m_stopped(std::move(events.stopped))
+        , m_duration(std::move(events.durationMs))
+        , m_progressed(std::move(events.progressed))
     {
-        m_player = new QMediaPlayer;
-        m_device = device;
-        m_device->setParent(m_player);
-        m_output = new QAudioOutput(m_player);
-        m_player->setAudioOutput(m_output);
-        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player,
-                         [duration = std::move(events.durationMs)](qint64 d) {
-                             if (d > 0 && duration)
-                                 duration(d);
-                         });
-        QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player,
-                         [progressed = std::move(events.progressed)](qint64) {
-                             if (progressed)
-                                 progressed();
-                         });
-        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
-                m_ready = true;
-                if (m_wanted)
-                    startNow();
-            } else if (s == QMediaPlayer::InvalidMedia) {
-                ended();
-            }
-        });
-        QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { ended(); });
-        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                         [this](QMediaPlayer::PlaybackState s) {
-                             if (s == QMediaPlayer::StoppedState && !m_wanted)
-                                 ended();
-                         });
-        m_player->setSourceDevice(m_device, readBytesSource());
+        makePlayer(device);
     }
 
     ~DevicePlayer()
@@ -329,11 +308,102 @@ public:
 
     void setVolume(float volume)
     {
+        m_volume = volume;
         if (m_output)
             m_output->setVolume(volume);
     }
 
 private:
+    // How many times a player that fails before it has read the file's
+    // start is made again.
+    static constexpr int kRemakes = 4;
+
+    void makePlayer(QIODevice* device)
+    {
+        m_player = new QMediaPlayer;
+        m_device = device;
+        m_device->setParent(m_player);
+        m_output = new QAudioOutput(m_player);
+        m_output->setVolume(m_volume);
+        m_player->setAudioOutput(m_output);
+        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player, [this](qint64 d) {
+            if (d > 0 && m_duration)
+                m_duration(d);
+        });
+        QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player, [this](qint64) {
+            if (m_progressed)
+                m_progressed();
+        });
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
+            if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
+                m_ready = true;
+                if (m_wanted)
+                    startNow();
+            } else if (s == QMediaPlayer::InvalidMedia) {
+                failed();
+            }
+        });
+        QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { failed(); });
+        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
+                         [this](QMediaPlayer::PlaybackState s) {
+                             if (s == QMediaPlayer::StoppedState && !m_wanted)
+                                 ended();
+                         });
+        m_player->setSourceDevice(m_device, readBytesSource());
+        // Until it has read the file's start: made again when its reads
+        // stop a while (a slow read goes on moving).
+        if (m_remakes < kRemakes) {
+            auto* watch = new QTimer(m_player);
+            watch->setInterval(platform::timings::kPlayerStillMs);
+            QObject::connect(watch, &QTimer::timeout, watch, [this, watch, last = qint64(-1)]() mutable {
+                if (m_ready || !m_device) {
+                    watch->stop();
+                    return;
+                }
+                if (std::exchange(last, m_device->pos()) == m_device->pos()) {
+                    watch->stop();
+                    failed();
+                }
+            });
+            watch->start();
+        }
+    }
+
+    // The player failed: before it read the file's start, it is made again
+    // (out of its own signals), unless it was made again enough already.
+    void failed()
+    {
+        if (m_remaking)
+            return;
+        if (m_ready || m_remakes >= kRemakes || !m_device) {
+            ended();
+            return;
+        }
+        ++m_remakes;
+        m_remaking = true;
+        const std::weak_ptr<int> alive = m_alive;
+        QTimer::singleShot(0, mediaThread().home(), [this, alive, failedPlayer = m_player] {
+            // Its owner went meanwhile, with the player.
+            if (alive.expired() || !failedPlayer)
+                return;
+            QIODevice* device = m_device.data();
+            device->setParent(nullptr);
+            dropPlayer(failedPlayer.data());
+            m_remaking = false;
+            if (!device->seek(0)) {
+                delete device;
+                m_failed = true;
+                ended();
+                return;
+            }
+            makePlayer(device);
+            // A new try: the play goes on (a clip dropped meanwhile is kept
+            // for it).
+            if (m_progressed)
+                m_progressed();
+        });
+    }
+
     void startNow()
     {
         m_wanted = false;
@@ -356,13 +426,19 @@ private:
     }
 
     std::function<void()> m_stopped;
+    std::function<void(qint64)> m_duration;
+    std::function<void()> m_progressed;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
     QPointer<QIODevice> m_device;
-    bool m_ready = false;   // the player has read the file's start
-    bool m_wanted = false;  // a play waits for that read
+    float m_volume = 1.0f;
+    bool m_ready = false;    // the player has read the file's start
+    bool m_wanted = false;   // a play waits for that read
     bool m_looping = false;
-    bool m_failed = false;  // the file cannot be played: every play ends at once
+    bool m_failed = false;   // the file cannot be played: every play ends at once
+    bool m_remaking = false; // a failed player is being made again
+    int m_remakes = 0;
+    const std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // Players whose thread ended before they went: kept, never destroyed.
