@@ -316,6 +316,26 @@ qint64 SinkRecording::heardMs()
     return spans * 10;
 }
 
+std::vector<qint64> SinkRecording::heardSpans(qint64 gapMs)
+{
+    take();
+    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
+    const qsizetype count = m_samples.size() / 2;
+    std::vector<qint64> spans;
+    qint64 quiet = gapMs;
+    for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples) {
+        if (!loud(samples, at, kSpanSamples)) {
+            quiet += 10;
+            continue;
+        }
+        if (quiet >= gapMs)
+            spans.push_back(0);
+        spans.back() += 10;
+        quiet = 0;
+    }
+    return spans;
+}
+
 qint64 SinkRecording::recordedMs()
 {
     take();

@@ -117,6 +117,10 @@ public:
     qint64 heardMs();
     // The milliseconds recorded since it started, silence included.
     qint64 recordedMs();
+    // What was heard of each sound since it started, in order: the
+    // milliseconds above silence of each stretch of sound that at least
+    // gapMs of silence sets apart from the next.
+    std::vector<qint64> heardSpans(qint64 gapMs = 300);
     QString error() const { return m_error; }
 
 private:
