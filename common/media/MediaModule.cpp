@@ -282,6 +282,8 @@ public:
 
     ~DevicePlayer()
     {
+        // The watch goes with its owner; the player may stay a while.
+        delete m_watch.data();
         // Dropped as it is, untold: a stop could wait on the pipeline.
         dropPlayer(m_player.data());
     }
@@ -354,6 +356,7 @@ private:
         // stop a while (a slow read goes on moving).
         if (m_remakes < kRemakes) {
             auto* watch = new QTimer(m_player);
+            m_watch = watch;
             watch->setInterval(platform::timings::kPlayerStillMs);
             QObject::connect(watch, &QTimer::timeout, watch, [this, watch, last = qint64(-1)]() mutable {
                 if (m_ready || !m_device) {
@@ -388,6 +391,7 @@ private:
                 return;
             QIODevice* device = m_device.data();
             device->setParent(nullptr);
+            delete m_watch.data();
             dropPlayer(failedPlayer.data());
             m_remaking = false;
             if (!device->seek(0)) {
@@ -431,6 +435,7 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
     QPointer<QIODevice> m_device;
+    QPointer<QTimer> m_watch; // until the player has read the file's start
     float m_volume = 1.0f;
     bool m_ready = false;    // the player has read the file's start
     bool m_wanted = false;   // a play waits for that read
