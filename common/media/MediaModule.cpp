@@ -267,7 +267,7 @@ void dropPlayer(QMediaPlayer* player)
 // start: the media library's parser of an AIFF, which pulls the file's bytes
 // on a thread of its own, may hand its sound on before the library has
 // linked the player's output; it then stops, and the player stays loading
-// for good, silent, and tells nothing (about one play in fifty; a second
+// for good, silent, and tells nothing (one play in 20 to 60 here; a new
 // player plays).
 class DevicePlayer final
 {
