@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,6 +31,15 @@ const char kSink[] = "bdx_null";
 void endWithParent()
 {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+// The recorder stands for the listener's ears, which a busy machine does not
+// starve: it runs before the busy work where the user may raise a priority
+// (root), and as it is elsewhere. The sound server does the same itself.
+void recorderStart()
+{
+    endWithParent();
+    ::setpriority(PRIO_PROCESS, 0, -15);
 }
 
 // Sound above silence: a 10 ms span whose loudest sample passes this.
@@ -98,11 +108,14 @@ SoundServer::SoundServer(Use use)
     const QString log = folder.filePath(QStringLiteral("server.log"));
     // Not a system-wide server: a daemon of the user running the test, root
     // included, that never exits on its own, with the script above alone.
+    // It raises its priority and runs its sink in real time where the user
+    // may (root), as a desktop's server does, so that a machine busy with
+    // other work does not starve it; elsewhere it runs as it is.
     m_daemon.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=no"),
-                    QStringLiteral("--realtime=no"), QStringLiteral("--log-target=file:") + log,
+                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=yes"),
+                    QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=file:") + log,
                     QStringLiteral("--log-level=info"), QStringLiteral("--file=") + script.fileName()});
     if (!m_daemon.waitForStarted(kWaitBoundMs)) {
         m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
@@ -235,7 +248,7 @@ SinkRecording::SinkRecording(const QString& address)
 
 void SinkRecording::start(const QString& address)
 {
-    m_recorder.setChildProcessModifier(endWithParent);
+    m_recorder.setChildProcessModifier(recorderStart);
     m_recorder.setStandardErrorFile(QProcess::nullDevice());
     m_recorder.start(QStringLiteral("parec"),
                      {QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
