@@ -17,8 +17,21 @@
 // the next, beside one busy loop per core; a game that dies is counted and
 // started again until the cycles are done.
 //
+// Sounds heard whole: each program's own start in a process of its own, its
+// sound effects off, plays a sound again and again, gap apart, while the
+// server's sink is recorded: the game a card game's sound card turned (the
+// card game dealt again between turns) and the sound chosen in its
+// preferences window, the editor "Jouer son" on card 1; for WAV, AIFF and
+// MP3 of 1 s and MP3 and AAC of 10 s, on the machine as it is and beside a
+// busy loop on half the cores. It prints, for each case, what was heard of
+// each play (the least, the median, and how many reached 0.9 s of a 1 s
+// sound, 9.5 s of a 10 s one). Words after the plays pick the cases whose
+// title holds them all ("editor", ".aiff", "busy"), and "!" before a word
+// those whose title does not hold it ("!busy").
+//
 // Run: <build>/bin/bench_sounds [turns or clicks per case, default 5]
 //      <build>/bin/bench_sounds --crash-loop [cycles, default 400] [seed]
+//      <build>/bin/bench_sounds --whole [plays of a 1 s sound, default 10] [words]
 // Needs pulseaudio, parec and lame (scripts/install-deps).
 
 #include "app/App.h"
@@ -26,6 +39,7 @@
 #include "board/BoardGeometry.h"
 #include "board/WinMain.h"
 
+#include "FolderFixtures.h"
 #include "HeldKeys.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
@@ -36,12 +50,16 @@
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
 
+#include "windows/WinPrefs.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,13 +197,14 @@ int gameDeal(int argc, char** argv, const QString& cardGame)
     return 0;
 }
 
-// A copy of the build's "Classic" whose bell is a sound of the format.
-QString bellGame(const QString& root, const QString& extension)
+// A copy of the build's "Classic" whose bell is a sound of the format and
+// length.
+QString bellGame(const QString& root, const QString& extension, int clipMs = kClipMs)
 {
-    const QString folder = root + QStringLiteral("/Cloche ") + extension.mid(1);
+    const QString folder = root + QStringLiteral("/Cloche %1 %2").arg(extension.mid(1)).arg(clipMs);
     if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"), folder)
         || !QFile::remove(folder + QStringLiteral("/Cartes/Cloche-1.wav"))
-        || !testsupport::writeLoudTone(folder + QStringLiteral("/Cartes/Cloche-1") + extension, kClipMs).isEmpty())
+        || !testsupport::writeLoudTone(folder + QStringLiteral("/Cartes/Cloche-1") + extension, clipMs).isEmpty())
         return QString();
     return folder;
 }
@@ -352,13 +371,102 @@ QString shortSoundsGame(const QString& root)
     return folder;
 }
 
-// One busy loop per core while it lives, as scripts/test-under-load runs.
+// The game's whole-sound runs, in its own process: "turn" (path: a card
+// game whose bell is the sound) or "preview" (path: a sounds folder holding
+// "Carillon"), the plays and the gap between them, and the file whose
+// existence lets the first play begin.
+struct WholeRun
+{
+    QString kind;
+    QString path;
+    int plays = 0;
+    int gapMs = 0;
+    QString go;
+};
+WholeRun g_whole;
+
+// Once the window is at rest with the sound system started, its sound
+// effects, clock ticking and animations off, it tells "ready"; once the
+// file g_whole.go exists, it plays, gap apart, and closes the window after
+// the last play's gap.
+void wholeSteps()
+{
+    if (g_whole.kind.isEmpty())
+        return;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, played = 0, dealt = false, ready = false, since = QElapsedTimer(),
+                      prefs = QPointer<brindlex::WinPrefs>()]() mutable {
+        if (testsupport::closeFirstStartAbout())
+            return;
+        brindlex::WinMain* w = testsupport::programMainWindow();
+        // The preferences window, once open, keeps the menus off.
+        if (w == nullptr || !w->isVisible() || !w->InitDistrib || (!prefs && !testsupport::auRepos(*w))
+            || !platform::soundsStarted())
+            return;
+        brindlex::App* a = brindlex::app();
+        if (!ready) {
+            w->SonOn = false;
+            w->TicTacOn = false;
+            w->Animations = false;
+            ready = true;
+            tell("ready");
+        }
+        if (!QFileInfo::exists(g_whole.go) || (since.isValid() && since.elapsed() < g_whole.gapMs))
+            return;
+        if (played >= g_whole.plays) {
+            timer->stop();
+            delete prefs.data();
+            w->close();
+            return;
+        }
+        if (g_whole.kind == QLatin1String("turn")) {
+            // Dealt afresh before each turn; turned once at rest.
+            if (!dealt) {
+                a->DossJeuCourant = QFileInfo(g_whole.path);
+                a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + QFileInfo(g_whole.path).fileName();
+                a->_OptSmNbC_Action(3);
+                dealt = true;
+                return;
+            }
+            for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
+                if (!w->NomCarte[cell % 8][cell / 8].startsWith(QLatin1String("Cloche-1")))
+                    continue;
+                const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+                QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+                break;
+            }
+            dealt = false;
+        } else {
+            if (!prefs) {
+                a->DossierSons = QFileInfo(g_whole.path);
+                prefs = brindlex::winPrefs();
+                prefs->show();
+                return;
+            }
+            QComboBox* popup = prefs->PopupSon(1);
+            const int row = popup->findText(QStringLiteral("Carillon"), Qt::MatchStartsWith);
+            {
+                const QSignalBlocker quiet(popup);
+                popup->setCurrentIndex(0);
+            }
+            popup->setCurrentIndex(row);
+        }
+        tell("played " + QByteArray::number(++played));
+        since.start();
+    });
+    timer->start();
+}
+
+// Busy loops while it lives, one per core unless told, as
+// scripts/test-under-load runs them.
 class BusyLoops
 {
 public:
-    BusyLoops()
+    explicit BusyLoops(unsigned count = std::max(1u, std::thread::hardware_concurrency()))
     {
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] {
                 while (!m_stop.load(std::memory_order_relaxed)) {
                 }
@@ -456,9 +564,121 @@ int crashLoop(int cycles, unsigned seed)
     return crashes + hung == 0 ? 0 : 2;
 }
 
+// The whole-sound runs: each case in a process of its own (the game's own
+// start, or the editor's in bench_sounds_editor), in a fresh configuration,
+// recorded from its first play to its end.
+int wholeRuns(int plays, const QStringList& words)
+{
+    testsupport::SoundServer server;
+    if (!server.error().isEmpty()) {
+        std::printf("%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    struct Case
+    {
+        QString title;
+        QString program;
+        QStringList arguments;
+        int clipMs;
+        int plays;
+    };
+    const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_sounds_editor");
+    std::vector<Case> cases;
+    const std::pair<const char*, int> sounds[] = {{".wav", 1000}, {".aiff", 1000}, {".mp3", 1000}, {".mp3", 10000},
+                                                  {".aac", 10000}};
+    for (const auto& [extension, clipMs] : sounds) {
+        const QString ext = QLatin1String(extension);
+        const QString length = QStringLiteral("%1 %2 s").arg(ext).arg(clipMs / 1000);
+        const int n = clipMs > kClipMs ? 3 : plays;
+        const QString gap = QString::number(clipMs + 2000);
+        const QString game = bellGame(dir.path(), ext, clipMs);
+        const QString sons = dir.filePath(QStringLiteral("Sons %1 %2").arg(ext.mid(1)).arg(clipMs));
+        if (game.isEmpty() || !QDir().mkpath(sons)
+            || !testsupport::writeLoudTone(sons + QStringLiteral("/Carillon") + ext, clipMs).isEmpty()) {
+            std::printf("the sounds of %s could not be made\n", qPrintable(length));
+            return 1;
+        }
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString count = QString::number(n);
+        cases.push_back({QStringLiteral("game, card turned, ") + length, self,
+                         {QStringLiteral("--whole-child"), QStringLiteral("turn"), game, count, gap}, clipMs, n});
+        cases.push_back({QStringLiteral("game, preview, ") + length, self,
+                         {QStringLiteral("--whole-child"), QStringLiteral("preview"), sons, count, gap}, clipMs, n});
+        cases.push_back({QStringLiteral("editor, \"Jouer son\", ") + length, editor,
+                         {QStringLiteral("--whole-child"), ext, QString::number(clipMs), count, gap}, clipMs, n});
+    }
+    const unsigned half = std::max(1u, std::thread::hardware_concurrency() / 2);
+    int status = 0;
+    for (const bool busy : {false, true}) {
+        std::optional<BusyLoops> loops;
+        if (busy)
+            loops.emplace(half);
+        for (const Case& c : cases) {
+            const QString title = c.title + (busy ? QStringLiteral(", busy loops on %1 cores").arg(half) : QString());
+            if (!std::all_of(words.begin(), words.end(), [&](const QString& w) {
+                    return w.startsWith(QLatin1Char('!')) ? !title.contains(w.mid(1)) : title.contains(w);
+                }))
+                continue;
+            QTemporaryDir home;
+            const QString go = home.filePath(QStringLiteral("go"));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+                QDir().mkpath(home.filePath(QLatin1String(variable)));
+                environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+            }
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(c.program, c.arguments + QStringList{go});
+            QByteArray told;
+            const auto waitFor = [&](const QByteArray& line, int ms) {
+                QElapsedTimer clock;
+                clock.start();
+                while (!told.contains(line) && child.state() != QProcess::NotRunning && clock.elapsed() < ms) {
+                    child.waitForReadyRead(100);
+                    told += child.readAllStandardOutput();
+                }
+                return told.contains(line);
+            };
+            std::optional<testsupport::SinkRecording> recording;
+            if (waitFor("ready", 120000)) {
+                recording.emplace(server);
+                if (recording->waitStarted())
+                    testsupport::writeFile(go, QByteArray());
+            }
+            // The recording is taken in as it comes, the pipe never full.
+            testsupport::waitUntil(
+                [&] {
+                    if (recording)
+                        recording->recordedMs();
+                    return child.state() == QProcess::NotRunning;
+                },
+                c.plays * (c.clipMs + 6000) + 120000);
+            const bool ended = child.state() == QProcess::NotRunning && child.exitCode() == 0;
+            if (!ended)
+                child.kill();
+            child.waitForFinished(-1);
+            std::vector<qint64> heard = recording ? recording->heardSpans() : std::vector<qint64>{};
+            // 0.9 s of a 1 s sound, 9.5 s of a 10 s one.
+            const int bound = c.clipMs > kClipMs ? c.clipMs - 500 : c.clipMs - 100;
+            const auto reached = std::count_if(heard.begin(), heard.end(), [&](qint64 h) { return h >= bound; });
+            std::sort(heard.begin(), heard.end());
+            std::printf("%-58s %s: %zu heard of %d plays, least %lld ms, median %lld ms; %d of %d at least %d ms\n",
+                        qPrintable(title), ended ? "ended" : "FAILED", heard.size(), c.plays,
+                        heard.empty() ? -1LL : qint64(heard.front()), heard.empty() ? -1LL : qint64(heard[heard.size() / 2]),
+                        int(reached), c.plays, bound);
+            std::fflush(stdout);
+            status |= ended ? 0 : 1;
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(crashLoopSteps)
+Q_COREAPP_STARTUP_FUNCTION(wholeSteps)
 
 int main(int argc, char** argv)
 {
@@ -478,6 +698,20 @@ int main(int argc, char** argv)
         // The program's own start, as its main() makes it.
         char* programArguments[] = {argv[0], nullptr};
         return brindlex::App::run(1, programArguments);
+    }
+    if (mode == QLatin1String("--whole-child") && argc >= 7) {
+        g_whole = {QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), std::max(1, atoi(argv[4])),
+                   std::max(0, atoi(argv[5])), QString::fromLocal8Bit(argv[6])};
+        char* programArguments[] = {argv[0], nullptr};
+        return brindlex::App::run(1, programArguments);
+    }
+    if (mode == QLatin1String("--whole")) {
+        QCoreApplication app(argc, argv);
+        const int plays = argc >= 3 ? std::max(1, atoi(argv[2])) : 10;
+        QStringList words;
+        for (int i = 3; i < argc; ++i)
+            words << QString::fromLocal8Bit(argv[i]);
+        return wholeRuns(plays, words);
     }
     if (mode == QLatin1String("--crash-loop")) {
         QCoreApplication app(argc, argv);

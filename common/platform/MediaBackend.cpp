@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -27,8 +26,8 @@ Hold& hold()
 }
 
 std::atomic<MediaBackend*> g_installed{nullptr};
-// The module's framework start runs.
-std::atomic<bool> g_starting{false};
+// The module's backend, once loaded.
+MediaBackend* g_loaded = nullptr;
 
 } // namespace
 
@@ -47,22 +46,17 @@ MediaBackend* mediaBackend()
         }
         MediaBackend* loaded = entry();
         // The framework's own start takes a few hundred milliseconds, and
-        // waits for the sound server: on a thread of its own, never joined
-        // (the application's end joins the pool's), so that neither the
-        // main thread nor the program's end waits for it.
-        g_starting = true;
-        std::thread([loaded] {
-            loaded->startFramework();
-            g_starting = false;
-        }).detach();
+        // waits for the sound server: on its own thread.
+        loaded->startFramework();
+        g_loaded = loaded;
         return loaded;
     }();
     return backend;
 }
 
-void endIfMediaStarting(int status)
+void endIfMediaHeld(int status)
 {
-    if (!g_starting.load())
+    if (g_loaded == nullptr || g_loaded->ended())
         return;
     std::fflush(nullptr);
     std::_Exit(status);

@@ -26,7 +26,9 @@ class QObject;
 
 namespace platform {
 
-// One sound file's player. Main thread only.
+// One sound file's player, asked on the main thread. No call waits: the
+// player is made, played, stopped and destroyed on the media framework's own
+// thread, which may wait for the sound server.
 class ClipPlayer
 {
 public:
@@ -57,29 +59,37 @@ public:
     virtual ~MediaBackend() = default;
     // One of the program's own WAV sounds plays through a sound effect, which
     // reads the file by its name. nullptr when the system has no audio output
-    // (told once on the terminal).
+    // (told once on the terminal), or the framework's thread is held by a
+    // sound server that hangs.
     virtual std::unique_ptr<ClipPlayer> effect(const QUrl& shippedWave, ClipEvents events) = 0;
     // Every other sound plays through a media player, from a device over the
-    // file the program opened (SoundFile.h), which the player owns: the
-    // player is never given a name to open. A play asked for while the player
-    // still reads the file's start begins once it is read, and a stop then
-    // only cancels it: the main thread never waits for the player. A player
-    // dropped is heard no more, and goes once it has stopped. nullptr when no player can be made or the system
-    // has no audio output (told once on the terminal).
+    // file the program opened (SoundFile.h), which the player owns and reads
+    // on the media framework's thread: the player is never given a name to
+    // open. A play asked for while the player still reads the file's start
+    // begins once it is read, and a stop then only cancels it. A player
+    // dropped is heard no more, and goes once it has stopped. nullptr when no
+    // player can be made, the system has no audio output (told once on the
+    // terminal), or the framework's thread is held by a sound server that
+    // hangs (the sound is silent).
     virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
-    // Whether the media player finds audio in what device reads, decided
-    // within timeoutMs; true when no player can be made to tell (the
-    // framework still starts, or the sound server did not answer). The
-    // player owns the device: it may outlive the answer.
+    // Main thread: whether the media player finds audio in what device
+    // reads, decided within timeoutMs on the framework's thread while the
+    // main thread handles its events; true when no player can be made to tell
+    // (the framework still starts, the sound server did not answer, or it
+    // hangs). The player owns the device: it may outlive the answer.
     virtual bool probe(std::unique_ptr<QIODevice> device, int timeoutMs) = 0;
-    // Any thread but the main one: starts the media framework on the calling
-    // thread, and asks it there for the system's audio outputs, which waits
-    // for the sound server. Until it has its answer no player or sound effect
-    // is made (nullptr), so that the main thread never waits for the sound
-    // server; nor after an answer that came only past a load's bound.
+    // Main thread, once: starts the media framework's own thread, which asks
+    // for the system's audio outputs (waiting for the sound server) and then
+    // makes and drives every player and sound effect. Until it has its answer
+    // no player or sound effect is made (nullptr), nor after an answer that
+    // came only past a load's bound. As the application object goes, the
+    // thread is asked to end, and waited for a short bound.
     virtual void startFramework() = 0;
     // Any thread: whether startFramework() has its answer.
     virtual bool started() = 0;
+    // Main thread, once the application object is gone: whether the
+    // framework's thread has ended (or never started).
+    virtual bool ended() { return true; }
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,
@@ -92,11 +102,11 @@ public:
 MediaBackend* mediaBackend();
 
 // Main thread, at the program's very end, once its application object is
-// gone: when the media framework's start still waits for a sound server
-// that does not answer, the media library's own end would wait for it as
-// long, and then fail, so the process ends here at once with status.
-// Otherwise it returns.
-void endIfMediaStarting(int status);
+// gone and what the program writes is written: when the media framework's
+// thread has not ended (it waits for a sound server that does not answer or
+// hangs), the media library's own end would wait for it as long, so the
+// process ends here at once with status. Otherwise it returns.
+void endIfMediaHeld(int status);
 
 // Tests: backend stands in for the module until nullptr is set again.
 void setMediaBackend(MediaBackend* backend);

@@ -23,9 +23,11 @@ namespace {
 
 // One clip: its state, shared with the player's events, is atomic, so that
 // workers can start, stop and watch the clip and drop it on any thread. The
-// player (media module) is made and touched on the main thread only. A sound
+// player (media module) is asked for on the main thread only, and plays on
+// the media framework's own thread: no call to it waits. A sound
 // shipped with the program gets its sound effect when the clip is made (or
-// once the media held at start are released), and keeps it. Any other sound
+// once the media held at start are released, or at a later play when none
+// could be made then), and keeps it. Any other sound
 // gets a media player when it plays, which goes once the play has ended: a
 // card game's sounds cost no player until they are heard, and a deal, a
 // change of card game or the program's end drops only the players of sounds
@@ -47,14 +49,13 @@ class QtSoundClip final : public SoundClip
         SoundData sound;
         std::shared_ptr<State> state;
         std::unique_ptr<ClipPlayer> player;
-        bool effectTried = false; // a shipped sound's effect, made once
         bool active = false;      // a play asked of the player that has not ended
         QElapsedTimer played;     // since that play was asked
         QElapsedTimer progressed; // since the player last told its play went on
 
         ClipPlayer* ensurePlayer()
         {
-            if (player || (sound.shipped && effectTried))
+            if (player)
                 return player.get();
             MediaBackend* media = mediaBackend();
             if (!media)
@@ -70,11 +71,10 @@ class QtSoundClip final : public SoundClip
                     b->progressed.start();
             };
             if (sound.shipped) {
-                // Until the framework has started no effect is made: the
-                // first play after it makes it.
+                // Until the framework has started, and while it cannot make
+                // one, no effect is made: a later play makes it.
                 if (!media->started())
                     return nullptr;
-                effectTried = true;
                 player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()),
                                        std::move(events));
             } else if (std::unique_ptr<QIODevice> device = soundDevice(sound)) {

@@ -4,7 +4,8 @@
 // volume, ask whether it still plays; and probe whether a file is a sound.
 //
 // Use: a SoundRef is a shared clip. Its play/stop/volume calls are safe on
-// any thread (the playing itself always happens on the main thread), and
+// any thread (the main thread asks, and the media framework's own thread
+// plays, so that a sound server that hangs never holds a program), and
 // isPlaying() is bounded by the clip's length: with no audio device the
 // backend may report a clip as playing long after it has ended, so a wait
 // on isPlaying() always ends. Clips are created on the main thread: there,

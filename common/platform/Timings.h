@@ -39,10 +39,19 @@ inline constexpr int kSoundLoadTimeoutMs = 3000;
 inline constexpr int kSoundProbeTimeoutMs = 3000;
 // Extra time granted beyond a clip's length before it counts as ended.
 inline constexpr int kSoundEndMarginMs = 250;
+// A media player that has not read a sound file's start yet is made again
+// once its reads of the file have not moved for this long: it reads the
+// start in 30 to 280 ms on a quiet machine (sanitizers included), moving
+// all along.
+inline constexpr int kPlayerStillMs = 750;
 
 // At start the media module waits for the main window's first frame, at
 // most this long.
 inline constexpr int kMediaHoldMaxMs = 3000;
+
+// As the application object goes, the media framework's thread is waited
+// for at most this long; one held by a sound server that hangs is left.
+inline constexpr int kMediaEndWaitMs = 500;
 
 // Pause between the end of an automatically dealt game and the next deal.
 inline constexpr quint16 kAutoDealPauseTicks = 30;

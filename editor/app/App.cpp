@@ -99,9 +99,9 @@ int App::run(int argc, char** argv)
         });
         return application.exec();
     }();
-    // Its application object gone, the program ends, unless the media
-    // framework's start still waits for a sound server (MediaBackend.h).
-    platform::endIfMediaStarting(status);
+    // Its application object gone, the program ends, at once when the media
+    // framework's thread still waits for a sound server (MediaBackend.h).
+    platform::endIfMediaHeld(status);
     return status;
 }
 

@@ -4,8 +4,8 @@
 // sound pair is of each format plays card 1's sound, which the button's
 // action opens and drops as it returns: the sound is heard all the same, and
 // a long one to its end, whatever its format. With a sound server that never
-// answers, the editor run as its own process plays silently, never waiting
-// for it.
+// answers, or one that answers and then hangs, the editor run as its own
+// process plays silently, never waiting for it.
 
 #include "app/App.h"
 #include "window/WinMain.h"
@@ -33,12 +33,17 @@
 
 namespace {
 
-// The editor's own process, with a sound server that never answers: once
-// its main window is at rest on "Classic" (the about window of a first start
-// closed), its bell shown, "Jouer son" is clicked three times, and the
-// window closed.
+// The editor's own process: once its main window is at rest on "Classic"
+// (the about window of a first start closed), its bell shown, "Jouer son" is
+// clicked three times, and the window closed. With a sound server that never
+// answers (kHungChildArgument), the bell is of 1.5 s; with one that hangs
+// once the first click is heard (kHangingChildArgument), of 10 s, and the
+// clicks after the first wait for the file g_hungWhen, made once the server
+// hangs.
 const char kHungChildArgument[] = "--hung-sound-server";
+const char kHangingChildArgument[] = "--hanging-sound-server";
 bool g_hungChild = false;
+QString g_hungWhen;
 
 using testsupport::tell;
 
@@ -70,6 +75,11 @@ void hungChildSteps()
             }
             tell("no bell");
         } else if (clicks < 3 && w->PushButtJouerSon()->isEnabled()) {
+            // A server that answers has answered first; once it hangs, the
+            // clicks go on.
+            if (!g_hungWhen.isEmpty()
+                && (clicks == 0 ? !platform::soundsStarted() : !QFileInfo::exists(g_hungWhen)))
+                return;
             w->PushButtJouerSon()->click();
             tell("played " + QByteArray::number(++clicks));
             return;
@@ -83,16 +93,17 @@ void hungChildSteps()
 // The child's own games folder, in its own data folder, that any user may
 // write (the one beside the program is the build's, which a normal user may
 // not write, and the editor would then offer one in Documents): "Classic"
-// with a pair of bell sounds, named in the child's own preferences.
-bool writeChildGames()
+// with a pair of bell sounds of the extension and length, named in the
+// child's own preferences.
+bool writeChildGames(const char* extension, int bellMs)
 {
     const QString root = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/jeux");
     testsupport::writeSmallCardGame(root, QStringLiteral("Classic"));
     const QString cartes = root + QStringLiteral("/Classic/Cartes/");
     if (!QFile::remove(cartes + QStringLiteral("P15-1.txt")) || !QFile::remove(cartes + QStringLiteral("P15-2.txt")))
         return false;
-    for (const char* card : {"Cloche-1.wav", "Cloche-2.wav"}) {
-        if (!testsupport::writeLoudTone(cartes + QLatin1String(card), 1500).isEmpty())
+    for (const char* card : {"Cloche-1", "Cloche-2"}) {
+        if (!testsupport::writeLoudTone(cartes + QLatin1String(card) + QLatin1String(extension), bellMs).isEmpty())
             return false;
     }
     return testsupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/BdxCreator Prefs.txt"),
@@ -177,23 +188,66 @@ private slots:
         QCOMPARE(editor.process().exitCode(), 0);
     }
 
-    // heardMs: what must be heard of the clip's clipMs at least.
+    // A sound server that answers, and hangs as the editor plays a long
+    // sound: the editor answers the clicks that follow, plays silently and
+    // closes, its main thread never waiting for the server.
+    void hangingSoundServer_answersAndCloses()
+    {
+        testsupport::SoundServer server(testsupport::SoundServer::Use::Aside);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        const QString hung = QDir::temp().filePath(QStringLiteral("hung"));
+        std::optional<testsupport::SinkRecording> recording(std::in_place, server.address());
+        QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        testsupport::ProgramProcess editor({QLatin1String(kHangingChildArgument), hung}, server.address());
+        QVERIFY(editor.started());
+        QVERIFY2(editor.waitFor("played 1", 6 * testsupport::kWaitBoundMs), editor.told().constData());
+        QVERIFY2(recording->waitHeard(500), qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+        recording.reset();
+        QVERIFY(server.hang());
+        QVERIFY(testsupport::writeFile(hung, QByteArray()));
+        QVERIFY2(editor.waitFor("closing", 6 * testsupport::kWaitBoundMs), editor.told().constData());
+        QVERIFY2(editor.waitForEnd(testsupport::kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(editor.sinceCloseMs())));
+        const QByteArray told = editor.told();
+        QVERIFY2(told.contains("played 3"), told.constData());
+        const qint64 waited = testsupport::toldNumber(told, "waited ");
+        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
+              "its close",
+              waited, editor.closeWaitMs(), editor.sinceCloseMs());
+        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
+        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.process().exitCode(), 0);
+    }
+
+    // Card 1's sound is heard whole, and so it is while the main thread is
+    // kept busy, as a loaded machine keeps it (the player must not wait for
+    // it to read the file). heardMs: what must be heard of the clip's clipMs
+    // at least (a whole second is heard 990 to 1010 ms).
     void playSound_card1IsHeard_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
-        for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension) << 1500 << 750;
+        QTest::addColumn<bool>("busy");
+        for (const bool busy : {false, true}) {
+            for (const char* extension : {".wav", ".aiff", ".mp3"})
+                QTest::addRow("%s%s", extension, busy ? ", the main thread busy" : "")
+                    << QString::fromLatin1(extension) << 1000 << 900 << busy;
+        }
         // Its length known only once the player has read it.
         for (const char* extension : {".mp3", ".aac"})
-            QTest::addRow("%s of 10 s, to its end", extension) << QString::fromLatin1(extension) << 10000 << 9000;
+            QTest::addRow("%s of 10 s, to its end, the main thread busy", extension)
+                << QString::fromLatin1(extension) << 10000 << 9500 << true;
     }
     void playSound_card1IsHeard()
     {
         QFETCH(QString, extension);
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
+        QFETCH(bool, busy);
         std::optional<ShownSounds> shown;
         shown.emplace(extension, clipMs);
         if (QTest::currentTestFailed())
@@ -207,6 +261,9 @@ private slots:
 
         testsupport::SinkRecording enregistrement(*m_server);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        std::optional<testsupport::BusyMainThread> occupe;
+        if (busy)
+            occupe.emplace();
         jouer->click();
         QCOMPARE(shown->beeper.count.load(), 0);
         QVERIFY2(enregistrement.waitHeard(heardMs),
@@ -220,7 +277,14 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], kHungChildArgument) == 0) {
         g_hungChild = true;
-        if (!writeChildGames())
+        if (!writeChildGames(".wav", 1500))
+            return EXIT_FAILURE;
+        return testsupport::runProgram(argv[0], &bdxcreator::App::run);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], kHangingChildArgument) == 0) {
+        g_hungChild = true;
+        g_hungWhen = QString::fromLocal8Bit(argv[2]);
+        if (!writeChildGames(".mp3", 10000))
             return EXIT_FAILURE;
         return testsupport::runProgram(argv[0], &bdxcreator::App::run);
     }

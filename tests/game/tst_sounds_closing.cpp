@@ -1,7 +1,8 @@
 // The game never waits on a card game's sound when it closes or loads
 // another card game, whatever the sound files hold: a WAV cut short, as an
 // interrupted copy leaves it, or one whose header claims 2 GB of data; nor on
-// a sound server that takes its connection and never answers. The game runs
+// a sound server that takes its connection and never answers, or one that
+// answers and then hangs as the game plays. The game runs
 // as its own process (the program's start, App::run, in this test program
 // started again with the card game to deal), playing to a sound server of the
 // test's own (PulseAudio with a null sink, or a socket that never answers),
@@ -45,9 +46,13 @@ namespace {
 
 // The game's own process: the card game to deal, and what comes before the
 // close: nothing, another card game loaded ("another"), the bell's card
-// turned ("turn", then the close once the file g_closeWhen exists), or, with
-// a sound server that never answers, the bell's card turned and the close
-// once the turn is over ("silent").
+// turned ("turn", then the close once the file g_closeWhen exists), with a
+// sound server that never answers, the bell's card turned and the close
+// once the turn is over ("silent"), or, its sound effects on, the bell's
+// card turned, then once the file g_closeWhen exists (the server hangs
+// meanwhile) five more cards clicked, each once the one before was
+// answered, then the close ("hang"). A card turned before the server hangs
+// ("hang at rest") leaves nothing playing then.
 const char kChildArgument[] = "--deal-then-close";
 QString g_cardGame;
 QString g_then;
@@ -73,7 +78,8 @@ void childSteps()
     timer->setInterval(20);
     QElapsedTimer sinceTurn;
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, waits, sinceTurn, step = 0, classic = QFileInfo(), reference = QString()]() mutable {
+                     [timer, waits, sinceTurn, step = 0, clicks = 0, classic = QFileInfo(),
+                      reference = QString()]() mutable {
         // The about window of a first start is closed as a user does.
         if (testsupport::closeFirstStartAbout())
             return;
@@ -81,6 +87,7 @@ void childSteps()
         if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w))
             return;
         const bool silent = g_then == QLatin1String("silent");
+        const bool hang = g_then.startsWith(QLatin1String("hang"));
         if (!silent && !platform::soundsStarted())
             return;
         brindlex::App* a = brindlex::app();
@@ -93,6 +100,12 @@ void childSteps()
         case 0:
             classic = a->DossJeuCourant;
             reference = a->PathJeuCourant;
+            if (hang) {
+                // Its effects on; the clock's ticking, which plays on,
+                // only where something plays as the server hangs.
+                w->SonOn = true;
+                w->TicTacOn = g_then == QLatin1String("hang");
+            }
             deal(QFileInfo(g_cardGame), QStringLiteral("\\DurazEdezi\\") + QFileInfo(g_cardGame).fileName());
             return;
         case 1:
@@ -101,7 +114,7 @@ void childSteps()
                 deal(classic, reference);
                 return;
             }
-            if (g_then == QLatin1String("turn") || silent) {
+            if (g_then == QLatin1String("turn") || silent || hang) {
                 for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
                     if (!w->NomCarte[cell % 8][cell / 8].startsWith(QLatin1String("Cloche-1")))
                         continue;
@@ -115,6 +128,26 @@ void childSteps()
             }
             break;
         default:
+            if (hang) {
+                // Once the server hangs, five face-down cards clicked, each
+                // once the game is at rest again.
+                if (!QFileInfo::exists(g_closeWhen) || clicks < 5) {
+                    --step;
+                    if (!QFileInfo::exists(g_closeWhen))
+                        return;
+                    for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
+                        if (w->Jeu.caseVide(cell % 8, cell / 8) || w->Jeu.recto(cell % 8, cell / 8))
+                            continue;
+                        const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+                        QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+                        tell("clicked " + QByteArray::number(++clicks));
+                        return;
+                    }
+                    tell("no card to click");
+                    ++step;
+                }
+                break;
+            }
             // Closed once the test has heard the bell, or at the latest a
             // while after the turn.
             if (g_then == QLatin1String("turn") && !QFileInfo::exists(g_closeWhen)
@@ -260,6 +293,61 @@ private slots:
         qInfo("its main thread waited %lld ms at most before the close", waited);
         QVERIFY2(waited <= kPlayWaitBoundMs,
                  qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
+    }
+
+    // A sound server that answers and then hangs (stopped as a hung daemon
+    // is), as the bell's sound plays or as nothing plays: the game, its
+    // sound effects on, answers the clicks that follow, plays silently and
+    // closes, its main thread never waiting for the server.
+    void hangingSoundServer_answersAndCloses_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("bellMs");
+        // The bell plays on across the hang, and so does the clock's ticking.
+        QTest::newRow("as its sound plays") << "hang" << 10000;
+        QTest::newRow("as nothing plays") << "hang at rest" << 1000;
+    }
+    void hangingSoundServer_answersAndCloses()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, bellMs);
+        testsupport::SoundServer server(testsupport::SoundServer::Use::Aside);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        const QString folder =
+            cardGame(QStringLiteral("Cloche %1").arg(++m_games), testsupport::wavBytes(bellMs, 22050, 12000));
+        QVERIFY(!folder.isEmpty());
+        const QString hung = m_racine.filePath(QStringLiteral("hung %1").arg(m_games));
+        std::optional<testsupport::SinkRecording> recording(std::in_place, server.address());
+        QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        testsupport::ProgramProcess game({QLatin1String(kChildArgument), folder, then, hung}, server.address());
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        // The server answered: the bell is heard (and ends, at rest).
+        QVERIFY2(recording->waitHeard(300), qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+        // At rest: the bell has ended, and a while has passed.
+        if (then == QLatin1String("hang at rest")) {
+            QVERIFY2(recording->waitHeard(bellMs - 100),
+                     qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            QVERIFY(recording->waitRecorded(1000));
+        }
+        recording.reset();
+        QVERIFY(server.hang());
+        QVERIFY(testsupport::writeFile(hung, QByteArray()));
+        QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        const QByteArray told = game.told();
+        QVERIFY2(told.contains("clicked 5"), told.constData());
+        const qint64 waited = testsupport::toldNumber(told, "waited ");
+        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
+              "its close",
+              waited, game.closeWaitMs(), game.sinceCloseMs());
+        QVERIFY2(waited >= 0 && waited <= kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
+        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(game.closeWaitMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
     }
 };
 

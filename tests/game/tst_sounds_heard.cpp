@@ -43,8 +43,16 @@ using testsupport::cartesEnJeu;
 
 TestApp* g_app = nullptr;
 
-// The sound files' length; half of it heard counts as the sound heard.
-constexpr int kClipMs = 1500;
+// A short sound, and what of it must be heard: the whole of it, but for the
+// recording's own edges (a whole second is heard 990 to 1010 ms).
+constexpr int kClipMs = 1000;
+constexpr int kClipHeardMs = 900;
+// A long sound, and what of it must be heard.
+constexpr int kLongClipMs = 10000;
+constexpr int kLongClipHeardMs = 9500;
+// How long a dropped clip's play is held up at its start: past a load's
+// bound (3 s) beyond the sound's own end.
+constexpr int kStalledMs = 5000;
 
 // What the first sound may hold the main thread, its run and waits: the
 // module's load and the first player made take 25 to 65 ms on a quiet
@@ -146,16 +154,28 @@ private slots:
     }
 
     // A copy of "Classic" whose bell is a sound file of the format, dealt
-    // whole; turned, the bell is heard.
+    // whole; turned, the bell is heard whole, and so it is while the main
+    // thread is kept busy, as a loaded machine keeps it (the player must not
+    // wait for it to read the file).
     void soundCard_turnedIsHeard_data()
     {
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("clipMs");
+        QTest::addColumn<int>("heardMs");
+        QTest::addColumn<bool>("busy");
         for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension);
+            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false;
+        for (const char* extension : {".wav", ".aiff"})
+            QTest::addRow("%s, the main thread busy", extension)
+                << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << true;
+        QTest::newRow(".mp3 of 10 s, the main thread busy") << ".mp3" << kLongClipMs << kLongClipHeardMs << true;
     }
     void soundCard_turnedIsHeard()
     {
         QFETCH(QString, extension);
+        QFETCH(int, clipMs);
+        QFETCH(int, heardMs);
+        QFETCH(bool, busy);
         App* a = app();
         const QFileInfo classic = a->DossJeuCourant;
         const QString reference = a->PathJeuCourant;
@@ -163,13 +183,15 @@ private slots:
             a->DossJeuCourant = classic;
             a->PathJeuCourant = reference;
         });
-        const QString nom = QStringLiteral("Cloche ") + extension.mid(1);
+        const QString nom = QStringLiteral("Cloche %1 %2").arg(extension.mid(1)).arg(clipMs);
         const QString dossier = m_racine.filePath(nom);
-        QVERIFY(testsupport::copierDossier(classic.absoluteFilePath(), dossier));
-        const QString cartes = dossier + QStringLiteral("/Cartes/");
-        QVERIFY(QFile::remove(cartes + QStringLiteral("Cloche-1.wav")));
-        const QString fait = testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, kClipMs);
-        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        if (!QFileInfo::exists(dossier)) {
+            QVERIFY(testsupport::copierDossier(classic.absoluteFilePath(), dossier));
+            const QString cartes = dossier + QStringLiteral("/Cartes/");
+            QVERIFY(QFile::remove(cartes + QStringLiteral("Cloche-1.wav")));
+            const QString fait = testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, clipMs);
+            QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        }
         a->DossJeuCourant = QFileInfo(dossier);
         a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
         QVERIFY(a->_OptSmNbC_Action(3));
@@ -185,9 +207,12 @@ private slots:
 
         testsupport::SinkRecording enregistrement(*m_server);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        std::optional<testsupport::BusyMainThread> occupe;
+        if (busy)
+            occupe.emplace();
         const QRect r = geometrie::rectCase(cloche % 8, cloche / 8, w().Px, w().Py);
         QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QVERIFY2(enregistrement.waitHeard(kClipMs / 2),
+        QVERIFY2(enregistrement.waitHeard(heardMs),
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
@@ -196,24 +221,29 @@ private slots:
 
     // The preferences window plays the sound chosen for an event from the
     // sounds folder, and keeps nothing of it: the sound is heard all the
-    // same, and a long one to its end, whatever its format. heardMs: what
-    // must be heard of the clip's clipMs at least.
+    // same, whole, and a long one to its end, whatever its format, the main
+    // thread busy or not. heardMs: what must be heard of the clip's clipMs at
+    // least.
     void preferences_chosenSoundIsHeard_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
+        QTest::addColumn<bool>("busy");
         for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipMs / 2;
+            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false;
+        QTest::newRow(".wav, the main thread busy") << ".wav" << kClipMs << kClipHeardMs << true;
         // Its length known only once the player has read it.
         for (const char* extension : {".mp3", ".aac"})
-            QTest::addRow("%s of 10 s, to its end", extension) << QString::fromLatin1(extension) << 10000 << 9000;
+            QTest::addRow("%s of 10 s, to its end, the main thread busy", extension)
+                << QString::fromLatin1(extension) << kLongClipMs << kLongClipHeardMs << true;
     }
     void preferences_chosenSoundIsHeard()
     {
         QFETCH(QString, extension);
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
+        QFETCH(bool, busy);
         App* a = app();
         const QFileInfo sons = a->DossierSons;
         const auto retour = qScopeGuard([&] { a->DossierSons = sons; });
@@ -234,9 +264,41 @@ private slots:
 
         testsupport::SinkRecording enregistrement(*m_server);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        std::optional<testsupport::BusyMainThread> occupe;
+        if (busy)
+            occupe.emplace();
         popup->setCurrentIndex(ligne);
         QCOMPARE(m_beeper.count.load(), 0);
         QVERIFY2(enregistrement.waitHeard(heardMs),
+                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
+                                .arg(enregistrement.heardMs())
+                                .arg(enregistrement.recordedMs())));
+    }
+
+    // A clip dropped as it plays goes on to its end, and so it does when its
+    // play began so late that it ends past its length and a load's bound
+    // from its asking: here the sound server stops as the clip is asked for
+    // and dropped, and goes on 5 s later (a loaded machine holds a play up
+    // the same way); the play then runs from its start, to its end.
+    void clip_droppedAndHeldUpIsHeardToItsEnd()
+    {
+        const QString path = m_racine.filePath(QStringLiteral("Retenu.mp3"));
+        const QString fait = testsupport::writeLoudTone(path, kLongClipMs);
+        QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        {
+            const auto reprise = qScopeGuard([this] { m_server->goOn(); });
+            QVERIFY(m_server->hang());
+            platform::SoundRef clip = platform::sounds().open(path);
+            QVERIFY(clip);
+            clip->play();
+            clip.reset();
+            // The stop itself is what the row is about: it lasts on the
+            // clock, whatever the machine does meanwhile.
+            QTest::qWait(kStalledMs);
+        }
+        QVERIFY2(enregistrement.waitHeard(kLongClipHeardMs),
                  qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
                                 .arg(enregistrement.heardMs())
                                 .arg(enregistrement.recordedMs())));
@@ -263,7 +325,7 @@ private slots:
         QFETCH(bool, heardFirst);
         QFETCH(bool, playedAgain);
         const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
-        const QString fait = testsupport::writeLoudTone(path, 3 * kClipMs);
+        const QString fait = testsupport::writeLoudTone(path, 4500);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
         const platform::SoundRef clip = platform::sounds().open(path);
         QVERIFY(clip);
@@ -278,7 +340,7 @@ private slots:
             clip->play();
         clip->stop();
         const qint64 avant = enregistrement.heardMs();
-        QVERIFY(enregistrement.waitRecorded(kClipMs));
+        QVERIFY(enregistrement.waitRecorded(1500));
         QVERIFY2(enregistrement.heardMs() - avant <= 300,
                  qPrintable(QStringLiteral("%1 ms heard after the stop").arg(enregistrement.heardMs() - avant)));
         // The stop itself never waits for the player.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -117,6 +118,19 @@ qint64 MainThreadWaits::longestHeldMs() const
 {
     const std::lock_guard lock(m_mutex);
     return m_longestHeldNs / 1000000;
+}
+
+BusyMainThread::BusyMainThread(int heldMs)
+{
+    // Its events are handled between two turns: a few milliseconds.
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [heldMs] {
+        const std::chrono::steady_clock::time_point until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(heldMs);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    m_timer.start();
 }
 
 } // namespace testsupport

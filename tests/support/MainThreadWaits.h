@@ -15,6 +15,7 @@
 // between its waits is counted as well: measure around what the program does
 // (clicks, events), not around the test's waits for processes.
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <atomic>
@@ -69,6 +70,21 @@ private:
     qint64 m_longestHeldNs = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;
+};
+
+// While it lives, the main thread is kept busy as a loaded machine keeps it:
+// it works heldMs on nothing, then handles its events for a moment, over and
+// over, so that whatever waits for it there waits that long. Made on the
+// main thread.
+class BusyMainThread
+{
+public:
+    explicit BusyMainThread(int heldMs = 100);
+    BusyMainThread(const BusyMainThread&) = delete;
+    BusyMainThread& operator=(const BusyMainThread&) = delete;
+
+private:
+    QTimer m_timer;
 };
 
 } // namespace testsupport

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,6 +31,15 @@ const char kSink[] = "bdx_null";
 void endWithParent()
 {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+// The recorder stands for the listener's ears, which a busy machine does not
+// starve: it runs before the busy work where the user may raise a priority
+// (root), and as it is elsewhere. The sound server does the same itself.
+void recorderStart()
+{
+    endWithParent();
+    ::setpriority(PRIO_PROCESS, 0, -15);
 }
 
 // Sound above silence: a 10 ms span whose loudest sample passes this.
@@ -50,7 +60,7 @@ void stopProcess(QProcess& process)
 
 } // namespace
 
-SoundServer::SoundServer()
+SoundServer::SoundServer(Use use)
     : m_folder(QDir::tempPath() + QStringLiteral("/pulse-XXXXXX"))
 {
     if (!m_folder.isValid()) {
@@ -98,11 +108,14 @@ SoundServer::SoundServer()
     const QString log = folder.filePath(QStringLiteral("server.log"));
     // Not a system-wide server: a daemon of the user running the test, root
     // included, that never exits on its own, with the script above alone.
+    // It raises its priority and runs its sink in real time where the user
+    // may (root), as a desktop's server does, so that a machine busy with
+    // other work does not starve it; elsewhere it runs as it is.
     m_daemon.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=no"),
-                    QStringLiteral("--realtime=no"), QStringLiteral("--log-target=file:") + log,
+                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=yes"),
+                    QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=file:") + log,
                     QStringLiteral("--log-level=info"), QStringLiteral("--file=") + script.fileName()});
     if (!m_daemon.waitForStarted(kWaitBoundMs)) {
         m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
@@ -122,13 +135,26 @@ SoundServer::SoundServer()
         stopProcess(m_daemon);
         return;
     }
-    qputenv("PULSE_SERVER", address().toLocal8Bit());
-    qputenv(kTestSoundServer, address().toLocal8Bit());
+    if (use == Use::Default) {
+        qputenv("PULSE_SERVER", address().toLocal8Bit());
+        qputenv(kTestSoundServer, address().toLocal8Bit());
+    }
 }
 
 SoundServer::~SoundServer()
 {
+    goOn();
     stopProcess(m_daemon);
+}
+
+bool SoundServer::hang()
+{
+    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGSTOP) == 0;
+}
+
+bool SoundServer::goOn()
+{
+    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
 }
 
 QString SoundServer::address() const
@@ -222,7 +248,7 @@ SinkRecording::SinkRecording(const QString& address)
 
 void SinkRecording::start(const QString& address)
 {
-    m_recorder.setChildProcessModifier(endWithParent);
+    m_recorder.setChildProcessModifier(recorderStart);
     m_recorder.setStandardErrorFile(QProcess::nullDevice());
     m_recorder.start(QStringLiteral("parec"),
                      {QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
@@ -301,6 +327,26 @@ qint64 SinkRecording::heardMs()
     for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples)
         spans += loud(samples, at, kSpanSamples) ? 1 : 0;
     return spans * 10;
+}
+
+std::vector<qint64> SinkRecording::heardSpans(qint64 gapMs)
+{
+    take();
+    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
+    const qsizetype count = m_samples.size() / 2;
+    std::vector<qint64> spans;
+    qint64 quiet = gapMs;
+    for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples) {
+        if (!loud(samples, at, kSpanSamples)) {
+            quiet += 10;
+            continue;
+        }
+        if (quiet >= gapMs)
+            spans.push_back(0);
+        spans.back() += 10;
+        quiet = 0;
+    }
+    return spans;
 }
 
 qint64 SinkRecording::recordedMs()

@@ -31,7 +31,11 @@ inline constexpr char kTestSoundServer[] = "BDX_TEST_SOUND_SERVER";
 class SoundServer
 {
 public:
-    SoundServer();
+    // The server the programs play to (PULSE_SERVER), or, aside, only the
+    // processes a test starts with its address.
+    enum class Use { Default, Aside };
+
+    explicit SoundServer(Use use = Use::Default);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -43,6 +47,10 @@ public:
     QString address() const;
     // The source that records what the sink plays.
     static QString monitor();
+    // The server stops answering, as a hung daemon does (SIGSTOP), until it
+    // goes on (SIGCONT); it goes on before it is stopped.
+    bool hang();
+    bool goOn();
 
 private:
     QTemporaryDir m_folder;
@@ -109,6 +117,10 @@ public:
     qint64 heardMs();
     // The milliseconds recorded since it started, silence included.
     qint64 recordedMs();
+    // What was heard of each sound since it started, in order: the
+    // milliseconds above silence of each stretch of sound that at least
+    // gapMs of silence sets apart from the next.
+    std::vector<qint64> heardSpans(qint64 gapMs = 300);
     QString error() const { return m_error; }
 
 private:
