@@ -92,9 +92,6 @@ public:
             && nowMs() - m_progressMs.load() > platform::timings::kSoundLoadTimeoutMs;
     }
 
-    // Whether the thread has ended, or never started.
-    bool ended() const { return m_thread == nullptr || m_thread->isFinished(); }
-
     // The media thread: a context of its own, for timers.
     QObject* home() const { return m_home; }
 
@@ -812,7 +809,6 @@ public:
 
     bool started() override { return g_outputs.load() != Outputs::Unknown; }
 
-    bool ended() override { return mediaThread().ended(); }
 
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {

@@ -54,9 +54,9 @@ MediaBackend* mediaBackend()
     return backend;
 }
 
-void endIfMediaHeld(int status)
+void endIfMediaLoaded(int status)
 {
-    if (g_loaded == nullptr || g_loaded->ended())
+    if (g_loaded == nullptr)
         return;
     std::fflush(nullptr);
     std::_Exit(status);

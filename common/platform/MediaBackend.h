@@ -87,9 +87,6 @@ public:
     virtual void startFramework() = 0;
     // Any thread: whether startFramework() has its answer.
     virtual bool started() = 0;
-    // Main thread, once the application object is gone: whether the
-    // framework's thread has ended (or never started).
-    virtual bool ended() { return true; }
     // One GET of a fetchable address (see HttpGet.h): done runs once on the
     // main thread, unless context is destroyed first.
     virtual void get(const QUrl& url, int timeoutMs, QObject* context,
@@ -102,11 +99,14 @@ public:
 MediaBackend* mediaBackend();
 
 // Main thread, at the program's very end, once its application object is
-// gone and what the program writes is written: when the media framework's
-// thread has not ended (it waits for a sound server that does not answer or
-// hangs), the media library's own end would wait for it as long, so the
-// process ends here at once with status. Otherwise it returns.
-void endIfMediaHeld(int status);
+// gone and what the program writes is written: once the media module was
+// loaded, the process ends here at once with status, without the media
+// library's own end at the process's exit. That end would wait as long as
+// the media framework's thread waits for a sound server that does not answer
+// or hangs, and its teardown of the sound server connection races with that
+// connection's own thread: it aborted the game now and then after its close.
+// Otherwise (no sound nor update check was ever asked) it returns.
+void endIfMediaLoaded(int status);
 
 // Tests: backend stands in for the module until nullptr is set again.
 void setMediaBackend(MediaBackend* backend);

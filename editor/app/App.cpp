@@ -99,9 +99,9 @@ int App::run(int argc, char** argv)
         });
         return application.exec();
     }();
-    // Its application object gone, the program ends, at once when the media
-    // framework's thread still waits for a sound server (MediaBackend.h).
-    platform::endIfMediaHeld(status);
+    // Its application object gone, the program ends: here at once when the
+    // media module was loaded (MediaBackend.h).
+    platform::endIfMediaLoaded(status);
     return status;
 }
 
