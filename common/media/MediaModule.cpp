@@ -809,7 +809,6 @@ public:
 
     bool started() override { return g_outputs.load() != Outputs::Unknown; }
 
-
     void get(const QUrl& url, int timeoutMs, QObject* context, std::function<void(const HttpReply&)> done) override
     {
         // The request lives as a child of context and dies with it.
