@@ -42,11 +42,13 @@ namespace common {
 // Its deletions go through ops, and ops.looked runs between its looks and
 // its acts (tests rename entries there).
 // - Unfinished FileSwap commits are finished or undone first
-//   (recoverUnfinishedCommits). A record that names a folder is not ours:
-//   a commit never records one. A record acts only in the folder it was
-//   written for, and one of an earlier version only in a folder that no one
-//   but the user may write: one moved in from elsewhere is left alone, with
-//   every staged and kept name it lists.
+//   (recoverUnfinishedCommits), with the user's own files alone: what
+//   another user put at a name a record lists, or a folder there, is never
+//   acted on. A record acts only in the folder it was written for, and one
+//   of an earlier version only in a folder that no one but the user may
+//   write: one moved in from elsewhere is left alone. A record left alone,
+//   or whose commit cannot be finished or undone, stays with every staged
+//   and kept name it lists.
 // - A staged file is removed when it is a regular file or a link and no
 //   unfinished commit needs it.
 // - A sound-copy folder is removed when it is a folder itself that no one

@@ -288,14 +288,27 @@ public:
     virtual bool renameOver(const QString& from, const QString& to) const = 0;
     // Deletes one file or link (never a folder).
     virtual bool removeFile(const QString& name) const = 0;
+    // Gives the file or link existing the second name newName, which does
+    // not exist yet (never replaced); false where the file system has no
+    // such links.
+    virtual bool link(const QString& existing, const QString& newName) const = 0;
     // Puts the folder's names on disk.
     virtual bool sync() const = 0;
 
     bool exists(const QString& name) const { return look(name).has_value(); }
-    bool isFolder(const QString& name) const
+    // Whether the entry name is one a commit of the effective user's made or
+    // kept there: the user's, and a regular file (a staged file always is),
+    // or with links, a link too (a card that is a link is kept and removed as
+    // the link itself). Anything else at a name a record lists is never
+    // renamed, replaced or removed: another user's entry (in a folder anyone
+    // may write into, another user may take a name once the commit freed it:
+    // a staged name its rename freed, a kept name put back or removed, the
+    // name of a card removed), or a folder, a FIFO, a device.
+    bool isOurs(const QString& name, bool links) const
     {
         const std::optional<struct stat> info = look(name);
-        return info && S_ISDIR(info->st_mode);
+        return info && info->st_uid == ::geteuid()
+            && (S_ISREG(info->st_mode) || (links && S_ISLNK(info->st_mode)));
     }
     std::optional<FileIdentity> identity(const QString& name) const
     {
@@ -328,6 +341,10 @@ public:
         return m_ops.renameOver(m_dir.filePath(from), m_dir.filePath(to));
     }
     bool removeFile(const QString& name) const override { return m_ops.removeFile(m_dir.filePath(name)); }
+    bool link(const QString& existing, const QString& newName) const override
+    {
+        return m_ops.link(m_dir.filePath(existing), m_dir.filePath(newName));
+    }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
 
 private:
@@ -353,26 +370,16 @@ public:
         return m_ops.renameOver(m_folder, fsPath(from), fsPath(to));
     }
     bool removeFile(const QString& name) const override { return m_ops.removeFile(m_folder, fsPath(name)); }
+    bool link(const QString& existing, const QString& newName) const override
+    {
+        return m_ops.link(m_folder, fsPath(existing), fsPath(newName));
+    }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
 
 private:
     int m_folder;
     const RecoveryOps& m_ops;
 };
-
-// Whether the plan names a folder (a folder itself, not a link to one):
-// commit() never records one, so such a record is not ours.
-bool namesAFolder(const CommitFolder& folder, const CommitPlan& plan)
-{
-    const auto isFolder = [&folder](const QString& name) { return !name.isEmpty() && folder.isFolder(name); };
-    return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
-                       [&](const CommitPlan::Move& move) {
-                           return isFolder(move.staged) || isFolder(move.target) || isFolder(move.kept);
-                       })
-        || std::any_of(plan.removals.cbegin(), plan.removals.cend(), [&](const CommitPlan::Removal& removal) {
-               return isFolder(removal.name) || isFolder(removal.kept);
-           });
-}
 
 // Whether a rename of the plan writes the entry name (the same entry as the
 // file system compares names): such a name is never removed.
@@ -401,29 +408,73 @@ bool removeRecord(const CommitFolder& folder, const RecordFile& record)
     return folder.removeFile(record.name);
 }
 
-// Puts the old state back: every new file goes back to its staged name (so
-// that a kill meanwhile still reads as a commit to undo), every kept file back
-// under its own name; then the record goes, and with it the staged files.
-// False at the first step that fails: the record then stays for the next
-// cleaning.
-bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
+// Whether a staged file of ours is still there: the commit has not made
+// every rename, and is undone (a record of a commit that made them all is
+// finished).
+bool stagedFileLeft(const CommitFolder& folder, const CommitPlan& plan)
 {
-    for (auto move = plan.moves.crbegin(); move != plan.moves.crend(); ++move) {
-        if (!folder.exists(move->staged) && folder.exists(move->target)
-            && !folder.renameOver(move->target, move->staged))
+    return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
+                       [&folder](const CommitPlan::Move& move) { return folder.isOurs(move.staged, false); });
+}
+
+// Puts the old state back with the user's own entries alone (isOurs). A
+// move whose staged file of ours is there was not made (or its new file is
+// a second name of it, below); one whose staged name is free, or taken by
+// another entry, was. Each kept file goes straight back over what holds its
+// name, so that a card's name never stands free meanwhile, and a new card
+// where there was none is removed. That holds only while a staged file of
+// ours tells that the commit is being undone (a commit without one left is
+// finished): a commit that made every rename first gets one back, a second
+// name of its last new file under its staged name (the file moved back,
+// where the file system has no hard links), so that a kill meanwhile still
+// reads as a commit to undo. Then the record goes, and with it the staged
+// files of ours. False at the first step that fails, and before any step
+// when a step would act on an entry that is not the user's: a name to put a
+// kept file back under that one holds, or, for a cleaning, a kept name that
+// holds one (another user may take it once it was put back, and the card
+// kept there may have been another owner's: the two cannot be told apart).
+// A running commit made its kept files itself, and its folder's lock has
+// held them since, so it puts back a card of another owner too. The record
+// then stays for the next cleaning.
+enum class KeptFiles { Made, Found };
+bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record, KeptFiles keptFiles)
+{
+    const auto blocked = [&folder, keptFiles](const QString& kept, const QString& name) {
+        if (kept.isEmpty() || !folder.exists(kept) || folder.sameEntry(kept, name))
+            return false;
+        return (keptFiles == KeptFiles::Found && !folder.isOurs(kept, true))
+            || (folder.exists(name) && !folder.isOurs(name, true));
+    };
+    if (std::any_of(plan.moves.cbegin(), plan.moves.cend(),
+                    [&blocked](const CommitPlan::Move& move) { return blocked(move.kept, move.target); })
+        || std::any_of(plan.removals.cbegin(), plan.removals.cend(),
+                       [&blocked](const CommitPlan::Removal& removal) { return blocked(removal.kept, removal.name); }))
+        return false;
+    if (!plan.moves.empty() && !stagedFileLeft(folder, plan)) {
+        const auto made = std::find_if(plan.moves.crbegin(), plan.moves.crend(), [&folder](const CommitPlan::Move& m) {
+            return !folder.exists(m.staged) && folder.isOurs(m.target, false);
+        });
+        if (made == plan.moves.crend()
+            || !(folder.link(made->target, made->staged)
+                 || (!folder.exists(made->staged) && folder.renameOver(made->target, made->staged))))
             return false;
     }
-    const auto putBack = [&](const QString& kept, const QString& name) {
+    // The old file kept under kept back under name: a second name of the
+    // file in place is removed (renaming one name of a file over another
+    // does nothing). None there was put back already.
+    const auto putBack = [&folder](const QString& kept, const QString& name) {
         if (kept.isEmpty() || !folder.exists(kept))
             return true;
-        // Still a second name of the file in place: renaming one name of a
-        // file over another does nothing, so the kept name is removed.
-        if (folder.exists(name) && folder.sameEntry(kept, name))
+        if (folder.sameEntry(kept, name))
             return folder.removeFile(kept);
         return folder.renameOver(kept, name);
     };
     for (const CommitPlan::Move& move : plan.moves) {
         if (!putBack(move.kept, move.target))
+            return false;
+        // A new card where there was none: its file at the card's name.
+        const bool made = !folder.isOurs(move.staged, false) || folder.sameEntry(move.staged, move.target);
+        if (move.kept.isEmpty() && made && folder.isOurs(move.target, false) && !folder.removeFile(move.target))
             return false;
     }
     for (const CommitPlan::Removal& removal : plan.removals) {
@@ -434,20 +485,23 @@ bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const Record
         return false;
     // Plain leftovers now: what cannot be removed here goes at the next cleaning.
     for (const CommitPlan::Move& move : plan.moves) {
-        if (folder.exists(move.staged) && !folder.isFolder(move.staged))
+        if (folder.isOurs(move.staged, false))
             folder.removeFile(move.staged);
     }
     return true;
 }
 
 // Ends a commit whose files are all in place: the removals it still owes
-// (never a name a rename wrote), then the kept files, the record last.
+// (never a name a rename wrote), then the kept files, the record last. Only
+// the user's own entries are acted on (isOurs): another user's entry at the
+// name of a removed card or at a kept name took it once the commit had
+// freed it, or is a card of that user's that stays.
 bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
 {
     for (const CommitPlan::Removal& removal : plan.removals) {
-        if (!folder.exists(removal.name) || writtenByMove(folder, plan, removal.name))
+        if (!folder.isOurs(removal.name, true) || writtenByMove(folder, plan, removal.name))
             continue;
-        if (folder.isFolder(removal.name) || !folder.removeFile(removal.name) || folder.exists(removal.name))
+        if (!folder.removeFile(removal.name) || folder.isOurs(removal.name, true))
             return false;
     }
     QStringList kept;
@@ -456,7 +510,7 @@ bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const Reco
     for (const CommitPlan::Removal& removal : plan.removals)
         kept << removal.kept;
     for (const QString& name : std::as_const(kept)) {
-        if (!name.isEmpty() && folder.exists(name) && (folder.isFolder(name) || !folder.removeFile(name)))
+        if (!name.isEmpty() && folder.isOurs(name, true) && !folder.removeFile(name))
             return false;
     }
     return folder.sync() && removeRecord(folder, record);
@@ -490,6 +544,11 @@ RecoveryOps completed(RecoveryOps ops)
     // Without AT_REMOVEDIR: a folder is refused (EISDIR), a link removed itself.
     if (!ops.removeFile)
         ops.removeFile = [](int folder, const fs::path& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; };
+    // Without AT_SYMLINK_FOLLOW: a link gets a second name itself.
+    if (!ops.link)
+        ops.link = [](int folder, const fs::path& existing, const fs::path& newName) {
+            return ::linkat(folder, existing.c_str(), folder, newName.c_str(), 0) == 0;
+        };
     if (!ops.syncFolder)
         ops.syncFolder = [](int folder) {
             // A file system that cannot sync a folder (EINVAL) keeps no more to sync.
@@ -542,14 +601,9 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
                 needed << name;
             continue;
         }
-        if (namesAFolder(folder, plan)) {
-            needed << name;
-            continue;
-        }
-        // Every staged file renamed: the commit went past its last rename.
-        const bool renamed = std::none_of(plan.moves.cbegin(), plan.moves.cend(),
-                                          [&folder](const CommitPlan::Move& move) { return folder.exists(move.staged); });
-        if (renamed ? finishCommit(folder, plan, record) : undoCommit(folder, plan, record))
+        // No staged file of ours left: the commit went past its last rename.
+        if (stagedFileLeft(folder, plan) ? undoCommit(folder, plan, record, KeptFiles::Found)
+                                         : finishCommit(folder, plan, record))
             continue;
         needed << name << plan.stagingNames();
     }
@@ -729,7 +783,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
 
     const QString record = freeCommitRecordPath(m_folder);
     const auto undone = [&](size_t entry, Status failure) {
-        if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt })) {
+        if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made)) {
             dropAll();
         } else {
             // The record stays, and what it names with it, for the next cleaning.
@@ -796,7 +850,11 @@ std::vector<FileSwap::Status> FileSwap::commit()
 
 void FileSwap::dropTemp(Entry& entry)
 {
-    if (!entry.temp.isEmpty() && entryExists(entry.temp) && !isFolderEntry(entry.temp))
+    // Only the staged file of ours: once renamed, its name is free, and
+    // another user may have taken it.
+    struct stat info {};
+    if (!entry.temp.isEmpty() && ::lstat(QFile::encodeName(entry.temp).constData(), &info) == 0
+        && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
         removeOneFile(entry.temp);
     entry.temp.clear();
 }

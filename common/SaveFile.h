@@ -54,13 +54,15 @@ const SwapOps& defaultSwapOps();
 // The steps by which a killed commit is finished or undone, each on entries
 // of the folder open as folder, named by their names there (a link is never
 // followed): renameOver replaces an entry of the name to, removeFile deletes
-// a file or a link (never a folder), syncFolder puts the folder's names on
-// disk. Tests replace some of them to make a step fail or to change the
-// folder between steps; a member left empty is the real one.
+// a file or a link (never a folder), link gives an entry a second name that
+// does not exist yet, syncFolder puts the folder's names on disk. Tests
+// replace some of them to make a step fail or to change the folder between
+// steps; a member left empty is the real one.
 struct RecoveryOps
 {
     std::function<bool(int folder, const std::filesystem::path& from, const std::filesystem::path& to)> renameOver;
     std::function<bool(int folder, const std::filesystem::path& name)> removeFile;
+    std::function<bool(int folder, const std::filesystem::path& existing, const std::filesystem::path& newName)> link;
     std::function<bool(int folder)> syncFolder;
 };
 
@@ -70,20 +72,27 @@ struct RecoveryOps
 // through it, whatever the folder's path names meanwhile. A record that is
 // not one of ours is left alone: one of another owner than the effective
 // user, one with a second name or that another user may write (a record
-// commit() writes has one name and is its user's alone: isOwnRecord), one
-// that does not read as a record commit() writes, or one that names a folder
-// (a commit never records one). So is a record of ours that was written for
-// another folder (it names the folder it was written for by its inode and
-// birth time: another user who may write in two folders of the user's may
-// move it from one to the other), with every staged and kept name it lists;
-// and one of an earlier version, which names no folder, unless no one but
-// the user may write the folder (isOwnPrivateFolder), where no one else can
-// have moved it in. A record that names no entry (cut short before its
-// first step) acts on nothing but itself, and goes wherever it lies. A
-// record goes only while its name still names the file read as the record.
-// Returns the names of folder that a record left alone, or a commit which
-// could not be finished or undone, still needs: a cleaning never removes
-// them.
+// commit() writes has one name and is its user's alone: isOwnRecord), or one
+// that does not read as a record commit() writes. So is a record of ours
+// that was written for another folder (it names the folder it was written
+// for by its inode and birth time: another user who may write in two
+// folders of the user's may move it from one to the other); and one of an
+// earlier version, which names no folder, unless no one but the user may
+// write the folder (isOwnPrivateFolder), where no one else can have moved it
+// in. A record that names no entry (cut short before its first step) acts on
+// nothing but itself, and goes wherever it lies. A commit is finished or
+// undone with the user's own entries alone, at the names the record lists:
+// a regular file of the user's (or a link of the user's, but at a staged
+// file's name). Another user's entry there, or a folder, is never renamed,
+// replaced or removed: in a folder anyone may write into, another user may
+// take a name the commit freed (a staged name once renamed, a kept name once
+// put back or removed, a removed card's name). A commit whose undo would act
+// on one is not undone (nor, so, one that kept a card of another owner), and
+// its record stays. A record goes only while its name still names the
+// file read as the record. Returns the names of folder that a record left
+// alone, or a commit which could not be finished or undone, still needs
+// (the record and every staged and kept name it lists): a cleaning never
+// removes them.
 QStringList recoverUnfinishedCommits(int folder, const RecoveryOps& ops = {});
 
 // Replaces several files of one folder at once, all or nothing:

@@ -12,8 +12,9 @@
 //     earlier version's), then "move" (staged, target, kept or nothing) and
 //     "remove" (name, kept) lines separated by tabs, then "end"; staged and
 //     kept names are staging names, all distinct, the others one entry that
-//     is no name of ours, and no name it holds is a folder. A record cut
-//     short (no "end" yet) is removed (a card game's folder, its "Cartes").
+//     is no name of ours; a folder or a FIFO at a name it holds is never
+//     acted on. A record cut short (no "end" yet) is removed (a card game's
+//     folder, its "Cartes").
 //     A record whose folder line is not the cleaned folder's own (as statx
 //     gives its inode and birth time) and that names an entry is left, with
 //     every staged and kept name it holds; one of the earlier version acts,
@@ -417,11 +418,6 @@ RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here
                 return RecordRule::NotOurs;
             if (elsewhere())
                 return RecordRule::NotOurs;
-            for (const QByteArray& name : held) {
-                const auto found = tree.find(name);
-                if (found != tree.end() && found->second.type == Type::Folder)
-                    return RecordRule::NotOurs;
-            }
             names.insert(held.begin(), held.end());
             return RecordRule::Complete;
         }
@@ -747,10 +743,12 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
     common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
     const Tree after = treeOf(root);
 
-    // Every entry that is not ours, nor named by a complete record, is still there as it was.
+    // Every entry that is not ours, nor a file or a link that a complete
+    // record names, is still there as it was.
     for (const auto& [path, node] : before) {
         const QByteArray top = topName(path);
-        if (ours.count(top) || named.count(top))
+        const Type type = before.at(top).type;
+        if (ours.count(top) || (named.count(top) && (type == Type::File || type == Type::Link)))
             continue;
         const auto found = after.find(path);
         check(found != after.end() && found->second == node);
