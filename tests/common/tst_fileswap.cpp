@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +33,41 @@ QStringList recoverIn(const QString& folder, const common::RecoveryOps& ops = {}
     const common::FileDescriptor at(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return at.get() < 0 ? QStringList { QStringLiteral("<not opened>") } : common::recoverUnfinishedCommits(at.get(), ops);
 }
+
+// The steps of a cleaning's recovery killed before its step stopAt (from
+// 1), or once it renamed the entry afterRenameOf: from there on, each does
+// nothing and fails, as if the process had died there.
+struct KilledRecovery
+{
+    int stopAt = 0;
+    std::filesystem::path afterRenameOf;
+    int steps = 0;
+    bool killed = false;
+
+    bool alive()
+    {
+        killed = killed || (stopAt > 0 && ++steps >= stopAt);
+        return !killed;
+    }
+    common::RecoveryOps ops()
+    {
+        common::RecoveryOps ops;
+        ops.renameOver = [this](int at, const std::filesystem::path& from, const std::filesystem::path& to) {
+            if (!alive() || ::renameat(at, from.c_str(), at, to.c_str()) != 0)
+                return false;
+            killed = from == afterRenameOf;
+            return true;
+        };
+        ops.removeFile = [this](int at, const std::filesystem::path& name) {
+            return alive() && ::unlinkat(at, name.c_str(), 0) == 0;
+        };
+        ops.link = [this](int at, const std::filesystem::path& from, const std::filesystem::path& to) {
+            return alive() && ::linkat(at, from.c_str(), at, to.c_str(), 0) == 0;
+        };
+        ops.syncFolder = [this](int at) { return alive() && ::fsync(at) == 0; };
+        return ops;
+    }
+};
 
 QStringList allNames(const QString& folder)
 {
@@ -109,6 +145,7 @@ struct CountedOps
     bool links = true;
     int failAt = 0;
     QStringList kinds; // of each step: write, sync, link, rename, remove
+    QString to;        // what the step writes, renames to or removes
     QString writtenPath;
     QByteArray writtenContent;
     std::function<void(int step, const QString& kind)> before;
@@ -130,25 +167,29 @@ struct CountedOps
         const common::SwapOps& real = common::defaultSwapOps();
         common::SwapOps ops;
         ops.writeNew = [this, &real](const QString& path, const QByteArray& content) {
-            writtenPath = path;
+            writtenPath = to = path;
             writtenContent = content;
             return step(QStringLiteral("write"), [&] { return real.writeNew(path, content); });
         };
         ops.writeRecord = [this, &real](const QString& path, const QByteArray& content) {
-            writtenPath = path;
+            writtenPath = to = path;
             writtenContent = content;
             return step(QStringLiteral("write"), [&] { return real.writeRecord(path, content); });
         };
-        ops.renameOver = [this, &real](const QString& from, const QString& to) {
-            return step(QStringLiteral("rename"), [&] { return real.renameOver(from, to); });
+        ops.renameOver = [this, &real](const QString& from, const QString& path) {
+            to = path;
+            return step(QStringLiteral("rename"), [&] { return real.renameOver(from, path); });
         };
         ops.removeFile = [this, &real](const QString& path) {
+            to = path;
             return step(QStringLiteral("remove"), [&] { return real.removeFile(path); });
         };
         ops.link = [this, &real](const QString& existing, const QString& name) {
+            to = name;
             return step(QStringLiteral("link"), [&] { return real.link(existing, name); });
         };
         ops.syncFolder = [this, &real](const QString& folder) {
+            to = folder;
             return step(QStringLiteral("sync"), [&] { return real.syncFolder(folder); });
         };
         return ops;
@@ -164,6 +205,31 @@ bool keepsAnOldFile(const QStringList& oldFiles, const QStringList& changes)
         return what.startsWith(u'-') || oldFiles.filter(QRegularExpression(
                                            u'^' + QRegularExpression::escape(what.section(u'=', 0, 0)) + u'=')).size() > 0;
     });
+}
+
+// A commit of changes over oldFiles in folder (made first), whose step
+// failAt fails (0: none), killed before its step killAt, as a KilledWrite
+// leaves the folder (aside beside it). The record it wrote; nothing (the
+// running test failed) when the folder could not be put back.
+QByteArray killedCommit(const QString& folder, const QStringList& oldFiles, const QStringList& changes, bool links,
+                        int failAt, int killAt)
+{
+    writeState(folder, oldFiles);
+    testsupport::KilledWrite kill(folder, folder + QStringLiteral("-killed"));
+    CountedOps counted;
+    counted.links = links;
+    counted.failAt = failAt;
+    counted.before = [&](int step, const QString&) {
+        if (step == killAt)
+            kill.kill();
+    };
+    {
+        FileSwap swap(kCardFiles, counted.ops());
+        stageChanges(swap, folder, changes);
+        counted.on = true;
+        swap.commit();
+    }
+    return kill.putBack() ? counted.writtenContent : QByteArray();
 }
 
 // The commits of the editor's saves, as the old and new "Cartes" and what
@@ -490,6 +556,47 @@ private slots:
         }
     }
 
+    // A commit whose step fails undoes itself; killed before any step of
+    // that undo, it leaves the folder for the next cleaning to finish or
+    // undo: every old file or every new one, nothing else. (A cleaning
+    // finishes a commit that has no staged file left, so an undo that starts
+    // after the last rename first gets one back.)
+    void commit_killedAsItUndoesItselfLeavesAllOldOrAllNew_data() { addCommitRows(); }
+    void commit_killedAsItUndoesItselfLeavesAllOldOrAllNew()
+    {
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(bool, links);
+        // The steps of a commit that goes through, then of one failing at each
+        // of them and undoing itself.
+        const auto stepsFailingAt = [&](int failAt) {
+            QTemporaryDir dir;
+            writeState(dir.path(), oldFiles);
+            CountedOps counted;
+            counted.links = links;
+            counted.failAt = failAt;
+            FileSwap swap(kCardFiles, counted.ops());
+            stageChanges(swap, dir.path(), changes);
+            counted.on = true;
+            swap.commit();
+            return int(counted.kinds.size());
+        };
+        const int steps = stepsFailingAt(0);
+        for (int failAt = 1; failAt <= steps; ++failAt) {
+            const int undone = stepsFailingAt(failAt);
+            for (int killAt = failAt + 1; killAt <= undone; ++killAt) {
+                const QString where = QStringLiteral("step %1 failed, killed before step %2").arg(failAt).arg(killAt);
+                QTemporaryDir dir;
+                const QString folder = dir.filePath(QStringLiteral("Cartes"));
+                QVERIFY2(!killedCommit(folder, oldFiles, changes, links, failAt, killAt).isEmpty(), qPrintable(where));
+                common::cleanLeftovers(folder, kCardFiles);
+                const QStringList after = stateOf(folder);
+                QVERIFY2(after == oldFiles || after == newFiles, qPrintable(where + u' ' + after.join(u' ')));
+            }
+        }
+    }
+
     // A commit works in one folder: a file staged there is refused, and a
     // file to remove there fails the whole commit.
     void commit_worksInOneFolder_data()
@@ -809,6 +916,379 @@ private slots:
         }
     }
 
+    // What another user may put at a name a commit record lists once the
+    // commit has freed it, in a card game whose folders anyone may write
+    // into but no one else may remove from (1777): a folder holding a file
+    // of theirs, a file, or a link to a card of the user's. The cleaning,
+    // and the commit's own undo, finish or undo the commit with the user's
+    // own files alone, and never rename, replace or remove that entry. A
+    // real commit of the user's, stopped at a real step (failing, killed, or
+    // failing then killed as it undoes itself), and the name then taken:
+    //   staged, killed        a pair swapped (pictures A and B) killed between
+    //                         its two renames: the staged name the first rename
+    //                         freed, while the first card holds B and A waits
+    //                         under its kept name alone; undone: all old;
+    //   staged, failed        the same swap, whose sync after its renames
+    //                         fails: that name, taken before the commit undoes
+    //                         itself; the save fails, all old;
+    //   kept                  the same swap killed before its record's
+    //                         removal: the first kept name, which the commit's
+    //                         end freed; finished: all new;
+    //   kept, undo killed     the same swap killed between its two renames,
+    //                         then its cleaning killed once it put A back: the
+    //                         first kept name, which that freed. The next
+    //                         cleaning could only take the other user's entry
+    //                         for A: the record stays with every file it
+    //                         lists, the pair all old;
+    //   removed               a picture card that becomes a text, killed after
+    //                         the picture's removal: the picture's name;
+    //                         finished: all new;
+    //   removed, failed       a pair whose first picture is replaced and whose
+    //                         second is cleared, whose sync after the removal
+    //                         fails: the cleared picture's name, taken before
+    //                         the commit undoes itself, which could only put
+    //                         the old picture back over that entry: the save
+    //                         fails without a step, and the next cleaning
+    //                         finishes it: all new;
+    //   removed, undo killed  a pair whose picture and text change places,
+    //                         whose sync after the removals fails, killed as
+    //                         it undoes itself before it puts the old text
+    //                         back: that text's name. Undoing would put the
+    //                         text over the entry, finishing would need the
+    //                         new files the undo removed: the record stays
+    //                         with every file it lists, and the card game
+    //                         is left as it stands.
+    // Then nothing of the commit is left (but where the record stays), and a second
+    // cleaning (the next save) changes nothing. As root (the other user
+    // nobody) and as a normal user (the other another one); the first case
+    // under the umasks 022, 002 and 077.
+    void recovery_neverActsOnWhatAnotherUserPutsAtAFreedName_data()
+    {
+        using testsupport::ForeignEntry;
+        QTest::addColumn<bool>("normalUser"); // else the user running the test (root in CI)
+        QTest::addColumn<QString>("freed");
+        QTest::addColumn<int>("entry"); // a ForeignEntry
+        QTest::addColumn<int>("umask");
+        const std::pair<ForeignEntry, const char*> entries[] = {
+            { ForeignEntry::Folder, "a folder" }, { ForeignEntry::File, "a file" }, { ForeignEntry::Link, "a link" } };
+        for (const bool normalUser : { false, true }) {
+            for (const QString freed :
+                 { "staged, killed", "staged, failed", "kept", "kept, undo killed", "removed", "removed, failed",
+                   "removed, undo killed" }) {
+                for (const auto& [entry, what] : entries) {
+                    // The undo never put a file over a folder, nor a folder over a file.
+                    if ((freed == u"staged, failed" || freed.endsWith(u"undo killed")) && entry == ForeignEntry::Folder)
+                        continue;
+                    for (const int umask : { 022, 002, 077 }) {
+                        if (umask != 022 && freed != u"staged, killed")
+                            continue;
+                        QTest::addRow("%s, %s, %s there, umask %03o", normalUser ? "a normal user" : "the test's user",
+                                      qPrintable(freed), what, umask)
+                            << normalUser << freed << int(entry) << umask;
+                    }
+                }
+            }
+        }
+    }
+    void recovery_neverActsOnWhatAnotherUserPutsAtAFreedName()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(QString, freed);
+        QFETCH(int, entry);
+        QFETCH(int, umask);
+        using testsupport::RemovalHazard;
+        const auto kind = testsupport::ForeignEntry(entry);
+        if (const QString why = testsupport::whyNotHere(normalUser, kind); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        // Each case: the commit, where it stops (the nth step of a kind), the
+        // name taken (a record's first move's field, else a card's) and the
+        // outcome.
+        struct Case
+        {
+            QStringList oldFiles;
+            QStringList changes;
+            QStringList newFiles;
+            QString failKind; // the step that fails, taking the name first
+            int failNth = 0;
+            QString killKind; // the step before which the commit is killed: the nth of its kind,
+            int killNth = 0;  // or with none, the one that renames to the card
+            int field = 0;   // of the record's first move: 1 its staged name, 3 its kept one
+            QString card;    // else the card's name
+            QString mine;    // a card of the user's that the other user may not remove
+            bool left = false; // the record stays with every file it lists
+            bool recoveryKilled = false; // a cleaning killed once it put the first kept file back
+        };
+        const QStringList pair { "Bateau-1.png=image A", "Bateau-2.png=image B" };
+        const QStringList swap { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" };
+        const QStringList swapped { "Bateau-1.png=image B", "Bateau-2.png=image A" };
+        const QString two = QStringLiteral("Bateau-2.png");
+        const std::map<QString, Case> cases {
+            { "staged, killed", { pair, swap, swapped, {}, 0, "rename", 2, 1, {}, two } },
+            { "staged, failed", { pair, swap, swapped, "sync", 3, {}, 0, 1, {}, two } },
+            { "kept", { pair, swap, swapped, {}, 0, "remove", 3, 3, {}, two } },
+            { "kept, undo killed", { pair, swap, pair, {}, 0, "rename", 2, 3, {}, two, true, true } },
+            { "removed",
+              { pair, { "0 Bateau-1.txt=texte", "0 -Bateau-1.png" }, { "Bateau-1.txt=texte", "Bateau-2.png=image B" },
+                {}, 0, "sync", 3, 0, "Bateau-1.png", two } },
+            { "removed, failed",
+              { pair, { "0 Bateau-1.png=image C", "1 -Bateau-2.png" }, { "Bateau-1.png=image C" }, "sync", 3, {}, 0,
+                0, two, "Bateau-1.png" } },
+            { "removed, undo killed",
+              { { "Bateau-1.png=image A", "Bateau-2.txt=texte" },
+                { "0 Bateau-1.txt=texte", "0 -Bateau-1.png", "1 Bateau-2.png=image A", "1 -Bateau-2.txt" }, {},
+                "sync", 3, "rename", 0, 0, "Bateau-2.txt", "Bateau-1.png", true } },
+        };
+        const Case& c = cases.at(freed);
+        const testsupport::ScopedUmask mask(umask);
+        QTemporaryDir root;
+        // Reached by both users.
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        const QString game = root.filePath(QStringLiteral("Piege"));
+        const QString cartes = game + QStringLiteral("/Cartes");
+        writeState(cartes, c.oldFiles);
+        for (const QString& shared : { game, cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(root.path()));
+        const auto asTheUser = [normalUser](const std::function<void()>& work) {
+            if (!normalUser)
+                work();
+            else if (!RemovalHazard::runAsUser(work))
+                QFAIL("the test could not switch to a normal user");
+        };
+        const uid_t other = testsupport::otherUserOf(normalUser);
+        QString taken;
+        const auto takeName = [&](const QByteArray& record) {
+            taken = c.card;
+            for (const QString& line : QString::fromUtf8(record).split(u'\n')) {
+                if (c.field > 0 && taken.isEmpty() && line.startsWith(QStringLiteral("move\t")))
+                    taken = line.section(u'\t', c.field, c.field);
+            }
+            return !taken.isEmpty() && !entryExistsIn(cartes, taken)
+                && testsupport::makeAsAnotherUser(other, cartes + u'/' + taken, kind, cartes + u'/' + c.mine);
+        };
+
+        CountedOps counted;
+        std::vector<FileSwap::Status> status;
+        asTheUser([&] {
+            testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
+            counted.before = [&](int step, const QString& kind) {
+                if (kind == c.failKind && counted.kinds.count(kind) == c.failNth) {
+                    if (!c.left)
+                        QVERIFY(takeName(counted.writtenContent));
+                    counted.failAt = step;
+                }
+                if (kind == c.killKind
+                    && (c.killNth > 0 ? counted.kinds.count(kind) == c.killNth
+                                      : QFileInfo(counted.to).fileName() == c.card))
+                    kill.kill();
+            };
+            {
+                FileSwap swap(kCardFiles, counted.ops());
+                stageChanges(swap, cartes, c.changes);
+                counted.on = true;
+                status = swap.commit();
+            }
+            counted.before = {};
+            if (!c.killKind.isEmpty())
+                QVERIFY(kill.putBack());
+        });
+        if (!c.failKind.isEmpty())
+            QVERIFY(oneFailure(status));
+        if (c.killKind == u"rename" && c.killNth == 2)
+            QVERIFY(testsupport::fileBytes(cartes + QStringLiteral("/Bateau-1.png")) == "image B");
+        if (c.recoveryKilled) {
+            KilledRecovery recovery;
+            for (const QString& line : QString::fromUtf8(counted.writtenContent).split(u'\n')) {
+                if (recovery.afterRenameOf.empty() && line.startsWith(QStringLiteral("move\t")))
+                    recovery.afterRenameOf = common::fsPath(line.section(u'\t', 3, 3));
+            }
+            asTheUser([&] { recoverIn(cartes, recovery.ops()); });
+            QVERIFY(recovery.killed);
+        }
+        if (c.failKind.isEmpty() || c.left)
+            QVERIFY(takeName(counted.writtenContent));
+        const QString theirPath = cartes + u'/' + taken;
+        const QList<QByteArray> theirs = testsupport::entryStateOf(theirPath);
+        QCOMPARE(theirs.size(), 2);
+        const auto ours = [&] {
+            QStringList state = stateOf(cartes);
+            state.removeIf([&taken](const QString& file) { return file.startsWith(taken + u'='); });
+            return state;
+        };
+        const QStringList expected = c.left ? ours() : freed.startsWith(u"staged") ? c.oldFiles : c.newFiles;
+        // The record, the second card's staged file and its kept one.
+        if (c.left)
+            QCOMPARE(expected.filter(QRegularExpression(QStringLiteral("^\\.bdx-"))).size(), 3);
+        if (freed == u"kept, undo killed")
+            QCOMPARE(expected.filter(QRegularExpression(QStringLiteral("^Bateau-"))), c.oldFiles);
+
+        for (int cleaning = 1; cleaning <= 2; ++cleaning) {
+            asTheUser([&] { common::cleanLeftovers(cartes, kCardFiles); });
+            const QStringList after = ours();
+            QVERIFY2(after == expected, qPrintable(QStringLiteral("cleaning %1: ").arg(cleaning) + after.join(u' ')));
+            QCOMPARE(testsupport::entryStateOf(theirPath), theirs);
+        }
+    }
+
+    // A save of the user's that replaces a card of another owner, in a card
+    // game of the user's whose folders anyone may write into (1777): the old
+    // card, kept under a hidden name, is another user's entry, which the
+    // cleaning never acts on. Killed between its renames, the commit could
+    // only be undone by putting that card back: the record stays with every
+    // file it lists, and the card game is read as it stands. Killed after
+    // its renames, before it removed the kept files, it is finished, and
+    // that card stays under its hidden name. The commit itself, whose sync
+    // after its renames fails, puts it back, as it made the kept name
+    // itself: the folder is as it was. As root and as a normal user.
+    void recovery_neverActsOnAKeptCardOfAnotherOwner_data()
+    {
+        QTest::addColumn<bool>("normalUser");
+        QTest::addColumn<QString>("stop");
+        for (const bool normalUser : { false, true }) {
+            for (const char* stop : { "killed between its renames", "killed after its renames", "failing after its renames" })
+                QTest::addRow("%s, %s", normalUser ? "a normal user" : "the test's user", stop) << normalUser << stop;
+        }
+    }
+    void recovery_neverActsOnAKeptCardOfAnotherOwner()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(QString, stop);
+        using testsupport::RemovalHazard;
+        if (::geteuid() != 0)
+            QSKIP("only root can give a card to another owner");
+        QTemporaryDir root;
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        const QString cartes = root.filePath(QStringLiteral("Piege/Cartes"));
+        writeState(cartes, { "Bateau-1.png=image A", "Bateau-2.png=image B" });
+        for (const QString& shared : { root.filePath(QStringLiteral("Piege")), cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(root.path()));
+        const QByteArray theirs = QFile::encodeName(cartes + QStringLiteral("/Bateau-1.png"));
+        const uid_t other = testsupport::otherUserOf(normalUser);
+        QCOMPARE(::lchown(theirs.constData(), other, other), 0);
+        QCOMPARE(::chmod(theirs.constData(), 0644), 0);
+        const QList<QByteArray> saved = testsupport::exactTreeOf(cartes);
+        const QString stepKind = stop.startsWith(u"killed between") ? QStringLiteral("rename")
+                               : stop.startsWith(u"killed after")   ? QStringLiteral("remove")
+                                                                    : QStringLiteral("sync");
+        const int nth = stepKind == u"rename" ? 2 : stepKind == u"remove" ? 1 : 3;
+
+        CountedOps counted;
+        std::vector<FileSwap::Status> status;
+        const auto save = [&] {
+            testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
+            counted.before = [&](int step, const QString& kind) {
+                if (kind != stepKind || counted.kinds.count(kind) != nth)
+                    return;
+                if (stop.startsWith(u"failing"))
+                    counted.failAt = step;
+                else
+                    kill.kill();
+            };
+            {
+                FileSwap swap(kCardFiles, counted.ops());
+                stageChanges(swap, cartes, { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" });
+                counted.on = true;
+                status = swap.commit();
+            }
+            counted.before = {};
+            if (kill.killed())
+                QVERIFY(kill.putBack());
+        };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(save));
+        else
+            save();
+        if (stop.startsWith(u"failing")) {
+            QVERIFY(oneFailure(status));
+            QCOMPARE(testsupport::exactTreeOf(cartes), saved);
+            struct stat info {};
+            QCOMPARE(::lstat(theirs.constData(), &info), 0);
+            QCOMPARE(info.st_uid, other);
+            return;
+        }
+        // The old card, kept: the other user's, under the first move's kept name.
+        const QString kept = QString::fromUtf8(counted.writtenContent).section(u'\n', 2, 2).section(u'\t', 3, 3);
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(cartes + u'/' + kept).constData(), &info), 0);
+        QCOMPARE(info.st_uid, other);
+        const QList<QByteArray> before = testsupport::exactTreeOf(cartes);
+
+        const auto clean = [&] { common::cleanLeftovers(cartes, kCardFiles); };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(clean));
+        else
+            clean();
+        if (stop.startsWith(u"killed after"))
+            QCOMPARE(stateOf(cartes),
+                     (QStringList { kept + "=image A", "Bateau-1.png=image B", "Bateau-2.png=image A" }));
+        else
+            QCOMPARE(testsupport::exactTreeOf(cartes), before);
+    }
+
+    // A cleaning killed at any step of its undo or finish of a commit killed
+    // at any step, with a folder at each staged name the commit's renames
+    // freed (the user's own here; another user's is alike), then the next
+    // cleaning: the folder holds every old file or every new one, and
+    // nothing else but those folders, left as they are. To the cleaning, a
+    // staged name that holds no file of the user's is one its rename freed,
+    // whatever holds it.
+    void recovery_killedAtAnyStepLeavesAllOldOrAllNew_data() { addCommitRows(); }
+    void recovery_killedAtAnyStepLeavesAllOldOrAllNew()
+    {
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(bool, links);
+        // The steps of a commit that goes through.
+        QStringList kinds;
+        {
+            QTemporaryDir dir;
+            writeState(dir.path(), oldFiles);
+            CountedOps counted;
+            FileSwap swap(kCardFiles, counted.ops());
+            stageChanges(swap, dir.path(), changes);
+            counted.on = true;
+            QVERIFY(allDone(swap.commit()));
+            kinds = counted.kinds;
+        }
+        for (int killAt = 1; killAt <= kinds.size(); ++killAt) {
+            bool recoveryKilled = true;
+            for (int stopAt = 1; recoveryKilled; ++stopAt) {
+                const QString where
+                    = QStringLiteral("killed before step %1, its cleaning before step %2").arg(killAt).arg(stopAt);
+                QTemporaryDir dir;
+                const QString folder = dir.filePath(QStringLiteral("Cartes"));
+                const QByteArray record = killedCommit(folder, oldFiles, changes, links, 0, killAt);
+                QVERIFY2(!record.isEmpty(), qPrintable(where));
+                QStringList made;
+                for (const QString& line : QString::fromUtf8(record).split(u'\n')) {
+                    const QString staged = line.section(u'\t', 1, 1);
+                    if (line.startsWith(QStringLiteral("move\t")) && !entryExistsIn(folder, staged)) {
+                        QVERIFY(QDir(folder).mkpath(staged + QStringLiteral("/sub")));
+                        made << staged;
+                    }
+                }
+                KilledRecovery recovery;
+                recovery.stopAt = stopAt;
+                recoverIn(folder, recovery.ops());
+                recoveryKilled = recovery.killed;
+
+                common::cleanLeftovers(folder, kCardFiles);
+                QStringList after = stateOf(folder);
+                for (const QString& name : std::as_const(made)) {
+                    QVERIFY2(after.removeAll(name + QStringLiteral("=<missing>")) == 1,
+                             qPrintable(where + u' ' + name));
+                    QVERIFY2(QFileInfo(QDir(folder).filePath(name + QStringLiteral("/sub"))).isDir(),
+                             qPrintable(where + u' ' + name));
+                }
+                QVERIFY2(after == oldFiles || after == newFiles, qPrintable(where + u' ' + after.join(u' ')));
+            }
+        }
+    }
+
     // A record of ours goes last, and only while its name still names the
     // file read as the record: when another entry took that name meanwhile
     // (between the record's read and its removal, here at the commit's last
@@ -837,39 +1317,47 @@ private slots:
         QCOMPARE(testsupport::fileBytes(record), QByteArray("mes notes"));
     }
 
-    // commit() never records a folder: a record that names one (a target, a
-    // file to remove, a kept name) is not ours, and the cleaning of a card
-    // game's folder leaves it and every folder as they are. Only the plain
-    // staged file goes.
-    void recovery_leavesARecordThatNamesAFolder_data()
+    // A folder at a name a record lists (a target, a file to remove, a kept
+    // name), which another user may make there once the commit freed that
+    // name, or the user, is never acted on. The commit (its staged file of
+    // ours is there) is undone with the user's own files, and the record and
+    // the staged file go; where the undo would need the folder for a kept
+    // file, the record stays with every file it lists. The folder and what
+    // it holds are left as they are.
+    void recovery_neverActsOnAFolderItNames_data()
     {
         QTest::addColumn<QByteArray>("steps"); // of the record
         QTest::addColumn<QString>("folderName"); // a folder holding "f.txt"
+        QTest::addColumn<bool>("stays"); // the record and the staged file
         QTest::newRow("a move onto a folder")
-            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nmove\t.bdx-save-s2.tmp\tMesDocs\t\n")
-            << "MesDocs";
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nmove\t.bdx-save-s2.tmp\tMesDocs\t\n") << "MesDocs"
+            << false;
         QTest::newRow("a removal of a folder")
-            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nremove\tMesDocs\t.bdx-save-k2.tmp\n")
-            << "MesDocs";
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-1.png\t\nremove\tMesDocs\t.bdx-save-k2.tmp\n") << "MesDocs"
+            << false;
         QTest::newRow("a kept name on a folder")
-            << QByteArray("move\t.bdx-save-s1.tmp\tLion-3.png\t.bdx-save-k1.tmp\n") << ".bdx-save-k1.tmp";
+            << QByteArray("move\t.bdx-save-s1.tmp\tLion-3.png\t.bdx-save-k1.tmp\n") << ".bdx-save-k1.tmp" << true;
     }
-    void recovery_leavesARecordThatNamesAFolder()
+    void recovery_neverActsOnAFolderItNames()
     {
         QFETCH(QByteArray, steps);
         QFETCH(QString, folderName);
+        QFETCH(bool, stays);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Cartes"));
         writeState(folder, {"Lion-1.png=one", "Lion-2.png=two", ".bdx-save-s1.tmp=new", folderName + "/f.txt=mine"});
-        const QByteArray record = testsupport::commitRecordFor(folder, steps);
-        QVERIFY(testsupport::writeFile(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp")), record));
+        QVERIFY(testsupport::writeFile(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp")),
+                                       testsupport::commitRecordFor(folder, steps)));
         QStringList expected = testsupport::treeOf(folder);
-        expected.removeAll(QStringLiteral(".bdx-save-s1.tmp"));
+        if (!stays) {
+            expected.removeAll(QStringLiteral(".bdx-save-s1.tmp"));
+            expected.removeAll(QStringLiteral(".bdx-commit-x1.tmp"));
+        }
 
         common::cleanLeftovers(folder, kCardFiles);
         QCOMPARE(testsupport::treeOf(folder), expected);
         QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(folderName + "/f.txt")), QByteArray("mine"));
-        QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral(".bdx-commit-x1.tmp"))), record);
+        QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral("Lion-1.png"))), QByteArray("one"));
     }
 
     // The staged name is short and fixed: a card named to the file system's

@@ -933,6 +933,57 @@ private slots:
         QCOMPARE(testsupport::exactTreeOf(f.cartes), expected);
     }
 
+    // In a card game whose folders anyone may write into but no one else
+    // may remove from (1777), a save that swapped the pair "Arbre" was killed
+    // between its two renames ("un" waits under its kept name alone), and
+    // another user made an entry (a folder holding a file of theirs, a file,
+    // a link to a card of the user's) under the staged name the first
+    // rename freed: the save of another pair there undoes that commit with
+    // the user's own files, "Arbre" holding its old pictures again, and is
+    // made; nothing of either commit is left, and the other user's entry is
+    // as it was. As root and as a normal user.
+    void save_undoesAHalfSavedPairBesideAnotherUsersEntry_data() { testsupport::addForeignEntryRows(); }
+    void save_undoesAHalfSavedPairBesideAnotherUsersEntry()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(int, entry);
+        using testsupport::RemovalHazard;
+        if (const QString why = testsupport::whyNotHere(normalUser, testsupport::ForeignEntry(entry)); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
+        const testsupport::HalfSavedSwap left =
+            testsupport::saveHalfAPairSwap(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+        QVERIFY(!left.renamed.isEmpty());
+        // Reached by the other user, who may write into the card game.
+        for (const QString& open : { f.root.path(), f.games })
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+        for (const QString& shared : { f.game, f.cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(f.root.path()));
+        const QString taken = f.card(left.renamed);
+        QVERIFY(testsupport::makeAsAnotherUser(testsupport::otherUserOf(normalUser), taken, testsupport::ForeignEntry(entry),
+                                               f.card(QStringLiteral("Arbre-2.png"))));
+        const QList<QByteArray> theirs = testsupport::entryStateOf(taken);
+        SaveState state = f.pairState(QStringLiteral("Lion"));
+        state.cards[0] = textCard(QStringLiteral("Lion"));
+        state.cards[1] = textCard(QStringLiteral("Lion"));
+
+        const auto save = [&state] { ActSauvF(state, nullptr); };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(save));
+        else
+            save();
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-1.txt"))), QByteArray("Lion\r"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Lion-2.txt"))), QByteArray("Lion\r"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Arbre-1.png"))), QByteArray("un"));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Arbre-2.png"))), QByteArray("deux"));
+        QCOMPARE(testsupport::hiddenNamesIn(f.cartes), QStringList { left.renamed });
+        QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
     void save_notice_isPlainTextInTheGameFolder()
     {
         Fixture f;

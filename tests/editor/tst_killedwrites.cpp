@@ -312,6 +312,58 @@ private slots:
         QCOMPARE(testsupport::exactTreeOf(f.jeux + "/Jeu"), before);
     }
 
+    // The current card game, whose folders anyone may write into but no one
+    // else may remove from (1777), where a save that swaps the pair "P00"
+    // was killed between its two renames ("Un" waits under its kept name
+    // alone), and another user made an entry (a folder holding a file of
+    // theirs, a file, a link to a card of the user's) under the staged name
+    // the first rename freed: the opening undoes the commit with the user's
+    // own files and shows the card game, the pair with its old texts,
+    // nothing of the commit left, the other user's entry as it was. As root
+    // and as a normal user.
+    void opening_undoesAHalfSavedPairBesideAnotherUsersEntry_data() { testsupport::addForeignEntryRows(); }
+    void opening_undoesAHalfSavedPairBesideAnotherUsersEntry()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(int, entry);
+        using testsupport::RemovalHazard;
+        if (const QString why = testsupport::whyNotHere(normalUser, testsupport::ForeignEntry(entry)); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        const QString cartes = f.jeux + "/Jeu/Cartes";
+        const testsupport::HalfSavedSwap left = testsupport::saveHalfAPairSwap(cartes, "P00-1.txt", "P00-2.txt");
+        QVERIFY(!left.renamed.isEmpty());
+        // Reached by the other user, who may write into the card game.
+        for (const QString& folder : { f.dir.path(), f.jeux })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        for (const QString& folder : { f.jeux + "/Jeu", cartes })
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(f.dir.path()));
+        const QString taken = cartes + u'/' + left.renamed;
+        QVERIFY(testsupport::makeAsAnotherUser(testsupport::otherUserOf(normalUser), taken,
+                                               testsupport::ForeignEntry(entry), cartes + "/P00-2.txt"));
+        const QList<QByteArray> theirs = testsupport::entryStateOf(taken);
+
+        WinMain w;
+        f.attach(w, true);
+        const auto open = [&w] { w.Event_Open(); };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(open));
+        else
+            open();
+        QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+        QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+        QCOMPARE(int(dialogs.boxes.size()), 0);
+        QCOMPARE(testsupport::fileBytes(cartes + "/P00-1.txt"), QByteArray("Un\r"));
+        QCOMPARE(testsupport::fileBytes(cartes + "/P00-2.txt"), QByteArray("Deux\r"));
+        QCOMPARE(testsupport::hiddenNamesIn(cartes), QStringList { left.renamed });
+        QCOMPARE(namesIn(cartes).size(), 33);
+        QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
     // The game's import (or another editor) copying into the games root holds
     // it: a listing meanwhile leaves its work alone, and the copy ends whole.
     void listing_leavesTheWorkOfARunningCopy()

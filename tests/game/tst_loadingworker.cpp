@@ -462,6 +462,61 @@ private slots:
         QCOMPARE(testsupport::exactTreeOf(folder), before);
     }
 
+    // A card game whose folders anyone may write into but no one else may
+    // remove from (1777), where a save that swaps the pair "p0" was killed
+    // between its two renames (both cards hold "Deux", "Un" waits under its
+    // kept name alone), and another user made an entry (a folder holding a
+    // file of theirs, a file, a link to a card of the user's) under the
+    // staged name the first rename freed: the load undoes the commit with
+    // the user's own files, deals the pair whole with its old texts, leaves
+    // nothing of the commit, and the other user's entry as it was. As root
+    // and as a normal user.
+    void freedStagedNameTakenByAnotherUser_pairDealtWhole_data() { testsupport::addForeignEntryRows(); }
+    void freedStagedNameTakenByAnotherUser_pairDealtWhole()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(int, entry);
+        using testsupport::RemovalHazard;
+        if (const QString why = testsupport::whyNotHere(normalUser, testsupport::ForeignEntry(entry)); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        // Reached by both users.
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        testsupport::HalfSavedSwap left;
+        const QString folder = makeHalfSavedGame(dir.path(), QStringLiteral("Jeu"), &left);
+        QVERIFY(!left.renamed.isEmpty());
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        for (const QString& shared : { folder, cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(dir.path()));
+        const QString taken = cartes + u'/' + left.renamed;
+        QVERIFY(testsupport::makeAsAnotherUser(testsupport::otherUserOf(normalUser), taken,
+                                               testsupport::ForeignEntry(entry), cartes + QStringLiteral("/p0-2.txt")));
+        const QList<QByteArray> theirs = testsupport::entryStateOf(taken);
+
+        Fixture f;
+        bool loaded = false;
+        const auto load = [&] { loaded = f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)); };
+        if (normalUser)
+            QVERIFY(RemovalHazard::runAsUser(load));
+        else
+            load();
+        QVERIFY(loaded && f.host.loaded);
+        const LoadedBoard& result = f.loader.result();
+        QImage faces[2];
+        for (int cell = 0; cell < 32; ++cell) {
+            if (result.NomCarte.at(cell) == u"p0-1" || result.NomCarte.at(cell) == u"p0-2")
+                faces[result.NomCarte.at(cell).endsWith(u'2')] = result.CarteRecto.at(cell);
+        }
+        QVERIFY(!faces[0].isNull() && faces[0] != faces[1]);
+        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt")), QByteArray("Un"));
+        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt")), QByteArray("Deux"));
+        QCOMPARE(testsupport::hiddenNamesIn(cartes), QStringList { left.renamed });
+        QCOMPARE(namesIn(cartes).size(), 33);
+        QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
     // A card game in a share anyone may write, where another user wrote a
     // commit record that removes the user's notes or a card into a file of
     // the user's that anyone may write, and linked it or moved it (from a

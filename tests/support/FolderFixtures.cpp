@@ -156,6 +156,7 @@ HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const 
                             __LINE__))
             return {};
         left.staged = QFileInfo(swap.stagedPath(b)).fileName();
+        left.renamed = QFileInfo(swap.stagedPath(a)).fileName();
         swap.commit();
     }
     if (!kill.putBack())

@@ -69,12 +69,14 @@ private:
 // cards (a card game's "Cartes"), killed between its two renames as a
 // KilledWrite leaves it: one holds two's file, two its own, one's old file
 // waits under a hidden name beside two's new file, staged, and the commit's
-// record. The names of the record and of that staged file; empty (the
-// running test failed) when it could not be made.
+// record. The names of the record and of that staged file, and the staged
+// name of one's new file, which the first rename freed; empty (the running
+// test failed) when it could not be made.
 struct HalfSavedSwap
 {
     QString record;
     QString staged;
+    QString renamed;
 };
 HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -265,13 +266,15 @@ QList<QByteArray> RemovalHazard::stateOf(const QString& folder)
 
 bool asUser(uid_t user, const std::function<bool()>& work)
 {
-    if (::geteuid() != 0)
+    if (::geteuid() != 0 && ::getuid() != 0)
         return work();
     const pid_t child = ::fork();
     if (child < 0)
         return false;
     if (child == 0) {
-        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 && work();
+        // Root's ids first, where runAsUser took a normal user's.
+        const bool done = (::geteuid() == 0 || ::seteuid(0) == 0) && ::setgroups(0, nullptr) == 0
+            && ::setgid(user) == 0 && ::setuid(user) == 0 && work();
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
@@ -305,6 +308,75 @@ bool moveAsAnotherUser(uid_t other, const QString& from, const QStringList& name
     for (const QString& name : names)
         moves.append({ from + u'/' + name, to + u'/' + name });
     return moveAsAnotherUser(other, moves, mayNotRemove);
+}
+
+bool makeAsAnotherUser(uid_t other, const QString& path, ForeignEntry kind, const QString& mayNotRemove)
+{
+    const bool forReal = ::geteuid() == 0 || ::getuid() == 0;
+    const QByteArray entry = QFile::encodeName(path);
+    const QByteArray kept = QFile::encodeName(mayNotRemove);
+    const QByteArray linkText = QFile::encodeName(QFileInfo(mayNotRemove).fileName());
+    return asUser(other, [&] {
+        if (forReal && (::unlink(kept.constData()) == 0 || errno != EPERM))
+            return false;
+        switch (kind) {
+        case ForeignEntry::Folder: {
+            if (::mkdir(entry.constData(), 0755) != 0)
+                return false;
+            const int fd = ::open((entry + "/sien.txt").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, "sien", 4) == 4;
+            return ::close(fd) == 0 && written;
+        }
+        case ForeignEntry::File: {
+            const int fd = ::open(entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, "sien", 4) == 4;
+            return ::close(fd) == 0 && written;
+        }
+        case ForeignEntry::Link:
+            return ::symlink(linkText.constData(), entry.constData()) == 0;
+        }
+        return false;
+    });
+}
+
+void addForeignEntryRows()
+{
+    QTest::addColumn<bool>("normalUser");
+    QTest::addColumn<int>("entry");
+    const std::pair<ForeignEntry, const char*> entries[] = {
+        { ForeignEntry::Folder, "a folder" }, { ForeignEntry::File, "a file" }, { ForeignEntry::Link, "a link" } };
+    for (const bool normalUser : { false, true }) {
+        for (const auto& [entry, what] : entries)
+            QTest::addRow("%s, %s of another user", normalUser ? "a normal user" : "the test's user", what)
+                << normalUser << int(entry);
+    }
+}
+
+QString whyNotHere(bool normalUser, ForeignEntry entry)
+{
+    if (normalUser && ::geteuid() != 0)
+        return QStringLiteral("only root can take a normal user's ids");
+    if (entry != ForeignEntry::Folder && ::geteuid() != 0)
+        return QStringLiteral("only root can make another user's file or link");
+    return {};
+}
+
+QList<QByteArray> entryStateOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return { "<missing>" };
+    QList<QByteArray> state { QByteArray::number(info.st_uid) + ' ' + QByteArray::number(info.st_mode, 8) + ' '
+                              + QByteArray::number(quint64(info.st_ino)) };
+    if (S_ISDIR(info.st_mode)) {
+        state << exactTreeOf(path);
+    } else if (S_ISLNK(info.st_mode)) {
+        std::error_code error;
+        state << QByteArray::fromStdString(fs::read_symlink(common::fsPath(path), error).native());
+    } else {
+        state << fileBytes(path);
+    }
+    return state;
 }
 
 bool FolderSwappedForLink::swap()

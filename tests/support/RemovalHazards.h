@@ -109,8 +109,37 @@ inline constexpr uid_t kNobody = 65534;
 
 // Runs work as the user user and gives its result: here when the tests run
 // as a normal user, else in a child process that takes that user's uid and
-// gid and no other group.
+// gid and no other group (root's, or a normal user's that root took for a
+// while: RemovalHazard::runAsUser).
 bool asUser(uid_t user, const std::function<bool()>& work);
+
+// What another user may make under a free name of a folder that anyone may
+// write into.
+enum class ForeignEntry { Folder, File, Link };
+// Makes, as the user other, an entry of the kind at path: a folder holding
+// that user's "sien.txt", a file holding "sien", or a link to mayNotRemove
+// (a file of the user's beside it, by its name). Made by that user for real
+// when the tests run as root, who first finds that they may not remove
+// mayNotRemove (in a sticky folder); when the tests run as a normal user, by
+// that user, as their own. True when done.
+bool makeAsAnotherUser(uid_t other, const QString& path, ForeignEntry kind, const QString& mayNotRemove);
+// The columns "normalUser" (a bool: else the user running the tests, root
+// in CI; the other user then nobody, else RemovalHazard::kOther) and
+// "entry" (a ForeignEntry as an int) of a table, a row for each.
+void addForeignEntryRows();
+// Why the row cannot run here; empty when it can. Only root takes a normal
+// user's ids, and only root makes another user's file or link: the tests'
+// own user would make their own, which is theirs to remove.
+QString whyNotHere(bool normalUser, ForeignEntry entry);
+// The other user of such a row.
+inline uid_t otherUserOf(bool normalUser)
+{
+    return normalUser ? RemovalHazard::kOther : kNobody;
+}
+// The entry at path itself (a link not followed) as a test compares it:
+// its owner, mode and inode, then what it holds (exactTreeOf for a folder,
+// the bytes of a file, the text of a link).
+QList<QByteArray> entryStateOf(const QString& path);
 
 // Another user's renames of entries of the user's (each move a path and
 // the path it is renamed to): made by the user other for real when the
