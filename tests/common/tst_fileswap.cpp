@@ -69,6 +69,17 @@ struct KilledRecovery
     }
 };
 
+// Runs work as the test's user, or with a normal user's ids
+// (RemovalHazard::runAsUser); the running test fails when they cannot be
+// taken.
+void runAs(bool normalUser, const std::function<void()>& work)
+{
+    if (!normalUser)
+        work();
+    else
+        QVERIFY2(testsupport::RemovalHazard::runAsUser(work), "the test could not switch to a normal user");
+}
+
 QStringList allNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -869,15 +880,9 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
         if (normalUser)
             QVERIFY(RemovalHazard::giveToUser(root.path()));
-        const auto asTheUser = [normalUser](const std::function<void()>& work) {
-            if (!normalUser)
-                work();
-            else if (!RemovalHazard::runAsUser(work))
-                QFAIL("the test could not switch to a normal user");
-        };
 
         CountedOps counted;
-        asTheUser([&] {
+        runAs(normalUser, [&] {
             testsupport::KilledWrite kill(a, root.filePath(QStringLiteral("killed")));
             const QString step = pair ? QStringLiteral("rename") : QStringLiteral("remove");
             counted.before = [&](int, const QString& kind) {
@@ -908,10 +913,10 @@ private slots:
             QVERIFY(testsupport::moveAsAnotherUser(other, a, left, b,
                                                    b + (pair ? QStringLiteral("/Arbre-1.png") : QStringLiteral("/Dos.jpg"))));
             const QList<QByteArray> before = testsupport::exactTreeOf(b);
-            asTheUser([&] { common::cleanLeftovers(b, scope); });
+            runAs(normalUser, [&] { common::cleanLeftovers(b, scope); });
             QCOMPARE(testsupport::exactTreeOf(b), before);
         } else {
-            asTheUser([&] { common::cleanLeftovers(a, scope); });
+            runAs(normalUser, [&] { common::cleanLeftovers(a, scope); });
             QCOMPARE(stateOf(a), pair ? oldFiles : QStringList { "Dos.png=nouveau dos" });
         }
     }
@@ -1050,12 +1055,6 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         if (normalUser)
             QVERIFY(RemovalHazard::giveToUser(root.path()));
-        const auto asTheUser = [normalUser](const std::function<void()>& work) {
-            if (!normalUser)
-                work();
-            else if (!RemovalHazard::runAsUser(work))
-                QFAIL("the test could not switch to a normal user");
-        };
         const uid_t other = testsupport::otherUserOf(normalUser);
         QString taken;
         const auto takeName = [&](const QByteArray& record) {
@@ -1070,7 +1069,7 @@ private slots:
 
         CountedOps counted;
         std::vector<FileSwap::Status> status;
-        asTheUser([&] {
+        runAs(normalUser, [&] {
             testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
             counted.before = [&](int step, const QString& kind) {
                 if (kind == c.failKind && counted.kinds.count(kind) == c.failNth) {
@@ -1103,7 +1102,7 @@ private slots:
                 if (recovery.afterRenameOf.empty() && line.startsWith(QStringLiteral("move\t")))
                     recovery.afterRenameOf = common::fsPath(line.section(u'\t', 3, 3));
             }
-            asTheUser([&] { recoverIn(cartes, recovery.ops()); });
+            runAs(normalUser, [&] { recoverIn(cartes, recovery.ops()); });
             QVERIFY(recovery.killed);
         }
         if (c.failKind.isEmpty() || c.left)
@@ -1124,7 +1123,7 @@ private slots:
             QCOMPARE(expected.filter(QRegularExpression(QStringLiteral("^Bateau-"))), c.oldFiles);
 
         for (int cleaning = 1; cleaning <= 2; ++cleaning) {
-            asTheUser([&] { common::cleanLeftovers(cartes, kCardFiles); });
+            runAs(normalUser, [&] { common::cleanLeftovers(cartes, kCardFiles); });
             const QStringList after = ours();
             QVERIFY2(after == expected, qPrintable(QStringLiteral("cleaning %1: ").arg(cleaning) + after.join(u' ')));
             QCOMPARE(testsupport::entryStateOf(theirPath), theirs);
@@ -1197,10 +1196,7 @@ private slots:
             if (kill.killed())
                 QVERIFY(kill.putBack());
         };
-        if (normalUser)
-            QVERIFY(RemovalHazard::runAsUser(save));
-        else
-            save();
+        runAs(normalUser, save);
         if (stop.startsWith(u"failing")) {
             QVERIFY(oneFailure(status));
             QCOMPARE(testsupport::exactTreeOf(cartes), saved);
@@ -1216,11 +1212,7 @@ private slots:
         QCOMPARE(info.st_uid, other);
         const QList<QByteArray> before = testsupport::exactTreeOf(cartes);
 
-        const auto clean = [&] { common::cleanLeftovers(cartes, kCardFiles); };
-        if (normalUser)
-            QVERIFY(RemovalHazard::runAsUser(clean));
-        else
-            clean();
+        runAs(normalUser, [&] { common::cleanLeftovers(cartes, kCardFiles); });
         if (stop.startsWith(u"killed after"))
             QCOMPARE(stateOf(cartes),
                      (QStringList { kept + "=image A", "Bateau-1.png=image B", "Bateau-2.png=image A" }));
