@@ -6,7 +6,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -52,6 +56,13 @@ QSize sizeOf(const QVariant& picture)
 
 } // namespace
 
+QSize noteViewSize(const QTextEdit& view)
+{
+    const QRect contents = view.contentsRect();
+    return {std::max(1, contents.width() - view.verticalScrollBar()->sizeHint().width()),
+            std::max(1, contents.height())};
+}
+
 NoteLayoutProcess::NoteLayoutProcess(NoteDocument::Resources resources, QObject* parent)
     : QObject(parent)
     , m_resources(std::move(resources))
@@ -77,33 +88,52 @@ NoteLayoutProcess::~NoteLayoutProcess()
     KilledProcesses::take(m_process);
 }
 
-void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont& font, int width)
+void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont& font, QSize view)
+{
+    m_base = base;
+    m_askedWidth = view.width();
+    // Its UTF-8, half the bytes of its UTF-16.
+    begin(noteMessage(NoteMessage::Note, html.toUtf8(), font, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::startText(const QString& text, const QFont& font, int boldLength, QSize view)
+{
+    m_askedWidth = view.width();
+    begin(noteMessage(NoteMessage::Text, text.toUtf8(), font, boldLength, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::begin(const QByteArray& message)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).startsWith(QLatin1String("offscreen")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process->setProcessEnvironment(environment);
     m_process->setStandardErrorFile(QProcess::nullDevice());
-    m_base = base;
-    m_stepping = true;
-    m_stepWait->start();
     m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexNote"),
                      {QString::number(::getpid())});
-    // Its UTF-8, half the bytes of its UTF-16.
-    send(noteMessage(NoteMessage::Note, html.toUtf8(), font, width));
+    step(message);
 }
 
-void NoteLayoutProcess::layOut(int width)
+void NoteLayoutProcess::layOut(QSize view)
 {
-    if (m_failed)
+    if (m_failed || view.width() == m_askedWidth)
         return;
+    m_askedWidth = view.width();
     if (m_stepping) {
-        m_nextWidth = width;
+        m_next = view;
         return;
     }
+    step(noteMessage(NoteMessage::Width, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::step(const QByteArray& message)
+{
+    // A process that could not start has failed already.
+    if (m_failed)
+        return;
     m_stepping = true;
     m_stepWait->start();
-    send(noteMessage(NoteMessage::Width, width));
+    send(message);
 }
 
 void NoteLayoutProcess::send(const QByteArray& message)
@@ -140,39 +170,40 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
     QUrl name;
     qint64 processorMs = 0;
     int width = 0;
-    switch (noteMessageKind(message)) {
-    case NoteMessage::SheetAsked: {
+    const NoteMessage kind = noteMessageKind(message);
+    switch (kind) {
+    case NoteMessage::SheetAsked:
+    case NoteMessage::PictureAsked: {
         if (!readNoteFields(message, name))
             return false;
         // As the note's document resolves it, against its base.
         name = m_base.resolved(name);
-        const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
-        m_sheets.insert(name, sheet);
-        send(noteMessage(NoteMessage::Sheet, sheet));
-        return true;
-    }
-    case NoteMessage::PictureAsked: {
-        if (!readNoteFields(message, name))
-            return false;
-        name = m_base.resolved(name);
-        QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
-        if (size.isEmpty())
-            size = QSize(1, 1);
-        m_pictures.insert(name, size);
-        send(noteMessage(NoteMessage::Picture, size));
+        if (kind == NoteMessage::SheetAsked) {
+            const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
+            m_sheets.insert(name, sheet);
+            send(noteMessage(NoteMessage::Sheet, sheet));
+        } else {
+            QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
+            if (size.isEmpty())
+                size = QSize(1, 1);
+            m_pictures.insert(name, size);
+            send(noteMessage(NoteMessage::Picture, size));
+        }
         return true;
     }
     case NoteMessage::Read:
-        // What the layout then tells is what counts.
+        // What the showing then tells is what counts.
         return readNoteFields(message, processorMs);
     case NoteMessage::LaidOut:
-        if (!m_stepping || !readNoteFields(message, width, processorMs))
+        if (!m_stepping || !readNoteFields(message, width, processorMs) || processorMs > kNoteLayoutBoundMs)
             return false;
         m_stepping = false;
         m_stepWait->stop();
-        if (m_nextWidth)
-            layOut(*std::exchange(m_nextWidth, std::nullopt));
-        emit laidOut(width, processorMs);
+        m_fitWidth = width;
+        if (m_next)
+            step(noteMessage(NoteMessage::Width, m_next->width(), m_next->height()));
+        m_next.reset();
+        emit laidOut(width);
         return true;
     default:
         return false;
@@ -184,7 +215,7 @@ void NoteLayoutProcess::fail()
     if (std::exchange(m_failed, true))
         return;
     m_stepping = false;
-    m_nextWidth.reset();
+    m_next.reset();
     m_stepWait->stop();
     m_process->kill();
     emit failed();
