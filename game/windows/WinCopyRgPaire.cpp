@@ -184,15 +184,20 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
                         },
                         Qt::QueuedConnection);
                 }
-                // Laid out again once for the pictures of a size of their own.
-                if (!sameSize && !m_layoutDue) {
+                // Laid out again for the pictures of a size of their own,
+                // once the last has arrived: arrivals spread over time would
+                // lay the whole note out again each time.
+                if (!sameSize) {
+                    for (const QUrl& name : names)
+                        m_arrivedAtAnotherSize.insert(name);
+                }
+                if (!m_arrivedAtAnotherSize.isEmpty() && !m_layoutDue) {
                     m_layoutDue = true;
                     QMetaObject::invokeMethod(
                         this,
                         [this] {
                             m_layoutDue = false;
-                            document()->markContentsDirty(0, document()->characterCount());
-                            placeBreaksLater(true);
+                            layOutArrived();
                         },
                         Qt::QueuedConnection);
                 }
@@ -290,6 +295,39 @@ void NoteHtmlView::replaceBackgrounds()
                          [&arrived](const QBrush& brush) { return arrivedBackground(brush, arrived); });
 }
 
+void NoteHtmlView::layOutArrived()
+{
+    if (m_pictures == nullptr || m_pictures->decoding())
+        return;
+    const QSet<QUrl> arrived = std::exchange(m_arrivedAtAnotherSize, {});
+    // Before the note shows, its first layout takes them.
+    if (!shown())
+        return;
+    // The part of the note from the first of them to the last: the whole
+    // note at most, once.
+    int from = -1;
+    int to = -1;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (picture.isValid() && arrived.contains(resolved(QUrl(picture.name())))) {
+                from = from < 0 ? fragment.position() : from;
+                to = fragment.position() + fragment.length();
+            }
+        }
+    }
+    if (from < 0)
+        return;
+    document()->markContentsDirty(from, to - from);
+    placeBreaksLater(true);
+}
+
+QUrl NoteHtmlView::resolved(const QUrl& name) const
+{
+    return name.isRelative() ? document()->baseUrl().resolved(name) : name;
+}
+
 void NoteHtmlView::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
@@ -334,7 +372,7 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
     const QVariant refused = picture ? QVariant(notices::NotePictures::unreadable()) : QVariant(QByteArray());
     if (!picture && type != QTextDocument::StyleSheetResource)
         return refused;
-    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+    const QUrl url = resolved(name);
     if (picture && (m_pictures == nullptr || !notices::isInsideFolder(url, m_root)))
         return refused;
     if (picture) {

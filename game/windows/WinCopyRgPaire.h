@@ -9,6 +9,7 @@
 #include "windows/NoticeReader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBrowser>
 
 #include <memory>
@@ -29,8 +30,11 @@ class DialogsHost;
 // picture that cannot be read), its style sheets as NoteStyleSheets gives
 // them; a click on a link opens an http, https or mailto address in the
 // desktop's programs and nothing else. A picture that arrives replaces its
-// blank wherever the note shows it, as a background too. A picture that does not fit beside what comes
-// before it begins a line of its own (placePictureBreaks).
+// blank wherever the note shows it, as a background too; the part of the
+// note that shows those that arrive at another size than their blank's is
+// laid out again once, when the note's last picture has arrived. A picture
+// that does not fit beside what comes before it begins a line of its own
+// (placePictureBreaks).
 //
 // The note is read and shown away from the main thread first: by its
 // layout process, under a budget of processor time, then read on
@@ -83,6 +87,11 @@ private:
     // Gives the pictures that arrived to the backgrounds that show their
     // blanks: Qt takes a background's picture once, as it parses the note.
     void replaceBackgrounds();
+    // Lays the part of the note that shows pictures that arrived at another
+    // size than their blanks out again, once no picture is still to come.
+    void layOutArrived();
+    // name, as the note's document resolves it.
+    QUrl resolved(const QUrl& name) const;
     // Places the note's picture breaks (placePictureBreaks) once its width
     // or its content has changed.
     void placeBreaks();
@@ -98,6 +107,9 @@ private:
     QHash<QUrl, QVariant> m_givenPictures;
     // The pictures that arrived, by the cache key of the blank each replaces.
     QHash<qint64, QVariant> m_arrived;
+    // The names of the pictures that arrived at another size than their
+    // blanks', to be laid out.
+    QSet<QUrl> m_arrivedAtAnotherSize;
     bool m_layoutDue = false;
     bool m_backgroundsDue = false;
     bool m_breaksDue = false;
