@@ -43,9 +43,16 @@ constexpr int kNoteLayoutBoundMs = 500;
 
 // The longest the game waits for a word of the process while it works on a
 // step (a question, or the step's end), whatever the machine's load; past
-// it the note shows as text. Its questions restart the wait: a note of
-// thousands of sheets asks as many times, each answered by the main thread.
+// it the note shows as text.
 constexpr int kNoteStepWaitMs = 30000;
+
+// The longest a step may take in all, its questions answered included,
+// whatever the machine's load: a note of thousands of sheets asks as many
+// times, each answered by the main thread in turn, which a busy machine
+// slows (a sheet that imports itself under 3000 names, in the tests' build
+// at a load of 50: the note showed 44 s after its opening); past it the note
+// shows as text.
+constexpr int kNoteStepDeadlineMs = 4 * kNoteStepWaitMs;
 
 // A pair note's document: every resource it asks for is answered by the
 // function it is given, and kept once answered, never read by Qt itself from

@@ -1,5 +1,7 @@
 #include "windows/NoteLayoutProcess.h"
 
+#include "ReadFile.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
@@ -68,10 +70,14 @@ NoteLayoutProcess::NoteLayoutProcess(NoteDocument::Resources resources, QObject*
     , m_resources(std::move(resources))
     , m_process(new QProcess(this))
     , m_stepWait(new QTimer(this))
+    , m_stepDeadline(new QTimer(this))
 {
     m_stepWait->setSingleShot(true);
     m_stepWait->setInterval(kNoteStepWaitMs);
     connect(m_stepWait, &QTimer::timeout, this, &NoteLayoutProcess::fail);
+    m_stepDeadline->setSingleShot(true);
+    m_stepDeadline->setInterval(kNoteStepDeadlineMs);
+    connect(m_stepDeadline, &QTimer::timeout, this, &NoteLayoutProcess::fail);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &NoteLayoutProcess::received);
     connect(m_process, &QProcess::finished, this, &NoteLayoutProcess::fail);
     connect(m_process, &QProcess::errorOccurred, this, &NoteLayoutProcess::fail);
@@ -98,6 +104,7 @@ void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont
 
 void NoteLayoutProcess::startText(const QString& text, const QFont& font, int boldLength, QSize view)
 {
+    m_plain = true;
     m_askedWidth = view.width();
     begin(noteMessage(NoteMessage::Text, text.toUtf8(), font, boldLength, view.width(), view.height()));
 }
@@ -133,6 +140,7 @@ void NoteLayoutProcess::step(const QByteArray& message)
         return;
     m_stepping = true;
     m_stepWait->start();
+    m_stepDeadline->start();
     send(message);
 }
 
@@ -145,7 +153,7 @@ void NoteLayoutProcess::send(const QByteArray& message)
 void NoteLayoutProcess::received()
 {
     m_buffer += m_process->readAllStandardOutput();
-    // It has not gone silent.
+    // It has not gone silent; its deadline stays.
     if (m_stepping)
         m_stepWait->start();
     while (!m_failed) {
@@ -174,12 +182,21 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
     switch (kind) {
     case NoteMessage::SheetAsked:
     case NoteMessage::PictureAsked: {
-        if (!readNoteFields(message, name))
+        // Each name once: a reading of the note asks each name once, and an
+        // answer given again would cost the main thread and its memory anew.
+        // A text asks for nothing.
+        if (!m_stepping || m_plain || !readNoteFields(message, name) || m_asked.contains({int(kind), name}))
             return false;
+        m_asked.insert({int(kind), name});
         // As the note's document resolves it, against its base.
         name = m_base.resolved(name);
         if (kind == NoteMessage::SheetAsked) {
             const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
+            // What a note's sheets may hold together, whatever names lead
+            // to them.
+            m_sheetBytes += sheet.size();
+            if (m_sheetBytes > common::kMaxNoticeBytes)
+                return false;
             m_sheets.insert(name, sheet);
             send(noteMessage(NoteMessage::Sheet, sheet));
         } else {
@@ -199,6 +216,7 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
             return false;
         m_stepping = false;
         m_stepWait->stop();
+        m_stepDeadline->stop();
         m_fitWidth = width;
         if (m_next)
             step(noteMessage(NoteMessage::Width, m_next->width(), m_next->height()));
@@ -217,6 +235,7 @@ void NoteLayoutProcess::fail()
     m_stepping = false;
     m_next.reset();
     m_stepWait->stop();
+    m_stepDeadline->stop();
     m_process->kill();
     emit failed();
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 
@@ -29,9 +30,12 @@ QSize noteViewSize(const QTextEdit& view);
 // the program): it starts the process on the note, answers what the process
 // asks through resources, as the note window answers Qt (so the process
 // reads nothing itself), and tells where the process showed the note within
-// kNoteLayoutBoundMs. A showing past the bound, a process that cannot
-// start, ends, says what it should not or keeps silent kNoteStepWaitMs
-// within a step fails the note. The process is killed with this object.
+// kNoteLayoutBoundMs. Each name the process asks for is answered once, and
+// the sheets it is given stay within the note's cap (kMaxNoticeBytes)
+// together; a text asks for nothing. A showing past the bound, a process
+// that cannot start, ends, says or asks what it should not, keeps silent
+// kNoteStepWaitMs within a step or works past kNoteStepDeadlineMs on one
+// fails the note. The process is killed with this object.
 class NoteLayoutProcess : public QObject
 {
     Q_OBJECT
@@ -81,9 +85,15 @@ private:
     QUrl m_base;
     QProcess* m_process = nullptr;
     QTimer* m_stepWait = nullptr;
+    QTimer* m_stepDeadline = nullptr;
     QByteArray m_buffer;
     QHash<QUrl, QByteArray> m_sheets;
     QHash<QUrl, QSize> m_pictures;
+    // The names asked for so far, as the process gave them, by kind.
+    QSet<std::pair<int, QUrl>> m_asked;
+    qint64 m_sheetBytes = 0;
+    // Whether the note is a text, which asks for nothing.
+    bool m_plain = false;
     bool m_stepping = false;
     std::optional<QSize> m_next;
     int m_askedWidth = -1;
