@@ -65,6 +65,12 @@ constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
 // its process, slowed by the sanitizers); beside other tests at load 50,
 // that note took 111 s.
 constexpr int kSettledBoundMs = 150000;
+// The most work the game's main thread may do at a stretch, between two of
+// its events, for a note without pictures: ten times what a quiet machine
+// needs (15 to 72 ms; Qt lays a long text out in steps between events, a
+// table whole), where the view's setting of a table of 5000 rows, which its
+// process had not measured, held it 3.3 s.
+constexpr int kStretchBoundMs = 1000;
 // The most work the game's main thread may do for a note from its showing
 // until its last picture is in place: ten times what a quiet machine needs
 // (0.17 to 0.21 s), where laying the note out again for each picture that
@@ -162,6 +168,10 @@ void childSteps()
         // From the pair's second card: the clock and the main thread's work.
         QElapsedTimer sincePair;
         qint64 workAtPair = 0;
+        // The main thread's work at the last step, and its most between two
+        // steps since the pair: its longest stretch away from its events.
+        qint64 workAtStep = -1;
+        qint64 longestStretch = 0;
         // The game's peak memory then, in KB.
         long peakAtPair = 0;
         // The main thread's work once the note first showed, laid out.
@@ -176,6 +186,11 @@ void childSteps()
     QObject::connect(timer, &QTimer::timeout, timer, [timer, steps = std::make_shared<Steps>()] {
         if (testsupport::closeFirstStartAbout())
             return;
+        if (steps->workAtStep >= 0) {
+            const qint64 work = testsupport::threadWorkMs();
+            steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
+            steps->workAtStep = work;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* note = qobject_cast<brindlex::WinCopyRgPaire*>(modal)) {
             QWindow* window = note->windowHandle();
@@ -209,6 +224,7 @@ void childSteps()
                     QTextEdit* shown = note->CopyRgPaireTxt()->isVisible() ? note->CopyRgPaireTxt() : view;
                     tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
                          + " ms, since it showed " + QByteArray::number(work - steps->workAtShown)
+                         + " ms, at a stretch at most " + QByteArray::number(steps->longestStretch)
                          + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since)
                          + " ms, note after " + QByteArray::number(steps->sincePair.elapsed()) + " ms, "
                          + (note->CopyRgPaireTxt()->isVisible() ? "as text" : "as HTML") + ", green "
@@ -297,6 +313,7 @@ void childSteps()
         case 2:
             steps->sincePair.start();
             steps->workAtPair = testsupport::threadWorkMs();
+            steps->workAtStep = steps->workAtPair;
             steps->peakAtPair = peakKilobytes();
             turn(steps->pair.at(1));
             tell("pair turned");
@@ -436,16 +453,17 @@ private slots:
     // Whatever the shape of the note, the game's main thread works under a
     // second (in this build, five) from the pair's second card until the
     // note shows, as HTML or as text, its pictures in place, and again for
-    // its window made narrower; its window shows at once, and the ordinary
-    // note of 200 or 2000 paragraphs shows its red title, green highlights
-    // and cream body, its sheet of 300 ordinary rules linked or its own. The
-    // game held its main thread for 10 to 37 s on the shapes shown as text
-    // and showed the ordinary note without its sheet; it laid a note shown as
-    // text out itself, for minutes for a paragraph without a space, and for
-    // seconds at each width; it laid a table out four times and more where
-    // its process had laid it out once, and a note whose pictures arrived at
-    // another size than their blanks once for each. A text that cannot be
-    // shown whole within the bound shows its start and a line that says so.
+    // its window made narrower, never long at a stretch; its window shows
+    // at once, and the ordinary note of 200 or 2000 paragraphs shows its red
+    // title, green highlights and cream body, its sheet of 300 ordinary rules
+    // linked or its own. The game held its main thread for 10 to 37 s on
+    // the shapes shown as text and showed the ordinary note without its
+    // sheet; it laid a note shown as text out itself, for minutes for a
+    // paragraph without a space, and for seconds at each width; it laid a
+    // table out four times and more where its process had laid it out once,
+    // in one stretch, and a note whose pictures arrived at another size than
+    // their blanks once for each. A text that cannot be shown whole within
+    // the bound shows its start and a line that says so.
     void noteOfAnyShape_withinTheBoundsInTheGame_data()
     {
         QTest::addColumn<QByteArray>("note");
@@ -504,9 +522,12 @@ private slots:
         const qint64 windowAfter = testsupport::toldNumber(told, "window after ");
         const qint64 narrower = testsupport::toldNumber(told, "narrower: main thread ");
         const qint64 sinceShown = testsupport::toldNumber(told, "since it showed ");
+        const qint64 stretch = testsupport::toldNumber(settled, "at a stretch at most ");
         QVERIFY2(windowAfter >= 0 && windowAfter < testsupport::kWaitBoundMs, settled.constData());
         QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
         QVERIFY2(sinceShown >= 0 && sinceShown < kArrivalsBoundMs, settled.constData());
+        // The pictures' one layout once arrived is bounded as their arrivals.
+        QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? kArrivalsBoundMs : kStretchBoundMs), settled.constData());
         QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
         // The shares of the window in each colour: "green G% red R% cream C%".
         const auto share = [&settled](const char* colour) {
