@@ -22,7 +22,10 @@
 // in 1400 or 1000 nested divisions with two descendant rules; 200 paragraphs
 // of 2000 classes each and 3000 class rules; 200 paragraphs whose titles
 // hold 2000 words each and 3000 rules [title~=]; 20 tables nested one in
-// another. The notes are made first, by this program; each case
+// another; a paragraph of 2,000,000 letters without a space, as HTML and as
+// a ".txt" note; a table of 5000 rows of three cells; 10,000 paragraphs and
+// 24 pictures, half of which arrive at another size than their headers say
+// (cut short). The notes are made first, by this program; each case
 // then runs in a process of its own, so that its peak memory is its own.
 //
 // Run: <build>/bin/bench_notes [case...]
@@ -253,6 +256,20 @@ bool makeNotes(const QString& root)
         if (!testsupport::writeNoteShape(notes(game), QStringLiteral("Chat.html"), shape))
             return false;
     }
+    // A paragraph of 2,000,000 letters without a space, as HTML and as text;
+    // a table of 5000 rows; 10,000 paragraphs and 24 pictures, half of which
+    // arrive at another size than their headers say.
+    const QStringList arriving = QDir().mkpath(notes("arrivals"))
+        ? testsupport::writeArrivingPictures(notes("arrivals"), 12)
+        : QStringList();
+    if (arriving.isEmpty() || !QDir().mkpath(notes("longwordtxt"))
+        || !testsupport::writeNoteShape(notes("longword"), QStringLiteral("Chat.html"),
+                                        testsupport::longWordNote(2'000'000))
+        || !writeBytes(notes("longwordtxt") + QStringLiteral("/Chat.txt"), testsupport::longWordText(2'000'000))
+        || !testsupport::writeNoteShape(notes("table5000"), QStringLiteral("Chat.html"), testsupport::tableNote(5000))
+        || !testsupport::writeNoteShape(notes("arrivals"), QStringLiteral("Chat.html"),
+                                        testsupport::picturesNote(10'000, arriving)))
+        return false;
 
     QImage small(50, 50, QImage::Format_RGB32);
     small.fill(Qt::red);
@@ -279,7 +296,7 @@ double showNote(DialogsTestHost& host, const QString& folder, QPointer<brindlex:
     window = winCopyRgPaire();
     window->open();
     for (;;) {
-        if (window->windowHandle() && window->windowHandle()->isExposed() && !busy(*window->CopyRgPaireHTMLView())) {
+        if (window->windowHandle() && window->windowHandle()->isExposed() && !busy(*window)) {
             window->CopyRgPaireHTMLView()->document()->size();
             return double(clock.nsecsElapsed()) / 1e6;
         }
@@ -448,7 +465,7 @@ int openNote(const QString& folder)
         if (!window)
             continue;
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        if (shownMs < 0 && window->windowHandle() && window->windowHandle()->isExposed() && !busy(*view)) {
+        if (shownMs < 0 && window->windowHandle() && window->windowHandle()->isExposed() && !busy(*window)) {
             view->document()->size(); // laid out, its pictures asked for
             shownMs = double(clock.nsecsElapsed()) / 1e6;
         }
@@ -496,15 +513,17 @@ double sharePercent(const QImage& picture, const QColor& colour)
     return 100.0 * double(near) / (double(image.width()) * image.height());
 }
 
-// Opens the note of a shape in folder, as the game does once a pair is found,
-// and prints what it cost the main thread, how it shows, and what a window
-// 200 pixels narrower costs it.
+// Opens the note of a shape in folder (its NotesCartes/Chat.html, or
+// Chat.txt), as the game does once a pair is found, and prints what it cost
+// the main thread until 2 s after the note shows and its pictures are in
+// place, how it shows, and what a window 200 pixels narrower costs it.
 int openShape(const QString& folder)
 {
     using namespace brindlex;
     DialogsTestHost host;
     host.dossJeuCourant = QFileInfo(folder);
-    host.fichWinCopRight = QFileInfo(folder + QStringLiteral("/NotesCartes/Chat.html"));
+    const QString html = folder + QStringLiteral("/NotesCartes/Chat.html");
+    host.fichWinCopRight = QFileInfo(QFile::exists(html) ? html : folder + QStringLiteral("/NotesCartes/Chat.txt"));
     QElapsedTimer clock;
     clock.start();
     const qint64 cpuBefore = testsupport::threadWorkMs();
@@ -515,25 +534,31 @@ int openShape(const QString& folder)
     runUntil([&] {
         if (windowShown < 0 && window->windowHandle() && window->windowHandle()->isExposed())
             windowShown = double(clock.nsecsElapsed()) / 1e6;
-        return windowShown >= 0 && !busy(*view);
+        return windowShown >= 0 && !busy(*window);
     });
     view->document()->size();
+    window->CopyRgPaireTxt()->document()->size();
     const double noteShown = double(clock.nsecsElapsed()) / 1e6;
+    runUntil([&] { return !decoding(*view); });
+    const double inPlace = double(clock.nsecsElapsed()) / 1e6;
     runFor(2000);
     const double cpuOpening = double(testsupport::threadWorkMs() - cpuBefore);
     const bool asText = window->CopyRgPaireTxt()->isVisible();
+    const bool tooLong = asText && window->CopyRgPaireTxt()->toPlainText().contains(QStringLiteral("trop long"));
     const QImage seen = window->grab().toImage();
 
     const qint64 cpuBeforeResize = testsupport::threadWorkMs();
     window->resize(window->width() - 200, window->height());
     QCoreApplication::processEvents();
-    runUntil([&] { return !busy(*view); });
+    runUntil([&] { return !busy(*window); });
     view->document()->size();
+    window->CopyRgPaireTxt()->document()->size();
     runFor(1000);
     const double cpuResize = double(testsupport::threadWorkMs() - cpuBeforeResize);
-    std::printf("main thread %6.2f s  window %5.2f s  note %5.2f s  %s  green %4.1f%% red %4.1f%% cream %4.1f%%  "
-                "narrower: main thread %5.2f s\n",
-                cpuOpening / 1e3, windowShown / 1e3, noteShown / 1e3, asText ? "as text" : "as HTML",
+    std::printf("main thread %6.2f s  window %5.2f s  note %5.2f s  pictures %5.2f s  %s  green %4.1f%% red %4.1f%% "
+                "cream %4.1f%%  narrower: main thread %5.2f s\n",
+                cpuOpening / 1e3, windowShown / 1e3, noteShown / 1e3, inPlace / 1e3,
+                asText ? (tooLong ? "as text, cut" : "as text") : "as HTML",
                 sharePercent(seen, testsupport::kOrdinaryHighlight), sharePercent(seen, testsupport::kOrdinaryTitle),
                 sharePercent(seen, testsupport::kOrdinaryBody), cpuResize / 1e3);
     delete window;
@@ -613,6 +638,10 @@ int main(int argc, char** argv)
         {"classes", "200 <p> of 2000 classes, 3000 rules", shape("classes")},
         {"titles", "200 <p> titles of 2000 words, 3000 [~=]", shape("titles")},
         {"tables20", "20 nested tables", shape("tables20")},
+        {"longword", "2,000,000 letters without a space, HTML", shape("longword")},
+        {"longwordtxt", "2,000,000 letters without a space, .txt", shape("longwordtxt")},
+        {"table5000", "a table of 5000 rows of 3 cells", shape("table5000")},
+        {"arrivals", "10,000 paragraphs, 12 pictures at another size", shape("arrivals")},
     };
     const QStringList chosen = args.mid(1);
     int status = 0;

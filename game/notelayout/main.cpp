@@ -1,17 +1,23 @@
 // BrindlexNote: the game's note layout process. The game starts one for each
-// HTML pair note it shows, with its own process id, and hands it the note's
-// bytes, never a name of a file or folder; it reads the note and lays it out
-// as the note window would, asking the game for each style sheet and for each
-// picture's size by the name the note gives, and tells the processor time
-// each step took. The system ends it once a step has taken kNoteWorkBudgetMs of
-// processor time: the game then shows the note's text. It ends with the game,
-// or once the game closes its input.
+// pair note it shows, with its own process id, and hands it the note's bytes
+// (its HTML, or the text it shows), never a name of a file or folder; it
+// reads the note, asking the game for each style sheet and for each
+// picture's size by the name the note gives, then shows it as the note
+// window's view would, at the view's width, and tells the processor time
+// each step took. The system ends it once its reading has taken
+// kNoteWorkBudgetMs of processor time, or a showing kNoteLayoutBoundMs: the
+// game then shows the note's text, or says the text is too long to show. It
+// ends with the game, or once the game closes its input.
 
 #include "windows/NoteLayout.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBitmap>
 #include <QFont>
-#include <QGuiApplication>
+#include <QImage>
+#include <QTextBrowser>
+#include <QTextEdit>
 
 #include <cerrno>
 #include <csignal>
@@ -36,6 +42,10 @@ constexpr qsizetype kLargestMessage = 64 * 1024 * 1024;
 // The most memory the process may map: Qt and its fonts take a few hundred
 // MB of it.
 constexpr rlim_t kMostMemory = rlim_t(4) * 1024 * 1024 * 1024;
+
+// How far past the bound a showing is let run: the system's count of
+// processor time goes by ticks of a few milliseconds.
+constexpr int kBoundSlackMs = 20;
 
 [[noreturn]] void end(int status)
 {
@@ -129,6 +139,43 @@ QVariant ask(int type, const QUrl& name)
     return QByteArray();
 }
 
+// The note window's view, as the game makes it: its note laid out at a
+// fixed width, the one it is told.
+std::unique_ptr<QTextEdit> viewLike(bool html, const QFont& font)
+{
+    std::unique_ptr<QTextEdit> view = html ? std::make_unique<QTextBrowser>() : std::make_unique<QTextEdit>();
+    view->setReadOnly(true);
+    view->setUndoRedoEnabled(false);
+    view->setFont(font);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    return view;
+}
+
+// Shows note in view at width as the game's view does on its main thread:
+// the note set once (setting a document lays it out more than once), laid
+// out at the width, its picture breaks placed, laid out whole, and what
+// shows of it in a viewport of that width and height painted. The
+// processor time it took.
+qint64 show(QTextEdit& view, QTextDocument* note, int width, int height)
+{
+    const qint64 start = processorMs();
+    view.resize(width, height);
+    view.setLineWrapColumnOrWidth(width);
+    if (note != nullptr)
+        view.setDocument(note);
+    if (placePictureBreaks(*view.document()))
+        view.document()->documentLayout()->documentSize();
+    view.document()->documentLayout()->documentSize();
+    QImage painted(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&painted);
+    return processorMs() - start;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,45 +195,54 @@ int main(int argc, char** argv)
     ::setrlimit(RLIMIT_AS, &memory);
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
 
     std::unique_ptr<NoteDocument> note;
+    std::unique_ptr<QTextEdit> view;
     for (;;) {
         const QByteArray message = nextMessage();
+        const NoteMessage kind = noteMessageKind(message);
         int width = 0;
-        switch (noteMessageKind(message)) {
-        case NoteMessage::Note: {
-            QByteArray html;
+        int height = 0;
+        QTextDocument* shown = nullptr;
+        switch (kind) {
+        case NoteMessage::Note:
+        case NoteMessage::Text: {
+            QByteArray content;
             QFont font;
-            if (note || !readNoteFields(message, html, font, width))
+            int boldLength = -1;
+            const bool read = kind == NoteMessage::Note
+                ? readNoteFields(message, content, font, width, height)
+                : readNoteFields(message, content, font, boldLength, width, height);
+            if (note || !read)
                 end(2);
             // Without a base: the names it asks for are the note's own, which
             // the game resolves against the note's folder.
             note = std::make_unique<NoteDocument>(&ask);
             budget(kNoteWorkBudgetMs);
             const qint64 start = processorMs();
-            readNote(*note, QString::fromUtf8(html), font);
-            const qint64 read = processorMs();
-            send(noteMessage(NoteMessage::Read, read - start));
-            layOutNote(*note, width);
-            const qint64 laidOut = processorMs();
+            if (kind == NoteMessage::Note)
+                readNote(*note, QString::fromUtf8(content), font);
+            else
+                readPlainNote(*note, QString::fromUtf8(content), font, boldLength);
             budget(0);
-            send(noteMessage(NoteMessage::LaidOut, width, laidOut - read));
+            send(noteMessage(NoteMessage::Read, processorMs() - start));
+            view = viewLike(kind == NoteMessage::Note, font);
+            shown = note.get();
             break;
         }
-        case NoteMessage::Width: {
-            if (!note || !readNoteFields(message, width))
+        case NoteMessage::Width:
+            if (!view || !readNoteFields(message, width, height))
                 end(2);
-            budget(kNoteWorkBudgetMs);
-            const qint64 start = processorMs();
-            layOutNote(*note, width);
-            const qint64 laidOut = processorMs();
-            budget(0);
-            send(noteMessage(NoteMessage::LaidOut, width, laidOut - start));
             break;
-        }
         default:
             end(2);
         }
+        if (width <= 0 || height <= 0)
+            end(2);
+        budget(kNoteLayoutBoundMs + kBoundSlackMs);
+        const qint64 took = show(*view, shown, width, height);
+        budget(0);
+        send(noteMessage(NoteMessage::LaidOut, width, took));
     }
 }

@@ -1,6 +1,7 @@
 #include "windows/NoteLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -91,13 +92,30 @@ void readNote(QTextDocument& note, const QString& html, const QFont& font)
     }
 }
 
-void layOutNote(QTextDocument& note, int width)
+std::vector<NoticeLink> readPlainNote(QTextDocument& note, const QString& text, const QFont& font, int boldLength)
 {
+    note.setUndoRedoEnabled(false);
+    note.setDefaultFont(font);
     wrapAsTheView(note);
-    note.setPageSize(QSizeF(width, -1));
-    note.documentLayout()->documentSize();
-    if (placePictureBreaks(note))
-        note.documentLayout()->documentSize();
+    note.setPlainText(text);
+    QTextCursor cursor(&note);
+    if (boldLength > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(boldLength, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(bold);
+    }
+    std::vector<NoticeLink> links = findLinks(text);
+    QTextCharFormat linkFormat;
+    linkFormat.setFontUnderline(true);
+    linkFormat.setForeground(QColor(0, 0, 255));
+    for (const NoticeLink& link : links) {
+        cursor.setPosition(link.LienPosD);
+        cursor.setPosition(link.LienPosF - 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(linkFormat);
+    }
+    return links;
 }
 
 bool placePictureBreaks(QTextDocument& note)

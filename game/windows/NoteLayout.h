@@ -1,14 +1,19 @@
 #pragma once
 
 // What the game and its note layout process (BrindlexNote, beside the game)
-// share: how a pair note is read and laid out, and the messages they send
-// each other. Qt's reading of a note (matching its style sheets to its
-// elements) and its layout (of nested tables, say) can take minutes, and no
-// count of the note's parts foretells it; nor can a thread be stopped in the
-// middle of either. So the process reads and lays out each note first, under
+// share: how a pair note is read, and the messages they send each other.
+// Qt's reading of a note (matching its style sheets to its elements) and its
+// layout (of nested tables, of a paragraph without a space) can take
+// minutes, and no count of the note's parts foretells it; nor can a thread
+// be stopped in the middle of either. So the process reads each note first
+// and shows it as the note window's view would, at the view's width, under
 // a budget of processor time that the system enforces, and tells what each
-// step cost; the game then reads the note on a worker and lays it out itself
-// only when both fit, and shows its text without markup otherwise.
+// step cost; the game then reads the note on a worker and shows it itself
+// only at widths where that showing fits the main thread's bound. A note
+// shown as text (a ".txt" note, or an HTML note past its budget) goes the
+// same way, read as plain text.
+
+#include "windows/NoteText.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -20,24 +25,34 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QFont;
 
 namespace brindlex::notices {
 
-// The processor time that the process may spend on one step of a note: its
-// reading and first layout, or a layout at another width.
+// The processor time that the process may spend reading a note.
 constexpr int kNoteWorkBudgetMs = 2000;
 
-// The longest a layout of the note may take for the game's window to lay it
-// out itself, on the main thread, at each width.
+// The most processor time that the showing of the note at a width may take,
+// as the view does it on the main thread (the document set, laid out, its
+// picture breaks placed and what shows of it painted; or laid out again at
+// another width), for the game's view to do it itself. Past it the process
+// is ended.
 constexpr int kNoteLayoutBoundMs = 500;
 
 // The longest the game waits for a word of the process while it works on a
 // step (a question, or the step's end), whatever the machine's load; past
-// it the note shows as text. Its questions restart the wait: a note of
-// thousands of sheets asks as many times, each answered by the main thread.
+// it the note shows as text.
 constexpr int kNoteStepWaitMs = 30000;
+
+// The longest a step may take in all, its questions answered included,
+// whatever the machine's load: a note of thousands of sheets asks as many
+// times, each answered by the main thread in turn, which a busy machine
+// slows (a sheet that imports itself under 3000 names, in the tests' build
+// at a load of 50: the note showed 44 s after its opening); past it the note
+// shows as text.
+constexpr int kNoteStepDeadlineMs = 4 * kNoteStepWaitMs;
 
 // A pair note's document: every resource it asks for is answered by the
 // function it is given, and kept once answered, never read by Qt itself from
@@ -67,9 +82,10 @@ private:
 // would lay it out as a dot and paint it whole over what follows.
 void readNote(QTextDocument& note, const QString& html, const QFont& font);
 
-// Lays note out as the note window does at width, its picture breaks placed
-// (placePictureBreaks).
-void layOutNote(QTextDocument& note, int width);
+// Reads text (its line ends CR) into note as the note window shows a text,
+// in font: its first boldLength characters bold (none when negative), its
+// links underlined in blue. Its links, as findLinks finds them.
+std::vector<NoticeLink> readPlainNote(QTextDocument& note, const QString& text, const QFont& font, int boldLength);
 
 // Qt lays out the line that an inline picture leaves, when the picture does
 // not fit beside what comes before it, as tall as that picture: the picture
@@ -81,18 +97,20 @@ void layOutNote(QTextDocument& note, int width);
 bool placePictureBreaks(QTextDocument& note);
 
 // The messages between the game and the process, each a 32-bit length then
-// what QDataStream writes of its kind and its fields.
+// what QDataStream writes of its kind and its fields. A view is told by the
+// width its note is laid out at and its viewport's height.
 enum class NoteMessage : quint8 {
     // The game's.
-    Note = 1, // html (QByteArray, UTF-8), font (QFont), width (int): read and lay out
+    Note = 1, // html (QByteArray, UTF-8), font (QFont), width, height (int): read as HTML and show
     Sheet, // bytes (QByteArray): the sheet asked for, empty when refused
     Picture, // size (QSize): the size the picture asked for shows at
-    Width, // width (int): lay out again
+    Width, // width, height (int): show again in a view of that size
+    Text, // text (QByteArray, UTF-8), font (QFont), bold length, width, height (int): read as plain text and show
     // The process's.
     SheetAsked, // name (QUrl, as the note gives it)
     PictureAsked, // name (QUrl, as the note gives it)
     Read, // processor ms (qint64) of the reading
-    LaidOut, // width (int), processor ms (qint64) of the layout
+    LaidOut, // width (int), processor ms (qint64) of the showing
 };
 
 // A message's length goes first, in so many bytes.

@@ -1,12 +1,18 @@
 #include "windows/NoteLayoutProcess.h"
 
+#include "ReadFile.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -52,15 +58,26 @@ QSize sizeOf(const QVariant& picture)
 
 } // namespace
 
+QSize noteViewSize(const QTextEdit& view)
+{
+    const QRect contents = view.contentsRect();
+    return {std::max(1, contents.width() - view.verticalScrollBar()->sizeHint().width()),
+            std::max(1, contents.height())};
+}
+
 NoteLayoutProcess::NoteLayoutProcess(NoteDocument::Resources resources, QObject* parent)
     : QObject(parent)
     , m_resources(std::move(resources))
     , m_process(new QProcess(this))
     , m_stepWait(new QTimer(this))
+    , m_stepDeadline(new QTimer(this))
 {
     m_stepWait->setSingleShot(true);
     m_stepWait->setInterval(kNoteStepWaitMs);
     connect(m_stepWait, &QTimer::timeout, this, &NoteLayoutProcess::fail);
+    m_stepDeadline->setSingleShot(true);
+    m_stepDeadline->setInterval(kNoteStepDeadlineMs);
+    connect(m_stepDeadline, &QTimer::timeout, this, &NoteLayoutProcess::fail);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &NoteLayoutProcess::received);
     connect(m_process, &QProcess::finished, this, &NoteLayoutProcess::fail);
     connect(m_process, &QProcess::errorOccurred, this, &NoteLayoutProcess::fail);
@@ -77,33 +94,54 @@ NoteLayoutProcess::~NoteLayoutProcess()
     KilledProcesses::take(m_process);
 }
 
-void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont& font, int width)
+void NoteLayoutProcess::start(const QString& html, const QUrl& base, const QFont& font, QSize view)
+{
+    m_base = base;
+    m_askedWidth = view.width();
+    // Its UTF-8, half the bytes of its UTF-16.
+    begin(noteMessage(NoteMessage::Note, html.toUtf8(), font, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::startText(const QString& text, const QFont& font, int boldLength, QSize view)
+{
+    m_plain = true;
+    m_askedWidth = view.width();
+    begin(noteMessage(NoteMessage::Text, text.toUtf8(), font, boldLength, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::begin(const QByteArray& message)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).startsWith(QLatin1String("offscreen")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process->setProcessEnvironment(environment);
     m_process->setStandardErrorFile(QProcess::nullDevice());
-    m_base = base;
-    m_stepping = true;
-    m_stepWait->start();
     m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexNote"),
                      {QString::number(::getpid())});
-    // Its UTF-8, half the bytes of its UTF-16.
-    send(noteMessage(NoteMessage::Note, html.toUtf8(), font, width));
+    step(message);
 }
 
-void NoteLayoutProcess::layOut(int width)
+void NoteLayoutProcess::layOut(QSize view)
 {
-    if (m_failed)
+    if (m_failed || view.width() == m_askedWidth)
         return;
+    m_askedWidth = view.width();
     if (m_stepping) {
-        m_nextWidth = width;
+        m_next = view;
         return;
     }
+    step(noteMessage(NoteMessage::Width, view.width(), view.height()));
+}
+
+void NoteLayoutProcess::step(const QByteArray& message)
+{
+    // A process that could not start has failed already.
+    if (m_failed)
+        return;
     m_stepping = true;
     m_stepWait->start();
-    send(noteMessage(NoteMessage::Width, width));
+    m_stepDeadline->start();
+    send(message);
 }
 
 void NoteLayoutProcess::send(const QByteArray& message)
@@ -115,7 +153,7 @@ void NoteLayoutProcess::send(const QByteArray& message)
 void NoteLayoutProcess::received()
 {
     m_buffer += m_process->readAllStandardOutput();
-    // It has not gone silent.
+    // It has not gone silent; its deadline stays.
     if (m_stepping)
         m_stepWait->start();
     while (!m_failed) {
@@ -140,39 +178,50 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
     QUrl name;
     qint64 processorMs = 0;
     int width = 0;
-    switch (noteMessageKind(message)) {
-    case NoteMessage::SheetAsked: {
-        if (!readNoteFields(message, name))
+    const NoteMessage kind = noteMessageKind(message);
+    switch (kind) {
+    case NoteMessage::SheetAsked:
+    case NoteMessage::PictureAsked: {
+        // Each name once: a reading of the note asks each name once, and an
+        // answer given again would cost the main thread and its memory anew.
+        // A text asks for nothing.
+        if (!m_stepping || m_plain || !readNoteFields(message, name) || m_asked.contains({int(kind), name}))
             return false;
+        m_asked.insert({int(kind), name});
         // As the note's document resolves it, against its base.
         name = m_base.resolved(name);
-        const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
-        m_sheets.insert(name, sheet);
-        send(noteMessage(NoteMessage::Sheet, sheet));
-        return true;
-    }
-    case NoteMessage::PictureAsked: {
-        if (!readNoteFields(message, name))
-            return false;
-        name = m_base.resolved(name);
-        QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
-        if (size.isEmpty())
-            size = QSize(1, 1);
-        m_pictures.insert(name, size);
-        send(noteMessage(NoteMessage::Picture, size));
+        if (kind == NoteMessage::SheetAsked) {
+            const QByteArray sheet = m_resources(QTextDocument::StyleSheetResource, name).toByteArray();
+            // What a note's sheets may hold together, whatever names lead
+            // to them.
+            m_sheetBytes += sheet.size();
+            if (m_sheetBytes > common::kMaxNoticeBytes)
+                return false;
+            m_sheets.insert(name, sheet);
+            send(noteMessage(NoteMessage::Sheet, sheet));
+        } else {
+            QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
+            if (size.isEmpty())
+                size = QSize(1, 1);
+            m_pictures.insert(name, size);
+            send(noteMessage(NoteMessage::Picture, size));
+        }
         return true;
     }
     case NoteMessage::Read:
-        // What the layout then tells is what counts.
+        // What the showing then tells is what counts.
         return readNoteFields(message, processorMs);
     case NoteMessage::LaidOut:
-        if (!m_stepping || !readNoteFields(message, width, processorMs))
+        if (!m_stepping || !readNoteFields(message, width, processorMs) || processorMs > kNoteLayoutBoundMs)
             return false;
         m_stepping = false;
         m_stepWait->stop();
-        if (m_nextWidth)
-            layOut(*std::exchange(m_nextWidth, std::nullopt));
-        emit laidOut(width, processorMs);
+        m_stepDeadline->stop();
+        m_fitWidth = width;
+        if (m_next)
+            step(noteMessage(NoteMessage::Width, m_next->width(), m_next->height()));
+        m_next.reset();
+        emit laidOut(width);
         return true;
     default:
         return false;
@@ -184,8 +233,9 @@ void NoteLayoutProcess::fail()
     if (std::exchange(m_failed, true))
         return;
     m_stepping = false;
-    m_nextWidth.reset();
+    m_next.reset();
     m_stepWait->stop();
+    m_stepDeadline->stop();
     m_process->kill();
     emit failed();
 }

@@ -1,5 +1,7 @@
 #include "windows/NoteReader.h"
 
+#include "windows/NoticeReader.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
@@ -17,7 +19,7 @@ struct NoteReader::State
 {
     struct Job
     {
-        Note note;
+        std::function<Read()> work;
         QPointer<QObject> receiver;
         std::shared_ptr<const std::atomic<bool>> abandoned;
         std::function<void(Read)> done;
@@ -79,10 +81,62 @@ void NoteReader::stop()
 void NoteReader::read(Note note, QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
                       std::function<void(Read)> done)
 {
+    run(
+        [note = std::move(note)] {
+            Read read;
+            QHash<qint64, QUrl>& blanks = read.blanks;
+            read.document = std::make_unique<NoteDocument>([&note, &blanks](int type, const QUrl& name) -> QVariant {
+                if (type == QTextDocument::StyleSheetResource)
+                    return note.sheets.value(name);
+                if (type != QTextDocument::ImageResource)
+                    return QByteArray();
+                // Of no bit set: it paints nothing.
+                QImage blank(1, 1, QImage::Format_MonoLSB);
+                blank.fill(0);
+                blanks.insert(blank.cacheKey(), name);
+                return blank;
+            });
+            read.document->setBaseUrl(note.base);
+            readNote(*read.document, note.html, note.font);
+            read.document->setResources({});
+            return read;
+        },
+        receiver, std::move(abandoned), std::move(done));
+}
+
+void NoteReader::readPlain(QString text, QFont font, int boldLength, QObject* receiver,
+                           std::shared_ptr<const std::atomic<bool>> abandoned, std::function<void(Read)> done)
+{
+    run(
+        [text = std::move(text), font = std::move(font), boldLength] {
+            Read read;
+            // It asks for nothing.
+            read.document = std::make_unique<NoteDocument>(NoteDocument::Resources());
+            read.links = readPlainNote(*read.document, text, font, boldLength);
+            return read;
+        },
+        receiver, std::move(abandoned), std::move(done));
+}
+
+void NoteReader::findText(QString html, QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+                          std::function<void(Read)> done)
+{
+    run(
+        [html = std::move(html)] {
+            Read read;
+            read.text = withCrLineEnds(noteText(html));
+            return read;
+        },
+        receiver, std::move(abandoned), std::move(done));
+}
+
+void NoteReader::run(std::function<Read()> work, QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+                     std::function<void(Read)> done)
+{
     std::lock_guard lock(m_state->mutex);
     if (m_state->ending)
         return;
-    m_state->jobs.push_back({std::move(note), receiver, std::move(abandoned), std::move(done)});
+    m_state->jobs.push_back({std::move(work), receiver, std::move(abandoned), std::move(done)});
     m_state->wake.notify_all();
 }
 
@@ -99,30 +153,16 @@ void NoteReader::work(const std::shared_ptr<State>& state)
             continue;
         lock.unlock();
 
-        auto read = std::make_shared<Read>();
-        const Note& note = job.note;
-        QHash<qint64, QUrl>& blanks = read->blanks;
-        read->document = std::make_unique<NoteDocument>([&note, &blanks](int type, const QUrl& name) -> QVariant {
-            if (type == QTextDocument::StyleSheetResource)
-                return note.sheets.value(name);
-            if (type != QTextDocument::ImageResource)
-                return QByteArray();
-            // Of no bit set: it paints nothing.
-            QImage blank(1, 1, QImage::Format_MonoLSB);
-            blank.fill(0);
-            blanks.insert(blank.cacheKey(), name);
-            return blank;
-        });
-        read->document->setBaseUrl(note.base);
-        readNote(*read->document, note.html, note.font);
-        read->document->setResources({});
+        auto read = std::make_shared<Read>(job.work());
+        job.work = nullptr;
 
         lock.lock();
         if (state->ending) {
             read.reset();
             break;
         }
-        read->document->moveToThread(state->mainThread);
+        if (read->document)
+            read->document->moveToThread(state->mainThread);
         QMetaObject::invokeMethod(
             state->home,
             [receiver = job.receiver, abandoned = job.abandoned, done = std::move(job.done), read] {

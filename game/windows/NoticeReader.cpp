@@ -91,39 +91,6 @@ std::array<qint64, 4> defaultPairNotePlace(const QRect& mainWindow, QSize screen
     return place;
 }
 
-bool isUrlCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
-        return true;
-    static constexpr char16_t signs[] = u"-_.~!*'();@&=+$,[]?%#:/";
-    return std::find(std::begin(signs), std::end(signs) - 1, u) != std::end(signs) - 1;
-}
-
-std::vector<NoticeLink> findLinks(const QString& text)
-{
-    static const QString https = QStringLiteral("https://");
-    static const QString http = QStringLiteral("http://");
-    std::vector<NoticeLink> links;
-    const qsizetype n = text.size();
-    qsizetype from = 0; // index where the next search starts
-    for (;;) {
-        const qsizetype secure = text.indexOf(https, from, Qt::CaseInsensitive);
-        const qsizetype plain = text.indexOf(http, from, Qt::CaseInsensitive);
-        if (secure < 0 && plain < 0)
-            break;
-        const bool isSecure = plain < 0 || (secure >= 0 && secure < plain);
-        const qsizetype start = isSecure ? secure : plain;
-        qsizetype end = start + (isSecure ? https.size() : http.size());
-        while (end < n && isUrlCharacter(text.at(end)))
-            ++end;
-        links.push_back({int(start), int(end) + 1, text.mid(start, end - start)});
-        // The next search starts at the link's second character.
-        from = start + 1;
-    }
-    return links;
-}
-
 ReleaseAction releaseAction(const std::vector<NoticeLink>& links, int posCarM, int release)
 {
     ReleaseAction action;

@@ -6,6 +6,7 @@
 // the links of a plain text and what a press and release on it do.
 
 #include "ReadFile.h"
+#include "windows/NoteText.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -64,24 +65,6 @@ bool pairNotePlaceUsable(const std::array<qint64, 4>& place, QSize screen);
 // The default place: 700 wide, centred over the main window, top 50, as high
 // as the screen allows up to 900.
 std::array<qint64, 4> defaultPairNotePlace(const QRect& mainWindow, QSize screen);
-
-// The characters that may continue a link after its "http://" or "https://".
-bool isUrlCharacter(QChar c);
-
-// One link of a plain text: the offset of its first character, the position
-// (from 1) of the character after it, and its characters.
-struct NoticeLink
-{
-    int LienPosD = 0;
-    int LienPosF = 0;
-    QString LienTexte;
-
-    friend bool operator==(const NoticeLink&, const NoticeLink&) = default;
-};
-
-// Every link of text in the order found; a link inside another one is found
-// too, after it.
-std::vector<NoticeLink> findLinks(const QString& text);
 
 // What a release in the text does after a press: open a link, or select from
 // the press to the release. Positions count from 1.

@@ -127,6 +127,18 @@ void replaceBackgroundsIn(QTextDocument& note, const std::function<std::optional
     cursor.endEditBlock();
 }
 
+// How many characters of the notice text (its line ends CR) its bold title
+// line holds: those before its first line end, or the whole text without
+// one; none (-1) when there is no title line. The play's 16-bit position
+// serves every notice it can count; in a longer one only a line end found
+// makes a title line.
+int titleLength(const QString& text, bool boldTitleLine)
+{
+    if (!boldTitleLine)
+        return -1;
+    return text.size() <= 32767 ? PositionCr(text, qint16(text.size())) - 1 : int(text.indexOf(u'\r'));
+}
+
 // The folder from which an HTML note may load pictures: its card game's
 // folder when the note lies in it, else the note's own folder.
 QString resourceRootFor(const QFileInfo& note, const QFileInfo& gameFolder)
@@ -150,7 +162,7 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
         if (platform::isOpenableUrl(url))
             platform::launcher().openUrl(url);
     });
-    // The view lays its note out at widths of its own choice (laidOutWidth),
+    // The view lays its note out at widths of its own choice (noteViewSize),
     // not at each of its sizes.
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     // The view changes its formats as pictures arrive: nothing to undo.
@@ -172,15 +184,20 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
                         },
                         Qt::QueuedConnection);
                 }
-                // Laid out again once for the pictures of a size of their own.
-                if (!sameSize && !m_layoutDue) {
+                // Laid out again for the pictures of a size of their own,
+                // once the last has arrived: arrivals spread over time would
+                // lay the whole note out again each time.
+                if (!sameSize) {
+                    for (const QUrl& name : names)
+                        m_arrivedAtAnotherSize.insert(name);
+                }
+                if (!m_arrivedAtAnotherSize.isEmpty() && !m_layoutDue) {
                     m_layoutDue = true;
                     QMetaObject::invokeMethod(
                         this,
                         [this] {
                             m_layoutDue = false;
-                            document()->markContentsDirty(0, document()->characterCount());
-                            placeBreaksLater(true);
+                            layOutArrived();
                         },
                         Qt::QueuedConnection);
                 }
@@ -189,83 +206,30 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolled = true; });
 }
 
-NoteHtmlView::~NoteHtmlView()
-{
-    // A reading on the worker that has not begun never does.
-    *m_readAbandoned = true;
-}
-
 void NoteHtmlView::setNote(const QString& html)
 {
     m_scrolled = false;
     m_note = html;
-    m_state = State::Reading;
-    m_fitWidth = -1;
-    m_layout = new notices::NoteLayoutProcess(
-        [this](int type, const QUrl& name) { return loadResource(type, name); }, this);
-    connect(m_layout, &notices::NoteLayoutProcess::laidOut, this, &NoteHtmlView::laidOutAway);
-    connect(m_layout, &notices::NoteLayoutProcess::failed, this, &NoteHtmlView::giveUp);
-    m_askedWidth = laidOutWidth();
-    m_layout->start(html, document()->baseUrl(), font(), m_askedWidth);
+    m_stages = new notices::NoteStages(
+        *this, [this](int type, const QUrl& name) { return loadResource(type, name); },
+        {[this](QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+                std::function<void(notices::NoteReader::Read)> done) {
+             notices::NoteReader::instance().read({m_note, document()->baseUrl(), font(), m_stages->process().sheets()},
+                                                  receiver, std::move(abandoned), std::move(done));
+         },
+         [this](notices::NoteReader::Read read, int width) { showRead(std::move(read), width); },
+         [this](int width) {
+             setLineWrapColumnOrWidth(width);
+             placeBreaksLater(false);
+         }});
+    connect(m_stages, &notices::NoteStages::failed, this, &NoteHtmlView::giveUp);
+    m_stages->process().start(html, document()->baseUrl(), font(), notices::noteViewSize(*this));
 }
 
-bool NoteHtmlView::busy() const
+void NoteHtmlView::showRead(notices::NoteReader::Read read, int width)
 {
-    return m_state == State::Reading || (m_state == State::Shown && m_layout->busy());
-}
-
-int NoteHtmlView::laidOutWidth() const
-{
-    // Before the view shows, its viewport has not taken its place yet.
-    return isVisible() ? viewport()->width() : contentsRect().width();
-}
-
-void NoteHtmlView::laidOutAway(int width, qint64 processorMs)
-{
-    if (processorMs > notices::kNoteLayoutBoundMs) {
-        giveUp();
-        return;
-    }
-    m_fitWidth = width;
-    if (m_state == State::Reading && !std::exchange(m_readAsked, true)) {
-        // Read on the worker as the process read it, once it has read and
-        // laid the note out within the budget: the worker's reading is that
-        // work again, never one that the process was stopped in.
-        notices::NoteReader::instance().read({m_note, document()->baseUrl(), font(), m_layout->sheets()}, this,
-                                             m_readAbandoned, [this](notices::NoteReader::Read read) {
-                                                 m_read = std::make_unique<notices::NoteReader::Read>(std::move(read));
-                                                 showWhenReady();
-                                             });
-    }
-    if (m_state == State::Reading)
-        showWhenReady();
-    else
-        fitToView();
-}
-
-void NoteHtmlView::fitToView()
-{
-    if (m_state != State::Shown)
-        return;
-    const int width = laidOutWidth();
-    if (width == m_fitWidth) {
-        if (lineWrapColumnOrWidth() != width) {
-            setLineWrapColumnOrWidth(width);
-            placeBreaksLater(false);
-        }
-    } else if (width != m_askedWidth) {
-        m_askedWidth = width;
-        m_layout->layOut(width);
-    }
-}
-
-void NoteHtmlView::showWhenReady()
-{
-    if (m_state != State::Reading || !m_read || m_fitWidth < 0)
-        return;
-    std::unique_ptr<notices::NoteDocument> note = std::move(m_read->document);
-    const QHash<qint64, QUrl> blanks = std::move(m_read->blanks);
-    m_read.reset();
+    std::unique_ptr<notices::NoteDocument> note = std::move(read.document);
+    const QHash<qint64, QUrl> blanks = std::move(read.blanks);
     note->setResources([this](int type, const QUrl& name) { return loadResource(type, name); });
     // The backgrounds take the pictures that the view gives, for the blanks
     // that stood for them on the worker.
@@ -276,28 +240,22 @@ void NoteHtmlView::showWhenReady()
         return QBrush(qvariant_cast<QPixmap>(loadResource(QTextDocument::ImageResource, *name)));
     });
     note->setParent(this);
-    setLineWrapColumnOrWidth(m_fitWidth);
+    setLineWrapColumnOrWidth(width);
     setDocument(note.release());
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         if (!m_placingBreaks)
             placeBreaksLater(true);
     });
-    m_state = State::Shown;
     placeBreaksLater(true);
     emit noteShown();
-    fitToView();
 }
 
 void NoteHtmlView::giveUp()
 {
-    if (m_state == State::PastBudget)
+    if (m_stages == nullptr)
         return;
-    m_state = State::PastBudget;
-    *m_readAbandoned = true;
-    m_read.reset();
     // Its process is killed, and its pictures' decodes end.
-    m_layout->deleteLater();
-    m_layout = nullptr;
+    std::exchange(m_stages, nullptr)->deleteLater();
     m_pictures->deleteLater();
     m_pictures = nullptr;
     emit pastBudget();
@@ -337,11 +295,45 @@ void NoteHtmlView::replaceBackgrounds()
                          [&arrived](const QBrush& brush) { return arrivedBackground(brush, arrived); });
 }
 
+void NoteHtmlView::layOutArrived()
+{
+    if (m_pictures == nullptr || m_pictures->decoding())
+        return;
+    const QSet<QUrl> arrived = std::exchange(m_arrivedAtAnotherSize, {});
+    // Before the note shows, its first layout takes them.
+    if (!shown())
+        return;
+    // The part of the note from the first of them to the last: the whole
+    // note at most, once.
+    int from = -1;
+    int to = -1;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (picture.isValid() && arrived.contains(resolved(QUrl(picture.name())))) {
+                from = from < 0 ? fragment.position() : from;
+                to = fragment.position() + fragment.length();
+            }
+        }
+    }
+    if (from < 0)
+        return;
+    document()->markContentsDirty(from, to - from);
+    placeBreaksLater(true);
+}
+
+QUrl NoteHtmlView::resolved(const QUrl& name) const
+{
+    return name.isRelative() ? document()->baseUrl().resolved(name) : name;
+}
+
 void NoteHtmlView::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
     placeBreaksLater(false);
-    fitToView();
+    if (m_stages != nullptr)
+        m_stages->follow();
 }
 
 void NoteHtmlView::placeBreaksLater(bool contentChanged)
@@ -380,7 +372,7 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
     const QVariant refused = picture ? QVariant(notices::NotePictures::unreadable()) : QVariant(QByteArray());
     if (!picture && type != QTextDocument::StyleSheetResource)
         return refused;
-    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+    const QUrl url = resolved(name);
     if (picture && (m_pictures == nullptr || !notices::isInsideFolder(url, m_root)))
         return refused;
     if (picture) {
@@ -393,6 +385,95 @@ QVariant NoteHtmlView::loadResource(int type, const QUrl& name)
         return shown;
     }
     return m_styleSheets.sheet(url, url.toLocalFile(), [&url, this] { return notices::isInsideFolder(url, m_root); });
+}
+
+NoteTextShowing::NoteTextShowing(QTextEdit& area)
+    : QObject(&area)
+    , m_area(area)
+{
+}
+
+NoteTextShowing::~NoteTextShowing()
+{
+    *m_findingAbandoned = true;
+}
+
+QString NoteTextShowing::tooLongLine()
+{
+    return QStringLiteral("Ce texte est trop long pour être affiché en entier.");
+}
+
+void NoteTextShowing::showTextOf(const QString& html)
+{
+    m_finding = true;
+    notices::NoteReader::instance().findText(html, this, m_findingAbandoned, [this](notices::NoteReader::Read read) {
+        m_finding = false;
+        show(read.text, -1);
+    });
+}
+
+void NoteTextShowing::show(const QString& text, int boldLength)
+{
+    m_text = text;
+    m_boldLength = boldLength;
+    // A text asks for nothing.
+    m_stages = new notices::NoteStages(
+        m_area, [](int, const QUrl&) { return QVariant(); },
+        {[this](QObject* receiver, std::shared_ptr<const std::atomic<bool>> abandoned,
+                std::function<void(notices::NoteReader::Read)> done) {
+             notices::NoteReader::instance().readPlain(m_text, m_area.font(), m_boldLength, receiver,
+                                                       std::move(abandoned), std::move(done));
+         },
+         [this](notices::NoteReader::Read read, int width) {
+             m_area.setLineWrapMode(QTextEdit::FixedPixelWidth);
+             m_area.setLineWrapColumnOrWidth(width);
+             setDocument(std::move(read.document), std::move(read.links));
+         },
+         [this](int width) { m_area.setLineWrapColumnOrWidth(width); }});
+    connect(m_stages, &notices::NoteStages::failed, this, &NoteTextShowing::giveUp);
+    m_stages->process().startText(text, m_area.font(), boldLength, notices::noteViewSize(m_area));
+}
+
+void NoteTextShowing::fitToArea()
+{
+    if (m_stages != nullptr)
+        m_stages->follow();
+}
+
+void NoteTextShowing::giveUp()
+{
+    const bool cut = m_text.size() > kShownAnyway;
+    QString shown = m_text.left(kShownAnyway);
+    // Not a surrogate pair cut in two.
+    if (cut && !shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    const int boldLength = int(std::min<qsizetype>(m_boldLength, shown.size()));
+    showAtOnce(cut ? shown + u'\r' + tooLongLine() : shown, boldLength);
+}
+
+void NoteTextShowing::showAtOnce(const QString& text, int boldLength)
+{
+    if (m_stages != nullptr) {
+        // Its process is killed.
+        std::exchange(m_stages, nullptr)->deleteLater();
+    }
+    auto document = std::make_unique<notices::NoteDocument>(notices::NoteDocument::Resources());
+    std::vector<notices::NoticeLink> links = notices::readPlainNote(*document, text, m_area.font(), boldLength);
+    m_area.setLineWrapMode(QTextEdit::WidgetWidth);
+    setDocument(std::move(document), std::move(links));
+}
+
+void NoteTextShowing::setDocument(std::unique_ptr<notices::NoteDocument> document,
+                                  std::vector<notices::NoticeLink> links)
+{
+    // The area deletes a document of its own as it takes another.
+    QTextDocument* old = m_area.document();
+    const bool given = old->parent() == &m_area;
+    document->setParent(&m_area);
+    m_area.setDocument(document.release());
+    if (given)
+        old->deleteLater();
+    m_links = std::move(links);
 }
 
 WinCopyRgPaire::WinCopyRgPaire(DialogsHost& host, QWidget* parent)
@@ -431,6 +512,7 @@ void WinCopyRgPaire::CreateControls()
     palette.setColor(QPalette::Text, Qt::black);
     m_text->setPalette(palette);
     m_text->viewport()->installEventFilter(this);
+    m_textShowing = new NoteTextShowing(*m_text);
 
     m_boutonFermer = new QPushButton(Localisation::Btn_Fermer(), this);
     m_boutonFermer->setGeometry(203, 163, 95, 20);
@@ -489,9 +571,9 @@ void WinCopyRgPaire::Event_Open()
     if (!Fncts::PasNil_Existe_Alias(file, true)) {
         if (DrapAffNoteCarte) {
             setWindowTitle(QStringLiteral("### Error ###"));
-            showPlainText(missingNoteText(), false);
+            showOwnText(missingNoteText(), false);
         } else {
-            showPlainText(Localisation::Txt_PasInfoCopyright(), true);
+            showOwnText(Localisation::Txt_PasInfoCopyright(), true);
         }
         return;
     }
@@ -518,8 +600,10 @@ void WinCopyRgPaire::Event_Open()
         }
         setGeometry(int(place[0]), int(place[1]), int(place[2]), int(place[3]));
     }
+    // The views' sizes, which their notes are shown at, before the window
+    // shows.
+    placeControls();
 
-    QString text;
     if (html) {
         QByteArray bytes;
         if (notices::readRegularFile(file.filePath(), notices::kMaxNoticeBytes, bytes) == notices::ReadStatus::Ok) {
@@ -532,15 +616,14 @@ void WinCopyRgPaire::Event_Open()
             m_htmlView->setNote(decoder.decode(bytes));
             return;
         }
-        text = missingNoteText();
-    } else if (const std::optional<QString> read = notices::readNoticeText(file)) {
-        text = *read;
-    } else {
-        text = DrapAffNoteCarte ? missingNoteText() : Localisation::Txt_PasInfoCopyright();
     }
+    const std::optional<QString> read = html ? std::nullopt : notices::readNoticeText(file);
     if (DrapAffNoteCarte && m_host.TaillTextPaire() > 0)
         m_text->setFont(sized(m_text->font(), m_host.TaillTextPaire()));
-    showPlainText(text, !DrapAffNoteCarte);
+    if (read)
+        m_textShowing->show(*read, titleLength(*read, !DrapAffNoteCarte));
+    else
+        showOwnText(DrapAffNoteCarte ? missingNoteText() : Localisation::Txt_PasInfoCopyright(), !DrapAffNoteCarte);
 }
 
 void WinCopyRgPaire::showNoteAsText()
@@ -549,36 +632,12 @@ void WinCopyRgPaire::showNoteAsText()
     m_text->show();
     if (m_host.TaillTextPaire() > 0)
         m_text->setFont(sized(m_text->font(), m_host.TaillTextPaire()));
-    showPlainText(notices::noteText(m_htmlView->note()), false);
+    m_textShowing->showTextOf(m_htmlView->note());
 }
 
-void WinCopyRgPaire::showPlainText(const QString& text, bool boldTitleLine)
+void WinCopyRgPaire::showOwnText(const QString& text, bool boldTitleLine)
 {
-    const QString shown = notices::withCrLineEnds(text);
-    m_text->setPlainText(shown);
-    QTextCursor cursor(m_text->document());
-    if (boldTitleLine) {
-        // The play's 16-bit position serves every notice it can count; in a
-        // longer one only a line end found makes a title line.
-        const int titleLength = shown.size() <= 32767 ? PositionCr(shown, qint16(shown.size())) - 1
-                                                      : int(shown.indexOf(u'\r'));
-        if (titleLength > 0) {
-            cursor.setPosition(0);
-            cursor.setPosition(titleLength, QTextCursor::KeepAnchor);
-            QTextCharFormat bold;
-            bold.setFontWeight(QFont::Bold);
-            cursor.mergeCharFormat(bold);
-        }
-    }
-    m_links = notices::findLinks(shown);
-    QTextCharFormat linkFormat;
-    linkFormat.setFontUnderline(true);
-    linkFormat.setForeground(QColor(0, 0, 255));
-    for (const notices::NoticeLink& link : m_links) {
-        cursor.setPosition(link.LienPosD);
-        cursor.setPosition(link.LienPosF - 1, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(linkFormat);
-    }
+    m_textShowing->showAtOnce(text, titleLength(text, boldTitleLine));
 }
 
 int WinCopyRgPaire::characterAt(const QPoint& point) const
@@ -594,7 +653,7 @@ bool WinCopyRgPaire::CopyRgPaireTxt_MouseDown(const QPoint& point)
 
 void WinCopyRgPaire::CopyRgPaireTxt_MouseUp(const QPoint& point)
 {
-    const notices::ReleaseAction action = notices::releaseAction(m_links, PosCarM, characterAt(point));
+    const notices::ReleaseAction action = notices::releaseAction(Liens(), PosCarM, characterAt(point));
     QTextCursor cursor = m_text->textCursor();
     if (action.link) {
         platform::launcher().openUrl(QUrl(*action.link));
@@ -624,6 +683,9 @@ bool WinCopyRgPaire::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             // The press is taken over: a drag selects nothing by itself.
             return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        case QEvent::Resize:
+            m_textShowing->fitToArea();
+            break;
         default:
             break;
         }
@@ -650,6 +712,11 @@ void WinCopyRgPaire::closingWork()
 void WinCopyRgPaire::resizeEvent(QResizeEvent* event)
 {
     ModalWindow::resizeEvent(event);
+    placeControls();
+}
+
+void WinCopyRgPaire::placeControls()
+{
     const int dx = width() - kWidth;
     const int dy = height() - kHeight;
     m_text->setGeometry(20, 14, 278 + dx, 137 + dy);

@@ -102,8 +102,9 @@ std::map<QString, QByteArray> contenu(const QString& folder)
     return files;
 }
 
-// Runs action on the modal window of type Fenetre once it shows; the timer
-// goes with its owner.
+// Runs action on the modal window of type Fenetre once it shows, and has
+// read what it shows (a notice is shown away from the window first); the
+// timer goes with its owner.
 template <typename Fenetre>
 void quandModal(QObject* owner, std::function<void(Fenetre*)> action)
 {
@@ -111,7 +112,10 @@ void quandModal(QObject* owner, std::function<void(Fenetre*)> action)
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
         auto* fenetre = qobject_cast<Fenetre*>(QApplication::activeModalWidget());
-        if (fenetre != nullptr && fenetre->isVisible()) {
+        bool lu = true;
+        if constexpr (requires { fenetre->busy(); })
+            lu = fenetre == nullptr || !fenetre->busy();
+        if (fenetre != nullptr && fenetre->isVisible() && lu) {
             timer->stop();
             const testsupport::ModalCloser closer(fenetre);
             action(fenetre);

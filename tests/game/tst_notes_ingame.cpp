@@ -17,6 +17,7 @@
 #include "BigPictures.h"
 #include "NoteShapes.h"
 #include "OwnWindowApp.h"
+#include "PeakMemory.h"
 #include "ProgramProcess.h"
 #include "TestParts.h"
 #include "TestSupport.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -63,6 +65,17 @@ constexpr int kTurnedBoundMs = 6 * testsupport::kWaitBoundMs;
 // its process, slowed by the sanitizers); beside other tests at load 50,
 // that note took 111 s.
 constexpr int kSettledBoundMs = 150000;
+// The most work the game's main thread may do at a stretch, between two of
+// its events, for a note without pictures: ten times what a quiet machine
+// needs (15 to 72 ms; Qt lays a long text out in steps between events, a
+// table whole), where the view's setting of a table of 5000 rows, which its
+// process had not measured, held it 3.3 s.
+constexpr int kStretchBoundMs = 1000;
+// The most work the game's main thread may do for a note from its showing
+// until its last picture is in place: ten times what a quiet machine needs
+// (0.17 to 0.21 s), where laying the note out again for each picture that
+// arrived at another size took 3.1 to 3.4 s.
+constexpr int kArrivalsBoundMs = 2000;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
@@ -83,6 +96,7 @@ double monotonicMs()
 
 
 using testsupport::tell;
+
 
 // What the note window shows, as its screen holds its pixels: the share of
 // them that are the notes' red, and how many dark pixels (its text) lie in
@@ -154,6 +168,14 @@ void childSteps()
         // From the pair's second card: the clock and the main thread's work.
         QElapsedTimer sincePair;
         qint64 workAtPair = 0;
+        // The main thread's work at the last step, and its most between two
+        // steps since the pair: its longest stretch away from its events.
+        qint64 workAtStep = -1;
+        qint64 longestStretch = 0;
+        // The game's peak memory then, in KB.
+        long peakAtPair = 0;
+        // The main thread's work once the note first showed, laid out.
+        qint64 workAtShown = -1;
         // The note's cost told, its window made narrower then, to that width.
         bool costTold = false;
         qint64 workAtNarrower = 0;
@@ -164,6 +186,11 @@ void childSteps()
     QObject::connect(timer, &QTimer::timeout, timer, [timer, steps = std::make_shared<Steps>()] {
         if (testsupport::closeFirstStartAbout())
             return;
+        if (steps->workAtStep >= 0) {
+            const qint64 work = testsupport::threadWorkMs();
+            steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
+            steps->workAtStep = work;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* note = qobject_cast<brindlex::WinCopyRgPaire*>(modal)) {
             QWindow* window = note->windowHandle();
@@ -176,21 +203,42 @@ void childSteps()
             const qint64 since = steps->noteShown.elapsed();
             if (g_then == QLatin1String("cost")) {
                 brindlex::NoteHtmlView* view = note->CopyRgPaireHTMLView();
-                if (view->busy())
+                // Shown, its pictures in place and laid out.
+                if (note->busy())
+                    return;
+                if (steps->workAtShown < 0) {
+                    // Laid out whole and painted first.
+                    view->document()->size();
+                    note->CopyRgPaireTxt()->document()->size();
+                    QCoreApplication::processEvents();
+                    steps->workAtShown = testsupport::threadWorkMs();
+                }
+                if (view->picturesDecoding())
                     return;
                 view->document()->size();
+                note->CopyRgPaireTxt()->document()->size();
                 QCoreApplication::processEvents();
                 const qint64 work = testsupport::threadWorkMs();
                 if (!std::exchange(steps->costTold, true)) {
                     const QImage seen = windowPixels(*note);
+                    QTextEdit* shown = note->CopyRgPaireTxt()->isVisible() ? note->CopyRgPaireTxt() : view;
                     tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
+                         + " ms, since it showed " + QByteArray::number(work - steps->workAtShown)
+                         + " ms, at a stretch at most " + QByteArray::number(steps->longestStretch)
                          + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since)
                          + " ms, note after " + QByteArray::number(steps->sincePair.elapsed()) + " ms, "
                          + (note->CopyRgPaireTxt()->isVisible() ? "as text" : "as HTML") + ", green "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
-                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs()) + " ms");
+                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs())
+                         + " ms, the game grew by " + QByteArray::number((peakKilobytes() - steps->peakAtPair) / 1024)
+                         + " MB");
+                    // What the window shows of its note, its start and its end,
+                    // on a line.
+                    const QString text = shown->toPlainText();
+                    const QString ends = text.size() <= 400 ? text : text.left(200) + u'~' + text.right(200);
+                    tell("shows: " + QString(ends).replace(u'\n', u'|').replace(u'\r', u'|').toUtf8());
                     steps->workAtNarrower = testsupport::threadWorkMs();
                     steps->narrowerWidth = note->width() - 200;
                     note->resize(steps->narrowerWidth, note->height());
@@ -265,6 +313,8 @@ void childSteps()
         case 2:
             steps->sincePair.start();
             steps->workAtPair = testsupport::threadWorkMs();
+            steps->workAtStep = steps->workAtPair;
+            steps->peakAtPair = peakKilobytes();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
@@ -290,11 +340,12 @@ private:
     QTemporaryDir m_racine;
     int m_games = 0;
 
-    // A copy of the build's "Classic" whose every pair has the note html,
-    // and whose notes' folder has a picture at picturePath, that
-    // writePicture writes.
+    // A copy of the build's "Classic" whose every pair has the note html
+    // (its name's ending ending), and whose notes' folder has a picture at
+    // picturePath, that writePicture writes.
     QString cardGame(const QByteArray& html, const QString& picturePath,
-                     const std::function<bool(const QString&)>& writePicture)
+                     const std::function<bool(const QString&)>& writePicture,
+                     const QString& ending = QStringLiteral(".html"))
     {
         const QString folder = m_racine.filePath(QStringLiteral("Notes %1").arg(++m_games));
         if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"),
@@ -305,7 +356,7 @@ private:
             return QString();
         const QStringList cards = QDir(folder + QStringLiteral("/Cartes")).entryList(QDir::Files);
         for (const QString& card : cards) {
-            QFile note(notes.filePath(card.section(u'-', 0, 0) + QStringLiteral(".html")));
+            QFile note(notes.filePath(card.section(u'-', 0, 0) + ending));
             if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(html) != html.size())
                 return QString();
         }
@@ -400,66 +451,106 @@ private slots:
     }
 
     // Whatever the shape of the note, the game's main thread works under a
-    // second from the pair's second card until the note shows, as HTML or as
-    // text, and again for its window made narrower; its window shows at once,
-    // and the ordinary note of 200 or 2000 paragraphs shows its red title,
-    // green highlights and cream body, its sheet of 300 ordinary rules linked
-    // or its own. The game held its main thread for 10 to 37 s on the other shapes,
-    // and showed the ordinary note without its sheet.
+    // second (in this build, five) from the pair's second card until the
+    // note shows, as HTML or as text, its pictures in place, and again for
+    // its window made narrower, never long at a stretch; its window shows
+    // at once, and the ordinary note of 200 or 2000 paragraphs shows its red
+    // title, green highlights and cream body, its sheet of 300 ordinary rules
+    // linked or its own. The game held its main thread for 10 to 37 s on
+    // the shapes shown as text and showed the ordinary note without its
+    // sheet; it laid a note shown as text out itself, for minutes for a
+    // paragraph without a space, and for seconds at each width; it laid a
+    // table out four times and more where its process had laid it out once,
+    // in one stretch, and a note whose pictures arrived at another size than
+    // their blanks once for each. A text that cannot be shown whole within
+    // the bound shows its start and a line that says so.
     void noteOfAnyShape_withinTheBoundsInTheGame_data()
     {
-        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<QByteArray>("sheet"); // note.css, beside it
-        QTest::addColumn<bool>("styled"); // else shown as text
-        const auto add = [](const char* row, const testsupport::NoteShape& note, bool styled) {
-            QTest::newRow(row) << note.html << note.sheet << styled;
+        QTest::addColumn<int>("pictures"); // pairs of writeArrivingPictures, beside it
+        // "styled", "text" (within its process's budget), "cut" (its start
+        // and the line), "any"
+        QTest::addColumn<QString>("shown");
+        const auto add = [](const char* row, const testsupport::NoteShape& note, const char* shown, int pictures = 0) {
+            QTest::newRow(row) << note.html << QStringLiteral(".html") << note.sheet << pictures << QString(shown);
         };
-        add("ordinary, 200 paragraphs, its sheet linked", testsupport::ordinaryNote(200, false), true);
-        add("ordinary, 200 paragraphs, its own sheet", testsupport::ordinaryNote(200, true), true);
-        add("ordinary, 2000 paragraphs, its sheet linked", testsupport::ordinaryNote(2000, false), true);
-        add("ordinary, 2000 paragraphs, its own sheet", testsupport::ordinaryNote(2000, true), true);
-        add("a span in 1400 nested divisions", testsupport::nestedDivisionsNote(1400), false);
-        add("200 paragraphs of 2000 classes", testsupport::classListsNote(), false);
-        add("200 paragraphs whose titles hold 2000 words", testsupport::titleWordsNote(), false);
-        add("20 nested tables", testsupport::nestedTablesNote(20), false);
+        add("ordinary, 200 paragraphs, its sheet linked", testsupport::ordinaryNote(200, false), "styled");
+        add("ordinary, 200 paragraphs, its own sheet", testsupport::ordinaryNote(200, true), "styled");
+        add("ordinary, 2000 paragraphs, its sheet linked", testsupport::ordinaryNote(2000, false), "styled");
+        add("ordinary, 2000 paragraphs, its own sheet", testsupport::ordinaryNote(2000, true), "styled");
+        add("a span in 1400 nested divisions", testsupport::nestedDivisionsNote(1400), "text");
+        add("200 paragraphs of 2000 classes", testsupport::classListsNote(), "text");
+        add("200 paragraphs whose titles hold 2000 words", testsupport::titleWordsNote(), "text");
+        add("20 nested tables", testsupport::nestedTablesNote(20), "text");
+        add("a paragraph of 500,000 letters without a space", testsupport::longWordNote(500'000), "cut");
+        QTest::newRow("a paragraph of 500,000 letters without a space, a .txt note")
+            << testsupport::longWordText(500'000) << QStringLiteral(".txt") << QByteArray() << 0 << QStringLiteral("cut");
+        add("a table of 5000 rows of three cells", testsupport::tableNote(5000), "any");
+        QStringList pictures;
+        for (int i = 0; i < 16; ++i)
+            pictures << QStringLiteral("g%1.png").arg(i) << QStringLiteral("c%1.png").arg(i);
+        add("10,000 paragraphs and 32 pictures, 16 of them cut short", testsupport::picturesNote(10'000, pictures), "any",
+            16);
     }
     void noteOfAnyShape_withinTheBoundsInTheGame()
     {
-        QFETCH(QByteArray, html);
+        QFETCH(QByteArray, note);
+        QFETCH(QString, ending);
         QFETCH(QByteArray, sheet);
-        QFETCH(bool, styled);
-        const QString folder = cardGame(html, QStringLiteral("note.css"), [&sheet](const QString& path) {
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size();
-        });
+        QFETCH(int, pictures);
+        QFETCH(QString, shown);
+        const QString folder = cardGame(
+            note, QStringLiteral("note.css"),
+            [&sheet, pictures](const QString& path) {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size()
+                    && testsupport::writeArrivingPictures(QFileInfo(path).path(), pictures).size() == 2 * pictures;
+            },
+            ending);
         QVERIFY(!folder.isEmpty());
         testsupport::ProgramProcess game = startGame(folder, QStringLiteral("cost"));
         QVERIFY(game.started());
         QVERIFY2(game.waitFor("narrower: ", kTurnedBoundMs + kSettledBoundMs), game.told().constData());
         const QByteArray told = game.told();
         const QByteArray settled = told.mid(told.indexOf("note settled: ")).split('\n').first().trimmed();
+        const QByteArray text = told.mid(told.indexOf("shows: ") + 7).split('\n').first();
         qInfo("%s", settled.constData());
         qInfo("%s", told.mid(told.indexOf("narrower: ")).split('\n').first().trimmed().constData());
         const qint64 work = testsupport::toldNumber(told, "main thread ");
         const qint64 windowAfter = testsupport::toldNumber(told, "window after ");
         const qint64 narrower = testsupport::toldNumber(told, "narrower: main thread ");
+        const qint64 sinceShown = testsupport::toldNumber(told, "since it showed ");
+        const qint64 stretch = testsupport::toldNumber(settled, "at a stretch at most ");
         QVERIFY2(windowAfter >= 0 && windowAfter < testsupport::kWaitBoundMs, settled.constData());
         QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
+        QVERIFY2(sinceShown >= 0 && sinceShown < kArrivalsBoundMs, settled.constData());
+        // The pictures' one layout once arrived is bounded as their arrivals.
+        QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? kArrivalsBoundMs : kStretchBoundMs), settled.constData());
         QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
         // The shares of the window in each colour: "green G% red R% cream C%".
         const auto share = [&settled](const char* colour) {
             const qsizetype at = settled.indexOf(colour);
             return at < 0 ? -1.0 : settled.mid(at + qstrlen(colour)).split('%').first().toDouble();
         };
-        if (styled) {
+        if (shown == QLatin1String("styled")) {
             QVERIFY2(settled.contains("as HTML") && share("green ") > 0.2 && share("red ") > 0.05
                          && share("cream ") > 40,
                      settled.constData());
-        } else {
+        } else if (shown != QLatin1String("any")) {
             QVERIFY2(settled.contains("as text"), settled.constData());
-            // Its layout process, ended, worked within its budget.
-            const qint64 children = testsupport::toldNumber(settled, "processes worked ");
-            QVERIFY2(children >= 0 && children < 2 * brindlex::notices::kNoteWorkBudgetMs, settled.constData());
+            // Its text, none of its markup.
+            QVERIFY2(!text.contains('<') && !text.contains('>'), text.constData());
+            const QByteArray tooLong = brindlex::NoteTextShowing::tooLongLine().toUtf8();
+            if (shown == QLatin1String("cut")) {
+                QVERIFY2(text.startsWith("Note|xxxx") && text.endsWith("xxxx|" + tooLong), text.constData());
+            } else {
+                QVERIFY2(!text.contains(tooLong), text.constData());
+                // Its layout process, ended, worked within its budget.
+                const qint64 children = testsupport::toldNumber(settled, "processes worked ");
+                QVERIFY2(children >= 0 && children < 2 * brindlex::notices::kNoteWorkBudgetMs, settled.constData());
+            }
         }
         QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
         // Its end after a large note, the sanitizers' check of its memory
@@ -471,28 +562,68 @@ private slots:
     }
 
     // An HTML note shows as its text, at once, when the game finds no
-    // BrindlexNote beside itself that it can start, or one that ends at once:
-    // an ordinary note that would show styled. Without the failed start or
-    // the end heard, it stayed blank until the wait for a silent process (30
-    // s) ran out.
+    // BrindlexNote beside itself that it can start, or one that ends at once,
+    // or one that asks again and again: an ordinary note that would show
+    // styled, whose text is longer than what shows without a process, so
+    // that its start shows, and a line that says the rest is too long.
+    // Without the failed start or the end heard, it stayed blank until the
+    // wait for a silent process (30 s) ran out. A process that asked 400
+    // times for the note's sheet of 4 MB (under one name, or under 400 names
+    // that lead to it) was given it each time, the main thread spending
+    // seconds and the game's memory growing by 1.6 GB, each question
+    // restarting the wait; one that asked a million times for one missing
+    // sheet held the main thread as long; one that asked a new name every 10
+    // s left the note blank until it ended.
     void noteAsText_withoutALayoutProcessThatRuns_data()
     {
         QTest::addColumn<QByteArray>("script"); // BrindlexNote's lines, none for no file
         QTest::addColumn<int>("mode");
-        QTest::newRow("missing") << QByteArray() << 0;
-        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644;
-        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755;
-        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755;
-        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755;
+        // The names of the sheets it asks for, written in its file "asks"
+        // beside it; the note links big.css, a sheet of 4 MB.
+        QTest::addColumn<QStringList>("asks");
+        QTest::addColumn<int>("times"); // how many times it asks them in turn
+        QTest::addColumn<int>("within"); // ms from the pair's second card
+        const int atOnce = brindlex::notices::kNoteStepWaitMs / 2;
+        const QByteArray asking = "#!/bin/sh\ncat \"$(dirname \"$0\")/asks\"\nexec sleep 120\n";
+        QTest::newRow("missing") << QByteArray() << 0 << QStringList() << 0 << atOnce;
+        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644 << QStringList() << 0 << atOnce;
+        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755 << QStringList() << 0 << atOnce;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755 << QStringList() << 0 << atOnce;
+        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755 << QStringList() << 0
+                                        << atOnce;
+        QTest::newRow("asks 400 times for one sheet of 4 MB")
+            << asking << 0755 << QStringList {QStringLiteral("big.css")} << 400 << atOnce;
+        QStringList names;
+        for (int k = 0; k < 400; ++k)
+            names << QStringLiteral("./").repeated(k) + QStringLiteral("big.css");
+        QTest::newRow("asks for one sheet of 4 MB under 400 names") << asking << 0755 << names << 1 << atOnce;
+        QTest::newRow("asks a million times for a missing sheet")
+            << asking << 0755 << QStringList {QStringLiteral("absent.css")} << 1'000'000 << atOnce;
+        // A new name every 10 s, never silent for the wait's 30 s: the note
+        // shows as text once its step's deadline has passed.
+        names.clear();
+        for (int k = 100; k < 160; ++k)
+            names << QStringLiteral("n%1.css").arg(k);
+        const int size = int(brindlex::notices::noteMessage(brindlex::notices::NoteMessage::SheetAsked, QUrl(names.first())).size());
+        QTest::newRow("asks a new name every 10 s")
+            << QByteArray("#!/bin/sh\ni=0\nwhile [ $i -lt 60 ]; do\n  dd if=\"$(dirname \"$0\")/asks\" bs=" + QByteArray::number(size)
+                          + " skip=$i count=1 2>/dev/null\n  i=$((i + 1))\n  sleep 10\ndone\n")
+            << 0755 << names << 1 << brindlex::notices::kNoteStepDeadlineMs + atOnce;
     }
     void noteAsText_withoutALayoutProcessThatRuns()
     {
         QFETCH(QByteArray, script);
         QFETCH(int, mode);
-        const testsupport::NoteShape note = testsupport::ordinaryNote(200, false);
+        QFETCH(QStringList, asks);
+        QFETCH(int, times);
+        QFETCH(int, within);
+        testsupport::NoteShape note = testsupport::ordinaryNote(200, false);
+        note.html.replace("</head>", "<link rel=\"stylesheet\" type=\"text/css\" href=\"big.css\"></head>");
         const QString folder = cardGame(note.html, QStringLiteral("note.css"), [&note](const QString& path) {
             QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(note.sheet) == note.sheet.size();
+            QFile big(QFileInfo(path).path() + QStringLiteral("/big.css"));
+            return file.open(QIODevice::WriteOnly) && file.write(note.sheet) == note.sheet.size()
+                && big.open(QIODevice::WriteOnly) && big.write(QByteArray(4'000'000, ' ')) == 4'000'000;
         });
         QVERIFY(!folder.isEmpty());
         const QString installed = m_racine.filePath(QStringLiteral("Installed %1").arg(++m_games));
@@ -504,16 +635,34 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
             file.close();
             QCOMPARE(::chmod(layout.constData(), mode_t(mode)), 0);
+            QByteArray questions;
+            for (const QString& name : asks)
+                questions += brindlex::notices::noteMessage(brindlex::notices::NoteMessage::SheetAsked, QUrl(name));
+            QFile asked(installed + QStringLiteral("/asks"));
+            QVERIFY(asked.open(QIODevice::WriteOnly));
+            for (int time = 0; time < times; ++time)
+                QVERIFY(asked.write(questions) == questions.size());
         }
         testsupport::ProgramProcess game = startGame(folder, QStringLiteral("cost"), program);
         QVERIFY(game.started());
         QVERIFY2(game.waitFor("narrower: ", kTurnedBoundMs + kSettledBoundMs), game.told().constData());
         const QByteArray told = game.told();
         const QByteArray settled = told.mid(told.indexOf("note settled: ")).split('\n').first().trimmed();
+        const QByteArray text = told.mid(told.indexOf("shows: ") + 7).split('\n').first();
         qInfo("%s", settled.constData());
         QVERIFY2(settled.contains("as text"), settled.constData());
+        // Its text, none of its markup, its start and the line.
+        QVERIFY2(text.startsWith("Les animaux de la ferme|Partie 1|Le chat dort au soleil")
+                     && text.endsWith("|" + brindlex::NoteTextShowing::tooLongLine().toUtf8()) && !text.contains('<')
+                     && !text.contains('>'),
+                 text.constData());
         const qint64 noteAfter = testsupport::toldNumber(told, "note after ");
-        QVERIFY2(noteAfter >= 0 && noteAfter < brindlex::notices::kNoteStepWaitMs / 2, settled.constData());
+        QVERIFY2(noteAfter >= 0 && noteAfter < within, settled.constData());
+        const qint64 work = testsupport::toldNumber(told, "main thread ");
+        QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
+        // What the sanitizers' build grows by for that note: a few tens of MB.
+        const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
+        QVERIFY2(grew >= 0 && grew < 300, settled.constData());
         QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kEndBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));

@@ -330,7 +330,7 @@ class TestNotices : public QObject
         return window;
     }
 
-    // Whether the HTML note of window shows, as HTML or as text, within two
+    // Whether the note of window shows, as HTML or as text, within two
     // minutes: it is read and laid out away from the window first, in a
     // fraction of a second on a quiet machine, 2 s for one past its budget,
     // seconds for the ordinary note of 2000 paragraphs in this build (its
@@ -340,7 +340,7 @@ class TestNotices : public QObject
     // note of 3000 sheets would take 30 s).
     static bool settled(const WinCopyRgPaire* window)
     {
-        return testsupport::waitUntil([window] { return !window->CopyRgPaireHTMLView()->busy(); }, 120000);
+        return testsupport::waitUntil([window] { return !window->busy(); }, 120000);
     }
 
     // testsupport::waitUntil, within a minute.
@@ -348,6 +348,17 @@ class TestNotices : public QObject
     static bool runUntil(const Done& done)
     {
         return testsupport::waitUntil(done, 60000);
+    }
+
+    // A new notice window over the test host, once its notice shows: a text
+    // read from a file is shown first by its layout process, away from the
+    // window.
+    QPointer<WinCopyRgPaire> openRead()
+    {
+        QPointer<WinCopyRgPaire> window = open();
+        if (!settled(window))
+            qWarning("The notice did not show within two minutes");
+        return window;
     }
 
     // A new notice window over the test host, shown, once its note shows.
@@ -477,7 +488,7 @@ private slots:
         for (const QString& name : files)
             testsupport::writeFile(QDir(game()).filePath(name), name.toUtf8());
         m_host->fichWinCopRight = QFileInfo();
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), shown);
         QCOMPARE(m_host->fichWinCopRight.fileName(), settled);
         QVERIFY(!window->DrapAffNoteCarte);
@@ -487,7 +498,7 @@ private slots:
     void copyright_windowFixedCentredTitleBoldAndLinked()
     {
         testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Jeu Classic\r\nVoir https://a.fr\nFin");
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QCOMPARE(window->windowTitle(), Localisation::Apropos2_Title());
         QCOMPARE(window->size(), QSize(318, 203));
         QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -504,12 +515,12 @@ private slots:
     void copyright_withoutLineEndAllBold_emptyNothingBold()
     {
         testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Une seule ligne");
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QCOMPARE(boldText(window->CopyRgPaireTxt()), QStringLiteral("Une seule ligne"));
         delete window;
 
         testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "");
-        window = open();
+        window = openRead();
         QVERIFY(window->CopyRgPaireTxt()->toPlainText().isEmpty());
         QVERIFY(boldText(window->CopyRgPaireTxt()).isEmpty());
     }
@@ -519,7 +530,7 @@ private slots:
         const QString target = m_dir->filePath(QStringLiteral("ailleurs/notice.txt"));
         testsupport::writeFile(target, "Ailleurs");
         QVERIFY(QFile::link(target, QDir(game()).filePath("Copyright.txt")));
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QCOMPARE(window->CopyRgPaireTxt()->toPlainText(), QStringLiteral("Ailleurs"));
         QCOMPARE(m_host->fichWinCopRight.absoluteFilePath(), QFileInfo(target).absoluteFilePath());
     }
@@ -641,7 +652,7 @@ private slots:
         testsupport::writeFile(path, html ? "<p>Un <a href=\"https://a.fr\">chien</a> http://b.fr</p>" : "Un chat\nhttp://b.fr");
         m_host->fichWinCopRight = QFileInfo(path);
         m_host->taillTextPaire = qint16(taille);
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QVERIFY(window->DrapAffNoteCarte);
         QCOMPARE(window->windowTitle(), title);
         QCOMPARE(window->CopyRgPaireHTMLView()->isHidden(), !html);
@@ -672,7 +683,7 @@ private slots:
         const QString path = QDir(game()).filePath("NotesCartes/Chat.rtf");
         testsupport::writeFile(path, "Texte");
         m_host->fichWinCopRight = QFileInfo(path);
-        QPointer<WinCopyRgPaire> window = open();
+        QPointer<WinCopyRgPaire> window = openRead();
         QCOMPARE(window->windowTitle(), QStringLiteral("Error"));
         QCOMPARE(m_dialogs->plainMessages,
                  QStringList {"Error ! Please contact the authors.\nWinCopyRgPaire.Open, which extension of 'Chat.rtf' ?"});
@@ -806,12 +817,69 @@ private slots:
         window->BoutonFermer()->click();
     }
 
+    // A long text that its layout process shows within the bound shows
+    // whole, its links marked and opened by a click, laid out at its area's
+    // width whether a scroll bar shows or not, and at the new width once the
+    // window is made narrower: 50 KB of words, as a ".txt" note and as the
+    // text of an HTML note past its budget. Half a megabyte took its
+    // process 0.23 to 0.33 s of the 0.5 s bound at load 12, and passed the
+    // bound beside the whole suite; a tenth of it stays far within.
+    void text_longShownWholeAtItsAreasWidth_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("html");
+        QTest::newRow(".txt note") << "Chat.txt" << false;
+        QTest::newRow("HTML note past its budget, shown as text") << "Chat.html" << true;
+    }
+    void text_longShownWholeAtItsAreasWidth()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, html);
+        QByteArray words;
+        while (words.size() < 50'000)
+            words += "le chat dort au soleil, le chien veille ";
+        QByteArray note = "Voir https://a.fr/x, merci\n" + words;
+        if (html) {
+            // Within 1400 nested divisions that rules match, read past its budget.
+            note = "<html><head><style>x div { color: red; } y div span { color: blue; }</style></head><body>"
+                + QByteArray("<div>").repeated(1400) + "<p>Voir https://a.fr/x, merci</p><p>" + words + "</p>"
+                + QByteArray("</div>").repeated(1400) + "</body></html>";
+        }
+        const QString path = QDir(game()).filePath("NotesCartes/" + name);
+        QVERIFY(testsupport::writeFile(path, note));
+        m_host->fichWinCopRight = QFileInfo(path);
+        QPointer<WinCopyRgPaire> window = openSettled();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTextEdit* text = window->CopyRgPaireTxt();
+        QVERIFY(text->isVisible() && !window->CopyRgPaireHTMLView()->isVisible());
+        QCOMPARE(text->toPlainText(), QString::fromUtf8("Voir https://a.fr/x, merci\n" + (html ? words.trimmed() : words)));
+        QCOMPARE(window->Liens(), (std::vector<NoticeLink> {{5, 21, "https://a.fr/x,"}}));
+        QVERIFY(text->verticalScrollBar()->isVisible());
+        QCOMPARE(text->document()->textWidth(), text->viewport()->width());
+
+        QTextCursor cursor(text->document());
+        cursor.setPosition(8);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(cursor).center());
+        QCOMPARE(m_launcher->urls, QList<QUrl> {QUrl("https://a.fr/x,")});
+
+        const qint64 before = testsupport::threadWorkMs();
+        window->resize(window->width() - 200, window->height());
+        QVERIFY(runUntil([&window] { return !window->busy(); }));
+        text->document()->size();
+        QCoreApplication::processEvents();
+        const qint64 narrower = testsupport::threadWorkMs() - before;
+        qInfo("narrower: main thread %lld ms", narrower);
+        QVERIFY2(narrower < testsupport::kNoteMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(narrower)));
+        QCOMPARE(text->document()->textWidth(), text->viewport()->width());
+        QVERIFY(!text->toPlainText().contains(NoteTextShowing::tooLongLine()));
+        window->BoutonFermer()->click();
+    }
+
     // A click on a link of the text opens it; the pointer keeps its shape.
     void click_onLinkOpensIt()
     {
         testsupport::writeFile(QDir(game()).filePath("Copyright.txt"), "Titre\rVoir https://a.fr/x, merci");
-        QPointer<WinCopyRgPaire> window = open();
-        window->open();
+        QPointer<WinCopyRgPaire> window = openSettled();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTextEdit* text = window->CopyRgPaireTxt();
         const Qt::CursorShape shape = text->viewport()->cursor().shape();
@@ -1074,8 +1142,9 @@ private slots:
             QVERIFY2(opening < testsupport::kNoteMainWorkBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
             QVERIFY(text->isVisible() && !view->isVisible());
             QVERIFY2(text->toPlainText().contains(QLatin1String("Un chat")), qPrintable(text->toPlainText().left(100)));
-            // Its process ended within its budget.
-            QVERIFY(runUntil([] { return layoutProcesses() == 0; }));
+            // Its process ended within its budget; that of its text stays,
+            // for the text's next widths.
+            QVERIFY(runUntil([] { return layoutProcesses() == 1; }));
             const qint64 children = testsupport::endedChildrenWorkMs() - childrenBefore;
             qInfo("its process worked %lld ms", children);
             QVERIFY2(children < 2 * notices::kNoteWorkBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(children)));
@@ -1083,8 +1152,9 @@ private slots:
 
         const qint64 before = testsupport::threadWorkMs();
         window->resize(window->width() - 200, window->height());
-        QVERIFY(runUntil([view] { return !view->busy(); }));
+        QVERIFY(runUntil([&window] { return !window->busy(); }));
         view->document()->size();
+        text->document()->size();
         QCoreApplication::processEvents();
         const qint64 narrower = testsupport::threadWorkMs() - before;
         qInfo("narrower: main thread %lld ms", narrower);

@@ -1,7 +1,11 @@
 #include "NoteShapes.h"
 
+#include "BigPictures.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace testsupport {
 
@@ -109,6 +113,60 @@ NoteShape nestedTablesNote(int depth, int copies)
     const QByteArray nested = QByteArray("<table border=\"1\" cellpadding=\"2\"><tr><td>").repeated(depth) + "Un chat"
         + QByteArray("</td></tr></table>").repeated(depth);
     return {"<html><body>" + nested.repeated(copies) + "</body></html>", {}};
+}
+
+NoteShape longWordNote(int letters)
+{
+    return {"<html><body><p>Note</p><p>" + QByteArray(letters, 'x') + "</p></body></html>", {}};
+}
+
+QByteArray longWordText(int letters)
+{
+    return "Note\n" + QByteArray(letters, 'x');
+}
+
+NoteShape tableNote(int rows)
+{
+    QByteArray body;
+    for (int row = 0; row < rows; ++row)
+        body += "<tr><td>Ligne " + number(row) + "</td><td>un chat</td><td>un chien</td></tr>\n";
+    return {"<html><body><p>Note</p><table border=\"1\">" + body + "</table></body></html>", {}};
+}
+
+NoteShape picturesNote(int paragraphs, const QStringList& pictures)
+{
+    QByteArray body = "<p>Note</p>\n";
+    for (int p = 0; p < paragraphs; ++p)
+        body += "<p>Le chat dort au soleil, le chien veille sur la cour " + number(p) + ".</p>\n";
+    for (const QString& picture : pictures)
+        body += "<p><img src=\"" + picture.toUtf8() + "\"></p>\n";
+    return {"<html><body>" + body + "</body></html>", {}};
+}
+
+QStringList writeArrivingPictures(const QString& folder, int pairs)
+{
+    // Of shades that compress little, cut at half its bytes.
+    QImage shades(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < shades.height(); ++y) {
+        for (int x = 0; x < shades.width(); ++x)
+            shades.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !shades.save(&buffer, "PNG"))
+        return {};
+    const QByteArray cut = png.left(png.size() / 2);
+    QStringList names;
+    for (int i = 0; i < pairs; ++i) {
+        const QString black = QStringLiteral("g%1.png").arg(i);
+        const QString broken = QStringLiteral("c%1.png").arg(i);
+        QFile file(folder + u'/' + broken);
+        if (!writeBlackPng(folder + u'/' + black, QSize(12000, 1000), true) || !file.open(QIODevice::WriteOnly)
+            || file.write(cut) != cut.size())
+            return {};
+        names << black << broken;
+    }
+    return names;
 }
 
 bool writeNoteShape(const QString& folder, const QString& name, const NoteShape& note)

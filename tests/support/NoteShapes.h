@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -50,6 +51,27 @@ NoteShape titleWordsNote();
 // depth tables nested each in the one cell of the one before, copies times
 // one after another.
 NoteShape nestedTablesNote(int depth, int copies = 1);
+
+// A line "Note", then a paragraph of letters letters "x" without a space:
+// the note as HTML, and as the text of a ".txt" note.
+NoteShape longWordNote(int letters);
+QByteArray longWordText(int letters);
+
+// A line "Note", then a bordered table of rows rows of three cells.
+NoteShape tableNote(int rows);
+
+// paragraphs paragraphs of a line each, then the pictures named, each in a
+// paragraph of its own, without a size: each lays out at its picture's.
+NoteShape picturesNote(int paragraphs, const QStringList& pictures);
+
+// Writes into folder pictures that arrive in a note one after another, half
+// of them at another size than their headers say: in turn a black PNG of
+// 12000 x 1000 at 16 bits a channel ("gN.png"), decoded whole in a fraction
+// of a second and shown reduced to the screen's width, and a PNG whose
+// header says 400 x 300 and whose data is cut ("cN.png"), which shows as a
+// picture that cannot be read; pairs of them (16 take 194 of the 200 million
+// pixels a note may show). Their names, in that order; none on a failure.
+QStringList writeArrivingPictures(const QString& folder, int pairs);
 
 // The most work the game's main thread may do to open a note, or to lay it
 // out at a new width, whatever its shape, in the tests' build (sanitizers, no
