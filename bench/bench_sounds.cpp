@@ -21,13 +21,17 @@
 // sound effects off, plays a sound again and again, gap apart, while the
 // server's sink is recorded: the game a card game's sound card turned (the
 // card game dealt again between turns) and the sound chosen in its
-// preferences window, the editor "Jouer son" on card 1; for WAV, AIFF and
-// MP3 of 1 s and MP3 and AAC of 10 s, on the machine as it is and beside a
-// busy loop on half the cores. It prints, for each case, what was heard of
-// each play (the least, the median, and how many reached 0.9 s of a 1 s
-// sound, 9.5 s of a 10 s one). Words after the plays pick the cases whose
-// title holds them all ("editor", ".aiff", "busy"), and "!" before a word
-// those whose title does not hold it ("!busy").
+// preferences window, the editor "Jouer son" on card 1; and, as the
+// control, the media library's own player (gst-launch-1.0 playbin) of the
+// same file; for WAV, AIFF and MP3 of 1 s and MP3 and AAC of 10 s, on the
+// machine as it is and beside a busy loop on half the cores, the recorder
+// listening as a desktop (its default latency: the sink renders in long
+// blocks) and closely (20 ms). It prints, for each case, what was heard of
+// each play (the least, the median, how many reached 0.9 s of a 1 s sound,
+// 9.5 s of a 10 s one, and how many clicked: a 10 ms stretch louder than
+// the tone). Words after the plays pick the cases whose title holds them
+// all ("editor", ".aiff", "busy", "desktop"), and "!" before a word those
+// whose title does not hold it ("!busy").
 //
 // Run: <build>/bin/bench_sounds [turns or clicks per case, default 5]
 //      <build>/bin/bench_sounds --crash-loop [cycles, default 400] [seed]
@@ -62,6 +66,7 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -564,6 +569,28 @@ int crashLoop(int cycles, unsigned seed)
     return crashes + hung == 0 ? 0 : 2;
 }
 
+// The control of the whole-sound runs: the media library's own player
+// (gst-launch-1.0 playbin) plays path, plays times, gap apart from one
+// start to the next, once the file go exists.
+int controlPlays(const QString& path, int plays, int gapMs, const QString& go)
+{
+    tell("ready");
+    if (!testsupport::waitUntil([&] { return QFileInfo::exists(go); }, 120000))
+        return 1;
+    for (int i = 0; i < plays; ++i) {
+        QElapsedTimer since;
+        since.start();
+        const QString error = testsupport::playWithTheLibrarysPlayer(path);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        while (since.elapsed() < gapMs)
+            QThread::msleep(10);
+    }
+    return 0;
+}
+
 // The whole-sound runs: each case in a process of its own (the game's own
 // start, or the editor's in bench_sounds_editor), in a fresh configuration,
 // recorded from its first play to its end.
@@ -607,15 +634,24 @@ int wholeRuns(int plays, const QStringList& words)
                          {QStringLiteral("--whole-child"), QStringLiteral("preview"), sons, count, gap}, clipMs, n});
         cases.push_back({QStringLiteral("editor, \"Jouer son\", ") + length, editor,
                          {QStringLiteral("--whole-child"), ext, QString::number(clipMs), count, gap}, clipMs, n});
+        cases.push_back({QStringLiteral("control, playbin, ") + length, self,
+                         {QStringLiteral("--whole-child"), QStringLiteral("control"),
+                          sons + QStringLiteral("/Carillon") + ext, count, gap},
+                         clipMs, n});
     }
     const unsigned half = std::max(1u, std::thread::hardware_concurrency() / 2);
     int status = 0;
+    using testsupport::Listening;
     for (const bool busy : {false, true}) {
         std::optional<BusyLoops> loops;
         if (busy)
             loops.emplace(half);
+        for (const Listening listening : {Listening::AsADesktop, Listening::Closely})
         for (const Case& c : cases) {
-            const QString title = c.title + (busy ? QStringLiteral(", busy loops on %1 cores").arg(half) : QString());
+            const QString title = c.title
+                + (listening == Listening::AsADesktop ? QStringLiteral(", desktop recorder")
+                                                      : QStringLiteral(", recorder at 20 ms"))
+                + (busy ? QStringLiteral(", busy loops on %1 cores").arg(half) : QString());
             if (!std::all_of(words.begin(), words.end(), [&](const QString& w) {
                     return w.startsWith(QLatin1Char('!')) ? !title.contains(w.mid(1)) : title.contains(w);
                 }))
@@ -643,7 +679,7 @@ int wholeRuns(int plays, const QStringList& words)
             };
             std::optional<testsupport::SinkRecording> recording;
             if (waitFor("ready", 120000)) {
-                recording.emplace(server);
+                recording.emplace(server, listening);
                 if (recording->waitStarted())
                     testsupport::writeFile(go, QByteArray());
             }
@@ -660,14 +696,16 @@ int wholeRuns(int plays, const QStringList& words)
                 child.kill();
             child.waitForFinished(-1);
             std::vector<qint64> heard = recording ? recording->heardSpans() : std::vector<qint64>{};
+            const qint64 clicks = recording ? recording->clickMs(testsupport::kLoudToneHeardPeak) : 0;
             // 0.9 s of a 1 s sound, 9.5 s of a 10 s one.
             const int bound = c.clipMs > kClipMs ? c.clipMs - 500 : c.clipMs - 100;
             const auto reached = std::count_if(heard.begin(), heard.end(), [&](qint64 h) { return h >= bound; });
             std::sort(heard.begin(), heard.end());
-            std::printf("%-58s %s: %zu heard of %d plays, least %lld ms, median %lld ms; %d of %d at least %d ms\n",
+            std::printf("%-90s %s: %zu heard of %d plays, least %lld ms, median %lld ms; %d of %d at least %d ms; "
+                        "%lld ms of clicks\n",
                         qPrintable(title), ended ? "ended" : "FAILED", heard.size(), c.plays,
                         heard.empty() ? -1LL : qint64(heard.front()), heard.empty() ? -1LL : qint64(heard[heard.size() / 2]),
-                        int(reached), c.plays, bound);
+                        int(reached), c.plays, bound, clicks);
             std::fflush(stdout);
             status |= ended ? 0 : 1;
         }
@@ -698,6 +736,11 @@ int main(int argc, char** argv)
         // The program's own start, as its main() makes it.
         char* programArguments[] = {argv[0], nullptr};
         return brindlex::App::run(1, programArguments);
+    }
+    if (mode == QLatin1String("--whole-child") && argc >= 7 && QLatin1String(argv[2]) == QLatin1String("control")) {
+        QCoreApplication app(argc, argv);
+        return controlPlays(QString::fromLocal8Bit(argv[3]), std::max(1, atoi(argv[4])), std::max(0, atoi(argv[5])),
+                            QString::fromLocal8Bit(argv[6]));
     }
     if (mode == QLatin1String("--whole-child") && argc >= 7) {
         g_whole = {QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), std::max(1, atoi(argv[4])),
