@@ -284,7 +284,8 @@ private slots:
         QCOMPARE(shown->beeper.count.load(), 0);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs && enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0,
+        QVERIFY2(entendu >= heardMs
+                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
                  qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
                                 .arg(entendu)
                                 .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));

@@ -305,7 +305,8 @@ private slots:
         retourner(cloche);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs && enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0,
+        QVERIFY2(entendu >= heardMs
+                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
                  qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
                                 .arg(entendu)
                                 .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
@@ -355,7 +356,8 @@ private slots:
         QCOMPARE(m_beeper.count.load(), 0);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs && enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0,
+        QVERIFY2(entendu >= heardMs
+                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
                  qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
                                 .arg(entendu)
                                 .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
@@ -364,8 +366,8 @@ private slots:
     // Twenty plays of a 1 s sound in a row, each heard whole (at least
     // 0.9 s in one piece) and without a click, at a server whose sink renders
     // in long blocks, its time moving in steps (its recorder listening as a
-    // desktop's clients do): in each place the game plays a sound, the
-    // formats in turn, and by the media library's own player, the control (a
+    // desktop's clients do): in each place the game plays a sound, WAV, AIFF
+    // and MP3 in turn, and by the media library's own player, the control (a
     // failure of the others where the control holds is the program's). One
     // play of the twenty may lose a little: the control's own plays do now
     // and then on a busy machine.
@@ -380,8 +382,8 @@ private slots:
     void twentyPlays_heardWholeAtADesktopServer()
     {
         QFETCH(QString, route);
-        const QStringList formats{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3"),
-                                  QStringLiteral(".aac")};
+        // AAC apart: its clicks cannot be told (clicksTold()).
+        const QStringList formats{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3")};
         App* a = app();
         const auto retour = qScopeGuard([&, game = a->DossJeuCourant, reference = a->PathJeuCourant] {
             a->DossJeuCourant = game;
@@ -407,15 +409,15 @@ private slots:
         std::vector<qint64> entendus;
         for (int play = 0; play < kPlays; ++play) {
             if (route == QLatin1String("card")) {
-                const int cloche = distribuerCloche(formats[play % 4], kClipMs);
+                const int cloche = distribuerCloche(formats[play % formats.size()], kClipMs);
                 QVERIFY(cloche >= 0);
                 retourner(cloche);
             } else if (route == QLatin1String("preview")) {
-                preferences->choose(play % 4);
+                preferences->choose(play % formats.size());
             } else if (route == QLatin1String("event")) {
                 clip->play();
             } else {
-                const QString failed = testsupport::playWithTheLibrarysPlayer(controles[play % 4]);
+                const QString failed = testsupport::playWithTheLibrarysPlayer(controles[play % controles.size()]);
                 QVERIFY2(failed.isEmpty(), qPrintable(failed));
             }
             entendus.push_back(enregistrement.waitNextSound(kClipMs));

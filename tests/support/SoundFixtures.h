@@ -34,6 +34,13 @@ QString writeAac(const QString& path, int durationMs, int amplitude = 800);
 // sound skipped in pieces passed it by 5 to 17 % where it was cut.
 inline constexpr int kLoudTonePeak = 12000;
 inline constexpr int kLoudToneHeardPeak = kLoudTonePeak * 105 / 100;
+// Whether a click can be told in a loud tone of the file at path: not in an
+// AAC, whose encoder's own overshoot at the tone's edges passes the tone's
+// peak by more (in GStreamer's own player's plays too).
+inline bool clicksTold(const QString& path)
+{
+    return !path.endsWith(QLatin1String(".aac"), Qt::CaseInsensitive);
+}
 
 // A loud tone of durationMs in the format that path's extension names (.wav,
 // .aif, .aiff, .mp3 or .aac), written to path; empty when it is, else why
