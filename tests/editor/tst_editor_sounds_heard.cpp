@@ -284,11 +284,8 @@ private slots:
         QCOMPARE(shown->beeper.count.load(), 0);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs
-                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
-                 qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
-                                .arg(entendu)
-                                .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 
     // "Jouer son" on a 1 s AIFF twenty times in a row, each heard whole (at
@@ -332,19 +329,8 @@ private slots:
             entendus.push_back(enregistrement.waitNextSound(1000));
         }
         QCOMPARE(shown->beeper.count.load(), 0);
-        const qint64 clics = enregistrement.clickMs(testsupport::kLoudToneHeardPeak);
-        const auto entiers = std::count_if(entendus.begin(), entendus.end(), [](qint64 ms) { return ms >= 900; });
-        QStringList liste;
-        for (const qint64 ms : entendus)
-            liste << QString::number(ms);
-        qInfo("heard (ms): %s; %d of %d whole, %lld ms of clicks", qPrintable(liste.join(QLatin1Char(' '))),
-              int(entiers), kPlays, clics);
-        QVERIFY2(entiers >= kPlays - 1 && clics == 0,
-                 qPrintable(QStringLiteral("%1 of %2 whole, %3 ms of clicks: %4")
-                                .arg(entiers)
-                                .arg(kPlays)
-                                .arg(clics)
-                                .arg(liste.join(QLatin1Char(' ')))));
+        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, 900);
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 };
 

@@ -305,11 +305,8 @@ private slots:
         retourner(cloche);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs
-                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
-                 qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
-                                .arg(entendu)
-                                .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
         QVERIFY(attendreRepos());
     }
 
@@ -356,11 +353,8 @@ private slots:
         QCOMPARE(m_beeper.count.load(), 0);
         const qint64 entendu = enregistrement.waitNextSound(clipMs);
         occupe.reset();
-        QVERIFY2(entendu >= heardMs
-                     && (!testsupport::clicksTold(extension) || enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0),
-                 qPrintable(QStringLiteral("%1 ms heard in one piece, %2 ms of clicks")
-                                .arg(entendu)
-                                .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 
     // Twenty plays of a 1 s sound in a row, each heard whole (at least
@@ -424,19 +418,8 @@ private slots:
             if (route == QLatin1String("card"))
                 QVERIFY(attendreRepos());
         }
-        const qint64 clics = enregistrement.clickMs(testsupport::kLoudToneHeardPeak);
-        const auto entiers = std::count_if(entendus.begin(), entendus.end(), [](qint64 ms) { return ms >= kClipHeardMs; });
-        QStringList liste;
-        for (const qint64 ms : entendus)
-            liste << QString::number(ms);
-        qInfo("heard (ms): %s; %d of %d whole, %lld ms of clicks", qPrintable(liste.join(QLatin1Char(' '))),
-              int(entiers), kPlays, clics);
-        QVERIFY2(entiers >= kPlays - 1 && clics == 0,
-                 qPrintable(QStringLiteral("%1 of %2 whole, %3 ms of clicks: %4")
-                                .arg(entiers)
-                                .arg(kPlays)
-                                .arg(clics)
-                                .arg(liste.join(QLatin1Char(' ')))));
+        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, kClipHeardMs);
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 
     // The game's ticking plays in a loop: at a server whose sink renders in

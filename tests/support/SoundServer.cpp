@@ -1,5 +1,6 @@
 #include "SoundServer.h"
 
+#include "SoundFixtures.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -388,6 +389,30 @@ qint64 SinkRecording::recordedMs()
 {
     take();
     return (m_samples.size() / 2 - m_from) / 8;
+}
+
+QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold)
+{
+    const qint64 clicks = clicksTold ? recording.clickMs(kLoudToneHeardPeak) : 0;
+    if (heard >= wholeMs && clicks == 0)
+        return QString();
+    return QStringLiteral("%1 ms heard in one piece, %2 ms of clicks").arg(heard).arg(clicks);
+}
+
+QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs)
+{
+    const qint64 clicks = recording.clickMs(kLoudToneHeardPeak);
+    const auto whole = std::count_if(heard.begin(), heard.end(), [wholeMs](qint64 ms) { return ms >= wholeMs; });
+    QStringList list;
+    for (const qint64 ms : heard)
+        list << QString::number(ms);
+    const QString told = QStringLiteral("%1 of %2 whole, %3 ms of clicks; heard (ms): %4")
+                             .arg(whole)
+                             .arg(heard.size())
+                             .arg(clicks)
+                             .arg(list.join(QLatin1Char(' ')));
+    qInfo("%s", qPrintable(told));
+    return std::size_t(whole) + 1 >= heard.size() && clicks == 0 ? QString() : told;
 }
 
 } // namespace testsupport

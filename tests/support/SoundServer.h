@@ -156,6 +156,16 @@ private:
     QString m_error;
 };
 
+// Why a sound of a loud tone heard so (the milliseconds of its first piece)
+// is not heard whole, or empty: less than wholeMs in one piece, or a click
+// in the recording where clicks can be told (SoundFixtures.h).
+QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold);
+
+// Why plays of a loud tone in a row, heard so, are not heard whole but for
+// one (wholeMs in one piece), or empty; what was heard is told on the
+// test's output.
+QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
+
 } // namespace testsupport
 
 Q_DECLARE_METATYPE(testsupport::Listening)
