@@ -358,6 +358,24 @@ std::vector<qint64> SinkRecording::heardSpans(qint64 gapMs)
     return spans;
 }
 
+std::vector<std::pair<qint64, qint64>> SinkRecording::heardPieces(qint64 gapMs)
+{
+    take();
+    std::vector<std::pair<qint64, qint64>> pieces;
+    qint64 quiet = gapMs;
+    for (std::size_t i = 0; i < m_peaks.size(); ++i) {
+        if (m_peaks[i] <= kSilenceBound) {
+            quiet += 10;
+            continue;
+        }
+        if (quiet >= gapMs)
+            pieces.emplace_back(10 * qint64(i), 0);
+        pieces.back().second += 10;
+        quiet = 0;
+    }
+    return pieces;
+}
+
 qint64 SinkRecording::quietMs()
 {
     take();

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -132,6 +133,9 @@ public:
     // milliseconds above silence of each stretch of sound that at least
     // gapMs of silence sets apart from the next.
     std::vector<qint64> heardSpans(qint64 gapMs = 300);
+    // The same stretches, each with where it begins: the milliseconds
+    // recorded since the start before it.
+    std::vector<std::pair<qint64, qint64>> heardPieces(qint64 gapMs = 300);
     // The milliseconds of silence at the recording's end, since it started.
     qint64 quietMs();
     // Waits until the sound after those this has told of (from the start)
