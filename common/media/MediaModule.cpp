@@ -823,18 +823,20 @@ public:
     {
         MediaThread& thread = mediaThread();
         thread.start();
-        // Asking for the outputs connects to the sound server; the first
-        // player made loads the media library's plugins, on the media thread.
+        // Asking for the outputs connects to the sound server; then the media
+        // library starts and its first player loads its plugins, on the media
+        // thread. Only the server's answer counts against a load's bound: the
+        // library's start (a scan of its plugins after an update may take
+        // seconds) would else make an output taken as unanswered.
         thread.post([] {
             QElapsedTimer asked;
             asked.start();
-            gst_init(nullptr, nullptr);
             const bool present = !QMediaDevices::audioOutputs().isEmpty();
+            const bool answered = asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs;
+            gst_init(nullptr, nullptr);
             if (GstElement* player = gst_element_factory_make("playbin", nullptr))
                 gst_object_unref(gst_object_ref_sink(player));
-            g_outputs = present ? Outputs::Present
-                : asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs ? Outputs::Absent
-                                                                           : Outputs::Unanswered;
+            g_outputs = present ? Outputs::Present : answered ? Outputs::Absent : Outputs::Unanswered;
         });
     }
 
