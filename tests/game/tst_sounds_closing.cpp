@@ -269,7 +269,10 @@ private slots:
                 ::kill(pid_t(server), SIGCONT);
             }
         });
-        QCOMPARE(processState(server), 'T');
+        // The stop takes hold once the system gets to it (a busy machine
+        // delays it).
+        QVERIFY2(testsupport::waitUntil([server] { return processState(server) == 'T'; }),
+                 qPrintable(QStringLiteral("the sound server is in state %1").arg(QLatin1Char(processState(server)))));
         ::kill(pid_t(test.process().processId()), SIGKILL);
         QVERIFY(test.process().waitForFinished(testsupport::kWaitBoundMs));
         const bool gone = testsupport::waitUntil([server] {
