@@ -4,7 +4,8 @@
 // on the card of a card game dealt by the real main window) and from a
 // click on the editor's "Jouer son" to the first sound heard, for WAV, AIFF
 // and MP3, with the main thread's longest stall meanwhile (told by a timer
-// of 5 ms); and the peak resident memory (VmHWM) of the game dealing 32 WAV
+// of 5 ms), and, as the control, from the start of the media library's own
+// player (gst-launch-1.0 playbin) of the same file; and the peak resident memory (VmHWM) of the game dealing 32 WAV
 // cards at the sound cap (64 MiB; hard links of one file). The game's waits
 // run at speed 0, so that a turn's animation is left out: the time is the
 // sound's own. Each case runs in a process of its own; the editor's in
@@ -70,6 +71,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -610,6 +612,33 @@ int controlPlays(const QString& path, int plays, int gapMs, const QString& go)
     return 0;
 }
 
+// The control of the first-sound times: from the start of the media
+// library's own player (gst-launch-1.0 playbin, a process of its own: its
+// start and its plugins' load included) to the first sound heard, runs
+// times.
+int controlFirstSounds(const QString& path, int runs)
+{
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess player;
+        player.setStandardOutputFile(QProcess::nullDevice());
+        player.setStandardErrorFile(QProcess::nullDevice());
+        const bool timed = timeFirstSound(
+            [&] {
+                player.start(QStringLiteral("gst-launch-1.0"),
+                             {QStringLiteral("-q"), QStringLiteral("playbin"),
+                              QStringLiteral("uri=") + QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+            },
+            figures);
+        player.waitForFinished(60000);
+        if (!timed)
+            return 1;
+    }
+    print(figures);
+    std::printf("\n");
+    return 0;
+}
+
 // The whole-sound runs: each case in a process of its own (the game's own
 // start, or the editor's in bench_sounds_editor), in a fresh configuration,
 // recorded from its first play to its end.
@@ -744,10 +773,12 @@ int wholeRuns(int plays, const QStringList& words)
                 toldMoments += ' ' + QByteArray::number(moment - firstAt);
             }
             std::vector<qint64> heard = recording ? recording->heardSpans() : std::vector<qint64>{};
-            // A play not heard whole is told in its pieces (what is heard
-            // between silences of 20 ms), in order.
+            // A play not heard whole, or not heard, is told in the pieces
+            // heard (between silences of 20 ms), in order.
             QByteArray pieces;
-            if (recording && std::any_of(heard.begin(), heard.end(), [&](qint64 h) { return h < c.clipMs * 9 / 10; }))
+            if (recording
+                && (qsizetype(heard.size()) != toldPlays
+                    || std::any_of(heard.begin(), heard.end(), [&](qint64 h) { return h < c.clipMs * 9 / 10; })))
                 for (const auto& [at, piece] : recording->heardPieces(20))
                     pieces += ' ' + QByteArray::number(piece) + '@' + QByteArray::number(at);
             const qint64 clicks = recording ? recording->clickMs(testsupport::kLoudToneHeardPeak) : 0;
@@ -785,6 +816,10 @@ int main(int argc, char** argv)
     // A case, in this process.
     if (mode == QLatin1String("--turn") && argc >= 4)
         return gameTurns(1, argv, QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
+    if (mode == QLatin1String("--control-first") && argc >= 4) {
+        QCoreApplication app(argc, argv);
+        return controlFirstSounds(QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
+    }
     if (mode == QLatin1String("--deal") && argc >= 3)
         return gameDeal(1, argv, QString::fromLocal8Bit(argv[2]));
     if (mode == QLatin1String("--crash-loop-game") && argc >= 5) {
@@ -843,6 +878,9 @@ int main(int argc, char** argv)
         }
         cases.push_back({QStringLiteral("game, sound card turned, %1").arg(QLatin1String(extension)),
                          {QStringLiteral("--turn"), game, QString::number(runs)}});
+        cases.push_back({QStringLiteral("control, playbin, %1").arg(QLatin1String(extension)),
+                         {QStringLiteral("--control-first"),
+                          game + QStringLiteral("/Cartes/Cloche-1") + QLatin1String(extension), QString::number(runs)}});
     }
     const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_sounds_editor");
     for (const char* extension : {".wav", ".aiff", ".mp3"})
