@@ -13,11 +13,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
+
+// The steady clock's milliseconds (CLOCK_MONOTONIC), as other processes
+// read it: the moment of a play, told to whoever records it.
+inline qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The length of the sounds played, unless a case says otherwise.
 constexpr int kClipMs = 1000;

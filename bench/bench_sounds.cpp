@@ -4,7 +4,8 @@
 // on the card of a card game dealt by the real main window) and from a
 // click on the editor's "Jouer son" to the first sound heard, for WAV, AIFF
 // and MP3, with the main thread's longest stall meanwhile (told by a timer
-// of 5 ms); and the peak resident memory (VmHWM) of the game dealing 32 WAV
+// of 5 ms), and, as the control, from the start of the media library's own
+// player (gst-launch-1.0 playbin) of the same file; and the peak resident memory (VmHWM) of the game dealing 32 WAV
 // cards at the sound cap (64 MiB; hard links of one file). The game's waits
 // run at speed 0, so that a turn's animation is left out: the time is the
 // sound's own. Each case runs in a process of its own; the editor's in
@@ -20,14 +21,20 @@
 // Sounds heard whole: each program's own start in a process of its own, its
 // sound effects off, plays a sound again and again, gap apart, while the
 // server's sink is recorded: the game a card game's sound card turned (the
-// card game dealt again between turns) and the sound chosen in its
-// preferences window, the editor "Jouer son" on card 1; for WAV, AIFF and
-// MP3 of 1 s and MP3 and AAC of 10 s, on the machine as it is and beside a
-// busy loop on half the cores. It prints, for each case, what was heard of
-// each play (the least, the median, and how many reached 0.9 s of a 1 s
-// sound, 9.5 s of a 10 s one). Words after the plays pick the cases whose
-// title holds them all ("editor", ".aiff", "busy"), and "!" before a word
-// those whose title does not hold it ("!busy").
+// card game dealt again between turns), the sound chosen in its
+// preferences window and, for a WAV, one of its own sounds as its events
+// play them, the editor "Jouer son" on card 1; and, as the control, the
+// media library's own player (gst-launch-1.0 playbin) of the same file; for
+// WAV, AIFF, MP3 and AAC of 1 s, WAV of 2 s and MP3 and AAC of 10 s, on the
+// machine as it is and beside a busy loop on half the cores, the recorder
+// listening as a desktop (its default latency: the sink renders in long
+// blocks) and closely (20 ms). It prints, for each case, the plays told and
+// what was heard of them (the least, the median, how many reached 0.9 s of a
+// 1 or 2 s sound, 9.5 s of a 10 s one, and how many clicked: a 10 ms stretch
+// louder than the tone), and, where one was not heard whole, the pieces
+// heard and the moments of the plays. Words after the plays pick the cases
+// whose title holds them all ("editor", ".aiff", "busy", "desktop"), and "!"
+// before a word those whose title does not hold it ("!busy").
 //
 // Run: <build>/bin/bench_sounds [turns or clicks per case, default 5]
 //      <build>/bin/bench_sounds --crash-loop [cycles, default 400] [seed]
@@ -62,7 +69,9 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -384,6 +393,9 @@ struct WholeRun
     QString go;
 };
 WholeRun g_whole;
+// Beyond the sounds of the game's first deal, which go on for about 2 s
+// once it is at rest.
+constexpr qint64 kStartSoundsMs = 4000;
 
 // Once the window is at rest with the sound system started, its sound
 // effects, clock ticking and animations off, it tells "ready"; once the
@@ -396,7 +408,7 @@ void wholeSteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, played = 0, dealt = false, ready = false, since = QElapsedTimer(),
+                     [timer, played = 0, dealt = false, ready = false, since = QElapsedTimer(), atRest = QElapsedTimer(),
                       prefs = QPointer<brindlex::WinPrefs>()]() mutable {
         if (testsupport::closeFirstStartAbout())
             return;
@@ -407,9 +419,16 @@ void wholeSteps()
             return;
         brindlex::App* a = brindlex::app();
         if (!ready) {
-            w->SonOn = false;
-            w->TicTacOn = false;
-            w->Animations = false;
+            if (!atRest.isValid()) {
+                w->SonOn = false;
+                w->TicTacOn = false;
+                w->Animations = false;
+                atRest.start();
+            }
+            // The sounds of the first deal, played before, end first: else
+            // the recording would hear them as a play.
+            if (atRest.elapsed() < kStartSoundsMs)
+                return;
             ready = true;
             tell("ready");
         }
@@ -418,6 +437,7 @@ void wholeSteps()
         if (played >= g_whole.plays) {
             timer->stop();
             delete prefs.data();
+            testsupport::tell("closing at " + QByteArray::number(steadyMs()));
             w->close();
             return;
         }
@@ -438,6 +458,11 @@ void wholeSteps()
                 break;
             }
             dealt = false;
+        } else if (g_whole.kind == QLatin1String("event")) {
+            // One of the program's own sounds, as its events play them.
+            static const platform::SoundRef clip = platform::sounds().openShipped(g_whole.path);
+            if (clip)
+                clip->play();
         } else {
             if (!prefs) {
                 a->DossierSons = QFileInfo(g_whole.path);
@@ -453,7 +478,7 @@ void wholeSteps()
             }
             popup->setCurrentIndex(row);
         }
-        tell("played " + QByteArray::number(++played));
+        tell("played " + QByteArray::number(++played) + " at " + QByteArray::number(steadyMs()));
         since.start();
     });
     timer->start();
@@ -564,6 +589,56 @@ int crashLoop(int cycles, unsigned seed)
     return crashes + hung == 0 ? 0 : 2;
 }
 
+// The control of the whole-sound runs: the media library's own player
+// (gst-launch-1.0 playbin) plays path, plays times, gap apart from one
+// start to the next, once the file go exists.
+int controlPlays(const QString& path, int plays, int gapMs, const QString& go)
+{
+    tell("ready");
+    if (!testsupport::waitUntil([&] { return QFileInfo::exists(go); }, 120000))
+        return 1;
+    for (int i = 0; i < plays; ++i) {
+        QElapsedTimer since;
+        since.start();
+        tell("played " + QByteArray::number(i + 1) + " at " + QByteArray::number(steadyMs()));
+        const QString error = testsupport::playWithTheLibrarysPlayer(path);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        while (since.elapsed() < gapMs)
+            QThread::msleep(10);
+    }
+    return 0;
+}
+
+// The control of the first-sound times: from the start of the media
+// library's own player (gst-launch-1.0 playbin, a process of its own: its
+// start and its plugins' load included) to the first sound heard, runs
+// times.
+int controlFirstSounds(const QString& path, int runs)
+{
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess player;
+        player.setStandardOutputFile(QProcess::nullDevice());
+        player.setStandardErrorFile(QProcess::nullDevice());
+        const bool timed = timeFirstSound(
+            [&] {
+                player.start(QStringLiteral("gst-launch-1.0"),
+                             {QStringLiteral("-q"), QStringLiteral("playbin"),
+                              QStringLiteral("uri=") + QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+            },
+            figures);
+        player.waitForFinished(60000);
+        if (!timed)
+            return 1;
+    }
+    print(figures);
+    std::printf("\n");
+    return 0;
+}
+
 // The whole-sound runs: each case in a process of its own (the game's own
 // start, or the editor's in bench_sounds_editor), in a fresh configuration,
 // recorded from its first play to its end.
@@ -585,12 +660,12 @@ int wholeRuns(int plays, const QStringList& words)
     };
     const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_sounds_editor");
     std::vector<Case> cases;
-    const std::pair<const char*, int> sounds[] = {{".wav", 1000}, {".aiff", 1000}, {".mp3", 1000}, {".mp3", 10000},
-                                                  {".aac", 10000}};
+    const std::pair<const char*, int> sounds[] = {{".wav", 1000},  {".aiff", 1000},  {".mp3", 1000}, {".aac", 1000},
+                                                  {".wav", 2000},  {".mp3", 10000}, {".aac", 10000}};
     for (const auto& [extension, clipMs] : sounds) {
         const QString ext = QLatin1String(extension);
         const QString length = QStringLiteral("%1 %2 s").arg(ext).arg(clipMs / 1000);
-        const int n = clipMs > kClipMs ? 3 : plays;
+        const int n = clipMs >= 10000 ? 3 : plays;
         const QString gap = QString::number(clipMs + 2000);
         const QString game = bellGame(dir.path(), ext, clipMs);
         const QString sons = dir.filePath(QStringLiteral("Sons %1 %2").arg(ext.mid(1)).arg(clipMs));
@@ -605,17 +680,32 @@ int wholeRuns(int plays, const QStringList& words)
                          {QStringLiteral("--whole-child"), QStringLiteral("turn"), game, count, gap}, clipMs, n});
         cases.push_back({QStringLiteral("game, preview, ") + length, self,
                          {QStringLiteral("--whole-child"), QStringLiteral("preview"), sons, count, gap}, clipMs, n});
+        // The program's own sounds are WAVs.
+        if (ext == QLatin1String(".wav"))
+            cases.push_back({QStringLiteral("game, event sound, ") + length, self,
+                             {QStringLiteral("--whole-child"), QStringLiteral("event"),
+                              sons + QStringLiteral("/Carillon") + ext, count, gap},
+                             clipMs, n});
         cases.push_back({QStringLiteral("editor, \"Jouer son\", ") + length, editor,
                          {QStringLiteral("--whole-child"), ext, QString::number(clipMs), count, gap}, clipMs, n});
+        cases.push_back({QStringLiteral("control, playbin, ") + length, self,
+                         {QStringLiteral("--whole-child"), QStringLiteral("control"),
+                          sons + QStringLiteral("/Carillon") + ext, count, gap},
+                         clipMs, n});
     }
     const unsigned half = std::max(1u, std::thread::hardware_concurrency() / 2);
     int status = 0;
+    using testsupport::Listening;
     for (const bool busy : {false, true}) {
         std::optional<BusyLoops> loops;
         if (busy)
             loops.emplace(half);
+        for (const Listening listening : {Listening::AsADesktop, Listening::Closely})
         for (const Case& c : cases) {
-            const QString title = c.title + (busy ? QStringLiteral(", busy loops on %1 cores").arg(half) : QString());
+            const QString title = c.title
+                + (listening == Listening::AsADesktop ? QStringLiteral(", desktop recorder")
+                                                      : QStringLiteral(", recorder at 20 ms"))
+                + (busy ? QStringLiteral(", busy loops on %1 cores").arg(half) : QString());
             if (!std::all_of(words.begin(), words.end(), [&](const QString& w) {
                     return w.startsWith(QLatin1Char('!')) ? !title.contains(w.mid(1)) : title.contains(w);
                 }))
@@ -643,8 +733,11 @@ int wholeRuns(int plays, const QStringList& words)
             };
             std::optional<testsupport::SinkRecording> recording;
             if (waitFor("ready", 120000)) {
-                recording.emplace(server);
-                if (recording->waitStarted())
+                recording.emplace(server, listening);
+                // A recorder at its default latency delivers what the sink
+                // played up to 2 s late: what was played before it started
+                // is let through first.
+                if (recording->waitStarted() && recording->waitRecorded(3000) && recording->waitStarted())
                     testsupport::writeFile(go, QByteArray());
             }
             // The recording is taken in as it comes, the pipe never full.
@@ -659,15 +752,49 @@ int wholeRuns(int plays, const QStringList& words)
             if (!ended)
                 child.kill();
             child.waitForFinished(-1);
+            told += child.readAllStandardOutput();
+            const qint64 recordedAtTheEnd = recording ? recording->recordedMs() : 0;
+            // A recorder at its default latency delivers the sink's sound in
+            // blocks of up to 2 s: what was played before the close is
+            // waited for, or the last play would be missed.
+            if (recording)
+                recording->waitRecorded(3000);
+            const qsizetype toldPlays = told.count("played ");
+            // The plays' moments, from the first.
+            QByteArray toldMoments;
+            qint64 firstAt = -1;
+            for (const QByteArray& line : told.split('\n')) {
+                const qsizetype at = line.indexOf(" at ");
+                if (!line.startsWith("played ") && !line.startsWith("closing "))
+                    continue;
+                const qint64 moment = at < 0 ? -1 : line.mid(at + 4).toLongLong();
+                if (firstAt < 0)
+                    firstAt = moment;
+                toldMoments += ' ' + QByteArray::number(moment - firstAt);
+            }
             std::vector<qint64> heard = recording ? recording->heardSpans() : std::vector<qint64>{};
-            // 0.9 s of a 1 s sound, 9.5 s of a 10 s one.
-            const int bound = c.clipMs > kClipMs ? c.clipMs - 500 : c.clipMs - 100;
+            // A play not heard whole, or not heard, is told in the pieces
+            // heard (between silences of 20 ms), in order.
+            QByteArray pieces;
+            if (recording
+                && (qsizetype(heard.size()) != toldPlays
+                    || std::any_of(heard.begin(), heard.end(), [&](qint64 h) { return h < c.clipMs * 9 / 10; })))
+                for (const auto& [at, piece] : recording->heardPieces(20))
+                    pieces += ' ' + QByteArray::number(piece) + '@' + QByteArray::number(at);
+            const qint64 clicks = recording ? recording->clickMs(testsupport::kLoudToneHeardPeak) : 0;
+            // 0.9 s of a 1 s sound, 1.8 s of a 2 s one, 9.5 s of a 10 s one.
+            const int bound = c.clipMs >= 10000 ? c.clipMs - 500 : c.clipMs * 9 / 10;
             const auto reached = std::count_if(heard.begin(), heard.end(), [&](qint64 h) { return h >= bound; });
             std::sort(heard.begin(), heard.end());
-            std::printf("%-58s %s: %zu heard of %d plays, least %lld ms, median %lld ms; %d of %d at least %d ms\n",
-                        qPrintable(title), ended ? "ended" : "FAILED", heard.size(), c.plays,
+            std::printf("%-90s %s: %zu heard of %lld plays, least %lld ms, median %lld ms; %d of %d at least %d ms; "
+                        "%lld ms of clicks\n",
+                        qPrintable(title), ended ? "ended" : "FAILED", heard.size(), qint64(toldPlays),
                         heard.empty() ? -1LL : qint64(heard.front()), heard.empty() ? -1LL : qint64(heard[heard.size() / 2]),
-                        int(reached), c.plays, bound);
+                        int(reached), c.plays, bound, clicks);
+            if (!pieces.isEmpty())
+                std::printf("    pieces 20 ms apart (ms heard @ ms from the recording's start):%s\n    plays and close "
+                            "told at (ms from the first):%s; %lld ms recorded as the program ended\n",
+                            pieces.constData(), toldMoments.constData(), recordedAtTheEnd);
             std::fflush(stdout);
             status |= ended ? 0 : 1;
         }
@@ -689,6 +816,10 @@ int main(int argc, char** argv)
     // A case, in this process.
     if (mode == QLatin1String("--turn") && argc >= 4)
         return gameTurns(1, argv, QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
+    if (mode == QLatin1String("--control-first") && argc >= 4) {
+        QCoreApplication app(argc, argv);
+        return controlFirstSounds(QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
+    }
     if (mode == QLatin1String("--deal") && argc >= 3)
         return gameDeal(1, argv, QString::fromLocal8Bit(argv[2]));
     if (mode == QLatin1String("--crash-loop-game") && argc >= 5) {
@@ -698,6 +829,11 @@ int main(int argc, char** argv)
         // The program's own start, as its main() makes it.
         char* programArguments[] = {argv[0], nullptr};
         return brindlex::App::run(1, programArguments);
+    }
+    if (mode == QLatin1String("--whole-child") && argc >= 7 && QLatin1String(argv[2]) == QLatin1String("control")) {
+        QCoreApplication app(argc, argv);
+        return controlPlays(QString::fromLocal8Bit(argv[3]), std::max(1, atoi(argv[4])), std::max(0, atoi(argv[5])),
+                            QString::fromLocal8Bit(argv[6]));
     }
     if (mode == QLatin1String("--whole-child") && argc >= 7) {
         g_whole = {QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), std::max(1, atoi(argv[4])),
@@ -742,6 +878,9 @@ int main(int argc, char** argv)
         }
         cases.push_back({QStringLiteral("game, sound card turned, %1").arg(QLatin1String(extension)),
                          {QStringLiteral("--turn"), game, QString::number(runs)}});
+        cases.push_back({QStringLiteral("control, playbin, %1").arg(QLatin1String(extension)),
+                         {QStringLiteral("--control-first"),
+                          game + QStringLiteral("/Cartes/Cloche-1") + QLatin1String(extension), QString::number(runs)}});
     }
     const QString editor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_sounds_editor");
     for (const char* extension : {".wav", ".aiff", ".mp3"})

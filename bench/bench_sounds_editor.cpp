@@ -12,6 +12,13 @@
 // clicked PLAYS times, GAP_MS apart, once the file GO exists.
 //
 // Run by bench_sounds: bench_sounds_editor --whole-child EXTENSION CLIP_MS PLAYS GAP_MS GO
+//
+// The memory run: at a sound server of its own, the editor's own start in a
+// process of its own, "Jouer son" on the 1 s sound of "Cloche", then
+// another pair, CYCLES times, 150 ms a step; its resident memory, threads
+// and descriptors told every 50 cycles.
+//
+// Run: <build>/bin/bench_sounds_editor --memory [cycles, default 600] [extension, default .aiff]
 
 #include "app/App.h"
 #include "window/WinMain.h"
@@ -23,16 +30,22 @@
 #include "PlatformDoubles.h"
 #include "SmallCardGame.h"
 #include "SoundFixtures.h"
+#include "SoundServer.h"
 #include "SoundTiming.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -140,12 +153,86 @@ void wholeSteps()
             return;
         if (played >= g_whole.plays) {
             timer->stop();
+            testsupport::tell("closing at " + QByteArray::number(steadyMs()));
             w->close();
             return;
         }
         w->PushButtJouerSon()->click();
-        testsupport::tell("played " + QByteArray::number(++played));
+        testsupport::tell("played " + QByteArray::number(++played) + " at " + QByteArray::number(steadyMs()));
         since.start();
+    });
+    timer->start();
+}
+
+// The memory run's editor: "Jouer son" on "Cloche", then another pair,
+// then "Cloche" again, cycle after cycle, a step every kMemoryStepMs; the
+// process's resident memory, threads and open descriptors told every 50
+// cycles.
+int g_memoryCycles = 0;
+constexpr int kMemoryStepMs = 150;
+
+// A line of /proc/self/status, in its own words ("VmRSS", "Threads").
+QByteArray statusField(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name) && line.size() > qsizetype(std::strlen(name)) && line[std::strlen(name)] == ':')
+            return line.mid(qsizetype(std::strlen(name)) + 1).simplified();
+    }
+    return QByteArray();
+}
+
+void memorySteps()
+{
+    if (g_memoryCycles == 0)
+        return;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(kMemoryStepMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step = 0]() mutable {
+        if (testsupport::closeFirstStartAbout())
+            return;
+        bdxcreator::WinMain* w = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
+                w = window;
+        }
+        if (w == nullptr || !Fncts::DrapMenu || !platform::soundsStarted())
+            return;
+        const auto show = [w](const QString& pair) {
+            for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
+                if (w->PopupCartes()->List(row) == pair) {
+                    w->PopupCartes()->setListIndex(row);
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int cycle = step / 3;
+        if (step % 3 == 0) {
+            if (cycle % 50 == 0) {
+                const qsizetype descriptors = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+                testsupport::tell("cycle " + QByteArray::number(cycle) + " VmRSS " + statusField("VmRSS") + " VmHWM "
+                                  + statusField("VmHWM") + " threads " + statusField("Threads") + " fds "
+                                  + QByteArray::number(descriptors));
+            }
+            if (cycle >= g_memoryCycles) {
+                timer->stop();
+                w->close();
+                return;
+            }
+            if (!show(QStringLiteral("Cloche"))) {
+                testsupport::tell("no bell");
+                QCoreApplication::exit(3);
+                return;
+            }
+        } else if (step % 3 == 1) {
+            w->PushButtJouerSon()->click();
+        } else {
+            show(QStringLiteral("P00"));
+        }
+        ++step;
     });
     timer->start();
 }
@@ -171,6 +258,7 @@ bool writeWholeGames()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(wholeSteps)
+Q_COREAPP_STARTUP_FUNCTION(memorySteps)
 
 int main(int argc, char** argv)
 {
@@ -184,6 +272,37 @@ int main(int argc, char** argv)
             return 1;
         char* arguments[] = {argv[0], nullptr};
         return bdxcreator::App::run(1, arguments);
+    }
+    if (argc >= 4 && QByteArray(argv[1]) == "--memory-child") {
+        g_whole.extension = QString::fromLatin1(argv[2]);
+        g_whole.clipMs = kClipMs;
+        g_memoryCycles = std::max(1, atoi(argv[3]));
+        if (!writeWholeGames())
+            return 1;
+        char* arguments[] = {argv[0], nullptr};
+        return bdxcreator::App::run(1, arguments);
+    }
+    if (argc >= 2 && QByteArray(argv[1]) == "--memory") {
+        QCoreApplication app(argc, argv);
+        const testsupport::SoundServer server;
+        if (!server.error().isEmpty()) {
+            std::printf("%s\n", qPrintable(server.error()));
+            return 1;
+        }
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            QDir().mkpath(home.filePath(QLatin1String(variable)));
+            environment.insert(QLatin1String(variable), home.filePath(QLatin1String(variable)));
+        }
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--memory-child"), argc >= 4 ? QString::fromLatin1(argv[3]) : QStringLiteral(".aiff"),
+                     QString::number(argc >= 3 ? std::max(1, atoi(argv[2])) : 600)});
+        child.waitForFinished(-1);
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
     }
     if (argc < 3)
         return 2;

@@ -1,25 +1,25 @@
 // The module of the sound and HTTP services (see platform/MediaBackend.h):
-// everything that needs Qt Multimedia or Qt Network. Built as
-// libbdx_media.so beside the programs and loaded on first use.
+// everything that needs the media library (GStreamer), Qt Multimedia or Qt
+// Network. Built as libbdx_media.so beside the programs and loaded on first
+// use.
 
 #include "platform/MediaBackend.h"
 #include "platform/Timings.h"
 
+#include <gst/gst.h>
+
 #include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QThread>
 #include <QTimer>
 
@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -41,14 +42,13 @@ qint64 nowMs()
         .count();
 }
 
-// The media framework's own thread. Everything of Qt Multimedia is made,
-// asked, stopped and destroyed there: the question of the audio outputs,
-// the players, the devices they read, the sound effects. Each of these may
+// The media framework's own thread. Every player is made, played, stopped
+// and destroyed there, and the audio outputs asked for: each of these may
 // wait for the sound server, which may hang at any moment (a stopped
-// daemon): the main thread only hands work over and never waits for it. The
-// players' reads of their devices are served there too, never queued behind
-// the main thread's work. As the application object goes it asks the thread
-// to end, and waits a short bound; one held by a hung server is left.
+// daemon): the main thread only hands work over and never waits for it.
+// What the players' pipelines tell comes there too. As the application
+// object goes it asks the thread to end, and waits a short bound; one held
+// by a hung server is left.
 class MediaThread
 {
 public:
@@ -159,269 +159,298 @@ ClipEvents toldOnMain(ClipEvents events)
     return told;
 }
 
-// The source address the media player is given beside the device it reads
-// (it takes none without one): it names no file, so nothing is looked up or
-// opened by it.
-QUrl readBytesSource()
-{
-    return QUrl(QStringLiteral("bdx-bytes:sound"));
-}
+// The media library's own player (playbin) plays each sound from what the
+// program opened: its source is fed the bytes of the device handed over,
+// never a name. Its audio sink gives the pipeline its clock, as the library's
+// player does by default: a pipeline run on another clock (Qt's player runs
+// every pipeline on the system clock) makes the sink follow that clock, and
+// at a sound server whose time moves in long steps (a sink that renders in
+// long blocks, as a null, network or Bluetooth sink does when no client asks
+// for a low latency) it skipped pieces of every sound all along and cut its
+// end: a 1 s sound heard 0.1 to 0.9 s.
+constexpr char kFedSource[] = "appsrc://";
+// What the source is fed at a time.
+constexpr qint64 kFedChunkBytes = 64 * 1024;
 
-// One of the program's own WAV sounds, through QSoundEffect, by its name.
-// Media thread only.
-class EffectPlayer final
+// The bytes of a sound file as the program opened it, read from any of the
+// library's threads, one read at a time; each source reads from its own
+// place. The device belongs to no thread, so that it may go on whichever
+// thread lets the bytes go last.
+class SoundBytes
 {
 public:
-    EffectPlayer(const QUrl& shippedWave, ClipEvents events)
-        : m_effect(new QSoundEffect)
+    explicit SoundBytes(QIODevice* device)
+        : m_device(device)
     {
-        m_effect->setSource(shippedWave);
-        QSoundEffect* e = m_effect.get();
-        QObject::connect(e, &QSoundEffect::playingChanged, e, [e, stopped = std::move(events.stopped)] {
-            if (!e->isPlaying() && stopped)
-                stopped();
-        });
+        m_device->moveToThread(nullptr);
     }
 
-    ~EffectPlayer()
+    QByteArray read(qint64 at, qint64 most)
     {
-        m_effect->disconnect();
-        m_effect->stop();
+        const std::lock_guard lock(m_mutex);
+        if (!m_device->seek(at))
+            return {};
+        return m_device->read(most);
     }
 
-    void play(bool looping)
-    {
-        m_effect->setLoopCount(looping ? QSoundEffect::Infinite : 1);
-        m_effect->stop();
-        m_effect->play();
-    }
-
-    void stop() { m_effect->stop(); }
-    void setVolume(float volume) { m_effect->setVolume(volume); }
+    qint64 size() const { return m_device->size(); }
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    std::mutex m_mutex;
+    const std::unique_ptr<QIODevice> m_device;
 };
 
-// A media player that goes, with what it owns (its device, its audio output).
-// Media thread only. The media library's player leaves its decoder's outputs
-// in place when it is destroyed, and removes them only once its own object is
-// gone: each removal then runs its handler on that object, freed memory,
-// which crashed the program now and then at a turn followed by a new deal.
-// Emptied of its source first, the player removes them itself, alive.
-// Emptying it stops it, which waits up to a second for a player that plays
-// (it reads on this thread): a player goes once stopped, at once when it is
-// (a player that never played, or that ended or failed), else muted at the
-// end of its current pass. Players are no one's children: one still playing
-// when the application ends is left to the process's end, never destroyed.
-void dropPlayer(QMediaPlayer* player)
+// One source's feed: the bytes, and how far it has read them.
+struct Feed
 {
-    if (player == nullptr)
-        return;
-    player->disconnect();
-    // Held here until they go (never destroyed itself), so that one left at
-    // the end is still known.
-    static auto* const going = new std::vector<QMediaPlayer*>;
-    going->push_back(player);
-    const auto empty = [player] {
-        player->setSource(QUrl());
-        std::erase(*going, player);
-        delete player;
-    };
-    if (player->playbackState() == QMediaPlayer::StoppedState || player->mediaStatus() == QMediaPlayer::InvalidMedia
-        || player->error() != QMediaPlayer::NoError) {
-        empty();
-        return;
-    }
-    if (QAudioOutput* output = player->audioOutput())
-        output->setMuted(true);
-    player->setLoops(1);
-    // Out of the player's own signals, once.
-    const auto later = [guard = QPointer<QMediaPlayer>(player), empty] {
-        QTimer::singleShot(0, mediaThread().home(), [guard, empty] {
-            if (guard)
-                empty();
-        });
-    };
-    QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [later](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::StoppedState)
-            later();
-    });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, later);
+    std::shared_ptr<SoundBytes> bytes;
+    qint64 at = 0;
+};
+
+// Data of a signal handler, deleted with the handler.
+template <class T>
+void deleteHandlerData(gpointer data, GClosure*)
+{
+    delete static_cast<T*>(data);
 }
 
-// Any other sound, through QMediaPlayer, from a device over the file the
-// program opened. Media thread only. The player's pipeline reads the device
-// on this thread: a play or a stop asked of the player while it still reads
-// the file's start (after it was made, or after a stop) makes the thread
-// wait for that read, which it is itself to serve, until the player gives up
-// a second later. So a play asked for before the first read waits for it,
-// and the player is never stopped: a stop mutes it and tells its end, and
-// its owner drops it (dropPlayer()) unless another play comes first. The
-// audio output and the device are the player's children: they go after it.
-// A player that fails before it has read the file's start, or stops reading
-// it before then, is made again, a few times, over the same device from its
-// start: the media library's parser of an AIFF, which pulls the file's bytes
-// on a thread of its own, may hand its sound on before the library has
-// linked the player's output; it then stops, and the player stays loading
-// for good, silent, and tells nothing (one play in 20 to 60 here; a new
-// player plays).
-class DevicePlayer final
+// The source's thread: the next bytes, then the stream's end.
+void feedSource(GstElement* source, guint, gpointer data)
+{
+    auto* feed = static_cast<Feed*>(data);
+    const QByteArray chunk = feed->bytes->read(feed->at, kFedChunkBytes);
+    GstFlowReturn flow = GST_FLOW_OK;
+    if (chunk.isEmpty()) {
+        g_signal_emit_by_name(source, "end-of-stream", &flow);
+        return;
+    }
+    feed->at += chunk.size();
+    GstBuffer* buffer = gst_buffer_new_memdup(chunk.constData(), gsize(chunk.size()));
+    g_signal_emit_by_name(source, "push-buffer", buffer, &flow);
+    gst_buffer_unref(buffer);
+}
+
+// Each new source of the player reads the sound from its start, as a
+// stream: the parsers read it as it comes, on the source's own thread.
+void setUpSource(GstElement*, GstElement* source, gpointer data)
+{
+    const std::shared_ptr<SoundBytes>& bytes = *static_cast<std::shared_ptr<SoundBytes>*>(data);
+    gst_util_set_object_arg(G_OBJECT(source), "stream-type", "stream");
+    g_object_set(source, "size", gint64(bytes->size()), nullptr);
+    g_signal_connect_data(source, "need-data", G_CALLBACK(feedSource), new Feed{bytes, 0},
+                          deleteHandlerData<Feed>, GConnectFlags(0));
+}
+
+// What a pipeline's bus tells, handed to the media thread: the kind of
+// message alone, as long as the pipeline listens.
+using BusListener = std::function<void(GstMessageType)>;
+
+GstBusSyncReply tellBus(GstBus*, GstMessage* message, gpointer data)
+{
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR || type == GST_MESSAGE_ASYNC_DONE
+        || type == GST_MESSAGE_DURATION_CHANGED) {
+        QMetaObject::invokeMethod(
+            mediaThread().home(),
+            [listener = *static_cast<std::weak_ptr<BusListener>*>(data), type] {
+                if (const std::shared_ptr<BusListener> told = listener.lock())
+                    (*told)(type);
+            },
+            Qt::QueuedConnection);
+    }
+    // A message dropped here is the handler's to free.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// A player of the media library over bytes, made, driven and dropped on the
+// media thread, where what its bus tells comes too. audioSink: the library's
+// own choice when nullptr. Dropped, it stops at once and goes with what it
+// holds.
+class Pipeline
 {
 public:
-    DevicePlayer(QIODevice* device, ClipEvents events)
+    Pipeline(std::shared_ptr<SoundBytes> bytes, GstElement* audioSink, BusListener listener)
+        : m_listener(std::make_shared<BusListener>(std::move(listener)))
+    {
+        GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+        if (playbin == nullptr) {
+            if (audioSink != nullptr)
+                gst_object_unref(gst_object_ref_sink(audioSink));
+            return;
+        }
+        m_element = GST_ELEMENT(gst_object_ref_sink(playbin));
+        gst_util_set_object_arg(G_OBJECT(m_element), "flags", "audio");
+        if (audioSink != nullptr)
+            g_object_set(m_element, "audio-sink", audioSink, nullptr);
+        g_signal_connect_data(m_element, "source-setup", G_CALLBACK(setUpSource),
+                              new std::shared_ptr<SoundBytes>(std::move(bytes)),
+                              deleteHandlerData<std::shared_ptr<SoundBytes>>, GConnectFlags(0));
+        g_object_set(m_element, "uri", kFedSource, nullptr);
+        GstBus* bus = gst_element_get_bus(m_element);
+        gst_bus_set_sync_handler(bus, tellBus, new std::weak_ptr<BusListener>(m_listener),
+                                 [](gpointer data) { delete static_cast<std::weak_ptr<BusListener>*>(data); });
+        gst_object_unref(bus);
+    }
+
+    ~Pipeline()
+    {
+        m_listener.reset();
+        if (m_element == nullptr)
+            return;
+        gst_element_set_state(m_element, GST_STATE_NULL);
+        gst_object_unref(m_element);
+    }
+
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // nullptr when the library has no player.
+    GstElement* element() const { return m_element; }
+
+    bool setState(GstState state)
+    {
+        return m_element != nullptr && gst_element_set_state(m_element, state) != GST_STATE_CHANGE_FAILURE;
+    }
+
+    // Milliseconds, -1 when unknown.
+    qint64 durationMs() const
+    {
+        gint64 ns = -1;
+        if (m_element == nullptr || !gst_element_query_duration(m_element, GST_FORMAT_TIME, &ns) || ns < 0)
+            return -1;
+        return ns / GST_MSECOND;
+    }
+
+private:
+    GstElement* m_element = nullptr;
+    std::shared_ptr<BusListener> m_listener;
+};
+
+// A looping play: as a pass ends, the next one is queued from the sound's
+// start, without a gap (the library's thread that reads the sound asks).
+void queueNextPass(GstElement* playbin, gpointer data)
+{
+    if (static_cast<std::shared_ptr<std::atomic<bool>>*>(data)->get()->load())
+        g_object_set(playbin, "uri", kFedSource, nullptr);
+}
+
+// Counts the buffers of sound that a player hands on to its sink, which
+// take it as the sound server takes them: a count that moves tells that the
+// play goes on. The sink's own time is never asked for it: reading it as it
+// plays moved it ahead of what the server had played (at a server whose time
+// moves in steps), and the play then ended before its last tenth of a second.
+void watchFlow(GstElement* playbin, const std::shared_ptr<std::atomic<quint64>>& flowed)
+{
+    GstElement* counter = gst_element_factory_make("identity", nullptr);
+    if (counter == nullptr)
+        return;
+    if (GstPad* pad = gst_element_get_static_pad(counter, "src")) {
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                ++**static_cast<std::shared_ptr<std::atomic<quint64>>*>(data);
+                return GST_PAD_PROBE_OK;
+            },
+            new std::shared_ptr<std::atomic<quint64>>(flowed),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<quint64>>*>(data); });
+        gst_object_unref(pad);
+    }
+    g_object_set(playbin, "audio-filter", counter, nullptr);
+}
+
+// A sound, from a device over the file the program opened. Media thread
+// only. Each play runs a pipeline of its own from the sound's start; a stop,
+// and a play asked for while one plays, drop that one at once. A file the
+// library cannot play, or a sound server that goes, ends the play at once;
+// the next play tries again (the server may be back).
+class SoundPlayer final
+{
+public:
+    SoundPlayer(QIODevice* device, ClipEvents events)
         : m_stopped(std::move(events.stopped))
         , m_duration(std::move(events.durationMs))
         , m_progressed(std::move(events.progressed))
+        , m_bytes(std::make_shared<SoundBytes>(device))
     {
-        makePlayer(device);
-    }
-
-    ~DevicePlayer()
-    {
-        // The watch goes with its owner; the player may stay a while.
-        delete m_watch.data();
-        // Dropped as it is, untold: a stop could wait on the pipeline.
-        dropPlayer(m_player.data());
+        // While it plays, the sound flowing to its sink tells that the play
+        // goes on.
+        m_flow.setInterval(platform::timings::kPlayerFlowMs);
+        QObject::connect(&m_flow, &QTimer::timeout, &m_flow, [this] {
+            if (m_flowed->load() != std::exchange(m_lastFlowed, m_flowed->load()) && m_progressed)
+                m_progressed();
+        });
     }
 
     void play(bool looping)
     {
-        if (m_failed) {
-            ended();
+        m_pipeline.reset();
+        *m_looping = looping;
+        m_pipeline = std::make_unique<Pipeline>(m_bytes, nullptr, [this](GstMessageType type) { told(type); });
+        GstElement* playbin = m_pipeline->element();
+        if (playbin == nullptr) {
+            failed();
             return;
         }
-        m_looping = looping;
-        m_wanted = true;
-        if (m_ready)
-            startNow();
+        g_signal_connect_data(playbin, "about-to-finish", G_CALLBACK(queueNextPass),
+                              new std::shared_ptr<std::atomic<bool>>(m_looping),
+                              deleteHandlerData<std::shared_ptr<std::atomic<bool>>>, GConnectFlags(0));
+        g_object_set(playbin, "volume", double(m_volume), nullptr);
+        watchFlow(playbin, m_flowed);
+        if (!m_pipeline->setState(GST_STATE_PLAYING)) {
+            failed();
+            return;
+        }
+        m_flow.start();
     }
 
     void stop()
     {
-        m_wanted = false;
-        if (m_output)
-            m_output->setMuted(true);
+        m_flow.stop();
+        m_pipeline.reset();
         ended();
     }
 
     void setVolume(float volume)
     {
         m_volume = volume;
-        if (m_output)
-            m_output->setVolume(volume);
+        if (m_pipeline)
+            g_object_set(m_pipeline->element(), "volume", double(volume), nullptr);
     }
 
 private:
-    // How many times a player that fails before it has read the file's
-    // start is made again.
-    static constexpr int kRemakes = 4;
-
-    void makePlayer(QIODevice* device)
+    void told(GstMessageType type)
     {
-        m_player = new QMediaPlayer;
-        m_device = device;
-        m_device->setParent(m_player);
-        m_output = new QAudioOutput(m_player);
-        m_output->setVolume(m_volume);
-        m_player->setAudioOutput(m_output);
-        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player, [this](qint64 d) {
-            if (d > 0 && m_duration)
-                m_duration(d);
-        });
-        QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player, [this](qint64) {
-            if (m_progressed)
-                m_progressed();
-        });
-        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, [this](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia) {
-                m_ready = true;
-                if (m_wanted)
-                    startNow();
-            } else if (s == QMediaPlayer::InvalidMedia) {
-                failed();
-            }
-        });
-        QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { failed(); });
-        QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                         [this](QMediaPlayer::PlaybackState s) {
-                             if (s == QMediaPlayer::StoppedState && !m_wanted)
-                                 ended();
-                         });
-        m_player->setSourceDevice(m_device, readBytesSource());
-        // Until it has read the file's start: made again when its reads
-        // stop a while (a slow read goes on moving).
-        if (m_remakes < kRemakes) {
-            auto* watch = new QTimer(m_player);
-            m_watch = watch;
-            watch->setInterval(platform::timings::kPlayerStillMs);
-            QObject::connect(watch, &QTimer::timeout, watch, [this, watch, last = qint64(-1)]() mutable {
-                if (m_ready || !m_device) {
-                    watch->stop();
-                    return;
-                }
-                if (std::exchange(last, m_device->pos()) == m_device->pos()) {
-                    watch->stop();
-                    failed();
-                }
-            });
-            watch->start();
+        switch (type) {
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_DURATION_CHANGED:
+            if (const qint64 duration = m_pipeline->durationMs(); duration > 0 && m_duration)
+                m_duration(duration);
+            break;
+        case GST_MESSAGE_EOS:
+            // Its sink has played the last sample.
+            m_flow.stop();
+            m_pipeline.reset();
+            ended();
+            break;
+        case GST_MESSAGE_ERROR:
+            failed();
+            break;
+        default:
+            break;
         }
     }
 
-    // The player failed: before it read the file's start, it is made again
-    // (out of its own signals), unless it was made again enough already.
     void failed()
     {
-        if (m_remaking)
-            return;
-        if (m_ready || m_remakes >= kRemakes || !m_device) {
-            ended();
-            return;
-        }
-        ++m_remakes;
-        m_remaking = true;
-        const std::weak_ptr<int> alive = m_alive;
-        QTimer::singleShot(0, mediaThread().home(), [this, alive, failedPlayer = m_player] {
-            // Its owner went meanwhile, with the player.
-            if (alive.expired() || !failedPlayer)
-                return;
-            QIODevice* device = m_device.data();
-            device->setParent(nullptr);
-            delete m_watch.data();
-            dropPlayer(failedPlayer.data());
-            m_remaking = false;
-            if (!device->seek(0)) {
-                delete device;
-                m_failed = true;
-                ended();
-                return;
-            }
-            makePlayer(device);
-            // A new try: the play goes on (a clip dropped meanwhile is kept
-            // for it).
-            if (m_progressed)
-                m_progressed();
-        });
+        m_flow.stop();
+        m_pipeline.reset();
+        ended();
     }
 
-    void startNow()
-    {
-        m_wanted = false;
-        if (!m_player || !m_output)
-            return;
-        m_output->setMuted(false);
-        m_player->setLoops(m_looping ? QMediaPlayer::Infinite : 1);
-        m_player->setPosition(0);
-        m_player->play();
-    }
-
-    // Told once per play: its end, its stop, or a file the player cannot play.
+    // Told once per play: its end, its stop, or a file that cannot be played.
     void ended()
     {
-        if (m_player && (m_player->mediaStatus() == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError))
-            m_failed = true;
-        m_wanted = false;
         if (m_stopped)
             m_stopped();
     }
@@ -429,18 +458,63 @@ private:
     std::function<void()> m_stopped;
     std::function<void(qint64)> m_duration;
     std::function<void()> m_progressed;
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_output;
-    QPointer<QIODevice> m_device;
-    QPointer<QTimer> m_watch; // until the player has read the file's start
+    const std::shared_ptr<SoundBytes> m_bytes;
+    // Read by the library's thread as a pass ends.
+    const std::shared_ptr<std::atomic<bool>> m_looping = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<Pipeline> m_pipeline; // the play under way
+    // Counted by the library's thread that takes the sound to the sink.
+    const std::shared_ptr<std::atomic<quint64>> m_flowed = std::make_shared<std::atomic<quint64>>(0);
+    QTimer m_flow;
+    quint64 m_lastFlowed = 0;
     float m_volume = 1.0f;
-    bool m_ready = false;    // the player has read the file's start
-    bool m_wanted = false;   // a play waits for that read
-    bool m_looping = false;
-    bool m_failed = false;   // the file cannot be played: every play ends at once
-    bool m_remaking = false; // a failed player is being made again
-    int m_remakes = 0;
-    const std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+// Media thread: asks the media library whether it finds audio in what
+// device reads, within timeoutMs, played nowhere (no sound server is asked);
+// answer gets the reply once.
+class SoundProbe final
+{
+public:
+    static void start(QIODevice* device, int timeoutMs, std::function<void(bool)> answer)
+    {
+        auto* probe = new SoundProbe(device, std::move(answer));
+        QTimer::singleShot(timeoutMs, &probe->m_context, [probe] { probe->reply(false); });
+        if (!probe->m_pipeline.setState(GST_STATE_PAUSED))
+            probe->reply(false);
+    }
+
+private:
+    SoundProbe(QIODevice* device, std::function<void(bool)> answer)
+        : m_answer(std::move(answer))
+        , m_pipeline(std::make_shared<SoundBytes>(device), gst_element_factory_make("fakesink", nullptr),
+                     [this](GstMessageType type) { told(type); })
+    {
+    }
+
+    void told(GstMessageType type)
+    {
+        if (type == GST_MESSAGE_ASYNC_DONE) {
+            gint streams = 0;
+            g_object_get(m_pipeline.element(), "n-audio", &streams, nullptr);
+            reply(streams > 0);
+        } else if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS) {
+            reply(false);
+        }
+    }
+
+    void reply(bool playable)
+    {
+        if (std::exchange(m_replied, true))
+            return;
+        m_answer(playable);
+        // Out of its own handlers.
+        QTimer::singleShot(0, mediaThread().home(), [this] { delete this; });
+    }
+
+    std::function<void(bool)> m_answer;
+    Pipeline m_pipeline;
+    QObject m_context; // its bound's timer goes with it
+    bool m_replied = false;
 };
 
 // Players whose thread ended before they went: kept, never destroyed.
@@ -528,7 +602,7 @@ struct HandedDevice
 
 // What the thread that starts the media framework learnt of the system's
 // audio outputs. The main thread never asks the media library itself: the
-// question, and the making of any player or sound effect, waits for the
+// question, and the making of any player, waits for the
 // sound server, which may never answer (a hung server, or the stale socket
 // of a hung daemon, holds it for half a minute at a time, over and over).
 enum class Outputs
@@ -548,9 +622,8 @@ bool playersMayBeMade()
     return (outputs == Outputs::Present || outputs == Outputs::Absent) && !mediaThread().held();
 }
 
-// Whether a sound can be heard. A sound effect or a player made without an
-// audio output never plays, and Qt warns on the terminal for each one it
-// makes: without an output none is made, and the warning is given once.
+// Whether a sound can be heard. A player made without an audio output never
+// plays: without an output none is made, and the terminal is told once.
 // Until the framework has started, and while its thread is held, a sound is
 // silent.
 bool audioOutputPresent()
@@ -566,37 +639,6 @@ bool audioOutputPresent()
         qWarning("No audio device detected");
     }
     return false;
-}
-
-// Media thread: asks a media player whether it can play what device reads,
-// within timeoutMs; answer gets the reply once. The player owns the device,
-// and goes as any other (dropPlayer()).
-void probeWithPlayer(QIODevice* device, int timeoutMs, std::function<void(bool)> answer)
-{
-    auto* player = new QMediaPlayer;
-    device->setParent(player);
-    auto replied = std::make_shared<bool>(false);
-    const auto reply = [player, replied, answer = std::move(answer)](bool playable) {
-        if (std::exchange(*replied, true))
-            return;
-        answer(playable);
-        // Out of the player's own signals.
-        QTimer::singleShot(0, mediaThread().home(), [guard = QPointer<QMediaPlayer>(player)] {
-            if (guard)
-                dropPlayer(guard.data());
-        });
-    };
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [player, reply](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
-            reply(player->hasAudio());
-        else if (s == QMediaPlayer::InvalidMedia)
-            reply(false);
-    });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [reply] { reply(false); });
-    QTimer::singleShot(timeoutMs, player, [reply] { reply(false); });
-    player->setSourceDevice(device, readBytesSource());
-    if (player->mediaStatus() != QMediaPlayer::LoadingMedia && player->mediaStatus() != QMediaPlayer::NoMedia)
-        reply(player->mediaStatus() == QMediaPlayer::LoadedMedia && player->hasAudio());
 }
 
 // The proxy that the environment names for url ("https_proxy", "http_proxy"
@@ -726,23 +768,13 @@ private:
 class QtMediaBackend final : public platform::MediaBackend
 {
 public:
-    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& shippedWave, ClipEvents events) override
-    {
-        if (!audioOutputPresent())
-            return nullptr;
-        return std::make_unique<MediaThreadPlayer<EffectPlayer>>(
-            [shippedWave, events = toldOnMain(std::move(events))] {
-                return std::make_unique<EffectPlayer>(shippedWave, events);
-            });
-    }
-
     std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) override
     {
         if (!audioOutputPresent() || !device)
             return nullptr;
-        return std::make_unique<MediaThreadPlayer<DevicePlayer>>(
+        return std::make_unique<MediaThreadPlayer<SoundPlayer>>(
             [device = std::make_shared<HandedDevice>(std::move(device)), events = toldOnMain(std::move(events))] {
-                return std::make_unique<DevicePlayer>(device->take(), events);
+                return std::make_unique<SoundPlayer>(device->take(), events);
             });
     }
 
@@ -766,7 +798,7 @@ public:
         const bool handed = mediaThread().post(
             [answer, waiting, timeoutMs, device = std::make_shared<HandedDevice>(std::move(device))] {
                 answer->begun = true;
-                probeWithPlayer(device->take(), timeoutMs, [answer, waiting](bool playable) {
+                SoundProbe::start(device->take(), timeoutMs, [answer, waiting](bool playable) {
                     answer->playable = playable;
                     answer->given = true;
                     tellMain([waiting] {
@@ -791,19 +823,20 @@ public:
     {
         MediaThread& thread = mediaThread();
         thread.start();
-        // Asking for the outputs connects to the sound server and starts the
-        // framework; the first audio output made loads the rest of it (its
-        // plugins), on the media thread.
+        // Asking for the outputs connects to the sound server; then the media
+        // library starts and its first player loads its plugins, on the media
+        // thread. Only the server's answer counts against a load's bound: the
+        // library's start (a scan of its plugins after an update may take
+        // seconds) would else make an output taken as unanswered.
         thread.post([] {
             QElapsedTimer asked;
             asked.start();
             const bool present = !QMediaDevices::audioOutputs().isEmpty();
-            if (present) {
-                const QAudioOutput output;
-            }
-            g_outputs = present ? Outputs::Present
-                : asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs ? Outputs::Absent
-                                                                           : Outputs::Unanswered;
+            const bool answered = asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs;
+            gst_init(nullptr, nullptr);
+            if (GstElement* player = gst_element_factory_make("playbin", nullptr))
+                gst_object_unref(gst_object_ref_sink(player));
+            g_outputs = present ? Outputs::Present : answered ? Outputs::Absent : Outputs::Unanswered;
         });
     }
 

@@ -57,31 +57,27 @@ class MediaBackend
 {
 public:
     virtual ~MediaBackend() = default;
-    // One of the program's own WAV sounds plays through a sound effect, which
-    // reads the file by its name. nullptr when the system has no audio output
-    // (told once on the terminal), or the framework's thread is held by a
-    // sound server that hangs.
-    virtual std::unique_ptr<ClipPlayer> effect(const QUrl& shippedWave, ClipEvents events) = 0;
-    // Every other sound plays through a media player, from a device over the
-    // file the program opened (SoundFile.h), which the player owns and reads
-    // on the media framework's thread: the player is never given a name to
-    // open. A play asked for while the player still reads the file's start
-    // begins once it is read, and a stop then only cancels it. A player
-    // dropped is heard no more, and goes once it has stopped. nullptr when no
-    // player can be made, the system has no audio output (told once on the
-    // terminal), or the framework's thread is held by a sound server that
-    // hangs (the sound is silent).
+    // Every sound, the program's own included, plays through a player of
+    // the media library, from a device over the file the program opened
+    // (SoundFile.h), which the player owns and reads on the library's own
+    // threads: the player is never given a name to open. Each play runs
+    // from the sound's start, at once (one under way starts again); a stop
+    // silences it at once. A player dropped is heard no more. nullptr when
+    // no player can be made, the system has no audio output (told once on
+    // the terminal), or the framework's thread is held by a sound server
+    // that hangs (the sound is silent).
     virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
-    // Main thread: whether the media player finds audio in what device
+    // Main thread: whether the media library finds audio in what device
     // reads, decided within timeoutMs on the framework's thread while the
-    // main thread handles its events; true when no player can be made to tell
-    // (the framework still starts, the sound server did not answer, or it
-    // hangs). The player owns the device: it may outlive the answer.
+    // main thread handles its events, played nowhere; true when no player can
+    // be made to tell (the framework still starts, the sound server did not
+    // answer, or it hangs). The player owns the device: it may outlive the
+    // answer.
     virtual bool probe(std::unique_ptr<QIODevice> device, int timeoutMs) = 0;
     // Main thread, once: starts the media framework's own thread, which asks
     // for the system's audio outputs (waiting for the sound server) and then
-    // makes and drives every player and sound effect. Until it has its answer
-    // no player or sound effect is made (nullptr), nor after an answer that
+    // makes and drives every player. Until it has its answer no player is
+    // made (nullptr), nor after an answer that
     // came only past a load's bound. As the application object goes, the
     // thread is asked to end, and waited for a short bound.
     virtual void startFramework() = 0;

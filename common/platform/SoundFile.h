@@ -36,8 +36,7 @@ std::optional<SoundFileInfo> parseSoundHeader(const QByteArray& bytes, qint64 fi
 
 // A sound file as the program opened it, for a clip. The media player reads
 // it through the descriptor of that open, never by its name, whatever its
-// format; only a sound shipped with the program is opened again by its name,
-// by the sound effect that plays it (it takes nothing else).
+// format, the program's own sounds included.
 struct SoundData
 {
     QString path;                                      // the file's name, as the clip tells it

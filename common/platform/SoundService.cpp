@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -24,14 +22,12 @@ namespace {
 // One clip: its state, shared with the player's events, is atomic, so that
 // workers can start, stop and watch the clip and drop it on any thread. The
 // player (media module) is asked for on the main thread only, and plays on
-// the media framework's own thread: no call to it waits. A sound
-// shipped with the program gets its sound effect when the clip is made (or
-// once the media held at start are released, or at a later play when none
-// could be made then), and keeps it. Any other sound
-// gets a media player when it plays, which goes once the play has ended: a
-// card game's sounds cost no player until they are heard, and a deal, a
-// change of card game or the program's end drops only the players of sounds
-// still playing. A clip dropped while it plays goes on to its end first.
+// the media framework's own thread: no call to it waits. A clip gets its
+// player when it plays. A sound shipped with the program keeps it; any other
+// sound's player goes once the play has ended: a card game's sounds cost no
+// player until they are heard, and a deal, a change of card game or the
+// program's end drops only the players of sounds still playing. A clip
+// dropped while it plays goes on to its end first.
 class QtSoundClip final : public SoundClip
 {
     struct State
@@ -70,16 +66,10 @@ class QtSoundClip final : public SoundClip
                 if (const std::shared_ptr<Backend> b = weak.lock())
                     b->progressed.start();
             };
-            if (sound.shipped) {
-                // Until the framework has started, and while it cannot make
-                // one, no effect is made: a later play makes it.
-                if (!media->started())
-                    return nullptr;
-                player = media->effect(QUrl::fromLocalFile(QFileInfo(sound.path).absoluteFilePath()),
-                                       std::move(events));
-            } else if (std::unique_ptr<QIODevice> device = soundDevice(sound)) {
+            // Until the framework has started, and while it cannot make one,
+            // no player is made: a later play makes it.
+            if (std::unique_ptr<QIODevice> device = soundDevice(sound))
                 player = media->player(std::move(device), std::move(events));
-            }
             if (player)
                 player->setVolume(float(state->volume.load()) / 100.0f);
             return player.get();
@@ -175,13 +165,6 @@ public:
         m_state->durationMs = sound.durationMs;
         m_backend->sound = sound;
         m_backend->state = m_state;
-        // Made on the main thread (see SoundService).
-        if (sound.shipped) {
-            whenMediaReleased([weak = std::weak_ptr<Backend>(m_backend)] {
-                if (const std::shared_ptr<Backend> backend = weak.lock())
-                    backend->ensurePlayer();
-            });
-        }
     }
 
     ~QtSoundClip() override
@@ -293,8 +276,6 @@ public:
         if (!sound)
             return nullptr;
         sound->shipped = true;
-        // The effect reads it by its name: this open is not kept.
-        sound->file.reset();
         return openRead(*sound);
     }
 

@@ -70,9 +70,10 @@ public:
     // Main thread: the clip of a sound read beforehand, on any thread; its
     // file is not opened again.
     virtual SoundRef openRead(const SoundData& sound) = 0;
-    // Main thread: a WAV sound shipped with the program (its resources), read
-    // as open() reads a sound and played by a sound effect, which opens it
-    // again by its name. Never for a file from outside the program.
+    // Main thread: a WAV sound shipped with the program (its resources),
+    // read and played as open() reads and plays a sound; its clip keeps its
+    // player from its first play on. Never for a file from outside the
+    // program.
     virtual SoundRef openShipped(const QString& path) = 0;
     // Main thread. Whether path is a playable sound, decided within timeoutMs.
     virtual bool probe(const QString& path, int timeoutMs) = 0;

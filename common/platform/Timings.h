@@ -39,11 +39,9 @@ inline constexpr int kSoundLoadTimeoutMs = 3000;
 inline constexpr int kSoundProbeTimeoutMs = 3000;
 // Extra time granted beyond a clip's length before it counts as ended.
 inline constexpr int kSoundEndMarginMs = 250;
-// A media player that has not read a sound file's start yet is made again
-// once its reads of the file have not moved for this long: it reads the
-// start in 30 to 280 ms on a quiet machine (sanitizers included), moving
-// all along.
-inline constexpr int kPlayerStillMs = 750;
+// How often a playing sound's flow to its sink is looked at: each move
+// tells that its play goes on.
+inline constexpr int kPlayerFlowMs = 200;
 
 // At start the media module waits for the main window's first frame, at
 // most this long.

@@ -594,11 +594,6 @@ public:
     RecordingMedia() { platform::setMediaBackend(this); }
     ~RecordingMedia() override { platform::setMediaBackend(nullptr); }
 
-    std::unique_ptr<platform::ClipPlayer> effect(const QUrl& waveFile, platform::ClipEvents) override
-    {
-        effects << waveFile;
-        return std::make_unique<IdlePlayer>();
-    }
     std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, platform::ClipEvents) override
     {
         players << device->readAll();
@@ -613,7 +608,6 @@ public:
     bool started() override { return true; }
     void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
 
-    QList<QUrl> effects;
     QList<QByteArray> players;
     QList<QByteArray> probes;
 };
@@ -622,17 +616,17 @@ public:
 
 // A sound file is opened once, by the program's own open: the media player
 // reads that open file, within the sound cap, never the file's name, a WAV as
-// any other; it is made when the clip plays. Only a sound shipped with the
-// program goes by its name, to the sound effect.
+// any other, a sound shipped with the program too; it is made when the clip
+// plays.
 void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size"); // the file grown to it with zeros; -1: as written
-    QTest::addColumn<QString>("given"); // "player", "effect" (opened as shipped) or "nothing"
+    QTest::addColumn<QString>("given"); // "player", "shipped" (opened as shipped, played so) or "nothing"
 
     for (const char* name : {"Son.wav", "Son.aif", "Son.aiff", "Son.mp3", "Son.aac", "Son.sfil"})
         QTest::newRow(name) << QString::fromLatin1(name) << qint64(-1) << "player";
-    QTest::newRow("shipped wav") << "Son.wav" << qint64(-1) << "effect";
+    QTest::newRow("shipped wav") << "Son.wav" << qint64(-1) << "shipped";
     QTest::newRow("mp3 at the cap") << "Son.mp3" << common::kMaxSoundFileBytes << "player";
     QTest::newRow("wav at the cap") << "Son.wav" << common::kMaxSoundFileBytes << "player";
     QTest::newRow("mp3 over the cap") << "Son.mp3" << common::kMaxSoundFileBytes + 1 << "nothing";
@@ -661,7 +655,7 @@ void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName()
     RecordingMedia media;
 
     const platform::SoundRef clip =
-        given == "effect" ? platform::sounds().openShipped(path) : platform::sounds().open(path);
+        given == "shipped" ? platform::sounds().openShipped(path) : platform::sounds().open(path);
     QCOMPARE(bool(clip), given != "nothing");
     if (clip) {
         QCOMPARE(clip->filePath(), path);
@@ -669,18 +663,14 @@ void TestPlatform::sound_mediaPlaysTheBytesReadNeverAName()
     }
     const bool probed = platform::sounds().probe(path, 100);
     QCOMPARE(probed, given != "nothing");
-    if (given == "player") {
+    if (given != "nothing") {
         // Compared whole, not printed: they may be the size of the cap.
         QVERIFY(media.players.size() == 1 && media.players.front() == content);
         // A header the program reads answers the probe.
         QVERIFY(platform::isWaveName(path) ? media.probes.isEmpty()
                                            : media.probes.size() == 1 && media.probes.front() == content);
-        QVERIFY(media.effects.isEmpty());
-    } else if (given == "effect") {
-        QCOMPARE(media.effects, QList<QUrl>{QUrl::fromLocalFile(path)});
-        QVERIFY(media.players.isEmpty() && media.probes.isEmpty());
     } else {
-        QVERIFY(media.effects.isEmpty() && media.players.isEmpty() && media.probes.isEmpty());
+        QVERIFY(media.players.isEmpty() && media.probes.isEmpty());
     }
 }
 

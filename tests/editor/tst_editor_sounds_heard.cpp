@@ -18,6 +18,7 @@
 #include "SmallCardGame.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
@@ -26,10 +27,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,13 @@ bool writeChildGames(const char* extension, int bellMs)
 Q_COREAPP_STARTUP_FUNCTION(hungChildSteps)
 
 namespace {
+
+// The server's sink as the recorder makes it render: in short steps, or in
+// long blocks as a desktop's server does with no client asking for a low
+// latency.
+using testsupport::Listening;
+const std::pair<Listening, const char*> kServers[] = {{Listening::Closely, "recorder at 20 ms"},
+                                                      {Listening::AsADesktop, "recorder at its default latency"}};
 
 // "Classic" shown, its last pair "Son" made of two sounds of one format and
 // length.
@@ -232,15 +243,19 @@ private slots:
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
-        for (const bool busy : {false, true}) {
-            for (const char* extension : {".wav", ".aiff", ".mp3"})
-                QTest::addRow("%s%s", extension, busy ? ", the main thread busy" : "")
-                    << QString::fromLatin1(extension) << 1000 << 900 << busy;
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers) {
+            for (const bool busy : {false, true}) {
+                for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
+                    QTest::addRow("%s%s, %s", extension, busy ? ", the main thread busy" : "", server)
+                        << QString::fromLatin1(extension) << 1000 << 900 << busy << listening;
+            }
+            // Its length known only once the player has read it.
+            for (const char* extension : {".mp3", ".aac"})
+                QTest::addRow("%s of 10 s, to its end, the main thread busy, %s", extension, server)
+                    << QString::fromLatin1(extension) << 10000 << 9500 << true << listening;
+            QTest::addRow(".wav of 2 s, %s", server) << ".wav" << 2000 << 1800 << false << listening;
         }
-        // Its length known only once the player has read it.
-        for (const char* extension : {".mp3", ".aac"})
-            QTest::addRow("%s of 10 s, to its end, the main thread busy", extension)
-                << QString::fromLatin1(extension) << 10000 << 9500 << true;
     }
     void playSound_card1IsHeard()
     {
@@ -248,6 +263,7 @@ private slots:
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
+        QFETCH(Listening, listening);
         std::optional<ShownSounds> shown;
         shown.emplace(extension, clipMs);
         if (QTest::currentTestFailed())
@@ -259,17 +275,62 @@ private slots:
         // Well after any sound played before.
         platform::advanceTicks(60);
 
-        testsupport::SinkRecording enregistrement(*m_server);
+        testsupport::SinkRecording enregistrement(*m_server, listening);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
         std::optional<testsupport::BusyMainThread> occupe;
         if (busy)
             occupe.emplace();
         jouer->click();
         QCOMPARE(shown->beeper.count.load(), 0);
-        QVERIFY2(enregistrement.waitHeard(heardMs),
-                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
-                                .arg(enregistrement.heardMs())
-                                .arg(enregistrement.recordedMs())));
+        const qint64 entendu = enregistrement.waitNextSound(clipMs);
+        occupe.reset();
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+    }
+
+    // "Jouer son" on a 1 s AIFF twenty times in a row, each heard whole (at
+    // least 0.9 s in one piece) and without a click, at a server whose sink
+    // renders in long blocks, its time moving in steps (its recorder
+    // listening as a desktop's clients do); and the same file played by the
+    // media library's own player, the control (a failure of the editor where
+    // the control holds is the editor's). One play of the twenty may lose a
+    // little: the control's own plays do now and then on a busy machine.
+    void twentyPlays_heardWholeAtADesktopServer_data()
+    {
+        QTest::addColumn<bool>("control");
+        QTest::newRow("\"Jouer son\"") << false;
+        QTest::newRow("the media library's own player, the control") << true;
+    }
+    void twentyPlays_heardWholeAtADesktopServer()
+    {
+        QFETCH(bool, control);
+        constexpr int kPlays = 20;
+        std::optional<ShownSounds> shown;
+        shown.emplace(QStringLiteral(".aiff"), 1000);
+        if (QTest::currentTestFailed())
+            return;
+        const testsupport::ProgramSounds programme(shown->sounds);
+        shown->show(QStringLiteral("Son"));
+        QPushButton* jouer = shown->w.PushButtJouerSon();
+        QVERIFY(jouer->isVisible() && jouer->isEnabled());
+
+        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        std::vector<qint64> entendus;
+        for (int play = 0; play < kPlays; ++play) {
+            if (control) {
+                const QString failed = testsupport::playWithTheLibrarysPlayer(shown->cartes() + QStringLiteral("/Son-1.aiff"));
+                QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            } else {
+                // Well after any sound played before.
+                platform::advanceTicks(60);
+                jouer->click();
+            }
+            entendus.push_back(enregistrement.waitNextSound(1000));
+        }
+        QCOMPARE(shown->beeper.count.load(), 0);
+        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, 900);
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 };
 
@@ -292,7 +353,7 @@ int main(int argc, char** argv)
     app._ApplicationAddMenuHandlers();
     TestEditorSoundsHeard test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_editor_sounds_heard.moc"

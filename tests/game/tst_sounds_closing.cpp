@@ -39,8 +39,11 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +57,19 @@ namespace {
 // answered, then the close ("hang"). A card turned before the server hangs
 // ("hang at rest") leaves nothing playing then.
 const char kChildArgument[] = "--deal-then-close";
+const char kHangServerArgument[] = "--hang-own-sound-server";
+
+// The state letter of a process ('T' stopped, 'Z' ended, not yet waited
+// for), 0 when there is none.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
+}
 QString g_cardGame;
 QString g_then;
 QString g_closeWhen;
@@ -236,6 +252,38 @@ private slots:
     // server did not start, whatever its rows did.
     void cleanupTestCase() { QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server"); }
 
+    // A test program killed while the sound server it started is stopped
+    // (as the rows of a hung server stop it) leaves no server behind: the
+    // server ends with it, whatever its state.
+    void killedTest_leavesNoStoppedSoundServer()
+    {
+        testsupport::ProgramProcess test({QLatin1String(kHangServerArgument)});
+        QVERIFY(test.started());
+        QVERIFY2(test.waitFor("hung ", 6 * testsupport::kWaitBoundMs), test.told().constData());
+        const qint64 server = testsupport::toldNumber(test.told(), "hung ");
+        QVERIFY(server > 0);
+        // Whatever the row finds, no server is left stopped.
+        const auto ended = qScopeGuard([server] {
+            if (processState(server) != 0 && processState(server) != 'Z') {
+                ::kill(pid_t(server), SIGKILL);
+                ::kill(pid_t(server), SIGCONT);
+            }
+        });
+        // The stop takes hold once the system gets to it (a busy machine
+        // delays it).
+        QVERIFY2(testsupport::waitUntil([server] { return processState(server) == 'T'; }),
+                 qPrintable(QStringLiteral("the sound server is in state %1").arg(QLatin1Char(processState(server)))));
+        ::kill(pid_t(test.process().processId()), SIGKILL);
+        QVERIFY(test.process().waitForFinished(testsupport::kWaitBoundMs));
+        const bool gone = testsupport::waitUntil([server] {
+            const char state = processState(server);
+            return state == 0 || state == 'Z';
+        });
+        QVERIFY2(gone, qPrintable(QStringLiteral("the sound server %1 is still there, state %2")
+                                       .arg(server)
+                                       .arg(QLatin1Char(processState(server)))));
+    }
+
     void cardGameWithABadWav_closesWithinTheBound_data()
     {
         QTest::addColumn<QString>("bell");
@@ -353,6 +401,17 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // A test program that starts a sound server of its own, stops it and
+    // waits to be killed.
+    if (argc >= 2 && std::strcmp(argv[1], kHangServerArgument) == 0) {
+        QCoreApplication application(argc, argv);
+        testsupport::SoundServer server(testsupport::SoundServer::Use::Aside);
+        if (!server.error().isEmpty() || !server.hang())
+            return EXIT_FAILURE;
+        tell("hung " + QByteArray::number(server.processId()));
+        for (;;)
+            ::pause();
+    }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {
         g_cardGame = QString::fromLocal8Bit(argv[2]);
         g_then = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();

@@ -19,6 +19,7 @@
 #include "PrefsFolderOf.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
@@ -27,11 +28,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace brindlex;
 
@@ -50,6 +55,16 @@ constexpr int kClipHeardMs = 900;
 // A long sound, and what of it must be heard.
 constexpr int kLongClipMs = 10000;
 constexpr int kLongClipHeardMs = 9500;
+// How many plays in a row are heard whole.
+constexpr int kPlays = 20;
+
+// The server's sink as the recorder makes it render: in short steps, or in
+// long blocks as a desktop's server does with no client asking for a low
+// latency.
+using testsupport::Listening;
+const std::pair<Listening, const char*> kServers[] = {{Listening::Closely, "recorder at 20 ms"},
+                                                      {Listening::AsADesktop, "recorder at its default latency"}};
+
 // How long a dropped clip's play is held up at its start: past a load's
 // bound (3 s) beyond the sound's own end.
 constexpr int kStalledMs = 5000;
@@ -79,6 +94,8 @@ private:
     testsupport::FakeKeys m_keys;
     QTemporaryDir m_racine;
     std::unique_ptr<WinMain> m_w;
+    // The card game dealt at the start, which the bells' card games copy.
+    QFileInfo m_classic;
     // The longest the main thread was held (its run and waits) from the
     // framework's start to the first sound heard.
     qint64 m_firstSoundHeldMs = -1;
@@ -88,6 +105,94 @@ private:
     bool attendreRepos()
     {
         return testsupport::waitUntil([this] { return auRepos(w()); }, 60000);
+    }
+
+    // A copy of "Classic" whose bell is a sound of the format and length,
+    // dealt whole, as the current card game: the bell's cell, -1 when it
+    // cannot be dealt.
+    int distribuerCloche(const QString& extension, int clipMs)
+    {
+        App* a = app();
+        const QString nom = QStringLiteral("Cloche %1 %2").arg(extension.mid(1)).arg(clipMs);
+        const QString dossier = m_racine.filePath(nom);
+        if (!QFileInfo::exists(dossier)) {
+            const QString cartes = dossier + QStringLiteral("/Cartes/");
+            if (!testsupport::copierDossier(m_classic.absoluteFilePath(), dossier)
+                || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
+                || !testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, clipMs).isEmpty())
+                return -1;
+        }
+        a->DossJeuCourant = QFileInfo(dossier);
+        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
+        if (!a->_OptSmNbC_Action(3) || !attendreRepos() || cartesEnJeu(w()) != 32)
+            return -1;
+        for (int i = 0; i < 32; ++i) {
+            if (w().NomCarte[i % 8][i / 8] == QLatin1String("Cloche-1") && w().CarteSonore[i % 8][i / 8])
+                return i;
+        }
+        return -1;
+    }
+
+    // The preferences window on a sounds folder of tones of the formats,
+    // its popup of the first event's sound; choose() plays the tone of the
+    // format of that rank, as a user who chooses it.
+    struct Preferences
+    {
+        Preferences(TstSoundsHeard& test, const QStringList& extensions, int clipMs)
+            : sons(app()->DossierSons)
+        {
+            const QString dossier =
+                test.m_racine.filePath(QStringLiteral("Sons %1 %2").arg(extensions.join(QString())).arg(clipMs));
+            if (!QDir().mkpath(dossier))
+                return;
+            for (int i = 0; i < extensions.size(); ++i) {
+                if (!testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon%1").arg(i) + extensions[i], clipMs)
+                         .isEmpty())
+                    return;
+            }
+            app()->DossierSons = QFileInfo(dossier);
+            fenetre = winPrefs();
+            if (!fenetre)
+                return;
+            fenetre->show();
+            QComboBox* sons = fenetre->PopupSon(1);
+            for (int i = 0; i < extensions.size(); ++i) {
+                lignes << sons->findText(QStringLiteral("Carillon%1").arg(i), Qt::MatchStartsWith);
+                if (lignes.back() <= 0)
+                    return;
+            }
+            popup = sons;
+        }
+        ~Preferences()
+        {
+            delete fenetre.data();
+            app()->DossierSons = sons;
+        }
+        Preferences(const Preferences&) = delete;
+        Preferences& operator=(const Preferences&) = delete;
+
+        void choose(int rank) const
+        {
+            {
+                const QSignalBlocker quiet(popup);
+                popup->setCurrentIndex(0);
+            }
+            // Well after any sound played before.
+            platform::advanceTicks(60);
+            popup->setCurrentIndex(lignes[rank]);
+        }
+
+        const QFileInfo sons;
+        QPointer<WinPrefs> fenetre;
+        QComboBox* popup = nullptr;
+        QList<int> lignes;
+    };
+
+    // Turns the card of the cell, as a user does.
+    void retourner(int cellule)
+    {
+        const QRect r = geometrie::rectCase(cellule % 8, cellule / 8, w().Px, w().Py);
+        QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
 private slots:
@@ -124,6 +229,7 @@ private slots:
                                  testsupport::binDir());
         w().Event_Open();
         QVERIFY(attendreRepos());
+        m_classic = app()->DossJeuCourant;
         // Only the sound under test is heard: no card, pair or deal sounds,
         // no ticking of the clock.
         w().SonOn = false;
@@ -163,12 +269,17 @@ private slots:
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
-        for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false;
-        for (const char* extension : {".wav", ".aiff"})
-            QTest::addRow("%s, the main thread busy", extension)
-                << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << true;
-        QTest::newRow(".mp3 of 10 s, the main thread busy") << ".mp3" << kLongClipMs << kLongClipHeardMs << true;
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers) {
+            for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
+                QTest::addRow("%s, %s", extension, server)
+                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false << listening;
+            for (const char* extension : {".wav", ".aiff"})
+                QTest::addRow("%s, the main thread busy, %s", extension, server)
+                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << true << listening;
+            QTest::addRow(".mp3 of 10 s, the main thread busy, %s", server)
+                << ".mp3" << kLongClipMs << kLongClipHeardMs << true << listening;
+        }
     }
     void soundCard_turnedIsHeard()
     {
@@ -176,6 +287,7 @@ private slots:
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
+        QFETCH(Listening, listening);
         App* a = app();
         const QFileInfo classic = a->DossJeuCourant;
         const QString reference = a->PathJeuCourant;
@@ -183,39 +295,18 @@ private slots:
             a->DossJeuCourant = classic;
             a->PathJeuCourant = reference;
         });
-        const QString nom = QStringLiteral("Cloche %1 %2").arg(extension.mid(1)).arg(clipMs);
-        const QString dossier = m_racine.filePath(nom);
-        if (!QFileInfo::exists(dossier)) {
-            QVERIFY(testsupport::copierDossier(classic.absoluteFilePath(), dossier));
-            const QString cartes = dossier + QStringLiteral("/Cartes/");
-            QVERIFY(QFile::remove(cartes + QStringLiteral("Cloche-1.wav")));
-            const QString fait = testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, clipMs);
-            QVERIFY2(fait.isEmpty(), qPrintable(fait));
-        }
-        a->DossJeuCourant = QFileInfo(dossier);
-        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
-        QVERIFY(a->_OptSmNbC_Action(3));
-        QVERIFY(attendreRepos());
-        QCOMPARE(cartesEnJeu(w()), 32);
-        int cloche = -1;
-        for (int i = 0; i < 32; ++i) {
-            if (w().NomCarte[i % 8][i / 8] == QLatin1String("Cloche-1"))
-                cloche = i;
-        }
+        const int cloche = distribuerCloche(extension, clipMs);
         QVERIFY(cloche >= 0);
-        QVERIFY(w().CarteSonore[cloche % 8][cloche / 8]);
-
-        testsupport::SinkRecording enregistrement(*m_server);
+        testsupport::SinkRecording enregistrement(*m_server, listening);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
         std::optional<testsupport::BusyMainThread> occupe;
         if (busy)
             occupe.emplace();
-        const QRect r = geometrie::rectCase(cloche % 8, cloche / 8, w().Px, w().Py);
-        QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QVERIFY2(enregistrement.waitHeard(heardMs),
-                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
-                                .arg(enregistrement.heardMs())
-                                .arg(enregistrement.recordedMs())));
+        retourner(cloche);
+        const qint64 entendu = enregistrement.waitNextSound(clipMs);
+        occupe.reset();
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
         QVERIFY(attendreRepos());
     }
 
@@ -230,13 +321,18 @@ private slots:
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
-        for (const char* extension : {".wav", ".aiff", ".mp3"})
-            QTest::newRow(extension) << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false;
-        QTest::newRow(".wav, the main thread busy") << ".wav" << kClipMs << kClipHeardMs << true;
-        // Its length known only once the player has read it.
-        for (const char* extension : {".mp3", ".aac"})
-            QTest::addRow("%s of 10 s, to its end, the main thread busy", extension)
-                << QString::fromLatin1(extension) << kLongClipMs << kLongClipHeardMs << true;
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers) {
+            for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
+                QTest::addRow("%s, %s", extension, server)
+                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false << listening;
+            QTest::addRow(".wav, the main thread busy, %s", server)
+                << ".wav" << kClipMs << kClipHeardMs << true << listening;
+            // Its length known only once the player has read it.
+            for (const char* extension : {".mp3", ".aac"})
+                QTest::addRow("%s of 10 s, to its end, the main thread busy, %s", extension, server)
+                    << QString::fromLatin1(extension) << kLongClipMs << kLongClipHeardMs << true << listening;
+        }
     }
     void preferences_chosenSoundIsHeard()
     {
@@ -244,35 +340,111 @@ private slots:
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
-        App* a = app();
-        const QFileInfo sons = a->DossierSons;
-        const auto retour = qScopeGuard([&] { a->DossierSons = sons; });
-        const QString dossier = m_racine.filePath(QStringLiteral("Sons %1 %2").arg(extension.mid(1)).arg(clipMs));
-        QVERIFY(QDir().mkpath(dossier));
-        const QString fait = testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon") + extension, clipMs);
-        QVERIFY2(fait.isEmpty(), qPrintable(fait));
-        a->DossierSons = QFileInfo(dossier);
-        QPointer<WinPrefs> fenetre = winPrefs();
-        QVERIFY(fenetre);
-        const auto fermer = qScopeGuard([&] { delete fenetre.data(); });
-        fenetre->show();
-        QComboBox* popup = fenetre->PopupSon(1);
-        const int ligne = popup->findText(QStringLiteral("Carillon"), Qt::MatchStartsWith);
-        QVERIFY2(ligne > 0, qPrintable(QString::number(popup->count())));
-        // Well after any sound played before.
-        platform::advanceTicks(60);
+        QFETCH(Listening, listening);
+        const Preferences preferences(*this, {extension}, clipMs);
+        QVERIFY(preferences.popup);
 
-        testsupport::SinkRecording enregistrement(*m_server);
+        testsupport::SinkRecording enregistrement(*m_server, listening);
         QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
         std::optional<testsupport::BusyMainThread> occupe;
         if (busy)
             occupe.emplace();
-        popup->setCurrentIndex(ligne);
+        preferences.choose(0);
         QCOMPARE(m_beeper.count.load(), 0);
-        QVERIFY2(enregistrement.waitHeard(heardMs),
-                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
-                                .arg(enregistrement.heardMs())
-                                .arg(enregistrement.recordedMs())));
+        const qint64 entendu = enregistrement.waitNextSound(clipMs);
+        occupe.reset();
+        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+    }
+
+    // Twenty plays of a 1 s sound in a row, each heard whole (at least
+    // 0.9 s in one piece) and without a click, at a server whose sink renders
+    // in long blocks, its time moving in steps (its recorder listening as a
+    // desktop's clients do): in each place the game plays a sound, WAV, AIFF
+    // and MP3 in turn, and by the media library's own player, the control (a
+    // failure of the others where the control holds is the program's). One
+    // play of the twenty may lose a little: the control's own plays do now
+    // and then on a busy machine.
+    void twentyPlays_heardWholeAtADesktopServer_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("a sound card turned") << "card";
+        QTest::newRow("the preferences' preview") << "preview";
+        QTest::newRow("an event sound") << "event";
+        QTest::newRow("the media library's own player, the control") << "control";
+    }
+    void twentyPlays_heardWholeAtADesktopServer()
+    {
+        QFETCH(QString, route);
+        // AAC apart: its clicks cannot be told (clicksTold()).
+        const QStringList formats{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3")};
+        App* a = app();
+        const auto retour = qScopeGuard([&, game = a->DossJeuCourant, reference = a->PathJeuCourant] {
+            a->DossJeuCourant = game;
+            a->PathJeuCourant = reference;
+        });
+        std::optional<Preferences> preferences;
+        if (route == QLatin1String("preview")) {
+            preferences.emplace(*this, formats, kClipMs);
+            QVERIFY(preferences->popup);
+        }
+        const QString evenement = m_racine.filePath(QStringLiteral("Evenement.wav"));
+        QVERIFY(testsupport::writeLoudTone(evenement, kClipMs).isEmpty());
+        const platform::SoundRef clip = platform::sounds().openShipped(evenement);
+        QVERIFY(clip);
+        QStringList controles;
+        for (const QString& extension : formats) {
+            controles << m_racine.filePath(QStringLiteral("Controle") + extension);
+            QVERIFY(testsupport::writeLoudTone(controles.back(), kClipMs).isEmpty());
+        }
+
+        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        std::vector<qint64> entendus;
+        for (int play = 0; play < kPlays; ++play) {
+            if (route == QLatin1String("card")) {
+                const int cloche = distribuerCloche(formats[play % formats.size()], kClipMs);
+                QVERIFY(cloche >= 0);
+                retourner(cloche);
+            } else if (route == QLatin1String("preview")) {
+                preferences->choose(play % formats.size());
+            } else if (route == QLatin1String("event")) {
+                clip->play();
+            } else {
+                const QString failed = testsupport::playWithTheLibrarysPlayer(controles[play % controles.size()]);
+                QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            }
+            entendus.push_back(enregistrement.waitNextSound(kClipMs));
+            if (route == QLatin1String("card"))
+                QVERIFY(attendreRepos());
+        }
+        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, kClipHeardMs);
+        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+    }
+
+    // The game's ticking plays in a loop: at a server whose sink renders in
+    // long blocks it is heard without a gap from one pass to the next, and
+    // no more once stopped.
+    void eventSound_loopHeardWithoutAGap()
+    {
+        const QString path = m_racine.filePath(QStringLiteral("Boucle.wav"));
+        QVERIFY(testsupport::writeLoudTone(path, kClipMs).isEmpty());
+        const platform::SoundRef clip = platform::sounds().openShipped(path);
+        QVERIFY(clip);
+        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        clip->playLooping();
+        QVERIFY2(enregistrement.waitHeard(3 * kClipMs + kClipHeardMs),
+                 qPrintable(QStringLiteral("%1 ms heard").arg(enregistrement.heardMs())));
+        clip->stop();
+        QVERIFY(enregistrement.waitRecorded(1500));
+        const std::vector<qint64> entendus = enregistrement.heardSpans(20);
+        QVERIFY2(entendus.size() == 1 && entendus.front() >= 3 * kClipMs + kClipHeardMs
+                     && enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0,
+                 qPrintable(QStringLiteral("heard in %1 stretches, the first %2 ms; %3 ms of clicks")
+                                .arg(entendus.size())
+                                .arg(entendus.empty() ? 0 : entendus.front())
+                                .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
     }
 
     // A clip dropped as it plays goes on to its end, and so it does when its
@@ -357,7 +529,7 @@ int main(int argc, char** argv)
     g_app = &application;
     TstSoundsHeard test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 
 #include "tst_sounds_heard.moc"

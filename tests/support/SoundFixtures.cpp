@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <QVector>
 #include <QtEndian>
 
@@ -168,7 +169,7 @@ QString writeAac(const QString& path, int durationMs, int amplitude)
 
 QString writeLoudTone(const QString& path, int durationMs)
 {
-    constexpr int kLoud = 12000;
+    constexpr int kLoud = kLoudTonePeak;
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".mp3")))
         return writeMp3(path, durationMs, kLoud);
@@ -181,6 +182,31 @@ QString writeLoudTone(const QString& path, int durationMs)
     const QByteArray bytes = aiff ? aiffBytes(durationMs, 22050, kLoud) : wavBytes(durationMs, 22050, kLoud);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return QStringLiteral("cannot write ") + path;
+    return QString();
+}
+
+QString playWithTheLibrarysPlayer(const QString& path)
+{
+    QProcess player;
+    endWithTest(player);
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(QStringLiteral("gst-launch-1.0"),
+                 {QStringLiteral("-q"), QStringLiteral("playbin"),
+                  QStringLiteral("uri=") + QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    if (!player.waitForStarted(kWaitBoundMs))
+        return QStringLiteral("gst-launch-1.0 cannot be started (scripts/install-deps installs it): ")
+            + player.errorString();
+    // The sound takes its own length, whatever the machine's speed: the
+    // bound is beyond the longest the tests play. Events are handled
+    // meanwhile (a recording goes on being read).
+    if (!waitUntil([&] { return player.state() == QProcess::NotRunning; }, 2 * kWaitBoundMs)) {
+        player.kill();
+        player.waitForFinished(kWaitBoundMs);
+        return QStringLiteral("gst-launch-1.0 did not end playing ") + path;
+    }
+    if (player.exitStatus() != QProcess::NormalExit || player.exitCode() != 0)
+        return QStringLiteral("gst-launch-1.0 could not play ") + path;
     return QString();
 }
 

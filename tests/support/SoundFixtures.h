@@ -28,10 +28,30 @@ QString writeMp3(const QString& path, int durationMs, int amplitude = 800);
 // empty when it is, else why not.
 QString writeAac(const QString& path, int durationMs, int amplitude = 800);
 
+// The loudest sample of a loud tone, and the loudest heard of it without a
+// click: the sound server's resampling and the AAC encoder let a tone heard
+// whole pass its peak by up to 2 % (the media library's own player too); a
+// sound skipped in pieces passed it by 5 to 17 % where it was cut.
+inline constexpr int kLoudTonePeak = 12000;
+inline constexpr int kLoudToneHeardPeak = kLoudTonePeak * 105 / 100;
+// Whether a click can be told in a loud tone of the file at path: not in an
+// AAC, whose encoder's own overshoot at the tone's edges passes the tone's
+// peak by more (in GStreamer's own player's plays too).
+inline bool clicksTold(const QString& path)
+{
+    return !path.endsWith(QLatin1String(".aac"), Qt::CaseInsensitive);
+}
+
 // A loud tone of durationMs in the format that path's extension names (.wav,
 // .aif, .aiff, .mp3 or .aac), written to path; empty when it is, else why
 // not.
 QString writeLoudTone(const QString& path, int durationMs);
+
+// The media library's own player (gst-launch-1.0 playbin, with its own
+// choices: its audio sink gives its clock) plays the file at path to its end
+// at the sound server that PULSE_SERVER names; empty when it did, else why
+// not.
+QString playWithTheLibrarysPlayer(const QString& path);
 
 // A write lease that this process holds on a file for its lifetime, as
 // another process holds one on a card game's sound: an open of the file that

@@ -1,5 +1,6 @@
 #include "SoundServer.h"
 
+#include "SoundFixtures.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -27,18 +28,23 @@ namespace {
 
 const char kSink[] = "bdx_null";
 
-// A child process ends with the test that started it, even one killed.
-void endWithParent()
+// A child process ends with the test that started it, even one killed, in
+// whatever state: a server stopped (hang()) keeps any other signal pending
+// for good. test: the test's process.
+void endWithParent(pid_t test)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The test ended before the order was given.
+    if (::getppid() != test)
+        ::_exit(127);
 }
 
 // The recorder stands for the listener's ears, which a busy machine does not
 // starve: it runs before the busy work where the user may raise a priority
 // (root), and as it is elsewhere. The sound server does the same itself.
-void recorderStart()
+void recorderStart(pid_t test)
 {
-    endWithParent();
+    endWithParent(test);
     ::setpriority(PRIO_PROCESS, 0, -15);
 }
 
@@ -101,7 +107,7 @@ SoundServer::SoundServer(Use use)
     environment.remove(QStringLiteral("PULSE_SERVER"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_daemon.setProcessEnvironment(environment);
-    m_daemon.setChildProcessModifier(endWithParent);
+    m_daemon.setChildProcessModifier([test = ::getpid()] { endWithParent(test); });
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // Its log goes to a file, which nobody needs to read for it to go on.
@@ -233,27 +239,29 @@ void HungSoundServer::takeConnections()
     }
 }
 
-SinkRecording::SinkRecording(const SoundServer& server)
+SinkRecording::SinkRecording(const SoundServer& server, Listening listening)
 {
     if (!server.error().isEmpty())
         m_error = server.error();
     else
-        start(server.address());
+        start(server.address(), listening);
 }
 
-SinkRecording::SinkRecording(const QString& address)
+SinkRecording::SinkRecording(const QString& address, Listening listening)
 {
-    start(address);
+    start(address, listening);
 }
 
-void SinkRecording::start(const QString& address)
+void SinkRecording::start(const QString& address, Listening listening)
 {
-    m_recorder.setChildProcessModifier(recorderStart);
+    m_recorder.setChildProcessModifier([test = ::getpid()] { recorderStart(test); });
     m_recorder.setStandardErrorFile(QProcess::nullDevice());
-    m_recorder.start(QStringLiteral("parec"),
-                     {QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
-                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+    QStringList arguments{QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"),
+                          QStringLiteral("--channels=1"), QStringLiteral("--raw")};
+    if (listening == Listening::Closely)
+        arguments << QStringLiteral("--latency-msec=20");
+    m_recorder.start(QStringLiteral("parec"), arguments);
     if (!m_recorder.waitForStarted(kWaitBoundMs))
         m_error = QStringLiteral("parec cannot be started (scripts/install-deps installs it): ") + m_recorder.errorString();
 }
@@ -263,22 +271,28 @@ SinkRecording::~SinkRecording()
     stopProcess(m_recorder);
 }
 
+namespace {
+
+// The loudest sample of count samples from at.
+int peakOf(const qint16* samples, qsizetype at, qsizetype count)
+{
+    const auto [low, high] = std::minmax_element(samples + at, samples + at + count);
+    return std::max(-int(*low), int(*high));
+}
+
+} // namespace
+
 void SinkRecording::take()
 {
     if (m_recorder.state() != QProcess::NotRunning || m_recorder.bytesAvailable() > 0)
         m_samples += m_recorder.readAllStandardOutput();
+    // Each 10 ms span's loudest sample, once, as the samples come.
+    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
+    const qsizetype count = m_samples.size() / 2;
+    for (qsizetype at = m_from + qsizetype(m_peaks.size()) * kSpanSamples; at + kSpanSamples <= count;
+         at += kSpanSamples)
+        m_peaks.push_back(peakOf(samples, at, kSpanSamples));
 }
-
-namespace {
-
-// Whether the span of samples from at is above silence.
-bool loud(const qint16* samples, qsizetype at, qsizetype count)
-{
-    const auto [low, high] = std::minmax_element(samples + at, samples + at + count);
-    return std::max(-int(*low), int(*high)) > kSilenceBound;
-}
-
-} // namespace
 
 bool SinkRecording::waitStarted()
 {
@@ -293,11 +307,13 @@ bool SinkRecording::waitStarted()
         const qsizetype count = m_samples.size() / 2;
         if (count < kQuiet)
             return m_recorder.state() == QProcess::NotRunning;
-        return !loud(reinterpret_cast<const qint16*>(m_samples.constData()), count - kQuiet, kQuiet);
+        return peakOf(reinterpret_cast<const qint16*>(m_samples.constData()), count - kQuiet, kQuiet) <= kSilenceBound;
     });
     if (!quiet || m_samples.size() / 2 < kQuiet)
         m_error = QStringLiteral("the recorder gave no silence to start from (%1 ms recorded)").arg(m_samples.size() / 16);
     m_from = m_samples.size() / 2;
+    m_peaks.clear();
+    m_soundsTaken = 0;
     return m_error.isEmpty();
 }
 
@@ -321,23 +337,16 @@ bool SinkRecording::waitRecorded(qint64 ms)
 qint64 SinkRecording::heardMs()
 {
     take();
-    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
-    const qsizetype count = m_samples.size() / 2;
-    qint64 spans = 0;
-    for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples)
-        spans += loud(samples, at, kSpanSamples) ? 1 : 0;
-    return spans * 10;
+    return 10 * std::count_if(m_peaks.begin(), m_peaks.end(), [](int peak) { return peak > kSilenceBound; });
 }
 
 std::vector<qint64> SinkRecording::heardSpans(qint64 gapMs)
 {
     take();
-    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData());
-    const qsizetype count = m_samples.size() / 2;
     std::vector<qint64> spans;
     qint64 quiet = gapMs;
-    for (qsizetype at = m_from; at + kSpanSamples <= count; at += kSpanSamples) {
-        if (!loud(samples, at, kSpanSamples)) {
+    for (const int peak : m_peaks) {
+        if (peak <= kSilenceBound) {
             quiet += 10;
             continue;
         }
@@ -349,10 +358,79 @@ std::vector<qint64> SinkRecording::heardSpans(qint64 gapMs)
     return spans;
 }
 
+std::vector<std::pair<qint64, qint64>> SinkRecording::heardPieces(qint64 gapMs)
+{
+    take();
+    std::vector<std::pair<qint64, qint64>> pieces;
+    qint64 quiet = gapMs;
+    for (std::size_t i = 0; i < m_peaks.size(); ++i) {
+        if (m_peaks[i] <= kSilenceBound) {
+            quiet += 10;
+            continue;
+        }
+        if (quiet >= gapMs)
+            pieces.emplace_back(10 * qint64(i), 0);
+        pieces.back().second += 10;
+        quiet = 0;
+    }
+    return pieces;
+}
+
+qint64 SinkRecording::quietMs()
+{
+    take();
+    const auto loud = std::find_if(m_peaks.rbegin(), m_peaks.rend(), [](int peak) { return peak > kSilenceBound; });
+    return 10 * qint64(loud - m_peaks.rbegin());
+}
+
+qint64 SinkRecording::waitNextSound(qint64 clipMs)
+{
+    // Past the gap that sets stretches apart: a sound heard in two pieces
+    // is one sound, its first piece what was heard of it.
+    constexpr qint64 kEndedMs = 600;
+    const std::size_t before = m_soundsTaken;
+    waitUntil([&] { return heardSpans().size() > before && quietMs() >= kEndedMs; }, int(clipMs) + kWaitBoundMs);
+    const std::vector<qint64> spans = heardSpans();
+    if (spans.size() <= before)
+        return 0;
+    m_soundsTaken = spans.size();
+    return spans[before];
+}
+
+qint64 SinkRecording::clickMs(int peak)
+{
+    take();
+    return 10 * std::count_if(m_peaks.begin(), m_peaks.end(), [peak](int p) { return p > peak; });
+}
+
 qint64 SinkRecording::recordedMs()
 {
     take();
     return (m_samples.size() / 2 - m_from) / 8;
+}
+
+QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold)
+{
+    const qint64 clicks = clicksTold ? recording.clickMs(kLoudToneHeardPeak) : 0;
+    if (heard >= wholeMs && clicks == 0)
+        return QString();
+    return QStringLiteral("%1 ms heard in one piece, %2 ms of clicks").arg(heard).arg(clicks);
+}
+
+QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs)
+{
+    const qint64 clicks = recording.clickMs(kLoudToneHeardPeak);
+    const auto whole = std::count_if(heard.begin(), heard.end(), [wholeMs](qint64 ms) { return ms >= wholeMs; });
+    QStringList list;
+    for (const qint64 ms : heard)
+        list << QString::number(ms);
+    const QString told = QStringLiteral("%1 of %2 whole, %3 ms of clicks; heard (ms): %4")
+                             .arg(whole)
+                             .arg(heard.size())
+                             .arg(clicks)
+                             .arg(list.join(QLatin1Char(' ')));
+    qInfo("%s", qPrintable(told));
+    return std::size_t(whole) + 1 >= heard.size() && clicks == 0 ? QString() : told;
 }
 
 } // namespace testsupport

@@ -13,6 +13,7 @@
 // before the sound, and waitHeard() for the span the sound should fill.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -45,6 +47,8 @@ public:
     QString error() const { return m_error; }
     // "unix:" and its socket.
     QString address() const;
+    // The server's process.
+    qint64 processId() const { return m_daemon.processId(); }
     // The source that records what the sink plays.
     static QString monitor();
     // The server stops answering, as a hung daemon does (SIGSTOP), until it
@@ -89,15 +93,23 @@ private:
     QString m_error;
 };
 
+// How the recorder listens to the sink. Closely: it asks the server for a
+// latency of 20 ms, which makes the sink render in short steps. As a
+// desktop: at the recorder's default latency, as a desktop's server runs
+// when no client asks for a low one; the null sink then renders in long
+// blocks and the server's time moves in steps, as a sink of long buffers
+// (network, Bluetooth, some USB outputs) makes it move.
+enum class Listening { Closely, AsADesktop };
+
 // What the server's sink plays from the moment it starts: 8000 samples a
 // second, mono, 16 bits, read as the recorder delivers them.
 class SinkRecording
 {
 public:
-    explicit SinkRecording(const SoundServer& server);
+    explicit SinkRecording(const SoundServer& server, Listening listening = Listening::Closely);
     // The server at address ("unix:" and its socket), one that another
     // process started.
-    explicit SinkRecording(const QString& address);
+    explicit SinkRecording(const QString& address, Listening listening = Listening::Closely);
     ~SinkRecording();
     SinkRecording(const SinkRecording&) = delete;
     SinkRecording& operator=(const SinkRecording&) = delete;
@@ -121,16 +133,43 @@ public:
     // milliseconds above silence of each stretch of sound that at least
     // gapMs of silence sets apart from the next.
     std::vector<qint64> heardSpans(qint64 gapMs = 300);
+    // The same stretches, each with where it begins: the milliseconds
+    // recorded since the start before it.
+    std::vector<std::pair<qint64, qint64>> heardPieces(qint64 gapMs = 300);
+    // The milliseconds of silence at the recording's end, since it started.
+    qint64 quietMs();
+    // Waits until the sound after those this has told of (from the start)
+    // has been heard and has ended (handling events meanwhile), within
+    // clipMs and the tests' bound of a wait: what was heard of it, the
+    // milliseconds above silence of its first stretch (0 when none came).
+    qint64 waitNextSound(qint64 clipMs);
+    // The milliseconds, in spans of 10 ms, whose loudest sample passes peak:
+    // clicks, where a sound whose loudest sample is peak was cut.
+    qint64 clickMs(int peak);
     QString error() const { return m_error; }
 
 private:
-    void start(const QString& address);
+    void start(const QString& address, Listening listening);
     void take();
 
     QProcess m_recorder;
     QByteArray m_samples;
-    qsizetype m_from = 0; // the first sample that counts
+    qsizetype m_from = 0;    // the first sample that counts
+    std::vector<int> m_peaks; // the loudest sample of each 10 ms from there
+    std::size_t m_soundsTaken = 0; // the stretches waitNextSound() told of
     QString m_error;
 };
 
+// Why a sound of a loud tone heard so (the milliseconds of its first piece)
+// is not heard whole, or empty: less than wholeMs in one piece, or a click
+// in the recording where clicks can be told (SoundFixtures.h).
+QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold);
+
+// Why plays of a loud tone in a row, heard so, are not heard whole but for
+// one (wholeMs in one piece), or empty; what was heard is told on the
+// test's output.
+QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
+
 } // namespace testsupport
+
+Q_DECLARE_METATYPE(testsupport::Listening)
