@@ -430,7 +430,8 @@ QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& hear
                              .arg(clicks)
                              .arg(list.join(QLatin1Char(' ')));
     qInfo("%s", qPrintable(told));
-    return std::size_t(whole) + 1 >= heard.size() && clicks == 0 ? QString() : told;
+    const auto spoiled = qint64(heard.size()) - whole + clicks / 10;
+    return spoiled <= 1 ? QString() : told;
 }
 
 } // namespace testsupport

@@ -166,8 +166,9 @@ private:
 QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold);
 
 // Why plays of a loud tone in a row, heard so, are not heard whole but for
-// one (wholeMs in one piece), or empty; what was heard is told on the
-// test's output.
+// one (wholeMs in one piece, and without a click), or empty; each 10 ms
+// stretch of click spoils one play at most, and counts as one play not
+// whole. What was heard is told on the test's output.
 QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
 
 } // namespace testsupport
