@@ -106,6 +106,34 @@ int editorClicks(int argc, char** argv, const QString& extension, int runs, int 
     return 0;
 }
 
+// The editor's window once it is shown, its card game read and the sound
+// system started (the first start's "about" box closed), else nothing.
+bdxcreator::WinMain* windowAtRest()
+{
+    if (testsupport::closeFirstStartAbout())
+        return nullptr;
+    bdxcreator::WinMain* w = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
+            w = window;
+    }
+    if (w == nullptr || !Fncts::DrapMenu || !platform::soundsStarted())
+        return nullptr;
+    return w;
+}
+
+// Shows the pair of that name in w's list of pairs; false where there is none.
+bool showPair(bdxcreator::WinMain* w, const QString& pair)
+{
+    for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
+        if (w->PopupCartes()->List(row) == pair) {
+            w->PopupCartes()->setListIndex(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The whole-sound run's sound, plays, gap and the file that starts them.
 struct WholeRun
 {
@@ -127,23 +155,14 @@ void wholeSteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, played = 0, shown = false, since = QElapsedTimer()]() mutable {
-        if (testsupport::closeFirstStartAbout())
-            return;
-        bdxcreator::WinMain* w = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
-                w = window;
-        }
-        if (w == nullptr || !Fncts::DrapMenu || !platform::soundsStarted())
+        bdxcreator::WinMain* w = windowAtRest();
+        if (w == nullptr)
             return;
         if (!shown) {
-            for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
-                if (w->PopupCartes()->List(row) == QLatin1String("Cloche")) {
-                    w->PopupCartes()->setListIndex(row);
-                    shown = true;
-                    testsupport::tell("ready");
-                    return;
-                }
+            if (showPair(w, QStringLiteral("Cloche"))) {
+                shown = true;
+                testsupport::tell("ready");
+                return;
             }
             testsupport::tell("no bell");
             QCoreApplication::exit(3);
@@ -191,24 +210,9 @@ void memorySteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(kMemoryStepMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step = 0]() mutable {
-        if (testsupport::closeFirstStartAbout())
+        bdxcreator::WinMain* w = windowAtRest();
+        if (w == nullptr)
             return;
-        bdxcreator::WinMain* w = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
-                w = window;
-        }
-        if (w == nullptr || !Fncts::DrapMenu || !platform::soundsStarted())
-            return;
-        const auto show = [w](const QString& pair) {
-            for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
-                if (w->PopupCartes()->List(row) == pair) {
-                    w->PopupCartes()->setListIndex(row);
-                    return true;
-                }
-            }
-            return false;
-        };
         const int cycle = step / 3;
         if (step % 3 == 0) {
             if (cycle % 50 == 0) {
@@ -222,7 +226,7 @@ void memorySteps()
                 w->close();
                 return;
             }
-            if (!show(QStringLiteral("Cloche"))) {
+            if (!showPair(w, QStringLiteral("Cloche"))) {
                 testsupport::tell("no bell");
                 QCoreApplication::exit(3);
                 return;
@@ -230,7 +234,7 @@ void memorySteps()
         } else if (step % 3 == 1) {
             w->PushButtJouerSon()->click();
         } else {
-            show(QStringLiteral("P00"));
+            showPair(w, QStringLiteral("P00"));
         }
         ++step;
     });
