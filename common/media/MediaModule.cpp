@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -98,6 +99,26 @@ public:
     // Media thread: whether events may still be handed to the main thread.
     bool mainListens() const { return !m_ending.load(); }
 
+    // Media thread: the media library's own start (the load of its plugins)
+    // begins only while the application object lives; false, not begun,
+    // once it goes. endLoad() tells it is over.
+    bool beginLoad()
+    {
+        const std::lock_guard lock(m_loadMutex);
+        if (m_ending.load())
+            return false;
+        m_loading = true;
+        return true;
+    }
+    void endLoad()
+    {
+        {
+            const std::lock_guard lock(m_loadMutex);
+            m_loading = false;
+        }
+        m_loaded.notify_all();
+    }
+
     static MediaThread& instance()
     {
         static MediaThread thread;
@@ -110,8 +131,19 @@ private:
     static void endAtTheApplicationsEnd()
     {
         MediaThread& media = instance();
-        if (media.m_thread == nullptr || media.m_ending.exchange(true))
+        if (media.m_thread == nullptr)
             return;
+        {
+            std::unique_lock lock(media.m_loadMutex);
+            if (media.m_ending.exchange(true))
+                return;
+            // A start of the library under way is waited for: its loads of
+            // plugins beside the process's end of its libraries (a program
+            // that returns from main) aborted the process. It waits for no
+            // sound server.
+            media.m_loaded.wait_for(lock, std::chrono::milliseconds(platform::timings::kMediaLoadEndWaitMs),
+                                    [&media] { return !media.m_loading; });
+        }
         QThread* thread = media.m_thread;
         QMetaObject::invokeMethod(media.m_home, [thread] { thread->quit(); }, Qt::QueuedConnection);
         // One already held is not waited for.
@@ -124,6 +156,9 @@ private:
     QThread* m_thread = nullptr;
     QObject* m_home = nullptr;
     std::atomic<bool> m_ending{false};
+    std::mutex m_loadMutex;
+    std::condition_variable m_loaded;
+    bool m_loading = false; // under m_loadMutex
     std::atomic<qint64> m_posted{0};
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_progressMs{0};
@@ -833,10 +868,13 @@ public:
             asked.start();
             const bool present = !QMediaDevices::audioOutputs().isEmpty();
             const bool answered = asked.elapsed() <= platform::timings::kSoundLoadTimeoutMs;
+            if (!mediaThread().beginLoad())
+                return;
             gst_init(nullptr, nullptr);
             if (GstElement* player = gst_element_factory_make("playbin", nullptr))
                 gst_object_unref(gst_object_ref_sink(player));
             g_outputs = present ? Outputs::Present : answered ? Outputs::Absent : Outputs::Unanswered;
+            mediaThread().endLoad();
         });
     }
 

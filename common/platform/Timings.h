@@ -50,6 +50,10 @@ inline constexpr int kMediaHoldMaxMs = 3000;
 // As the application object goes, the media framework's thread is waited
 // for at most this long; one held by a sound server that hangs is left.
 inline constexpr int kMediaEndWaitMs = 500;
+// Before that, the media library's own start under way (its plugins loaded:
+// seconds when they are scanned anew after an update) is waited for at most
+// this long.
+inline constexpr int kMediaLoadEndWaitMs = 20000;
 
 // Pause between the end of an automatically dealt game and the next deal.
 inline constexpr quint16 kAutoDealPauseTicks = 30;

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
@@ -58,6 +59,9 @@ namespace {
 // ("hang at rest") leaves nothing playing then.
 const char kChildArgument[] = "--deal-then-close";
 const char kHangServerArgument[] = "--hang-own-sound-server";
+// A program that ends as soon as it has asked for its sounds: its
+// application object goes as the media library starts.
+const char kEndAsSoundsStartArgument[] = "--end-as-sounds-start";
 
 // The state letter of a process ('T' stopped, 'Z' ended, not yet waited
 // for), 0 when there is none.
@@ -284,6 +288,37 @@ private slots:
                                        .arg(QLatin1Char(processState(server)))));
     }
 
+    // A program that ends as the media library starts (its plugins scanned
+    // anew, as after an update: a second or more of loading them) ends
+    // whole: as its application object goes, the library's start under way
+    // is waited for, and one not begun never begins. Its loads of plugins
+    // beside a test program's end of its libraries aborted it.
+    void endedAsTheMediaLibraryStarts_endsWhole()
+    {
+        QTemporaryDir registres;
+        QVERIFY(registres.isValid());
+        for (int run = 0; run < 2; ++run) {
+            // Read by the child as it starts.
+            const QByteArray registre = registres.filePath(QStringLiteral("registry-%1.bin").arg(run)).toLocal8Bit();
+            qputenv("GST_REGISTRY", registre);
+            qputenv("GST_REGISTRY_FORK", "no");
+            const auto remis = qScopeGuard([] {
+                qunsetenv("GST_REGISTRY");
+                qunsetenv("GST_REGISTRY_FORK");
+            });
+            testsupport::ProgramProcess program({QLatin1String(kEndAsSoundsStartArgument)}, m_server->address());
+            QVERIFY(program.started());
+            QVERIFY2(program.waitForEnd(kCloseBoundMs), "still running");
+            QVERIFY2(program.process().exitStatus() == QProcess::NormalExit && program.process().exitCode() == 0,
+                     qPrintable(QStringLiteral("ended with status %1, code %2: %3")
+                                    .arg(program.process().exitStatus())
+                                    .arg(program.process().exitCode())
+                                    .arg(QString::fromLocal8Bit(program.told().right(2000)))));
+            const QByteArray told = program.told();
+            QVERIFY2(told.contains("asked") && !told.contains("started at the end no, later yes"), told.constData());
+        }
+    }
+
     void cardGameWithABadWav_closesWithinTheBound_data()
     {
         QTest::addColumn<QString>("bell");
@@ -411,6 +446,25 @@ int main(int argc, char** argv)
         tell("hung " + QByteArray::number(server.processId()));
         for (;;)
             ::pause();
+    }
+    if (argc >= 2 && std::strcmp(argv[1], kEndAsSoundsStartArgument) == 0) {
+        {
+            QApplication application(argc, argv);
+            platform::prepareSounds();
+            tell("asked");
+        }
+        // Its application object gone, the media library has started or
+        // never starts: whether it had started then, and whether it does
+        // within 3 s (its start here takes 1 to 2 s; a start slower still
+        // only hides the fault from the row).
+        const bool atTheEnd = platform::soundsStarted();
+        QElapsedTimer since;
+        since.start();
+        while (!platform::soundsStarted() && since.elapsed() < 3000)
+            QThread::msleep(10);
+        tell(QByteArray("started at the end ") + (atTheEnd ? "yes" : "no") + ", later "
+             + (platform::soundsStarted() ? "yes" : "no"));
+        return EXIT_SUCCESS;
     }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {
         g_cardGame = QString::fromLocal8Bit(argv[2]);

@@ -74,9 +74,11 @@ constexpr int kStalledMs = 5000;
 // machine (sanitizers included), up to 350 ms on a busy one; the framework
 // started on the main thread held it 1.4 to 2.0 s more.
 constexpr qint64 kFirstSoundHeldMs = 1000;
-// What a stop may make the main thread wait: nothing on a quiet machine; the
-// player's own stop, asked as it reads the file's start, waits a second.
-constexpr qint64 kStopWaitMs = 300;
+// What a stop may make the main thread wait: 5 to 31 ms measured on a quiet
+// machine, 105 ms beside a build, 390 ms beside the busy loops of
+// scripts/test-under-load; the player's own stop, asked as it reads the
+// file's start, waits a second.
+constexpr qint64 kStopWaitMs = 600;
 
 } // namespace
 
@@ -262,7 +264,8 @@ private slots:
     // A copy of "Classic" whose bell is a sound file of the format, dealt
     // whole; turned, the bell is heard whole, and so it is while the main
     // thread is kept busy, as a loaded machine keeps it (the player must not
-    // wait for it to read the file).
+    // wait for it to read the file). In three plays at most: the machine may
+    // spoil a play (wholeInThreePlays()).
     void soundCard_turnedIsHeard_data()
     {
         QTest::addColumn<QString>("extension");
@@ -295,26 +298,32 @@ private slots:
             a->DossJeuCourant = classic;
             a->PathJeuCourant = reference;
         });
-        const int cloche = distribuerCloche(extension, clipMs);
-        QVERIFY(cloche >= 0);
-        testsupport::SinkRecording enregistrement(*m_server, listening);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        std::optional<testsupport::BusyMainThread> occupe;
-        if (busy)
-            occupe.emplace();
-        retourner(cloche);
-        const qint64 entendu = enregistrement.waitNextSound(clipMs);
-        occupe.reset();
-        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        const QString manque = testsupport::wholeInThreePlays(*m_server, [&]() -> QString {
+            // Dealt anew for each play: the bell turned stays face up.
+            const int cloche = distribuerCloche(extension, clipMs);
+            if (cloche < 0)
+                return QStringLiteral("the bell's card game cannot be dealt");
+            testsupport::SinkRecording enregistrement(*m_server, listening);
+            if (!enregistrement.waitStarted())
+                return enregistrement.error();
+            std::optional<testsupport::BusyMainThread> occupe;
+            if (busy)
+                occupe.emplace();
+            retourner(cloche);
+            const qint64 entendu = enregistrement.waitNextSound(clipMs);
+            occupe.reset();
+            if (!attendreRepos())
+                return QStringLiteral("the board never came to rest");
+            return testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        });
         QVERIFY2(manque.isEmpty(), qPrintable(manque));
-        QVERIFY(attendreRepos());
     }
 
     // The preferences window plays the sound chosen for an event from the
     // sounds folder, and keeps nothing of it: the sound is heard all the
     // same, whole, and a long one to its end, whatever its format, the main
-    // thread busy or not. heardMs: what must be heard of the clip's clipMs at
-    // least.
+    // thread busy or not, in three plays at most. heardMs: what must be heard
+    // of the clip's clipMs at least.
     void preferences_chosenSoundIsHeard_data()
     {
         QTest::addColumn<QString>("extension");
@@ -344,16 +353,19 @@ private slots:
         const Preferences preferences(*this, {extension}, clipMs);
         QVERIFY(preferences.popup);
 
-        testsupport::SinkRecording enregistrement(*m_server, listening);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        std::optional<testsupport::BusyMainThread> occupe;
-        if (busy)
-            occupe.emplace();
-        preferences.choose(0);
+        const QString manque = testsupport::wholeInThreePlays(*m_server, [&]() -> QString {
+            testsupport::SinkRecording enregistrement(*m_server, listening);
+            if (!enregistrement.waitStarted())
+                return enregistrement.error();
+            std::optional<testsupport::BusyMainThread> occupe;
+            if (busy)
+                occupe.emplace();
+            preferences.choose(0);
+            const qint64 entendu = enregistrement.waitNextSound(clipMs);
+            occupe.reset();
+            return testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        });
         QCOMPARE(m_beeper.count.load(), 0);
-        const qint64 entendu = enregistrement.waitNextSound(clipMs);
-        occupe.reset();
-        const QString manque = testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
         QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 

@@ -397,6 +397,13 @@ qint64 SinkRecording::waitNextSound(qint64 clipMs)
     return spans[before];
 }
 
+bool SinkRecording::waitQuiet(qint64 ms)
+{
+    return waitUntil([&] { return quietMs() >= ms || m_recorder.state() == QProcess::NotRunning; },
+                     int(ms) + kWaitBoundMs)
+        && quietMs() >= ms;
+}
+
 qint64 SinkRecording::clickMs(int peak)
 {
     take();
@@ -432,6 +439,24 @@ QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& hear
     qInfo("%s", qPrintable(told));
     const auto spoiled = qint64(heard.size()) - whole + clicks / 10;
     return spoiled <= 1 ? QString() : told;
+}
+
+QString wholeInThreePlays(const SoundServer& server, const std::function<QString()>& play)
+{
+    QStringList spoiled;
+    for (int n = 1; n <= 3; ++n) {
+        if (n > 1) {
+            SinkRecording settling(server);
+            if (!settling.waitStarted() || !settling.waitQuiet(2000))
+                return spoiled.join(QStringLiteral("; ")) + QStringLiteral("; the sink never fell silent");
+        }
+        const QString why = play();
+        if (why.isEmpty())
+            return QString();
+        qInfo("play %d not heard whole: %s", n, qPrintable(why));
+        spoiled << QStringLiteral("play %1: %2").arg(n).arg(why);
+    }
+    return spoiled.join(QStringLiteral("; "));
 }
 
 } // namespace testsupport

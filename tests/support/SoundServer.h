@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -143,6 +144,9 @@ public:
     // clipMs and the tests' bound of a wait: what was heard of it, the
     // milliseconds above silence of its first stretch (0 when none came).
     qint64 waitNextSound(qint64 clipMs);
+    // Waits until the sink has been silent for ms (handling events
+    // meanwhile), within ms and the tests' bound of a wait.
+    bool waitQuiet(qint64 ms);
     // The milliseconds, in spans of 10 ms, whose loudest sample passes peak:
     // clicks, where a sound whose loudest sample is peak was cut.
     qint64 clickMs(int peak);
@@ -170,6 +174,16 @@ QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool cl
 // stretch of click spoils one play at most, and counts as one play not
 // whole. What was heard is told on the test's output.
 QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
+
+// A play of a sound, heard whole or not: play() sets it up, plays it and
+// says why it was not heard whole (notWhole()), or gives an empty string. A
+// play not heard whole is made again, up to three times in all: a busy
+// machine holds a player up now and then (the media library's own player
+// loses a play too beside busy loops), where a fault of the program's spoils
+// play after play. The server's sink is first silent for 2 s: what a play
+// held up still had to play has come. Why none was heard whole, or empty;
+// each play not heard whole is told on the test's output.
+QString wholeInThreePlays(const SoundServer& server, const std::function<QString()>& play);
 
 } // namespace testsupport
 
