@@ -119,10 +119,12 @@ public:
         m_loaded.notify_all();
     }
 
+    // Never destroyed: the thread, when a hung server holds it, may still
+    // look at its locks as the process ends.
     static MediaThread& instance()
     {
-        static MediaThread thread;
-        return thread;
+        static auto* const thread = new MediaThread;
+        return *thread;
     }
 
 private:
