@@ -297,7 +297,8 @@ private slots:
     // renders in long blocks, its time moving in steps (its recorder
     // listening as a desktop's clients do); and the same file played by the
     // media library's own player, the control (a failure of the editor where
-    // the control holds is the editor's). One play of the twenty may lose a
+    // the control holds is the editor's; the control's own, the machine's,
+    // skips its row). One play of the twenty may lose a
     // little: the control's own plays do now and then on a busy machine.
     void twentyPlays_heardWholeAtADesktopServer_data()
     {
@@ -334,6 +335,9 @@ private slots:
         }
         QCOMPARE(shown->beeper.count.load(), 0);
         const QString manque = testsupport::notWholeInARow(enregistrement, entendus, 900);
+        // The control's plays spoiled are the machine's, not the editor's.
+        if (control && !manque.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("this machine spoils the library's own plays: ") + manque));
         QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 };

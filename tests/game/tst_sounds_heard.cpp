@@ -374,9 +374,10 @@ private slots:
     // in long blocks, its time moving in steps (its recorder listening as a
     // desktop's clients do): in each place the game plays a sound, WAV, AIFF
     // and MP3 in turn, and by the media library's own player, the control (a
-    // failure of the others where the control holds is the program's). One
-    // play of the twenty may lose a little: the control's own plays do now
-    // and then on a busy machine.
+    // failure of the others where the control holds is the program's; the
+    // control's own, the machine's, skips its row). One play of the twenty
+    // may lose a little: the control's own plays do now and then on a busy
+    // machine.
     void twentyPlays_heardWholeAtADesktopServer_data()
     {
         QTest::addColumn<QString>("route");
@@ -431,6 +432,9 @@ private slots:
                 QVERIFY(attendreRepos());
         }
         const QString manque = testsupport::notWholeInARow(enregistrement, entendus, kClipHeardMs);
+        // The control's plays spoiled are the machine's, not the program's.
+        if (route == QLatin1String("control") && !manque.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("this machine spoils the library's own plays: ") + manque));
         QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
 
