@@ -274,19 +274,11 @@ private slots:
         QPushButton* jouer = shown->w.PushButtJouerSon();
         QVERIFY(jouer->isVisible() && jouer->isEnabled());
 
-        const QString manque = testsupport::wholeInThreePlays(*m_server, [&]() -> QString {
+        const QString manque = testsupport::wholeInThreePlays(*m_server, [&] {
             // Well after any sound played before.
             platform::advanceTicks(60);
-            testsupport::SinkRecording enregistrement(*m_server, listening);
-            if (!enregistrement.waitStarted())
-                return enregistrement.error();
-            std::optional<testsupport::BusyMainThread> occupe;
-            if (busy)
-                occupe.emplace();
-            jouer->click();
-            const qint64 entendu = enregistrement.waitNextSound(clipMs);
-            occupe.reset();
-            return testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+            return testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
+                                                   testsupport::clicksTold(extension), [jouer] { jouer->click(); });
         });
         QCOMPARE(shown->beeper.count.load(), 0);
         QVERIFY2(manque.isEmpty(), qPrintable(manque));

@@ -303,18 +303,12 @@ private slots:
             const int cloche = distribuerCloche(extension, clipMs);
             if (cloche < 0)
                 return QStringLiteral("the bell's card game cannot be dealt");
-            testsupport::SinkRecording enregistrement(*m_server, listening);
-            if (!enregistrement.waitStarted())
-                return enregistrement.error();
-            std::optional<testsupport::BusyMainThread> occupe;
-            if (busy)
-                occupe.emplace();
-            retourner(cloche);
-            const qint64 entendu = enregistrement.waitNextSound(clipMs);
-            occupe.reset();
+            const QString pourquoi =
+                testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
+                                                testsupport::clicksTold(extension), [&] { retourner(cloche); });
             if (!attendreRepos())
                 return QStringLiteral("the board never came to rest");
-            return testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+            return pourquoi;
         });
         QVERIFY2(manque.isEmpty(), qPrintable(manque));
     }
@@ -353,17 +347,9 @@ private slots:
         const Preferences preferences(*this, {extension}, clipMs);
         QVERIFY(preferences.popup);
 
-        const QString manque = testsupport::wholeInThreePlays(*m_server, [&]() -> QString {
-            testsupport::SinkRecording enregistrement(*m_server, listening);
-            if (!enregistrement.waitStarted())
-                return enregistrement.error();
-            std::optional<testsupport::BusyMainThread> occupe;
-            if (busy)
-                occupe.emplace();
-            preferences.choose(0);
-            const qint64 entendu = enregistrement.waitNextSound(clipMs);
-            occupe.reset();
-            return testsupport::notWhole(enregistrement, entendu, heardMs, testsupport::clicksTold(extension));
+        const QString manque = testsupport::wholeInThreePlays(*m_server, [&] {
+            return testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
+                                                   testsupport::clicksTold(extension), [&] { preferences.choose(0); });
         });
         QCOMPARE(m_beeper.count.load(), 0);
         QVERIFY2(manque.isEmpty(), qPrintable(manque));

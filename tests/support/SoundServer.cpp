@@ -1,5 +1,6 @@
 #include "SoundServer.h"
 
+#include "MainThreadWaits.h"
 #include "SoundFixtures.h"
 #include "TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <cstdlib>
 
@@ -439,6 +441,21 @@ QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& hear
     qInfo("%s", qPrintable(told));
     const auto spoiled = qint64(heard.size()) - whole + clicks / 10;
     return spoiled <= 1 ? QString() : told;
+}
+
+QString notWholeWhenPlayed(const SoundServer& server, Listening listening, bool busy, qint64 clipMs, qint64 wholeMs,
+                           bool clicksTold, const std::function<void()>& play)
+{
+    SinkRecording recording(server, listening);
+    if (!recording.waitStarted())
+        return recording.error();
+    std::optional<BusyMainThread> held;
+    if (busy)
+        held.emplace();
+    play();
+    const qint64 heard = recording.waitNextSound(clipMs);
+    held.reset();
+    return notWhole(recording, heard, wholeMs, clicksTold);
 }
 
 QString wholeInThreePlays(const SoundServer& server, const std::function<QString()>& play)

@@ -175,6 +175,12 @@ QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool cl
 // whole. What was heard is told on the test's output.
 QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
 
+// A loud tone of clipMs played once by play(), recorded from the server's
+// sink as listening tells, the main thread kept busy meanwhile when busy
+// (BusyMainThread): why it was not heard whole (notWhole()), or empty.
+QString notWholeWhenPlayed(const SoundServer& server, Listening listening, bool busy, qint64 clipMs, qint64 wholeMs,
+                           bool clicksTold, const std::function<void()>& play);
+
 // A play of a sound, heard whole or not: play() sets it up, plays it and
 // says why it was not heard whole (notWhole()), or gives an empty string. A
 // play not heard whole is made again, up to three times in all: a busy
