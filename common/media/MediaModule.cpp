@@ -335,6 +335,11 @@ public:
         m_listener.reset();
         if (m_element == nullptr)
             return;
+        // Its threads stopped first, its audio sink still open: a looping
+        // play's next pass, being readied as the play was dropped, asked its
+        // sink what it takes once the sink had closed, and the library's
+        // sound client then aborted the program.
+        gst_element_set_state(m_element, GST_STATE_READY);
         gst_element_set_state(m_element, GST_STATE_NULL);
         gst_object_unref(m_element);
     }
@@ -443,6 +448,7 @@ public:
 
     void stop()
     {
+        *m_looping = false;
         m_flow.stop();
         m_pipeline.reset();
         ended();
