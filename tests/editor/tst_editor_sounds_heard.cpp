@@ -1,9 +1,11 @@
 // The editor's "Jouer son" as a user hears it: the program's own sound
 // service plays to a sound server of the test's own (PulseAudio with a null
-// sink), whose output is recorded. The window shown on a card game whose
-// sound pair is of each format plays card 1's sound, which the button's
-// action opens and drops as it returns: the sound is heard all the same, and
-// a long one to its end, whatever its format. With a sound server that never
+// sink), whose output is recorded, each play judged beside the media
+// library's own player of the same file at the same moment, the control
+// (ControlledPlays.h). The window shown on a card game with a sound pair of
+// each format plays card 1's sound, which the button's action opens and
+// drops as it returns: the sound is heard all the same, and a long one to
+// its end, whatever its format. With a sound server that never
 // answers, or one that answers and then hangs, the editor run as its own
 // process plays silently, never waiting for it.
 
@@ -12,6 +14,7 @@
 
 #include "Fncts/Flags.h"
 #include "Fncts/Paths.h"
+#include "ControlledPlays.h"
 #include "FolderFixtures.h"
 #include "MainThreadWaits.h"
 #include "ProgramProcess.h"
@@ -128,20 +131,31 @@ using testsupport::Listening;
 const std::pair<Listening, const char*> kServers[] = {{Listening::Closely, "recorder at 20 ms"},
                                                       {Listening::AsADesktop, "recorder at its default latency"}};
 
-// "Classic" shown, its last pair "Son" made of two sounds of one format and
-// length.
+// "Classic" shown, its last pairs made of two sounds of one length, a pair
+// of each format: "Son" and the format ("Sonwav", "Sonaiff"...), as son()
+// names it.
 struct ShownSounds : testsupport::ShownWindow
 {
-    ShownSounds(const QString& extension, int clipMs)
+    ShownSounds(const QStringList& extensions, int clipMs)
     {
         testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
-        for (const char* card : {"P15-1.txt", "P15-2.txt"})
-            QVERIFY(QFile::remove(cartes() + u'/' + QLatin1String(card)));
-        for (const char* card : {"/Son-1", "/Son-2"}) {
-            const QString made = testsupport::writeLoudTone(cartes() + QLatin1String(card) + extension, clipMs);
-            QVERIFY2(made.isEmpty(), qPrintable(made));
+        for (int i = 0; i < extensions.size(); ++i) {
+            const QString texts = cartes() + QStringLiteral("/P%1").arg(15 - i, 2, 10, QLatin1Char('0'));
+            for (const char* card : {"-1", "-2"}) {
+                QVERIFY(QFile::remove(texts + QLatin1String(card) + QStringLiteral(".txt")));
+                const QString made = testsupport::writeLoudTone(
+                    cartes() + u'/' + son(extensions[i]) + QLatin1String(card) + extensions[i], clipMs);
+                QVERIFY2(made.isEmpty(), qPrintable(made));
+            }
         }
         open(true);
+    }
+
+    static QString son(const QString& extension) { return QStringLiteral("Son") + extension.mid(1); }
+    // Card 1's sound of the pair of that format.
+    QString card1(const QString& extension) const
+    {
+        return cartes() + u'/' + son(extension) + QStringLiteral("-1") + extension;
     }
 };
 
@@ -235,102 +249,55 @@ private slots:
 
     // Card 1's sound is heard whole, and so it is while the main thread is
     // kept busy, as a loaded machine keeps it (the player must not wait for
-    // it to read the file), in three plays at most: the machine may spoil one
-    // (wholeInThreePlays()). heardMs: what must be heard of the clip's clipMs
-    // at least (a whole second is heard 990 to 1010 ms).
+    // it to read the file), and a long one to its end. Eight plays, the
+    // formats in turn. heardMs: what must be heard of the clip's clipMs at
+    // least (a whole second is heard 990 to 1010 ms).
     void playSound_card1IsHeard_data()
     {
-        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("extensions");
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<Listening>("listening");
+        const QStringList each{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3"),
+                               QStringLiteral(".aac")};
         for (const auto& [listening, server] : kServers) {
-            for (const bool busy : {false, true}) {
-                for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
-                    QTest::addRow("%s%s, %s", extension, busy ? ", the main thread busy" : "", server)
-                        << QString::fromLatin1(extension) << 1000 << 900 << busy << listening;
-            }
+            for (const bool busy : {false, true})
+                QTest::addRow("each format in turn%s, %s", busy ? ", the main thread busy" : "", server)
+                    << each << 1000 << 900 << busy << listening;
             // Its length known only once the player has read it.
-            for (const char* extension : {".mp3", ".aac"})
-                QTest::addRow("%s of 10 s, to its end, the main thread busy, %s", extension, server)
-                    << QString::fromLatin1(extension) << 10000 << 9500 << true << listening;
-            QTest::addRow(".wav of 2 s, %s", server) << ".wav" << 2000 << 1800 << false << listening;
+            QTest::addRow(".mp3 and .aac of 10 s in turn, to their end, the main thread busy, %s", server)
+                << QStringList{QStringLiteral(".mp3"), QStringLiteral(".aac")} << 10000 << 9500 << true << listening;
+            QTest::addRow(".wav of 2 s, %s", server) << QStringList{QStringLiteral(".wav")} << 2000 << 1800 << false
+                                                      << listening;
         }
     }
     void playSound_card1IsHeard()
     {
-        QFETCH(QString, extension);
+        QFETCH(QStringList, extensions);
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
         QFETCH(Listening, listening);
         std::optional<ShownSounds> shown;
-        shown.emplace(extension, clipMs);
+        shown.emplace(extensions, clipMs);
         if (QTest::currentTestFailed())
             return;
         const testsupport::ProgramSounds programme(shown->sounds);
-        shown->show(QStringLiteral("Son"));
         QPushButton* jouer = shown->w.PushButtJouerSon();
-        QVERIFY(jouer->isVisible() && jouer->isEnabled());
-
-        const QString manque = testsupport::wholeInThreePlays(*m_server, [&] {
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            const QString& extension = extensions[n % extensions.size()];
+            shown->show(ShownSounds::son(extension));
+            QVERIFY(jouer->isVisible() && jouer->isEnabled());
             // Well after any sound played before.
             platform::advanceTicks(60);
-            return testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
-                                                   testsupport::clicksTold(extension), [jouer] { jouer->click(); });
-        });
-        QCOMPARE(shown->beeper.count.load(), 0);
-        QVERIFY2(manque.isEmpty(), qPrintable(manque));
-    }
-
-    // "Jouer son" on a 1 s AIFF twenty times in a row, each heard whole (at
-    // least 0.9 s in one piece) and without a click, at a server whose sink
-    // renders in long blocks, its time moving in steps (its recorder
-    // listening as a desktop's clients do); and the same file played by the
-    // media library's own player, the control (a failure of the editor where
-    // the control holds is the editor's; the control's own, the machine's,
-    // skips its row). One play of the twenty may lose a
-    // little: the control's own plays do now and then on a busy machine.
-    void twentyPlays_heardWholeAtADesktopServer_data()
-    {
-        QTest::addColumn<bool>("control");
-        QTest::newRow("\"Jouer son\"") << false;
-        QTest::newRow("the media library's own player, the control") << true;
-    }
-    void twentyPlays_heardWholeAtADesktopServer()
-    {
-        QFETCH(bool, control);
-        constexpr int kPlays = 20;
-        std::optional<ShownSounds> shown;
-        shown.emplace(QStringLiteral(".aiff"), 1000);
-        if (QTest::currentTestFailed())
-            return;
-        const testsupport::ProgramSounds programme(shown->sounds);
-        shown->show(QStringLiteral("Son"));
-        QPushButton* jouer = shown->w.PushButtJouerSon();
-        QVERIFY(jouer->isVisible() && jouer->isEnabled());
-
-        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        std::vector<qint64> entendus;
-        for (int play = 0; play < kPlays; ++play) {
-            if (control) {
-                const QString failed = testsupport::playWithTheLibrarysPlayer(shown->cartes() + QStringLiteral("/Son-1.aiff"));
-                QVERIFY2(failed.isEmpty(), qPrintable(failed));
-            } else {
-                // Well after any sound played before.
-                platform::advanceTicks(60);
-                jouer->click();
-            }
-            entendus.push_back(enregistrement.waitNextSound(1000));
+            QVERIFY2(plays.playWhole(shown->card1(extension), clipMs, heardMs, busy, [jouer] { jouer->click(); }),
+                     qPrintable(plays.error()));
         }
         QCOMPARE(shown->beeper.count.load(), 0);
-        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, 900);
-        // The control's plays spoiled are the machine's, not the editor's.
-        if (control && !manque.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("this machine spoils the library's own plays: ") + manque));
-        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+        BDX_VERIFY_HEARD(plays);
     }
 };
 

@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -74,6 +75,13 @@ char processState(qint64 pid)
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
 }
+// Whether a plugin of the media library is loaded in this process.
+bool mediaLibraryPluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/gstreamer-1.0/libgst");
+}
+
 QString g_cardGame;
 QString g_then;
 QString g_closeWhen;
@@ -83,6 +91,20 @@ using testsupport::kCloseWaitBoundMs;
 using testsupport::kPlayWaitBoundMs;
 
 using testsupport::tell;
+
+// Tells, once the application object has gone, whether the media library
+// had started then, and whether it does within 3 s (its start here takes 1
+// to 2 s; a start slower still only hides the fault from the row).
+void tellStartAtTheEnd()
+{
+    const bool atTheEnd = platform::soundsStarted();
+    QElapsedTimer since;
+    since.start();
+    while (!platform::soundsStarted() && since.elapsed() < 3000)
+        QThread::msleep(10);
+    tell(QByteArray("started at the end ") + (atTheEnd ? "yes" : "no") + ", later "
+         + (platform::soundsStarted() ? "yes" : "no"));
+}
 
 // The child's steps, each once the window is at rest after the step before:
 // deal the card game, deal the default one again or turn the bell's card
@@ -291,22 +313,39 @@ private slots:
     // A program that ends as the media library starts (its plugins scanned
     // anew, as after an update: a second or more of loading them) ends
     // whole: as its application object goes, the library's start under way
-    // is waited for, and one not begun never begins. Its loads of plugins
-    // beside a test program's end of its libraries aborted it.
+    // is waited for. Its loads of plugins beside a test program's end of its
+    // libraries aborted it. The library starts once the sound server has
+    // answered: a program that ends while a server that never answers is
+    // asked never starts the library (nothing of its plugins is scanned),
+    // and does not wait for it.
+    void endedAsTheMediaLibraryStarts_endsWhole_data()
+    {
+        QTest::addColumn<bool>("answering");
+        QTest::newRow("a sound server that answers, as the library loads its plugins") << true;
+        QTest::newRow("a sound server that never answers, as it is asked") << false;
+    }
     void endedAsTheMediaLibraryStarts_endsWhole()
     {
+        QFETCH(bool, answering);
+        std::optional<testsupport::HungSoundServer> hung;
+        if (!answering) {
+            hung.emplace();
+            QVERIFY2(hung->error().isEmpty(), qPrintable(hung->error()));
+        }
         QTemporaryDir registres;
         QVERIFY(registres.isValid());
-        for (int run = 0; run < 2; ++run) {
+        for (int run = 0; run < (answering ? 2 : 1); ++run) {
             // Read by the child as it starts.
-            const QByteArray registre = registres.filePath(QStringLiteral("registry-%1.bin").arg(run)).toLocal8Bit();
-            qputenv("GST_REGISTRY", registre);
+            const QString registre = registres.filePath(QStringLiteral("registry-%1.bin").arg(run));
+            qputenv("GST_REGISTRY", registre.toLocal8Bit());
             qputenv("GST_REGISTRY_FORK", "no");
             const auto remis = qScopeGuard([] {
                 qunsetenv("GST_REGISTRY");
                 qunsetenv("GST_REGISTRY_FORK");
             });
-            testsupport::ProgramProcess program({QLatin1String(kEndAsSoundsStartArgument)}, m_server->address());
+            testsupport::ProgramProcess program(
+                {QLatin1String(kEndAsSoundsStartArgument), answering ? QStringLiteral("loading") : QString()},
+                answering ? m_server->address() : hung->address());
             QVERIFY(program.started());
             QVERIFY2(program.waitForEnd(kCloseBoundMs), "still running");
             QVERIFY2(program.process().exitStatus() == QProcess::NormalExit && program.process().exitCode() == 0,
@@ -315,7 +354,15 @@ private slots:
                                     .arg(program.process().exitCode())
                                     .arg(QString::fromLocal8Bit(program.told().right(2000)))));
             const QByteArray told = program.told();
-            QVERIFY2(told.contains("asked") && !told.contains("started at the end no, later yes"), told.constData());
+            if (answering) {
+                // Ended as the start was under way, which was waited for.
+                QVERIFY2(told.contains("loading\n") && told.contains("started at the end yes"), told.constData());
+            } else {
+                QVERIFY(hung->connections() > 0);
+                QVERIFY2(told.contains("asked\n") && told.contains("started at the end no, later no"),
+                         told.constData());
+                QVERIFY2(!QFileInfo::exists(registre), "the media library started: its plugins were scanned");
+            }
         }
     }
 
@@ -448,22 +495,35 @@ int main(int argc, char** argv)
             ::pause();
     }
     if (argc >= 2 && std::strcmp(argv[1], kEndAsSoundsStartArgument) == 0) {
+        const bool loading = argc >= 3 && std::strcmp(argv[2], "loading") == 0;
         {
             QApplication application(argc, argv);
+            // Without "loading", the sound server never answers: once the
+            // media module's end has run as the application object goes
+            // (its routine runs before this one, made after it), the process
+            // ends as the programs end: the rest of Qt's end waits half a
+            // minute for that server.
+            if (!loading)
+                qAddPostRoutine([] {
+                    tellStartAtTheEnd();
+                    std::_Exit(EXIT_SUCCESS);
+                });
             platform::prepareSounds();
             tell("asked");
+            // "loading": it ends once the library's start is under way, a
+            // plugin of the library loaded (in a fresh registry's scan,
+            // which then goes on for a second or more).
+            if (loading) {
+                QElapsedTimer since;
+                since.start();
+                while (!mediaLibraryPluginLoaded() && since.elapsed() < testsupport::kWaitBoundMs)
+                    QThread::usleep(500);
+                tell(platform::soundsStarted() ? "started before its end"
+                         : mediaLibraryPluginLoaded() ? "loading"
+                                                      : "no plugin loaded");
+            }
         }
-        // Its application object gone, the media library has started or
-        // never starts: whether it had started then, and whether it does
-        // within 3 s (its start here takes 1 to 2 s; a start slower still
-        // only hides the fault from the row).
-        const bool atTheEnd = platform::soundsStarted();
-        QElapsedTimer since;
-        since.start();
-        while (!platform::soundsStarted() && since.elapsed() < 3000)
-            QThread::msleep(10);
-        tell(QByteArray("started at the end ") + (atTheEnd ? "yes" : "no") + ", later "
-             + (platform::soundsStarted() ? "yes" : "no"));
+        tellStartAtTheEnd();
         return EXIT_SUCCESS;
     }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {

@@ -1,11 +1,14 @@
 // The game's sounds as a user hears them: the program's own sound service
 // plays to a sound server of the test's own (PulseAudio with a null sink),
-// whose output is recorded. A sound card of a card game dealt by the real
-// main window, turned by a click, is heard in each format; so is the sound
-// chosen in the preferences window, which the window plays as it is chosen
-// and then drops; a clip stopped is heard no more. The game's other sounds
-// are off, so that only the sound under test is heard. Time runs at speed 0; the recording runs on real
-// time, waited for as it comes.
+// whose output is recorded, and each play is judged beside the media
+// library's own player of the same file at the same moment, the control
+// (ControlledPlays.h). A sound card of a card game dealt by the real main
+// window, turned by a click, is heard in each format; so is the sound chosen
+// in the preferences window, which the window plays as it is chosen and then
+// drops, and one of the game's own sounds as its events play it; the ticking
+// loops without a gap; a clip stopped is heard no more. The game's other
+// sounds are off, so that only the sound under test is heard. Time runs at
+// speed 0; the recording runs on real time, waited for as it comes.
 
 #include "board/BoardGeometry.h"
 #include "board/WinMain.h"
@@ -13,6 +16,7 @@
 #include "app/App.h"
 #include "windows/WinPrefs.h"
 
+#include "ControlledPlays.h"
 #include "MainThreadWaits.h"
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
@@ -33,6 +37,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,8 +60,9 @@ constexpr int kClipHeardMs = 900;
 // A long sound, and what of it must be heard.
 constexpr int kLongClipMs = 10000;
 constexpr int kLongClipHeardMs = 9500;
-// How many plays in a row are heard whole.
-constexpr int kPlays = 20;
+// The formats whose plays a row makes in turn.
+const QStringList kEachFormat{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3"),
+                              QStringLiteral(".aac")};
 
 // The server's sink as the recorder makes it render: in short steps, or in
 // long blocks as a desktop's server does with no client asking for a low
@@ -109,9 +115,17 @@ private:
         return testsupport::waitUntil([this] { return auRepos(w()); }, 60000);
     }
 
-    // A copy of "Classic" whose bell is a sound of the format and length,
-    // dealt whole, as the current card game: the bell's cell, -1 when it
-    // cannot be dealt.
+    // The bell's sound file of the format and length in its copy of
+    // "Classic".
+    QString cloche(const QString& extension, int clipMs) const
+    {
+        return m_racine.filePath(QStringLiteral("Cloche %1 %2/Cartes/Cloche-1").arg(extension.mid(1)).arg(clipMs))
+            + extension;
+    }
+
+    // A copy of "Classic" whose bell is a sound of the format and length
+    // (cloche()), dealt whole, as the current card game: the bell's cell, -1
+    // when it cannot be dealt.
     int distribuerCloche(const QString& extension, int clipMs)
     {
         App* a = app();
@@ -121,7 +135,7 @@ private:
             const QString cartes = dossier + QStringLiteral("/Cartes/");
             if (!testsupport::copierDossier(m_classic.absoluteFilePath(), dossier)
                 || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
-                || !testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, clipMs).isEmpty())
+                || !testsupport::writeLoudTone(cloche(extension, clipMs), clipMs).isEmpty())
                 return -1;
         }
         a->DossJeuCourant = QFileInfo(dossier);
@@ -148,8 +162,8 @@ private:
             if (!QDir().mkpath(dossier))
                 return;
             for (int i = 0; i < extensions.size(); ++i) {
-                if (!testsupport::writeLoudTone(dossier + QStringLiteral("/Carillon%1").arg(i) + extensions[i], clipMs)
-                         .isEmpty())
+                fichiers << dossier + QStringLiteral("/Carillon%1").arg(i) + extensions[i];
+                if (!testsupport::writeLoudTone(fichiers.back(), clipMs).isEmpty())
                     return;
             }
             app()->DossierSons = QFileInfo(dossier);
@@ -185,6 +199,7 @@ private:
         }
 
         const QFileInfo sons;
+        QStringList fichiers; // the sound of each rank
         QPointer<WinPrefs> fenetre;
         QComboBox* popup = nullptr;
         QList<int> lignes;
@@ -230,12 +245,13 @@ private slots:
         w().setDossiersDemarrage(gamePrefsFolder(m_racine.filePath(QStringLiteral("config")), testsupport::binDir()),
                                  testsupport::binDir());
         w().Event_Open();
-        QVERIFY(attendreRepos());
-        m_classic = app()->DossJeuCourant;
         // Only the sound under test is heard: no card, pair or deal sounds,
-        // no ticking of the clock.
+        // no ticking of the clock, from the first deal on (its deal sounds,
+        // five at once, played on as the first row's first sound began).
         w().SonOn = false;
         w().TicTacOn = false;
+        QVERIFY(attendreRepos());
+        m_classic = app()->DossJeuCourant;
     }
 
     void cleanupTestCase()
@@ -264,29 +280,27 @@ private slots:
     // A copy of "Classic" whose bell is a sound file of the format, dealt
     // whole; turned, the bell is heard whole, and so it is while the main
     // thread is kept busy, as a loaded machine keeps it (the player must not
-    // wait for it to read the file). In three plays at most: the machine may
-    // spoil a play (wholeInThreePlays()).
+    // wait for it to read the file). Eight plays, the formats in turn.
     void soundCard_turnedIsHeard_data()
     {
-        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("extensions");
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<Listening>("listening");
         for (const auto& [listening, server] : kServers) {
-            for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
-                QTest::addRow("%s, %s", extension, server)
-                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false << listening;
+            QTest::addRow("each format in turn, %s", server) << kEachFormat << kClipMs << kClipHeardMs << false
+                                                               << listening;
             for (const char* extension : {".wav", ".aiff"})
                 QTest::addRow("%s, the main thread busy, %s", extension, server)
-                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << true << listening;
+                    << QStringList{QString::fromLatin1(extension)} << kClipMs << kClipHeardMs << true << listening;
             QTest::addRow(".mp3 of 10 s, the main thread busy, %s", server)
-                << ".mp3" << kLongClipMs << kLongClipHeardMs << true << listening;
+                << QStringList{QStringLiteral(".mp3")} << kLongClipMs << kLongClipHeardMs << true << listening;
         }
     }
     void soundCard_turnedIsHeard()
     {
-        QFETCH(QString, extension);
+        QFETCH(QStringList, extensions);
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
@@ -298,190 +312,182 @@ private slots:
             a->DossJeuCourant = classic;
             a->PathJeuCourant = reference;
         });
-        const QString manque = testsupport::wholeInThreePlays(*m_server, [&]() -> QString {
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            const QString& extension = extensions[n % extensions.size()];
             // Dealt anew for each play: the bell turned stays face up.
-            const int cloche = distribuerCloche(extension, clipMs);
-            if (cloche < 0)
-                return QStringLiteral("the bell's card game cannot be dealt");
-            const QString pourquoi =
-                testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
-                                                testsupport::clicksTold(extension), [&] { retourner(cloche); });
-            if (!attendreRepos())
-                return QStringLiteral("the board never came to rest");
-            return pourquoi;
-        });
-        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+            const int cellule = distribuerCloche(extension, clipMs);
+            QVERIFY2(cellule >= 0, "the bell's card game cannot be dealt");
+            QVERIFY2(plays.playWhole(cloche(extension, clipMs), clipMs, heardMs, busy, [&] { retourner(cellule); }),
+                     qPrintable(plays.error()));
+            QVERIFY(attendreRepos());
+        }
+        QCOMPARE(m_beeper.count.load(), 0);
+        BDX_VERIFY_HEARD(plays);
     }
 
     // The preferences window plays the sound chosen for an event from the
     // sounds folder, and keeps nothing of it: the sound is heard all the
     // same, whole, and a long one to its end, whatever its format, the main
-    // thread busy or not, in three plays at most. heardMs: what must be heard
-    // of the clip's clipMs at least.
+    // thread busy or not. Eight plays, the formats in turn. heardMs: what
+    // must be heard of the clip's clipMs at least.
     void preferences_chosenSoundIsHeard_data()
     {
-        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("extensions");
         QTest::addColumn<int>("clipMs");
         QTest::addColumn<int>("heardMs");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<Listening>("listening");
         for (const auto& [listening, server] : kServers) {
-            for (const char* extension : {".wav", ".aiff", ".mp3", ".aac"})
-                QTest::addRow("%s, %s", extension, server)
-                    << QString::fromLatin1(extension) << kClipMs << kClipHeardMs << false << listening;
+            QTest::addRow("each format in turn, %s", server) << kEachFormat << kClipMs << kClipHeardMs << false
+                                                               << listening;
             QTest::addRow(".wav, the main thread busy, %s", server)
-                << ".wav" << kClipMs << kClipHeardMs << true << listening;
+                << QStringList{QStringLiteral(".wav")} << kClipMs << kClipHeardMs << true << listening;
             // Its length known only once the player has read it.
-            for (const char* extension : {".mp3", ".aac"})
-                QTest::addRow("%s of 10 s, to its end, the main thread busy, %s", extension, server)
-                    << QString::fromLatin1(extension) << kLongClipMs << kLongClipHeardMs << true << listening;
+            QTest::addRow(".mp3 and .aac of 10 s in turn, to their end, the main thread busy, %s", server)
+                << QStringList{QStringLiteral(".mp3"), QStringLiteral(".aac")} << kLongClipMs << kLongClipHeardMs
+                << true << listening;
         }
     }
     void preferences_chosenSoundIsHeard()
     {
-        QFETCH(QString, extension);
+        QFETCH(QStringList, extensions);
         QFETCH(int, clipMs);
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
         QFETCH(Listening, listening);
-        const Preferences preferences(*this, {extension}, clipMs);
+        const Preferences preferences(*this, extensions, clipMs);
         QVERIFY(preferences.popup);
-
-        const QString manque = testsupport::wholeInThreePlays(*m_server, [&] {
-            return testsupport::notWholeWhenPlayed(*m_server, listening, busy, clipMs, heardMs,
-                                                   testsupport::clicksTold(extension), [&] { preferences.choose(0); });
-        });
-        QCOMPARE(m_beeper.count.load(), 0);
-        QVERIFY2(manque.isEmpty(), qPrintable(manque));
-    }
-
-    // Twenty plays of a 1 s sound in a row, each heard whole (at least
-    // 0.9 s in one piece) and without a click, at a server whose sink renders
-    // in long blocks, its time moving in steps (its recorder listening as a
-    // desktop's clients do): in each place the game plays a sound, WAV, AIFF
-    // and MP3 in turn, and by the media library's own player, the control (a
-    // failure of the others where the control holds is the program's; the
-    // control's own, the machine's, skips its row). One play of the twenty
-    // may lose a little: the control's own plays do now and then on a busy
-    // machine.
-    void twentyPlays_heardWholeAtADesktopServer_data()
-    {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("a sound card turned") << "card";
-        QTest::newRow("the preferences' preview") << "preview";
-        QTest::newRow("an event sound") << "event";
-        QTest::newRow("the media library's own player, the control") << "control";
-    }
-    void twentyPlays_heardWholeAtADesktopServer()
-    {
-        QFETCH(QString, route);
-        // AAC apart: its clicks cannot be told (clicksTold()).
-        const QStringList formats{QStringLiteral(".wav"), QStringLiteral(".aiff"), QStringLiteral(".mp3")};
-        App* a = app();
-        const auto retour = qScopeGuard([&, game = a->DossJeuCourant, reference = a->PathJeuCourant] {
-            a->DossJeuCourant = game;
-            a->PathJeuCourant = reference;
-        });
-        std::optional<Preferences> preferences;
-        if (route == QLatin1String("preview")) {
-            preferences.emplace(*this, formats, kClipMs);
-            QVERIFY(preferences->popup);
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            const int rang = n % extensions.size();
+            QVERIFY2(plays.playWhole(preferences.fichiers[rang], clipMs, heardMs, busy,
+                                     [&] { preferences.choose(rang); }),
+                     qPrintable(plays.error()));
         }
+        QCOMPARE(m_beeper.count.load(), 0);
+        BDX_VERIFY_HEARD(plays);
+    }
+
+    // One of the game's own sounds, played as its events play it (its clip
+    // kept, its player with it), is heard whole play after play.
+    void eventSound_isHeard_data()
+    {
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers)
+            QTest::addRow("%s", server) << listening;
+    }
+    void eventSound_isHeard()
+    {
+        QFETCH(Listening, listening);
         const QString evenement = m_racine.filePath(QStringLiteral("Evenement.wav"));
         QVERIFY(testsupport::writeLoudTone(evenement, kClipMs).isEmpty());
         const platform::SoundRef clip = platform::sounds().openShipped(evenement);
         QVERIFY(clip);
-        QStringList controles;
-        for (const QString& extension : formats) {
-            controles << m_racine.filePath(QStringLiteral("Controle") + extension);
-            QVERIFY(testsupport::writeLoudTone(controles.back(), kClipMs).isEmpty());
-        }
-
-        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        std::vector<qint64> entendus;
-        for (int play = 0; play < kPlays; ++play) {
-            if (route == QLatin1String("card")) {
-                const int cloche = distribuerCloche(formats[play % formats.size()], kClipMs);
-                QVERIFY(cloche >= 0);
-                retourner(cloche);
-            } else if (route == QLatin1String("preview")) {
-                preferences->choose(play % formats.size());
-            } else if (route == QLatin1String("event")) {
-                clip->play();
-            } else {
-                const QString failed = testsupport::playWithTheLibrarysPlayer(controles[play % controles.size()]);
-                QVERIFY2(failed.isEmpty(), qPrintable(failed));
-            }
-            entendus.push_back(enregistrement.waitNextSound(kClipMs));
-            if (route == QLatin1String("card"))
-                QVERIFY(attendreRepos());
-        }
-        const QString manque = testsupport::notWholeInARow(enregistrement, entendus, kClipHeardMs);
-        // The control's plays spoiled are the machine's, not the program's.
-        if (route == QLatin1String("control") && !manque.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("this machine spoils the library's own plays: ") + manque));
-        QVERIFY2(manque.isEmpty(), qPrintable(manque));
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n)
+            QVERIFY2(plays.playWhole(evenement, kClipMs, kClipHeardMs, false, [&] { clip->play(); }),
+                     qPrintable(plays.error()));
+        BDX_VERIFY_HEARD(plays);
     }
 
     // The game's ticking plays in a loop: at a server whose sink renders in
-    // long blocks it is heard without a gap from one pass to the next, and
-    // no more once stopped.
+    // long blocks it is heard without a gap from one pass to the next (four
+    // passes), and no more once stopped; the control loops the same file.
     void eventSound_loopHeardWithoutAGap()
     {
         const QString path = m_racine.filePath(QStringLiteral("Boucle.wav"));
         QVERIFY(testsupport::writeLoudTone(path, kClipMs).isEmpty());
         const platform::SoundRef clip = platform::sounds().openShipped(path);
         QVERIFY(clip);
-        testsupport::SinkRecording enregistrement(*m_server, Listening::AsADesktop);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        clip->playLooping();
-        QVERIFY2(enregistrement.waitHeard(3 * kClipMs + kClipHeardMs),
-                 qPrintable(QStringLiteral("%1 ms heard").arg(enregistrement.heardMs())));
-        clip->stop();
-        QVERIFY(enregistrement.waitRecorded(1500));
-        const std::vector<qint64> entendus = enregistrement.heardSpans(20);
-        QVERIFY2(entendus.size() == 1 && entendus.front() >= 3 * kClipMs + kClipHeardMs
-                     && enregistrement.clickMs(testsupport::kLoudToneHeardPeak) == 0,
-                 qPrintable(QStringLiteral("heard in %1 stretches, the first %2 ms; %3 ms of clicks")
-                                .arg(entendus.size())
-                                .arg(entendus.empty() ? 0 : entendus.front())
-                                .arg(enregistrement.clickMs(testsupport::kLoudToneHeardPeak))));
+        constexpr qint64 kLoopHeardMs = 3 * kClipMs + kClipHeardMs;
+        // A gap of a sound's own: what sets two of its stretches apart.
+        constexpr qint64 kGapMs = 20;
+        testsupport::ControlledPlays plays(*m_server, Listening::AsADesktop);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        testsupport::SinkRecording* const recordings[] = {&plays.program(), &plays.control()};
+        for (int n = 0; plays.more(); ++n) {
+            const qint64 from[] = {plays.program().recordedMs(), plays.control().recordedMs()};
+            plays.controlPlayer().play(path, true);
+            clip->playLooping();
+            // Heard long enough, or never will be: once the recording holds
+            // well past that length.
+            const auto heardOrNot = [&](int i) {
+                return recordings[i]->heardMsFrom(from[i]) >= kLoopHeardMs
+                    || recordings[i]->recordedMs() >= from[i] + kLoopHeardMs + 3000 || !recordings[i]->recording();
+            };
+            testsupport::waitUntil([&] { return heardOrNot(0) && heardOrNot(1); }, int(kLoopHeardMs) + 30000);
+            clip->stop();
+            plays.controlPlayer().stop();
+            testsupport::waitUntil([&] {
+                for (int i = 0; i < 2; ++i) {
+                    if (recordings[i]->recording() && !recordings[i]->soundFrom(from[i], INT_MAX, kGapMs).ended)
+                        return false;
+                }
+                return true;
+            });
+            QString why[2];
+            for (int i = 0; i < 2; ++i) {
+                // The clicks of the stop's cut, past the passes judged,
+                // are not the loop's.
+                const testsupport::SinkRecording::Sound sound =
+                    recordings[i]->soundFrom(from[i], testsupport::kLoudToneHeardPeak, kGapMs, kLoopHeardMs - 100);
+                if (sound.pieces != 1 || sound.firstPieceMs < kLoopHeardMs || sound.clickMs > 0 || !sound.ended)
+                    why[i] = QStringLiteral("heard in %1 stretches, the first %2 ms; %3 ms of clicks%4")
+                                 .arg(sound.pieces)
+                                 .arg(sound.firstPieceMs)
+                                 .arg(sound.clickMs)
+                                 .arg(sound.ended ? QString() : QStringLiteral("; still heard after its stop"));
+            }
+            qInfo("loop %d: %s; the control's: %s", n + 1, why[0].isEmpty() ? "whole" : qPrintable(why[0]),
+                  why[1].isEmpty() ? "whole" : qPrintable(why[1]));
+            plays.judge(QStringLiteral("a loop"), why[0], why[1]);
+        }
+        BDX_VERIFY_HEARD(plays);
     }
 
     // A clip dropped as it plays goes on to its end, and so it does when its
     // play began so late that it ends past its length and a load's bound
     // from its asking: here the sound server stops as the clip is asked for
     // and dropped, and goes on 5 s later (a loaded machine holds a play up
-    // the same way); the play then runs from its start, to its end.
+    // the same way); the play then runs from its start, to its end. A 2 s
+    // MP3, whose length is known only once it is read: its bound is then a
+    // load's, twice.
     void clip_droppedAndHeldUpIsHeardToItsEnd()
     {
+        constexpr int kHeldClipMs = 2000;
         const QString path = m_racine.filePath(QStringLiteral("Retenu.mp3"));
-        const QString fait = testsupport::writeLoudTone(path, kLongClipMs);
+        const QString fait = testsupport::writeLoudTone(path, kHeldClipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
-        testsupport::SinkRecording enregistrement(*m_server);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        {
-            const auto reprise = qScopeGuard([this] { m_server->goOn(); });
-            QVERIFY(m_server->hang());
-            platform::SoundRef clip = platform::sounds().open(path);
-            QVERIFY(clip);
-            clip->play();
-            clip.reset();
-            // The stop itself is what the row is about: it lasts on the
-            // clock, whatever the machine does meanwhile.
-            QTest::qWait(kStalledMs);
+        testsupport::ControlledPlays plays(*m_server, Listening::Closely);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            const bool played = plays.playWhole(path, kHeldClipMs, kHeldClipMs - 200, false, [&] {
+                const auto reprise = qScopeGuard([this] { m_server->goOn(); });
+                if (!m_server->hang())
+                    return;
+                platform::SoundRef clip = platform::sounds().open(path);
+                if (!clip)
+                    return;
+                clip->play();
+                clip.reset();
+                // The stop itself is what the row is about: it lasts on the
+                // clock, whatever the machine does meanwhile.
+                QTest::qWait(kStalledMs);
+            });
+            QVERIFY2(played, qPrintable(plays.error()));
         }
-        QVERIFY2(enregistrement.waitHeard(kLongClipHeardMs),
-                 qPrintable(QStringLiteral("%1 ms heard of %2 ms recorded")
-                                .arg(enregistrement.heardMs())
-                                .arg(enregistrement.recordedMs())));
+        BDX_VERIFY_HEARD(plays);
     }
 
     // A clip stopped as it plays, as it starts (its file still being read),
     // or as it starts again (played anew as it plays, its file's start read
     // again) is heard no more: at most what was already on its way to the
-    // sink; and the stop never makes the main thread wait.
+    // sink, as of the control stopped at the same moment; and the stop never
+    // makes the main thread wait.
     void clip_stoppedIsHeardNoMore_data()
     {
         QTest::addColumn<QString>("extension");
@@ -498,29 +504,56 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(bool, heardFirst);
         QFETCH(bool, playedAgain);
+        // What may still be heard after the stop.
+        constexpr qint64 kAfterStopMs = 300;
         const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
         const QString fait = testsupport::writeLoudTone(path, 4500);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
         const platform::SoundRef clip = platform::sounds().open(path);
         QVERIFY(clip);
 
-        testsupport::SinkRecording enregistrement(*m_server);
-        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-        clip->play();
-        if (heardFirst)
-            QVERIFY(enregistrement.waitHeard(200));
-        const testsupport::MainThreadWaits waits;
-        if (playedAgain)
+        testsupport::ControlledPlays plays(*m_server, Listening::Closely);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        testsupport::SinkRecording* const recordings[] = {&plays.program(), &plays.control()};
+        qint64 longestWaitMs = 0;
+        for (int n = 0; plays.more(); ++n) {
+            const qint64 from[] = {plays.program().recordedMs(), plays.control().recordedMs()};
+            plays.controlPlayer().play(path);
             clip->play();
-        clip->stop();
-        const qint64 avant = enregistrement.heardMs();
-        QVERIFY(enregistrement.waitRecorded(1500));
-        QVERIFY2(enregistrement.heardMs() - avant <= 300,
-                 qPrintable(QStringLiteral("%1 ms heard after the stop").arg(enregistrement.heardMs() - avant)));
+            if (heardFirst) {
+                testsupport::waitUntil([&] {
+                    return recordings[0]->heardMsFrom(from[0]) >= 200 && recordings[1]->heardMsFrom(from[1]) >= 200;
+                });
+            }
+            const testsupport::MainThreadWaits waits;
+            if (playedAgain) {
+                plays.controlPlayer().play(path);
+                clip->play();
+            }
+            clip->stop();
+            plays.controlPlayer().stop();
+            const qint64 avant[] = {recordings[0]->heardMsFrom(from[0]), recordings[1]->heardMsFrom(from[1])};
+            longestWaitMs = std::max(longestWaitMs, waits.longestWaitMs());
+            QString why[2];
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(recordings[i]->waitRecorded(1500));
+                const qint64 apres = recordings[i]->heardMsFrom(from[i]) - avant[i];
+                if (heardFirst && avant[i] < 200)
+                    why[i] = QStringLiteral("%1 ms heard before the stop").arg(avant[i]);
+                else if (apres > kAfterStopMs)
+                    why[i] = QStringLiteral("%1 ms heard after the stop").arg(apres);
+            }
+            qInfo("stop %d: %lld ms heard after it; the control's %lld ms", n + 1,
+                  recordings[0]->heardMsFrom(from[0]) - avant[0], recordings[1]->heardMsFrom(from[1]) - avant[1]);
+            plays.judge(QStringLiteral("a stop"), why[0], why[1]);
+            // Nothing of this play is heard in the next.
+            for (testsupport::SinkRecording* recording : recordings)
+                QVERIFY(recording->waitQuiet(600));
+        }
         // The stop itself never waits for the player.
-        qInfo("the main thread waited %lld ms at most", waits.longestWaitMs());
-        QVERIFY2(waits.longestWaitMs() <= kStopWaitMs,
-                 qPrintable(QStringLiteral("the main thread waited %1 ms").arg(waits.longestWaitMs())));
+        qInfo("the main thread waited %lld ms at most", longestWaitMs);
+        QVERIFY2(longestWaitMs <= kStopWaitMs, qPrintable(QStringLiteral("the main thread waited %1 ms").arg(longestWaitMs)));
+        BDX_VERIFY_HEARD(plays);
     }
 };
 

@@ -43,7 +43,10 @@ std::optional<QString> ScriptedDialogs::fileDialog(const platform::FileDialogReq
     fileDialogs.push_back({request, Fncts::DrapMenu, Fncts::DrapDiagBox});
     if (files.empty())
         return std::nullopt;
-    std::optional<QString> answer = files.front();
+    // Swapped out, not copied: GCC's optimiser takes a copy of an optional
+    // string for one read before it is set.
+    std::optional<QString> answer;
+    answer.swap(files.front());
     files.pop_front();
     return answer;
 }

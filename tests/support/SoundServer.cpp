@@ -1,7 +1,5 @@
 #include "SoundServer.h"
 
-#include "MainThreadWaits.h"
-#include "SoundFixtures.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,7 +7,6 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
-#include <optional>
 #include <csignal>
 #include <cstdlib>
 
@@ -28,7 +25,9 @@ namespace testsupport {
 
 namespace {
 
+// The programs' sink, and the control's beside it (ControlledPlays.h).
 const char kSink[] = "bdx_null";
+const char kControlSink[] = "bdx_control";
 
 // A child process ends with the test that started it, even one killed, in
 // whatever state: a server stopped (hang()) keeps any other signal pending
@@ -53,6 +52,8 @@ void recorderStart(pid_t test)
 // Sound above silence: a 10 ms span whose loudest sample passes this.
 constexpr int kSpanSamples = 80;
 constexpr int kSilenceBound = 300;
+// A sound has ended after this much silence.
+constexpr qint64 kSoundEndedMs = 600;
 
 // Stops a child started here: asked first, then killed.
 void stopProcess(QProcess& process)
@@ -84,14 +85,16 @@ SoundServer::SoundServer(Use use)
         QFile::setPermissions(folder.filePath(QLatin1String(sub)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QString socket = folder.filePath(QStringLiteral("native"));
-    // The server's only output is a sink that plays nowhere; its clients
-    // come through the socket, with no key.
+    // The server's outputs are two sinks that play nowhere: the programs'
+    // (the default) and the control's; its clients come through the socket,
+    // with no key.
     QFile script(folder.filePath(QStringLiteral("server.pa")));
     if (!script.open(QIODevice::WriteOnly)
         || script.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=44100 channels=2\n"
+                                       "load-module module-null-sink sink_name=%3 rate=44100 channels=2\n"
                                        "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n"
                                        "set-default-sink %1\n")
-                            .arg(QLatin1String(kSink), socket)
+                            .arg(QLatin1String(kSink), socket, QLatin1String(kControlSink))
                             .toUtf8())
             < 0) {
         m_error = QStringLiteral("the sound server's script cannot be written");
@@ -170,9 +173,14 @@ QString SoundServer::address() const
     return QStringLiteral("unix:") + QDir(m_folder.path()).filePath(QStringLiteral("native"));
 }
 
-QString SoundServer::monitor()
+QString SoundServer::sinkName(Sink sink)
 {
-    return QLatin1String(kSink) + QStringLiteral(".monitor");
+    return QLatin1String(sink == Sink::Control ? kControlSink : kSink);
+}
+
+QString SoundServer::monitor(Sink sink)
+{
+    return sinkName(sink) + QStringLiteral(".monitor");
 }
 
 HungSoundServer::HungSoundServer()
@@ -241,24 +249,24 @@ void HungSoundServer::takeConnections()
     }
 }
 
-SinkRecording::SinkRecording(const SoundServer& server, Listening listening)
+SinkRecording::SinkRecording(const SoundServer& server, Listening listening, Sink sink)
 {
     if (!server.error().isEmpty())
         m_error = server.error();
     else
-        start(server.address(), listening);
+        start(server.address(), listening, sink);
 }
 
-SinkRecording::SinkRecording(const QString& address, Listening listening)
+SinkRecording::SinkRecording(const QString& address, Listening listening, Sink sink)
 {
-    start(address, listening);
+    start(address, listening, sink);
 }
 
-void SinkRecording::start(const QString& address, Listening listening)
+void SinkRecording::start(const QString& address, Listening listening, Sink sink)
 {
     m_recorder.setChildProcessModifier([test = ::getpid()] { recorderStart(test); });
     m_recorder.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(),
+    QStringList arguments{QStringLiteral("--server=") + address, QStringLiteral("--device=") + SoundServer::monitor(sink),
                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"),
                           QStringLiteral("--channels=1"), QStringLiteral("--raw")};
     if (listening == Listening::Closely)
@@ -412,68 +420,53 @@ qint64 SinkRecording::clickMs(int peak)
     return 10 * std::count_if(m_peaks.begin(), m_peaks.end(), [peak](int p) { return p > peak; });
 }
 
+SinkRecording::Sound SinkRecording::soundFrom(qint64 fromMs, int clickPeak, qint64 pieceGapMs, qint64 clicksWithinMs)
+{
+    take();
+    Sound sound;
+    qint64 quiet = 0;
+    for (auto i = std::size_t(std::max<qint64>(fromMs, 0) / 10); i < m_peaks.size(); ++i) {
+        const bool loud = m_peaks[i] > kSilenceBound;
+        if (sound.beganMs < 0) {
+            if (!loud)
+                continue;
+            sound.beganMs = 10 * qint64(i);
+        }
+        if (!loud) {
+            quiet += 10;
+            if (quiet >= kSoundEndedMs) {
+                sound.ended = true;
+                break;
+            }
+            continue;
+        }
+        if (sound.pieces == 0 || quiet >= pieceGapMs)
+            ++sound.pieces;
+        quiet = 0;
+        sound.endMs = 10 * qint64(i + 1);
+        sound.heardMs += 10;
+        if (sound.pieces == 1)
+            sound.firstPieceMs += 10;
+        if (m_peaks[i] > clickPeak && 10 * qint64(i) - sound.beganMs < clicksWithinMs) {
+            if (sound.clickMs == 0)
+                sound.firstClickMs = 10 * qint64(i) - sound.beganMs;
+            sound.clickMs += 10;
+        }
+    }
+    return sound;
+}
+
+qint64 SinkRecording::heardMsFrom(qint64 fromMs)
+{
+    take();
+    const auto from = std::min(m_peaks.size(), std::size_t(std::max<qint64>(fromMs, 0) / 10));
+    return 10 * std::count_if(m_peaks.begin() + qsizetype(from), m_peaks.end(), [](int peak) { return peak > kSilenceBound; });
+}
+
 qint64 SinkRecording::recordedMs()
 {
     take();
     return (m_samples.size() / 2 - m_from) / 8;
-}
-
-QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold)
-{
-    const qint64 clicks = clicksTold ? recording.clickMs(kLoudToneHeardPeak) : 0;
-    if (heard >= wholeMs && clicks == 0)
-        return QString();
-    return QStringLiteral("%1 ms heard in one piece, %2 ms of clicks").arg(heard).arg(clicks);
-}
-
-QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs)
-{
-    const qint64 clicks = recording.clickMs(kLoudToneHeardPeak);
-    const auto whole = std::count_if(heard.begin(), heard.end(), [wholeMs](qint64 ms) { return ms >= wholeMs; });
-    QStringList list;
-    for (const qint64 ms : heard)
-        list << QString::number(ms);
-    const QString told = QStringLiteral("%1 of %2 whole, %3 ms of clicks; heard (ms): %4")
-                             .arg(whole)
-                             .arg(heard.size())
-                             .arg(clicks)
-                             .arg(list.join(QLatin1Char(' ')));
-    qInfo("%s", qPrintable(told));
-    const auto spoiled = qint64(heard.size()) - whole + clicks / 10;
-    return spoiled <= 1 ? QString() : told;
-}
-
-QString notWholeWhenPlayed(const SoundServer& server, Listening listening, bool busy, qint64 clipMs, qint64 wholeMs,
-                           bool clicksTold, const std::function<void()>& play)
-{
-    SinkRecording recording(server, listening);
-    if (!recording.waitStarted())
-        return recording.error();
-    std::optional<BusyMainThread> held;
-    if (busy)
-        held.emplace();
-    play();
-    const qint64 heard = recording.waitNextSound(clipMs);
-    held.reset();
-    return notWhole(recording, heard, wholeMs, clicksTold);
-}
-
-QString wholeInThreePlays(const SoundServer& server, const std::function<QString()>& play)
-{
-    QStringList spoiled;
-    for (int n = 1; n <= 3; ++n) {
-        if (n > 1) {
-            SinkRecording settling(server);
-            if (!settling.waitStarted() || !settling.waitQuiet(2000))
-                return spoiled.join(QStringLiteral("; ")) + QStringLiteral("; the sink never fell silent");
-        }
-        const QString why = play();
-        if (why.isEmpty())
-            return QString();
-        qInfo("play %d not heard whole: %s", n, qPrintable(why));
-        spoiled << QStringLiteral("play %1: %2").arg(n).arg(why);
-    }
-    return spoiled.join(QStringLiteral("; "));
 }
 
 } // namespace testsupport

@@ -1,15 +1,16 @@
 #pragma once
 
 // A sound server of the test program's own, to hear what the programs play:
-// PulseAudio with a null sink as its only output, started as the user
-// running the test (root included) on a socket in a folder of the test
-// program's own folder, and stopped with the test (or by the system when the
-// test dies first). Made before the programs' sound service first runs, it
-// is the server they play to (PULSE_SERVER). A recording of the sink's
-// monitor tells what was heard.
+// PulseAudio with two null sinks as its only outputs (the programs' and the
+// control's), started as the user running the test (root included) on a
+// socket in a folder of the test program's own folder, and stopped with the
+// test (or by the system when the test dies first). Made before the
+// programs' sound service first runs, it is the server they play to
+// (PULSE_SERVER). A recording of a sink's monitor tells what was heard.
 //
 // Use: a SoundServer for the test program's life (initTestCase), QVERIFY2 on
-// its error(); then, around each sound, a SinkRecording started (waitStarted)
+// its error(); then plays judged beside the control (ControlledPlays.h), or,
+// where no play is judged whole, a SinkRecording started (waitStarted)
 // before the sound, and waitHeard() for the span the sound should fill.
 
 #include <QByteArray>
@@ -19,7 +20,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -30,6 +31,10 @@ namespace testsupport {
 // The variable that gives the processes a test starts the address of its
 // sound server.
 inline constexpr char kTestSoundServer[] = "BDX_TEST_SOUND_SERVER";
+
+// The server's two sinks: the programs' (where they play, by default), and
+// the control's beside it, recorded apart (ControlledPlays.h).
+enum class Sink { Program, Control };
 
 class SoundServer
 {
@@ -50,8 +55,9 @@ public:
     QString address() const;
     // The server's process.
     qint64 processId() const { return m_daemon.processId(); }
-    // The source that records what the sink plays.
-    static QString monitor();
+    // A sink's name, and the source that records what it plays.
+    static QString sinkName(Sink sink);
+    static QString monitor(Sink sink = Sink::Program);
     // The server stops answering, as a hung daemon does (SIGSTOP), until it
     // goes on (SIGCONT); it goes on before it is stopped.
     bool hang();
@@ -102,15 +108,17 @@ private:
 // (network, Bluetooth, some USB outputs) makes it move.
 enum class Listening { Closely, AsADesktop };
 
-// What the server's sink plays from the moment it starts: 8000 samples a
-// second, mono, 16 bits, read as the recorder delivers them.
+// What one of the server's sinks plays from the moment it starts: 8000
+// samples a second, mono, 16 bits, read as the recorder delivers them.
 class SinkRecording
 {
 public:
-    explicit SinkRecording(const SoundServer& server, Listening listening = Listening::Closely);
+    explicit SinkRecording(const SoundServer& server, Listening listening = Listening::Closely,
+                           Sink sink = Sink::Program);
     // The server at address ("unix:" and its socket), one that another
     // process started.
-    explicit SinkRecording(const QString& address, Listening listening = Listening::Closely);
+    explicit SinkRecording(const QString& address, Listening listening = Listening::Closely,
+                           Sink sink = Sink::Program);
     ~SinkRecording();
     SinkRecording(const SinkRecording&) = delete;
     SinkRecording& operator=(const SinkRecording&) = delete;
@@ -150,10 +158,34 @@ public:
     // The milliseconds, in spans of 10 ms, whose loudest sample passes peak:
     // clicks, where a sound whose loudest sample is peak was cut.
     qint64 clickMs(int peak);
+
+    // One sound as the recording holds it: its stretches of sound, one after
+    // the other, until 600 ms of silence.
+    struct Sound
+    {
+        qint64 beganMs = -1;     // where it began (recordedMs()); -1 when none did
+        qint64 endMs = -1;       // where its last stretch ended
+        qint64 firstPieceMs = 0; // above silence, of its first stretch (pieceGapMs of silence end one)
+        int pieces = 0;          // such stretches
+        qint64 heardMs = 0;      // above silence, of all of them
+        qint64 clickMs = 0;      // whose loudest sample passes the peak asked for
+        qint64 firstClickMs = -1; // where the first of those is, from where it began
+        bool ended = false;      // the silence after it recorded
+    };
+    // The first sound that began at fromMs or after (recordedMs() as it was
+    // asked for: what comes later lies beyond it), clicks told past
+    // clickPeak within clicksWithinMs of its beginning, its stretches set
+    // apart by pieceGapMs of silence.
+    Sound soundFrom(qint64 fromMs, int clickPeak, qint64 pieceGapMs = 300,
+                    qint64 clicksWithinMs = std::numeric_limits<qint64>::max());
+    // The milliseconds above silence recorded from fromMs on.
+    qint64 heardMsFrom(qint64 fromMs);
+    // Whether the recorder still records.
+    bool recording() const { return m_recorder.state() != QProcess::NotRunning; }
     QString error() const { return m_error; }
 
 private:
-    void start(const QString& address, Listening listening);
+    void start(const QString& address, Listening listening, Sink sink);
     void take();
 
     QProcess m_recorder;
@@ -163,33 +195,6 @@ private:
     std::size_t m_soundsTaken = 0; // the stretches waitNextSound() told of
     QString m_error;
 };
-
-// Why a sound of a loud tone heard so (the milliseconds of its first piece)
-// is not heard whole, or empty: less than wholeMs in one piece, or a click
-// in the recording where clicks can be told (SoundFixtures.h).
-QString notWhole(SinkRecording& recording, qint64 heard, qint64 wholeMs, bool clicksTold);
-
-// Why plays of a loud tone in a row, heard so, are not heard whole but for
-// one (wholeMs in one piece, and without a click), or empty; each 10 ms
-// stretch of click spoils one play at most, and counts as one play not
-// whole. What was heard is told on the test's output.
-QString notWholeInARow(SinkRecording& recording, const std::vector<qint64>& heard, qint64 wholeMs);
-
-// A loud tone of clipMs played once by play(), recorded from the server's
-// sink as listening tells, the main thread kept busy meanwhile when busy
-// (BusyMainThread): why it was not heard whole (notWhole()), or empty.
-QString notWholeWhenPlayed(const SoundServer& server, Listening listening, bool busy, qint64 clipMs, qint64 wholeMs,
-                           bool clicksTold, const std::function<void()>& play);
-
-// A play of a sound, heard whole or not: play() sets it up, plays it and
-// says why it was not heard whole (notWhole()), or gives an empty string. A
-// play not heard whole is made again, up to three times in all: a busy
-// machine holds a player up now and then (the media library's own player
-// loses a play too beside busy loops), where a fault of the program's spoils
-// play after play. The server's sink is first silent for 2 s: what a play
-// held up still had to play has come. Why none was heard whole, or empty;
-// each play not heard whole is told on the test's output.
-QString wholeInThreePlays(const SoundServer& server, const std::function<QString()>& play);
 
 } // namespace testsupport
 

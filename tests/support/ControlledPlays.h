@@ -1,0 +1,142 @@
+#pragma once
+
+// Plays of the programs' sounds judged beside a control: for each play, the
+// media library's own player (playbin, run by bdx_control_player, nothing of
+// the programs in it) plays the same file at the same moment, at the same
+// sound server, to a sink of its own recorded apart. A busy machine spoils a
+// play now and then, the control's as well as the program's: a play counts
+// only where its control was heard as it should be, and a control spoiled
+// is told. A row fails where the program's plays are spoiled and their
+// controls' are not; it fails too (under CI; elsewhere it is skipped) when
+// too few of its plays had a control heard as it should be, since it then
+// judged too little. A fault of the program's that spoils 1 % of its plays
+// fails a row of eight 0.27 % of the time; one heard whole in 30 % of its
+// plays passes 0.13 % of the time.
+//
+// Use, in a row:
+//   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
+//   QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+//   for (int n = 0; plays.more(); ++n)
+//       QVERIFY2(plays.playWhole(path, 1000, 900, busy, [&] { click(); }), qPrintable(plays.error()));
+//   BDX_VERIFY_HEARD(plays);
+
+#include "SoundServer.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <functional>
+
+namespace testsupport {
+
+// The plays a row judges, each with a control heard as it should be, and
+// how many of them may be spoiled: a row makes plays until it has as many,
+// at most half as many again (a control spoiled adds one play). The fewest
+// plays it judges.
+inline constexpr int kPlaysPerRow = 8;
+inline constexpr int kSpoiledAllowed = 1;
+inline constexpr int kMostPlays = kPlaysPerRow + kPlaysPerRow / 2;
+inline constexpr int kControlledAtLeast = 6;
+
+// The control's player, a process of its own playing to the control's sink
+// of the server at address, until it goes. Its orders never wait.
+class ControlPlayer
+{
+public:
+    explicit ControlPlayer(const QString& address);
+    ~ControlPlayer();
+    ControlPlayer(const ControlPlayer&) = delete;
+    ControlPlayer& operator=(const ControlPlayer&) = delete;
+
+    // Empty once it is ready to play; else why it is not.
+    QString error() const { return m_error; }
+    // Plays the file at path from its start, once or again and again
+    // without a gap until stop(); a play under way is dropped first.
+    void play(const QString& path, bool looping = false);
+    // Drops the play under way at once.
+    void stop();
+    // What it told of a play that failed since the last play, or empty.
+    QString failure();
+
+private:
+    void order(const QByteArray& line);
+
+    QProcess m_process;
+    QByteArray m_told;
+    QString m_error;
+};
+
+class ControlledPlays
+{
+public:
+    // Both sinks recorded as listening says, from a silence; the control's
+    // player ready.
+    ControlledPlays(const SoundServer& server, Listening listening);
+
+    // Empty while the row may go on; else why it cannot (a recorder or the
+    // control's player that does not run): the row fails with it.
+    QString error() const { return m_error; }
+    // Whether the row makes another play: fewer than kPlaysPerRow had a
+    // control heard as it should be, and fewer than kMostPlays were made.
+    // A row that has already failed makes no more.
+    bool more() const
+    {
+        return m_error.isEmpty() && m_controlled < kPlaysPerRow && m_plays < kMostPlays
+            && m_spoiled.size() <= kSpoiledAllowed;
+    }
+
+    // One play of a loud tone (SoundFixtures.h) of clipMs in the file at
+    // path: play() makes the program's play as the control starts its own
+    // of the same file, the main thread kept busy meanwhile when busy
+    // (BusyMainThread). Heard whole: at least wholeMs in one piece, and
+    // without a click where one can be told (clicksTold()). Waits until both
+    // sounds have ended, or would have. False when the row cannot go on.
+    bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy, const std::function<void()>& play);
+
+    // A play that the row made and judged itself (a stop, a loop): why the
+    // program's was not heard as it should be, and why the control's was
+    // not, each empty when it was.
+    void judge(const QString& what, const QString& programWhy, const QString& controlWhy);
+
+    // The recordings of the programs' sink and of the control's, and the
+    // control's player, for the plays a row makes itself.
+    SinkRecording& program() { return m_program; }
+    SinkRecording& control() { return m_control; }
+    ControlPlayer& controlPlayer() { return m_player; }
+
+    // Why the row fails, or why it is skipped, or neither.
+    struct Verdict
+    {
+        QString failure;
+        QString skip;
+    };
+    Verdict verdict() const;
+
+private:
+    SinkRecording m_program;
+    SinkRecording m_control;
+    ControlPlayer m_player;
+    QString m_error;
+    int m_plays = 0;
+    int m_controlled = 0;       // plays whose control was heard as it should be
+    QStringList m_spoiled;      // of those, the program's plays not heard so
+    QStringList m_uncontrolled; // the plays whose control was not
+};
+
+// Why a sound so heard is not heard whole (at least wholeMs in one piece,
+// and without a click where clicks are told), or empty.
+QString notWhole(const SinkRecording::Sound& sound, qint64 wholeMs, bool clicksTold);
+
+} // namespace testsupport
+
+// Fails the row on the plays' verdict, or skips it.
+#define BDX_VERIFY_HEARD(plays)                                          \
+    do {                                                                 \
+        const testsupport::ControlledPlays::Verdict verdict_ = (plays).verdict(); \
+        if (!verdict_.failure.isEmpty())                                 \
+            QFAIL(qPrintable(verdict_.failure));                         \
+        if (!verdict_.skip.isEmpty())                                    \
+            QSKIP(qPrintable(verdict_.skip));                            \
+    } while (false)
