@@ -5,6 +5,7 @@
 #include "FolderFixtures.h"
 #include "Cleaning.h"
 #include "FolderOps.h"
+#include "OthersSave.h"
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SoundFixtures.h"
@@ -982,6 +983,77 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Arbre-2.png"))), QByteArray("deux"));
         QCOMPARE(testsupport::hiddenNamesIn(f.cartes), QStringList { left.renamed });
         QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
+    // A save that swaps the pair "Arbre" of the user's card game, made by
+    // another user (root; a member of a group both share) and killed
+    // between its renames ("un" waits under its kept name, a second name
+    // of the user's own file, beside the writer's record, which the user
+    // may not read) or after them: the user's save of another pair, first,
+    // is made and removes nothing, "un" kept; the writer's save of another
+    // pair undoes that save or finishes it. After both, in either order,
+    // "Arbre" is all old or all new and nothing of its save is left but
+    // another user's file at the staged name freed by its last rename.
+    void save_othersHalfSaveNeverCostsTheUsersCard_data() { testsupport::OthersSave::addRows(); }
+    void save_othersHalfSaveNeverCostsTheUsersCard()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
+        QVERIFY(others.layOut(f.root.path()));
+        const testsupport::HalfSavedSwap left =
+            others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+        QVERIFY(!left.kept.isEmpty());
+        const QString kept = f.card(left.kept);
+        QCOMPARE(testsupport::fileBytes(kept), QByteArray("un"));
+        QCOMPARE(QFileInfo(kept).ownerId(), testsupport::RemovalHazard::kUser);
+        const QStringList leftovers = testsupport::hiddenNamesIn(f.cartes);
+        const QStringList freed = others.freedEntry().isEmpty() ? QStringList() : QStringList { left.staged };
+        const auto pairNow = [&] {
+            return QList<QByteArray> { testsupport::fileBytes(f.card(QStringLiteral("Arbre-1.png"))),
+                                       testsupport::fileBytes(f.card(QStringLiteral("Arbre-2.png"))) };
+        };
+        const QList<QByteArray> halfSaved = pairNow();
+        const QList<QByteArray> whole = others.afterRenames() ? QList<QByteArray> { "deux", "un" }
+                                                              : QList<QByteArray> { "un", "deux" };
+        QCOMPARE(halfSaved, others.afterRenames() ? whole : (QList<QByteArray> { "deux", "deux" }));
+
+        // Each run saves a pair of its own as text cards, which is made.
+        const auto saveAs = [&](bool user, const QString& pair) {
+            SaveState state = f.pairState(pair);
+            state.cards[0] = textCard(pair);
+            state.cards[1] = textCard(pair);
+            QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
+                         : others.asWriter([&state] { ActSauvF(state, nullptr); }));
+            for (const char* side : { "-1.txt", "-2.txt" })
+                QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
+            QCOMPARE(f.dialogs.plainMessages, QStringList());
+        };
+        if (others.userFirst()) {
+            saveAs(true, QStringLiteral("Lion"));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(pairNow(), halfSaved);
+            QCOMPARE(testsupport::hiddenNamesIn(f.cartes), leftovers);
+            QCOMPARE(testsupport::fileBytes(kept), QByteArray("un"));
+        }
+        saveAs(false, QStringLiteral("Tigre"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(pairNow(), whole);
+        QCOMPARE(testsupport::hiddenNamesIn(f.cartes), freed);
+        if (!others.userFirst()) {
+            saveAs(true, QStringLiteral("Lion"));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(pairNow(), whole);
+            QCOMPARE(testsupport::hiddenNamesIn(f.cartes), freed);
+        }
+        if (!others.freedEntry().isEmpty())
+            QCOMPARE(testsupport::entryStateOf(others.freedEntry()), others.freedState());
     }
 
     void save_notice_isPlainTextInTheGameFolder()

@@ -7,6 +7,7 @@
 #include "GameRef.h"
 #include "LoadingTestHost.h"
 #include "Localisation.h"
+#include "OthersSave.h"
 #include "PlatformDoubles.h"
 #include "ProtectedGames.h"
 #include "RemovalHazards.h"
@@ -515,6 +516,94 @@ private slots:
         QCOMPARE(testsupport::hiddenNamesIn(cartes), QStringList { left.renamed });
         QCOMPARE(namesIn(cartes).size(), 33);
         QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
+    // A save that swaps the pair "p0" ("Un", "Deux") of the user's card game,
+    // made by another user (root; a member of a group both share) and
+    // killed between its renames ("Un" waits under its kept name, a second
+    // name of the user's own file, beside the writer's record, which the
+    // user may not read) or after them: the user's load, first, deals the
+    // card game as it stands and removes nothing, "Un" kept; the writer's
+    // load undoes the save or finishes it. After both, in either order,
+    // the pair is all old or all new and nothing of the save is left but
+    // another user's file at the staged name freed by its last rename.
+    void othersHalfSave_neverCostsTheUsersCard_data() { testsupport::OthersSave::addRows(); }
+    void othersHalfSave_neverCostsTheUsersCard()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
+        QVERIFY(others.layOut(dir.path()));
+        const testsupport::HalfSavedSwap left = others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt"));
+        QVERIFY(!left.kept.isEmpty());
+        const QString kept = cartes + u'/' + left.kept;
+        QCOMPARE(testsupport::fileBytes(kept), QByteArray("Un"));
+        QCOMPARE(QFileInfo(kept).ownerId(), testsupport::RemovalHazard::kUser);
+        const QStringList leftovers = testsupport::hiddenNamesIn(cartes);
+        const QStringList freed = others.freedEntry().isEmpty() ? QStringList() : QStringList { left.staged };
+
+        const auto pairNow = [&] {
+            return QStringList { QString::fromUtf8(testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt"))),
+                                 QString::fromUtf8(testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt"))) };
+        };
+        const QStringList halfSaved = pairNow();
+        const QStringList whole = others.afterRenames() ? QStringList { "Deux", "Un" } : QStringList { "Un", "Deux" };
+        QCOMPARE(halfSaved, others.afterRenames() ? whole : (QStringList { "Deux", "Deux" }));
+
+        // Each run loads the card game, which must be dealt with the pair as
+        // the files hold it; the user's is refused where a card of it is one
+        // the user may not read (root's, saved under umask 077).
+        const auto loadAs = [&](bool user) {
+            const bool readable = !user
+                || testsupport::OthersSave::userReads({ cartes + QStringLiteral("/p0-1.txt"), cartes + QStringLiteral("/p0-2.txt") });
+            bool loaded = false;
+            QImage faces[2];
+            const auto run = [&] {
+                Fixture f;
+                loaded = f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)) && f.host.loaded;
+                if (!loaded)
+                    return;
+                const LoadedBoard& result = f.loader.result();
+                for (int cell = 0; cell < 32; ++cell) {
+                    if (result.NomCarte.at(cell) == u"p0-1" || result.NomCarte.at(cell) == u"p0-2")
+                        faces[result.NomCarte.at(cell).endsWith(u'2')] = result.CarteRecto.at(cell);
+                }
+            };
+            QVERIFY(user ? others.asUser(run) : others.asWriter(run));
+            QCOMPARE(loaded, readable);
+            if (!loaded)
+                return;
+            QVERIFY(!faces[0].isNull() && !faces[1].isNull());
+            const QStringList pair = pairNow();
+            QCOMPARE(faces[0] == faces[1], pair.at(0) == pair.at(1));
+        };
+        if (others.userFirst()) {
+            loadAs(true);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(pairNow(), halfSaved);
+            QCOMPARE(testsupport::hiddenNamesIn(cartes), leftovers);
+            QCOMPARE(testsupport::fileBytes(kept), QByteArray("Un"));
+        }
+        loadAs(false);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(pairNow(), whole);
+        QCOMPARE(testsupport::hiddenNamesIn(cartes), freed);
+        if (!others.userFirst()) {
+            loadAs(true);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(pairNow(), whole);
+            QCOMPARE(testsupport::hiddenNamesIn(cartes), freed);
+        }
+        if (!others.freedEntry().isEmpty())
+            QCOMPARE(testsupport::entryStateOf(others.freedEntry()), others.freedState());
     }
 
     // A card game in a share anyone may write, where another user wrote a
