@@ -378,7 +378,7 @@ QByteArray folderLine(const QByteArray& path)
 // A commit record as the rule reads it, in the folder whose folder line is
 // here; names: every name a complete one holds; left: every staged and kept
 // name of one written for another folder, which it leaves.
-RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here, std::set<QByteArray>& names,
+RecordRule readRecord(const Node& node, const QByteArray& here, std::set<QByteArray>& names,
                       std::set<QByteArray>& left)
 {
     if (node.type != Type::File || node.bytes.size() > 64 * 1024 || !isValidUtf8(node.bytes))
@@ -729,7 +729,7 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
         if (staged && isStagedName(path) && (node.type == Type::File || node.type == Type::Link)) {
             ours.insert(path);
         } else if (records && isRecordFileName(path)) {
-            const RecordRule rule = readRecord(node, before, here, named, left);
+            const RecordRule rule = readRecord(node, here, named, left);
             if (rule == RecordRule::Unfinished || rule == RecordRule::Complete)
                 ours.insert(path);
             if (rule == RecordRule::Unfinished)
