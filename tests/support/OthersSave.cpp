@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-void OthersSave::addRows()
+void OthersSave::addRows(bool betweenRenamesUserFirst)
 {
     QTest::addColumn<int>("writer");
     QTest::addColumn<int>("folderMode");
@@ -28,14 +28,17 @@ void OthersSave::addRows()
                                  { RemovalHazard::kOther, 02775, 002 } };
     for (const Setting& s : settings) {
         for (const bool afterRenames : { false, true }) {
-            if (afterRenames && s.folderMode == 0755)
+            if (afterRenames && (s.folderMode == 0755 || betweenRenamesUserFirst))
                 continue;
-            for (const bool userFirst : { true, false })
+            for (const bool userFirst : { true, false }) {
+                if (betweenRenamesUserFirst && !userFirst)
+                    continue;
                 QTest::addRow("%s, folders %04o, umask %03o, %s, %s first", s.writer == 0 ? "root's save" : "a member's save",
                               s.folderMode, s.umask,
                               afterRenames ? "killed after its renames beside another user's file" : "killed between its renames",
                               userFirst ? "the user's run" : "the writer's run")
                     << int(s.writer) << s.folderMode << s.umask << afterRenames << userFirst;
+            }
         }
     }
 }

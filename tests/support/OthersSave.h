@@ -29,8 +29,10 @@ public:
     // the save killed between its renames, or (but in 0755, where no one
     // else may write) after its last rename, another user's file (nobody's
     // in 1777, root's in 2775) then at the staged name that rename freed;
-    // the user's run first, or the writer's.
-    static void addRows();
+    // the user's run first, or the writer's. With betweenRenamesUserFirst,
+    // only the rows of a save killed between its renames, the user's run
+    // first.
+    static void addRows(bool betweenRenamesUserFirst = false);
     // The running row's.
     OthersSave();
 
