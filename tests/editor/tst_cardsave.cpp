@@ -1004,22 +1004,7 @@ private slots:
         QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
         QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
         QVERIFY(others.layOut(f.root.path()));
-        const testsupport::HalfSavedSwap left =
-            others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
-        QVERIFY(!left.kept.isEmpty());
-        const QString kept = f.card(left.kept);
-        QCOMPARE(testsupport::fileBytes(kept), QByteArray("un"));
-        QCOMPARE(QFileInfo(kept).ownerId(), testsupport::RemovalHazard::kUser);
-        const QStringList leftovers = testsupport::hiddenNamesIn(f.cartes);
-        const QStringList freed = others.freedEntry().isEmpty() ? QStringList() : QStringList { left.staged };
-        const auto pairNow = [&] {
-            return QList<QByteArray> { testsupport::fileBytes(f.card(QStringLiteral("Arbre-1.png"))),
-                                       testsupport::fileBytes(f.card(QStringLiteral("Arbre-2.png"))) };
-        };
-        const QList<QByteArray> halfSaved = pairNow();
-        const QList<QByteArray> whole = others.afterRenames() ? QList<QByteArray> { "deux", "un" }
-                                                              : QList<QByteArray> { "un", "deux" };
-        QCOMPARE(halfSaved, others.afterRenames() ? whole : (QList<QByteArray> { "deux", "deux" }));
+        QVERIFY(!others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png")).kept.isEmpty());
 
         // Each run saves a pair of its own as text cards, which is made.
         const auto saveAs = [&](bool user, const QString& pair) {
@@ -1032,28 +1017,7 @@ private slots:
                 QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
             QCOMPARE(f.dialogs.plainMessages, QStringList());
         };
-        if (others.userFirst()) {
-            saveAs(true, QStringLiteral("Lion"));
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(pairNow(), halfSaved);
-            QCOMPARE(testsupport::hiddenNamesIn(f.cartes), leftovers);
-            QCOMPARE(testsupport::fileBytes(kept), QByteArray("un"));
-        }
-        saveAs(false, QStringLiteral("Tigre"));
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(pairNow(), whole);
-        QCOMPARE(testsupport::hiddenNamesIn(f.cartes), freed);
-        if (!others.userFirst()) {
-            saveAs(true, QStringLiteral("Lion"));
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(pairNow(), whole);
-            QCOMPARE(testsupport::hiddenNamesIn(f.cartes), freed);
-        }
-        if (!others.freedEntry().isEmpty())
-            QCOMPARE(testsupport::entryStateOf(others.freedEntry()), others.freedState());
+        others.runInOrder([&saveAs](bool user) { saveAs(user, user ? QStringLiteral("Lion") : QStringLiteral("Tigre")); });
     }
 
     // The same half-saved pair "Arbre" (another user's save killed between

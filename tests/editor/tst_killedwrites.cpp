@@ -385,21 +385,7 @@ private slots:
         testsupport::writeSmallCardGame(f.jeux, "Jeu");
         const QString cartes = f.jeux + "/Jeu/Cartes";
         QVERIFY(others.layOut(f.dir.path()));
-        const testsupport::HalfSavedSwap left = others.save(cartes, "P00-1.txt", "P00-2.txt");
-        QVERIFY(!left.kept.isEmpty());
-        const QString kept = cartes + u'/' + left.kept;
-        QCOMPARE(testsupport::fileBytes(kept), QByteArray("Un\r"));
-        QCOMPARE(QFileInfo(kept).ownerId(), testsupport::RemovalHazard::kUser);
-        const QStringList leftovers = testsupport::hiddenNamesIn(cartes);
-        const QStringList freed = others.freedEntry().isEmpty() ? QStringList() : QStringList { left.staged };
-        const auto pairNow = [&] {
-            return QList<QByteArray> { testsupport::fileBytes(cartes + "/P00-1.txt"),
-                                       testsupport::fileBytes(cartes + "/P00-2.txt") };
-        };
-        const QList<QByteArray> halfSaved = pairNow();
-        const QList<QByteArray> whole = others.afterRenames() ? QList<QByteArray> { "Deux\r", "Un\r" }
-                                                              : QList<QByteArray> { "Un\r", "Deux\r" };
-        QCOMPARE(halfSaved, others.afterRenames() ? whole : (QList<QByteArray> { "Deux\r", "Deux\r" }));
+        QVERIFY(!others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty());
 
         // Each run opens a window, which shows the card game, without a
         // message where the user may read its cards (not a card of root's
@@ -418,28 +404,7 @@ private slots:
             if (readable)
                 QCOMPARE(dialogs.boxes.size(), boxes);
         };
-        if (others.userFirst()) {
-            openAs(true);
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(pairNow(), halfSaved);
-            QCOMPARE(testsupport::hiddenNamesIn(cartes), leftovers);
-            QCOMPARE(testsupport::fileBytes(kept), QByteArray("Un\r"));
-        }
-        openAs(false);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(pairNow(), whole);
-        QCOMPARE(testsupport::hiddenNamesIn(cartes), freed);
-        if (!others.userFirst()) {
-            openAs(true);
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(pairNow(), whole);
-            QCOMPARE(testsupport::hiddenNamesIn(cartes), freed);
-        }
-        if (!others.freedEntry().isEmpty())
-            QCOMPARE(testsupport::entryStateOf(others.freedEntry()), others.freedState());
+        others.runInOrder(openAs);
     }
 
     // The game's import (or another editor) copying into the games root holds

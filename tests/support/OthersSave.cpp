@@ -3,6 +3,7 @@
 #include "RemovalHazards.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +72,9 @@ bool OthersSave::layOut(const QString& root) const
 
 HalfSavedSwap OthersSave::save(const QString& cards, const QString& one, const QString& two)
 {
+    m_cards = cards;
+    m_pair = QStringList { one, two };
+    const QList<QByteArray> old = pairNow();
     HalfSavedSwap left;
     const bool saved = asWriter([&] {
         left = saveHalfAPairSwap(cards, one, two,
@@ -90,7 +94,52 @@ HalfSavedSwap OthersSave::save(const QString& cards, const QString& one, const Q
             return {};
         m_freedState = entryStateOf(m_freed);
     }
+    const QString kept = cards + u'/' + left.kept;
+    m_left = left;
+    m_halfSaved = pairNow();
+    m_whole = m_afterRenames ? QList<QByteArray> { old.at(1), old.at(0) } : old;
+    m_keptBytes = old.at(0);
+    m_leftovers = hiddenNamesIn(cards);
+    const bool asLeft = fileBytes(kept) == m_keptBytes && QFileInfo(kept).ownerId() == RemovalHazard::kUser
+        && m_halfSaved == (m_afterRenames ? m_whole : QList<QByteArray> { old.at(1), old.at(1) });
+    if (!QTest::qVerify(asLeft, "OthersSave::save", "the save did not leave the pair as a kill leaves it", __FILE__,
+                        __LINE__))
+        return {};
     return left;
+}
+
+QList<QByteArray> OthersSave::pairNow() const
+{
+    return { fileBytes(m_cards + u'/' + m_pair.at(0)), fileBytes(m_cards + u'/' + m_pair.at(1)) };
+}
+
+void OthersSave::runInOrder(const std::function<void(bool user)>& run) const
+{
+    const QStringList freed = m_freed.isEmpty() ? QStringList() : QStringList { m_left.staged };
+    const QString kept = m_cards + u'/' + m_left.kept;
+    const auto runAs = [&](bool user) {
+        run(user);
+        return !QTest::currentTestFailed();
+    };
+    if (m_userFirst) {
+        if (!runAs(true))
+            return;
+        QCOMPARE(pairNow(), m_halfSaved);
+        QCOMPARE(hiddenNamesIn(m_cards), m_leftovers);
+        QCOMPARE(fileBytes(kept), m_keptBytes);
+    }
+    if (!runAs(false))
+        return;
+    QCOMPARE(pairNow(), m_whole);
+    QCOMPARE(hiddenNamesIn(m_cards), freed);
+    if (!m_userFirst) {
+        if (!runAs(true))
+            return;
+        QCOMPARE(pairNow(), m_whole);
+        QCOMPARE(hiddenNamesIn(m_cards), freed);
+    }
+    if (!m_freed.isEmpty())
+        QCOMPARE(entryStateOf(m_freed), m_freedState);
 }
 
 bool OthersSave::userReads(const QStringList& paths)

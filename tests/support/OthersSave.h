@@ -47,9 +47,19 @@ public:
     // The writer's save that swaps the cards one and two of cards
     // (saveHalfAPairSwap), killed as the row says, under the writer's umask;
     // then for a row killed after its renames, the other user's file at the
-    // staged name freed. What the save left; empty (the running test failed)
-    // when it could not be made.
+    // staged name freed. Checks what it left: one's old file, the user's,
+    // under its kept name, and the pair half saved (between the renames) or
+    // swapped. What the save left; empty (the running test failed) when it
+    // could not be made.
     HalfSavedSwap save(const QString& cards, const QString& one, const QString& two);
+    // Once save() is made, runs run(true) as the user and run(false) as the
+    // writer, in the row's order, each run checking what the program did,
+    // and checks after each: after the user's run first, the card game as
+    // the save left it (the pair, every hidden entry, one's old file); after
+    // the writer's, and the user's after it, the pair all old (killed
+    // between the renames) or all new, and nothing hidden but the other
+    // user's file at the freed name, left as it was.
+    void runInOrder(const std::function<void(bool user)>& run) const;
     // Runs command with the ids and umask of the user, or of the writer;
     // false when the ids could not be taken.
     bool asUser(const std::function<void()>& command) const;
@@ -67,6 +77,8 @@ public:
     const QList<QByteArray>& freedState() const { return m_freedState; }
 
 private:
+    QList<QByteArray> pairNow() const;
+
     uid_t m_writer = 0;
     int m_folderMode = 0;
     int m_umask = 0;
@@ -74,6 +86,14 @@ private:
     bool m_userFirst = false;
     QString m_freed;
     QList<QByteArray> m_freedState;
+    // What save() made, and the pair and the hidden entries it left.
+    QString m_cards;
+    QStringList m_pair;
+    HalfSavedSwap m_left;
+    QList<QByteArray> m_halfSaved;
+    QList<QByteArray> m_whole;
+    QByteArray m_keptBytes;
+    QStringList m_leftovers;
 };
 
 } // namespace testsupport
