@@ -211,7 +211,8 @@ std::optional<QString> identityFieldsOf(int folder, const char* name, int flags)
 bool areIdentityFields(const QString& inode, const QString& birth)
 {
     const auto digits = [](QStringView text) {
-        return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+        return !text.isEmpty()
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
     };
     return digits(inode)
         && (birth == u"-"

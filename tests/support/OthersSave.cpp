@@ -34,9 +34,10 @@ void OthersSave::addRows(bool betweenRenamesUserFirst)
             for (const bool userFirst : { true, false }) {
                 if (betweenRenamesUserFirst && !userFirst)
                     continue;
-                QTest::addRow("%s, folders %04o, umask %03o, %s, %s first", s.writer == 0 ? "root's save" : "a member's save",
-                              s.folderMode, s.umask,
-                              afterRenames ? "killed after its renames beside another user's file" : "killed between its renames",
+                QTest::addRow("%s, folders %04o, umask %03o, %s, %s first",
+                              s.writer == 0 ? "root's save" : "a member's save", s.folderMode, s.umask,
+                              afterRenames ? "killed after its renames beside another user's file"
+                                           : "killed between its renames",
                               userFirst ? "the user's run" : "the writer's run")
                     << int(s.writer) << s.folderMode << s.umask << afterRenames << userFirst;
             }
@@ -60,7 +61,8 @@ OthersSave::OthersSave()
 
 QString OthersSave::whyNotHere() const
 {
-    return ::geteuid() == 0 ? QString() : QStringLiteral("only root gives a card game to a user and takes that user's ids");
+    return ::geteuid() == 0 ? QString()
+                            : QStringLiteral("only root gives a card game to a user and takes that user's ids");
 }
 
 bool OthersSave::layOut(const QString& root) const
