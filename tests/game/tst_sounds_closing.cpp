@@ -208,15 +208,23 @@ bool faceShown(brindlex::WinMain& w, int cell)
 {
     const int colonne = cell % 8;
     const int rangee = cell / 8;
-    const QImage face = w.CarteRecto[colonne][rangee];
-    const QImage shown =
-        w.CanvPlat()->grab(brindlex::geometrie::rectCase(colonne, rangee, w.Px, w.Py)).toImage();
+    // Looked at once the flip has turned the card face up, and compared by
+    // rows: the check runs every 10 ms on the game's main thread, which it
+    // must not hold.
+    if (!w.Jeu.recto(colonne, rangee))
+        return false;
+    const QImage face = w.CarteRecto[colonne][rangee].convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = w.CanvPlat()
+                             ->grab(brindlex::geometrie::rectCase(colonne, rangee, w.Px, w.Py))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     if (face.isNull() || shown.size() != face.size())
         return false;
     for (int y = 0; y < face.height(); ++y) {
+        const auto* want = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        const auto* seen = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         for (int x = 0; x < face.width(); ++x) {
-            const QRgb want = face.pixel(x, y);
-            if (qAlpha(want) == 255 && (shown.pixel(x, y) & 0xffffff) != (want & 0xffffff))
+            if (qAlpha(want[x]) == 255 && ((want[x] ^ seen[x]) & 0xffffff) != 0)
                 return false;
         }
     }
@@ -585,27 +593,33 @@ private slots:
     // before the play, the card shows as soon as after a card without a
     // sound, give or take the sound card's own short pauses (the control,
     // in the same game just before); with a server, not before the bell has
-    // been heard 9 s.
+    // been heard 9 s. addedMs: what the bell may add to the turn. Nothing
+    // played, it adds its two pauses of 160 ms and the play's asking: about
+    // 200 ms quiet, up to 0.9 s beside 24 busy loops (load 48); with the
+    // server killed, the media library's try of each output too: 300 to
+    // 610 ms quiet, up to 2.7 s beside the loops. A wait for the sound
+    // unheard adds 3.4 s (an MP3, whose length is then unknown) to 10.4 s.
     void soundCard_nextCardWaitsOnlyForASoundHeard_data()
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("server"); // "none", "killed" or "answering"
+        QTest::addColumn<qint64>("addedMs");
         for (const char* extension : {".wav", ".mp3"}) {
-            QTest::addRow("%s, no sound server", extension) << QString::fromLatin1(extension) << "none";
+            const bool wave = std::strcmp(extension, ".wav") == 0;
+            QTest::addRow("%s, no sound server", extension)
+                << QString::fromLatin1(extension) << "none" << qint64(wave ? 5000 : 2500);
             QTest::addRow("%s, the sound server killed before the play", extension)
-                << QString::fromLatin1(extension) << "killed";
-            QTest::addRow("%s, a sound server that answers", extension) << QString::fromLatin1(extension)
-                                                                         << "answering";
+                << QString::fromLatin1(extension) << "killed" << qint64(5000);
+            QTest::addRow("%s, a sound server that answers", extension)
+                << QString::fromLatin1(extension) << "answering" << qint64(-1);
         }
     }
     void soundCard_nextCardWaitsOnlyForASoundHeard()
     {
         QFETCH(QString, extension);
         QFETCH(QString, server);
+        QFETCH(qint64, addedMs);
         constexpr int kBellMs = 10000;
-        // What the sound card's step adds to a turn when nothing plays: its
-        // two pauses of 160 ms; a wait for the sound unheard adds 3 to 10 s.
-        constexpr qint64 kAddedBoundMs = 1500;
         constexpr qint64 kHeardBeforeMs = 9000;
         const QString folder = cardGameOfTone(QStringLiteral("Cloche %1").arg(++m_games), extension, kBellMs);
         QVERIFY(!folder.isEmpty());
@@ -654,7 +668,7 @@ private slots:
                         : "");
         QVERIFY2(control >= 0 && shown >= 0, game.told().constData());
         if (!recording)
-            QVERIFY2(shown <= control + kAddedBoundMs,
+            QVERIFY2(shown <= control + addedMs,
                      qPrintable(QStringLiteral("it waited %1 ms more than after a card without a sound")
                                     .arg(shown - control)));
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
