@@ -11,6 +11,8 @@
 // bell's card when the row says so, then closes its main window as a user
 // does (after a turn, while the card's sound is heard); it must end soon
 // after, its main thread waiting on nothing meanwhile. It ends with the test.
+// Nor does a turned sound card hold the next card for a sound nobody hears:
+// with no sound server, or one killed before the play.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
