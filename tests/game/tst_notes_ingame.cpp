@@ -235,7 +235,7 @@ void childSteps()
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
                          + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs())
                          + " ms, the game grew by " + QByteArray::number((peakKilobytes() - steps->peakAtPair) / 1024)
-                         + " MB");
+                         + " MB to " + QByteArray::number(peakKilobytes() / 1024) + " MB");
                     // What the window shows of its note, its start and its end,
                     // on a line.
                     const QString text = shown->toPlainText();
