@@ -176,6 +176,10 @@ void childSteps()
         qint64 longestStretch = 0;
         // The game's peak memory then, in KB.
         long peakAtPair = 0;
+        // The processor time of its ended children then: the media library's
+        // scan of its plugins at the game's start (a second or two, more on
+        // a busy machine) is not the note's.
+        qint64 childrenAtPair = 0;
         // The main thread's work once the note first showed, laid out.
         qint64 workAtShown = -1;
         // The note's cost told, its window made narrower then, to that width.
@@ -233,7 +237,8 @@ void childSteps()
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
-                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs())
+                         + "%, its ended processes worked "
+                         + QByteArray::number(testsupport::endedChildrenWorkMs() - steps->childrenAtPair)
                          + " ms, the game grew by " + QByteArray::number((peakKilobytes() - steps->peakAtPair) / 1024)
                          + " MB to " + QByteArray::number(peakKilobytes() / 1024) + " MB");
                     // What the window shows of its note, its start and its end,
@@ -317,6 +322,7 @@ void childSteps()
             steps->workAtPair = testsupport::threadWorkMs();
             steps->workAtStep = steps->workAtPair;
             steps->peakAtPair = peakKilobytes();
+            steps->childrenAtPair = testsupport::endedChildrenWorkMs();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
