@@ -49,6 +49,8 @@ namespace {
 // The game's own process: the card game to deal, and what it does once the
 // pair's note shows: "look", "quit" or "cost".
 const char kChildArgument[] = "--find-a-pair";
+// Style sheets by name.
+using StyleSheets = QMap<QString, QByteArray>;
 QString g_cardGame;
 QString g_then;
 
@@ -174,6 +176,10 @@ void childSteps()
         qint64 longestStretch = 0;
         // The game's peak memory then, in KB.
         long peakAtPair = 0;
+        // The processor time of its ended children then: the media library's
+        // scan of its plugins at the game's start (a second or two, more on
+        // a busy machine) is not the note's.
+        qint64 childrenAtPair = 0;
         // The main thread's work once the note first showed, laid out.
         qint64 workAtShown = -1;
         // The note's cost told, its window made narrower then, to that width.
@@ -231,9 +237,10 @@ void childSteps()
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
-                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs())
+                         + "%, its ended processes worked "
+                         + QByteArray::number(testsupport::endedChildrenWorkMs() - steps->childrenAtPair)
                          + " ms, the game grew by " + QByteArray::number((peakKilobytes() - steps->peakAtPair) / 1024)
-                         + " MB");
+                         + " MB to " + QByteArray::number(peakKilobytes() / 1024) + " MB");
                     // What the window shows of its note, its start and its end,
                     // on a line.
                     const QString text = shown->toPlainText();
@@ -315,6 +322,7 @@ void childSteps()
             steps->workAtPair = testsupport::threadWorkMs();
             steps->workAtStep = steps->workAtPair;
             steps->peakAtPair = peakKilobytes();
+            steps->childrenAtPair = testsupport::endedChildrenWorkMs();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
@@ -463,18 +471,29 @@ private slots:
     // table out four times and more where its process had laid it out once,
     // in one stretch, and a note whose pictures arrived at another size than
     // their blanks once for each. A text that cannot be shown whole within
-    // the bound shows its start and a line that says so.
+    // the bound shows its start and a line that says so. A note that asks
+    // for as many sheets or pictures as its 4 MiB can name, each name its
+    // own, shows as text once their answers have taken the main thread's
+    // budget for them: each was answered on the main thread, in turn, for
+    // seconds in all; the ordinary note whose sheet comes at the end of a
+    // chain of imports keeps its style.
     void noteOfAnyShape_withinTheBoundsInTheGame_data()
     {
         QTest::addColumn<QByteArray>("note");
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QByteArray>("sheet"); // note.css, beside it
+        QTest::addColumn<StyleSheets>("imported"); // further sheets beside it, by name
         QTest::addColumn<int>("pictures"); // pairs of writeArrivingPictures, beside it
         // "styled", "text" (within its process's budget), "cut" (its start
         // and the line), "any"
         QTest::addColumn<QString>("shown");
-        const auto add = [](const char* row, const testsupport::NoteShape& note, const char* shown, int pictures = 0) {
-            QTest::newRow(row) << note.html << QStringLiteral(".html") << note.sheet << pictures << QString(shown);
+        // The most the game may grow by from the pair's second card, in MB;
+        // none when 0.
+        QTest::addColumn<int>("mostGrowth");
+        const auto add = [](const char* row, const testsupport::NoteShape& note, const char* shown, int pictures = 0,
+                            int mostGrowth = 0) {
+            QTest::newRow(row) << note.html << QStringLiteral(".html") << note.sheet << note.imported << pictures
+                               << QString(shown) << mostGrowth;
         };
         add("ordinary, 200 paragraphs, its sheet linked", testsupport::ordinaryNote(200, false), "styled");
         add("ordinary, 200 paragraphs, its own sheet", testsupport::ordinaryNote(200, true), "styled");
@@ -486,27 +505,48 @@ private slots:
         add("20 nested tables", testsupport::nestedTablesNote(20), "text");
         add("a paragraph of 500,000 letters without a space", testsupport::longWordNote(500'000), "cut");
         QTest::newRow("a paragraph of 500,000 letters without a space, a .txt note")
-            << testsupport::longWordText(500'000) << QStringLiteral(".txt") << QByteArray() << 0 << QStringLiteral("cut");
+            << testsupport::longWordText(500'000) << QStringLiteral(".txt") << QByteArray() << StyleSheets() << 0
+            << QStringLiteral("cut") << 0;
         add("a table of 5000 rows of three cells", testsupport::tableNote(5000), "any");
         QStringList pictures;
         for (int i = 0; i < 16; ++i)
             pictures << QStringLiteral("g%1.png").arg(i) << QStringLiteral("c%1.png").arg(i);
         add("10,000 paragraphs and 32 pictures, 16 of them cut short", testsupport::picturesNote(10'000, pictures), "any",
             16);
+        add("ordinary, its sheet at the end of a chain of 3 imported sheets", testsupport::importChainNote(3), "styled");
+        add("ordinary, its sheet at the end of a chain of 50 imported sheets", testsupport::importChainNote(50),
+            "styled");
+        // The game grew by 74 to 96 MB for these (the sanitizers' allocator
+        // keeps what is freed a while), by 369 to 415 MB as it answered every
+        // name.
+        add("150,000 imports of missing sheets, each of a name of its own", testsupport::manyImportsNote(150'000),
+            "text", 0, 200);
+        add("140,000 imports of one sheet, each of a name of its own", testsupport::manyImportsNote(140'000, true),
+            "text", 0, 200);
+        add("70,000 missing background pictures, each of a name of its own", testsupport::manyBackgroundsNote(70'000),
+            "text", 0, 200);
     }
     void noteOfAnyShape_withinTheBoundsInTheGame()
     {
         QFETCH(QByteArray, note);
         QFETCH(QString, ending);
         QFETCH(QByteArray, sheet);
+        QFETCH(StyleSheets, imported);
         QFETCH(int, pictures);
         QFETCH(QString, shown);
+        QFETCH(int, mostGrowth);
         const QString folder = cardGame(
             note, QStringLiteral("note.css"),
-            [&sheet, pictures](const QString& path) {
+            [&sheet, &imported, pictures](const QString& path) {
                 QFile file(path);
+                const QDir notes = QFileInfo(path).dir();
+                for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+                    QFile more(notes.filePath(it.key()));
+                    if (!more.open(QIODevice::WriteOnly) || more.write(it.value()) != it.value().size())
+                        return false;
+                }
                 return file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size()
-                    && testsupport::writeArrivingPictures(QFileInfo(path).path(), pictures).size() == 2 * pictures;
+                    && testsupport::writeArrivingPictures(notes.path(), pictures).size() == 2 * pictures;
             },
             ending);
         QVERIFY(!folder.isEmpty());
@@ -529,6 +569,8 @@ private slots:
         // The pictures' one layout once arrived is bounded as their arrivals.
         QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? kArrivalsBoundMs : kStretchBoundMs), settled.constData());
         QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
+        const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
+        QVERIFY2(grew >= 0 && (mostGrowth == 0 || grew < mostGrowth), settled.constData());
         // The shares of the window in each colour: "green G% red R% cream C%".
         const auto share = [&settled](const char* colour) {
             const qsizetype at = settled.indexOf(colour);
@@ -573,7 +615,10 @@ private slots:
     // seconds and the game's memory growing by 1.6 GB, each question
     // restarting the wait; one that asked a million times for one missing
     // sheet held the main thread as long; one that asked a new name every 10
-    // s left the note blank until it ended.
+    // s left the note blank until it ended. One that asks for 300,000 names,
+    // each its own, of missing sheets, of the note's sheet or of missing
+    // pictures, is answered until the answers have taken the main thread's
+    // budget for them: answered one by one, they held it for tens of seconds.
     void noteAsText_withoutALayoutProcessThatRuns_data()
     {
         QTest::addColumn<QByteArray>("script"); // BrindlexNote's lines, none for no file
@@ -581,24 +626,40 @@ private slots:
         // The names of the sheets it asks for, written in its file "asks"
         // beside it; the note links big.css, a sheet of 4 MB.
         QTest::addColumn<QStringList>("asks");
+        QTest::addColumn<bool>("pictures"); // the names are asked as pictures
         QTest::addColumn<int>("times"); // how many times it asks them in turn
         QTest::addColumn<int>("within"); // ms from the pair's second card
         const int atOnce = brindlex::notices::kNoteStepWaitMs / 2;
         const QByteArray asking = "#!/bin/sh\ncat \"$(dirname \"$0\")/asks\"\nexec sleep 120\n";
-        QTest::newRow("missing") << QByteArray() << 0 << QStringList() << 0 << atOnce;
-        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644 << QStringList() << 0 << atOnce;
-        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755 << QStringList() << 0 << atOnce;
-        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755 << QStringList() << 0 << atOnce;
-        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755 << QStringList() << 0
+        QTest::newRow("missing") << QByteArray() << 0 << QStringList() << false << 0 << atOnce;
+        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644 << QStringList() << false << 0
                                         << atOnce;
+        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755 << QStringList() << false << 0
+                                       << atOnce;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755 << QStringList() << false << 0
+                                      << atOnce;
+        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755 << QStringList() << false
+                                        << 0 << atOnce;
         QTest::newRow("asks 400 times for one sheet of 4 MB")
-            << asking << 0755 << QStringList {QStringLiteral("big.css")} << 400 << atOnce;
+            << asking << 0755 << QStringList {QStringLiteral("big.css")} << false << 400 << atOnce;
         QStringList names;
         for (int k = 0; k < 400; ++k)
             names << QStringLiteral("./").repeated(k) + QStringLiteral("big.css");
-        QTest::newRow("asks for one sheet of 4 MB under 400 names") << asking << 0755 << names << 1 << atOnce;
+        QTest::newRow("asks for one sheet of 4 MB under 400 names") << asking << 0755 << names << false << 1 << atOnce;
         QTest::newRow("asks a million times for a missing sheet")
-            << asking << 0755 << QStringList {QStringLiteral("absent.css")} << 1'000'000 << atOnce;
+            << asking << 0755 << QStringList {QStringLiteral("absent.css")} << false << 1'000'000 << atOnce;
+        const auto each = [](const char* name) {
+            QStringList names;
+            for (int k = 0; k < 300'000; ++k)
+                names << QString::fromLatin1(name).arg(k);
+            return names;
+        };
+        QTest::newRow("asks for 300,000 missing sheets, each of a name of its own")
+            << asking << 0755 << each("absent%1.css") << false << 1 << atOnce;
+        QTest::newRow("asks for the note's sheet of 4 MB under 300,000 names")
+            << asking << 0755 << each("big.css?%1") << false << 1 << atOnce;
+        QTest::newRow("asks for 300,000 missing pictures, each of a name of its own")
+            << asking << 0755 << each("absent%1.png") << true << 1 << atOnce;
         // A new name every 10 s, never silent for the wait's 30 s: the note
         // shows as text once its step's deadline has passed.
         names.clear();
@@ -608,13 +669,14 @@ private slots:
         QTest::newRow("asks a new name every 10 s")
             << QByteArray("#!/bin/sh\ni=0\nwhile [ $i -lt 60 ]; do\n  dd if=\"$(dirname \"$0\")/asks\" bs=" + QByteArray::number(size)
                           + " skip=$i count=1 2>/dev/null\n  i=$((i + 1))\n  sleep 10\ndone\n")
-            << 0755 << names << 1 << brindlex::notices::kNoteStepDeadlineMs + atOnce;
+            << 0755 << names << false << 1 << brindlex::notices::kNoteStepDeadlineMs + atOnce;
     }
     void noteAsText_withoutALayoutProcessThatRuns()
     {
         QFETCH(QByteArray, script);
         QFETCH(int, mode);
         QFETCH(QStringList, asks);
+        QFETCH(bool, pictures);
         QFETCH(int, times);
         QFETCH(int, within);
         testsupport::NoteShape note = testsupport::ordinaryNote(200, false);
@@ -636,8 +698,11 @@ private slots:
             file.close();
             QCOMPARE(::chmod(layout.constData(), mode_t(mode)), 0);
             QByteArray questions;
-            for (const QString& name : asks)
-                questions += brindlex::notices::noteMessage(brindlex::notices::NoteMessage::SheetAsked, QUrl(name));
+            for (const QString& name : asks) {
+                questions += brindlex::notices::noteMessage(pictures ? brindlex::notices::NoteMessage::PictureAsked
+                                                                     : brindlex::notices::NoteMessage::SheetAsked,
+                                                            QUrl(name));
+            }
             QFile asked(installed + QStringLiteral("/asks"));
             QVERIFY(asked.open(QIODevice::WriteOnly));
             for (int time = 0; time < times; ++time)
