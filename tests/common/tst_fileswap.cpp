@@ -1499,67 +1499,77 @@ private slots:
     // cleans "Cartes" as a preferences folder). While it is there, no staged
     // file goes, the user's own old card kept under a staged name (the only
     // name of "image A") and a staged file of the user's own killed write
-    // alike; once it is gone, both go. As root and as a normal user.
+    // alike; once it is gone, both go. As root and as a normal user, in
+    // "Cartes" and in the card game's own folder (where a save of the
+    // notice, background or back writes one).
     void cleaning_keepsEveryStagedFileBesideARecordItCannotRead_data()
     {
         QTest::addColumn<bool>("normalUser");
         QTest::addColumn<QString>("record");
-        for (const bool normalUser : { false, true }) {
-            for (const char* record : { "of another owner", "that others may write", "that does not read as one",
-                                        "beside a file saved through a link", "none" })
-                QTest::addRow("%s, a record %s", normalUser ? "a normal user" : "the test's user", record)
-                    << normalUser << record;
+        QTest::addColumn<bool>("inCartes");
+        for (const bool inCartes : { true, false }) {
+            for (const bool normalUser : { false, true }) {
+                for (const char* record : { "of another owner", "that others may write", "that does not read as one",
+                                            "beside a file saved through a link", "none" })
+                    QTest::addRow("%s, %s, a record %s", inCartes ? "Cartes" : "the card game's folder",
+                                  normalUser ? "a normal user" : "the test's user", record)
+                        << normalUser << record << inCartes;
+            }
         }
     }
     void cleaning_keepsEveryStagedFileBesideARecordItCannotRead()
     {
         QFETCH(bool, normalUser);
         QFETCH(QString, record);
+        QFETCH(bool, inCartes);
         using testsupport::RemovalHazard;
         if ((normalUser || record == u"of another owner") && ::geteuid() != 0)
             QSKIP("only root gives a record to another owner and takes a normal user's ids");
         QTemporaryDir root;
         QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
-        const QString cartes = root.filePath(QStringLiteral("Piege/Cartes"));
+        // Both folders of a card game where saves write records, each
+        // cleaned as its own kind.
+        const QString folder = root.filePath(inCartes ? QStringLiteral("Piege/Cartes") : QStringLiteral("Piege"));
+        const common::CleanScope scope = inCartes ? kCardFiles : common::CleanScope::CardGame;
         const QString recordName = QStringLiteral(".bdx-commit-r1.tmp");
-        writeState(cartes, { "Bateau-1.png=image B", "Bateau-2.png=image B", ".bdx-save-k1.tmp=image A",
+        writeState(folder, { "Bateau-1.png=image B", "Bateau-2.png=image B", ".bdx-save-k1.tmp=image A",
                              ".bdx-save-s9.tmp=left" });
         if (record != u"none") {
             const QByteArray steps = "move\t.bdx-save-s2.tmp\tBateau-2.png\t.bdx-save-k2.tmp\n"
                                      "move\t.bdx-save-s1.tmp\tBateau-1.png\t.bdx-save-k1.tmp\n";
-            QVERIFY(testsupport::writeFile(cartes + u'/' + recordName,
+            QVERIFY(testsupport::writeFile(folder + u'/' + recordName,
                                            record == u"that does not read as one" ? QByteArray("bdx-commit 9\n")
-                                                                                 : testsupport::commitRecordFor(cartes, steps)));
-            QCOMPARE(::chmod(QFile::encodeName(cartes + u'/' + recordName).constData(),
+                                                                                 : testsupport::commitRecordFor(folder, steps)));
+            QCOMPARE(::chmod(QFile::encodeName(folder + u'/' + recordName).constData(),
                              record == u"that others may write" ? 0666 : 0600), 0);
         }
-        const QString prefs = root.filePath(QStringLiteral("Piege/prefs.txt"));
-        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/prefs.txt"), "old"));
-        QVERIFY(QFile::link(cartes + QStringLiteral("/prefs.txt"), prefs));
+        const QString prefs = QFileInfo(folder).path() + QStringLiteral("/prefs.txt");
+        QVERIFY(testsupport::writeFile(folder + QStringLiteral("/prefs.txt"), "old"));
+        QVERIFY(QFile::link(folder + QStringLiteral("/prefs.txt"), prefs));
         if (normalUser)
             QVERIFY(RemovalHazard::giveToUser(root.path()));
         // The other owner: root for a normal user, else nobody.
         const uid_t other = normalUser ? 0 : testsupport::kNobody;
         if (record == u"of another owner")
-            QCOMPARE(::lchown(QFile::encodeName(cartes + u'/' + recordName).constData(), other, other), 0);
-        const QStringList hidden = testsupport::hiddenNamesIn(cartes);
+            QCOMPARE(::lchown(QFile::encodeName(folder + u'/' + recordName).constData(), other, other), 0);
+        const QStringList hidden = testsupport::hiddenNamesIn(folder);
         const auto clean = [&] {
             if (record == u"beside a file saved through a link")
                 QVERIFY(common::saveFileAtomically(prefs, "new"));
             else
-                common::cleanLeftovers(cartes, kCardFiles);
+                common::cleanLeftovers(folder, scope);
         };
 
         runAs(normalUser, clean);
         if (record == u"none") {
-            QCOMPARE(testsupport::hiddenNamesIn(cartes), QStringList());
+            QCOMPARE(testsupport::hiddenNamesIn(folder), QStringList());
             return;
         }
-        QCOMPARE(testsupport::hiddenNamesIn(cartes), hidden);
-        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/.bdx-save-k1.tmp")), QByteArray("image A"));
-        QVERIFY(QFile::remove(cartes + u'/' + recordName));
+        QCOMPARE(testsupport::hiddenNamesIn(folder), hidden);
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/.bdx-save-k1.tmp")), QByteArray("image A"));
+        QVERIFY(QFile::remove(folder + u'/' + recordName));
         runAs(normalUser, clean);
-        QCOMPARE(testsupport::hiddenNamesIn(cartes), QStringList());
+        QCOMPARE(testsupport::hiddenNamesIn(folder), QStringList());
     }
 
     // The staged name is short and fixed: a card named to the file system's

@@ -15,6 +15,7 @@
 #include "RemovalHazards.h"
 #include "SaveFile.h"
 #include "SmallCardGame.h"
+#include "TestParts.h"
 
 #include <QtTest>
 
@@ -479,6 +480,6 @@ int main(int argc, char** argv)
     bdxcreator::App app(argc, argv);
     TestKilledWrites test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 #include "tst_killedwrites.moc"

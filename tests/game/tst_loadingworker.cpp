@@ -12,10 +12,12 @@
 #include "ProtectedGames.h"
 #include "RemovalHazards.h"
 #include "SaveFile.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 #include "platform/WorkerThread.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -705,5 +707,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLoadingWorker)
+int main(int argc, char** argv)
+{
+    // As QTEST_MAIN would make it, in shares (TestParts.h).
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TstLoadingWorker test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
 #include "tst_loadingworker.moc"
