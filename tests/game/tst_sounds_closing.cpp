@@ -29,6 +29,7 @@
 #include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/SoundService.h"
+#include "platform/Ticks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -196,9 +197,10 @@ namespace {
 // The game's own process for the turn after a sound card: the card game to
 // deal, and a file that lets the bell's card be turned once it exists (at
 // once without one). Its sound effects and ticking off, it deals the card
-// game; then, as the control, turns a card without a sound and clicks
-// another 0.3 s later; then turns the bell's card, and clicks a third card
-// 0.3 s later. It tells when each second card showed whole in the window's
+// game, its start's deal and its own passing at once (speed 0); then, at the
+// program's own speed, as the control, turns a card without a sound and
+// clicks another 0.3 s later; then turns the bell's card, and clicks a third
+// card 0.3 s later. It tells when each second card showed whole in the window's
 // pixels, in milliseconds after its click ("control N", "shown N"), and
 // closes once at rest.
 const char kNextCardArgument[] = "--next-card-after-a-sound";
@@ -237,6 +239,7 @@ void nextCardSteps()
 {
     if (g_nextCardGame.isEmpty())
         return;
+    platform::setSpeed(0.0);
     auto* waits = new testsupport::MainThreadWaits;
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
@@ -288,6 +291,7 @@ void nextCardSteps()
                 break;
             }
             tell("dealt");
+            platform::setSpeed(1.0);
             click(cards[0]);
             clock.start();
             ++step;
