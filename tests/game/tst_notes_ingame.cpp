@@ -650,6 +650,10 @@ private slots:
         QTest::addColumn<int>("within"); // ms from the pair's second card
         QTest::addColumn<bool>("pastBudget"); // whether it asks past the answers' budget
         const int atOnce = brindlex::notices::kNoteStepWaitMs / 2;
+        // Past the answers' budget: its processor time, which a busy machine
+        // spreads over tens of seconds (33.7 s beside the whole suite at load
+        // 60), ten times over; answered one by one, 125 to 142 s.
+        const int pastBudget = brindlex::notices::kNoteStepWaitMs + 10 * brindlex::notices::kNoteAnswersBudgetMs;
         const NamesMaker none = [] { return QStringList(); };
         const QByteArray asking = "#!/bin/sh\ncat \"$(dirname \"$0\")/asks\"\nexec sleep 120\n";
         QTest::newRow("missing") << QByteArray() << 0 << none << false << 0 << atOnce << false;
@@ -681,11 +685,11 @@ private slots:
             });
         };
         QTest::newRow("asks for 300,000 missing sheets, each of a name of its own")
-            << asking << 0755 << each("absent%1.css") << false << 1 << atOnce << true;
+            << asking << 0755 << each("absent%1.css") << false << 1 << pastBudget << true;
         QTest::newRow("asks for the note's sheet of 4 MB under 300,000 names")
-            << asking << 0755 << each("big.css?%1") << false << 1 << atOnce << true;
+            << asking << 0755 << each("big.css?%1") << false << 1 << pastBudget << true;
         QTest::newRow("asks for 300,000 missing pictures, each of a name of its own")
-            << asking << 0755 << each("absent%1.png") << true << 1 << atOnce << true;
+            << asking << 0755 << each("absent%1.png") << true << 1 << pastBudget << true;
         // A new name every 10 s, never silent for the wait's 30 s: the note
         // shows as text once its step's deadline has passed.
         names.clear();
