@@ -54,11 +54,12 @@ constexpr int kNoteStepWaitMs = 30000;
 // shows as text.
 constexpr int kNoteStepDeadlineMs = 4 * kNoteStepWaitMs;
 
-// How many times slower the game's own work may run in this build than in
-// the program as shipped: the tests' build, with the sanitizers and without
+// How many times longer the game's own work may take in this build than in
+// the program as shipped. The tests' build, with the sanitizers and without
 // optimisation, answers a note's question (a name resolved, a sheet given)
-// and reads a picture of 4 MB about 5 times slower (141 us against 30 us a
-// name, 46 ms against 10 ms a picture).
+// about 5 times slower (141 us against 30 us), and its allocator maps each
+// large block afresh: a picture of 4 MB read costs it 46 ms against 10, and
+// far more beside the whole suite (a note of 17 of them passed 1.8 s).
 #if defined(__SANITIZE_ADDRESS__)
 #define BDX_NOTES_SANITIZED 1
 #elif defined(__has_feature)
@@ -67,7 +68,7 @@ constexpr int kNoteStepDeadlineMs = 4 * kNoteStepWaitMs;
 #endif
 #endif
 #ifdef BDX_NOTES_SANITIZED
-constexpr int kBuildSlowness = 6;
+constexpr int kBuildSlowness = 10;
 #undef BDX_NOTES_SANITIZED
 #else
 constexpr int kBuildSlowness = 1;
