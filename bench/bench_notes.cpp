@@ -25,8 +25,13 @@
 // another; a paragraph of 2,000,000 letters without a space, as HTML and as
 // a ".txt" note; a table of 5000 rows of three cells; 10,000 paragraphs and
 // 24 pictures, half of which arrive at another size than their headers say
-// (cut short). The notes are made first, by this program; each case
-// then runs in a process of its own, so that its peak memory is its own.
+// (cut short); the ordinary note of 200 paragraphs whose sheet comes at the
+// end of a chain of 3 or 50 imported sheets; notes that name as many sheets
+// or pictures as their 4 MiB can hold, each name its own: 150,000 imports of
+// missing sheets, 140,000 imports of one sheet under query strings, 70,000
+// missing background pictures. The notes are made first, by this program;
+// each case then runs in a process of its own, so that its peak memory is
+// its own.
 //
 // Run: <build>/bin/bench_notes [case...]
 // Prints, for each note: the time from the opening to the note shown (its
@@ -251,6 +256,11 @@ bool makeNotes(const QString& root)
         {"classes", testsupport::classListsNote()},
         {"titles", testsupport::titleWordsNote()},
         {"tables20", testsupport::nestedTablesNote(20)},
+        {"chain3", testsupport::importChainNote(3)},
+        {"chain50", testsupport::importChainNote(50)},
+        {"imports150000", testsupport::manyImportsNote(150'000)},
+        {"importsone140000", testsupport::manyImportsNote(140'000, true)},
+        {"backgrounds70000", testsupport::manyBackgroundsNote(70'000)},
     };
     for (const auto& [game, shape] : shapes) {
         if (!testsupport::writeNoteShape(notes(game), QStringLiteral("Chat.html"), shape))
@@ -516,7 +526,8 @@ double sharePercent(const QImage& picture, const QColor& colour)
 // Opens the note of a shape in folder (its NotesCartes/Chat.html, or
 // Chat.txt), as the game does once a pair is found, and prints what it cost
 // the main thread until 2 s after the note shows and its pictures are in
-// place, how it shows, and what a window 200 pixels narrower costs it.
+// place, how it shows, what a window 200 pixels narrower costs it, and the
+// process's peak memory.
 int openShape(const QString& folder)
 {
     using namespace brindlex;
@@ -524,6 +535,7 @@ int openShape(const QString& folder)
     host.dossJeuCourant = QFileInfo(folder);
     const QString html = folder + QStringLiteral("/NotesCartes/Chat.html");
     host.fichWinCopRight = QFileInfo(QFile::exists(html) ? html : folder + QStringLiteral("/NotesCartes/Chat.txt"));
+    const long before = peakKilobytes();
     QElapsedTimer clock;
     clock.start();
     const qint64 cpuBefore = testsupport::threadWorkMs();
@@ -556,11 +568,12 @@ int openShape(const QString& folder)
     runFor(1000);
     const double cpuResize = double(testsupport::threadWorkMs() - cpuBeforeResize);
     std::printf("main thread %6.2f s  window %5.2f s  note %5.2f s  pictures %5.2f s  %s  green %4.1f%% red %4.1f%% "
-                "cream %4.1f%%  narrower: main thread %5.2f s\n",
+                "cream %4.1f%%  narrower: main thread %5.2f s  peak %6.1f MB (before %5.1f MB)\n",
                 cpuOpening / 1e3, windowShown / 1e3, noteShown / 1e3, inPlace / 1e3,
                 asText ? (tooLong ? "as text, cut" : "as text") : "as HTML",
                 sharePercent(seen, testsupport::kOrdinaryHighlight), sharePercent(seen, testsupport::kOrdinaryTitle),
-                sharePercent(seen, testsupport::kOrdinaryBody), cpuResize / 1e3);
+                sharePercent(seen, testsupport::kOrdinaryBody), cpuResize / 1e3, peakKilobytes() / 1024.0,
+                before / 1024.0);
     delete window;
     return 0;
 }
@@ -642,6 +655,11 @@ int main(int argc, char** argv)
         {"longwordtxt", "2,000,000 letters without a space, .txt", shape("longwordtxt")},
         {"table5000", "a table of 5000 rows of 3 cells", shape("table5000")},
         {"arrivals", "10,000 paragraphs, 12 pictures at another size", shape("arrivals")},
+        {"chain3", "ordinary note, its sheet at the end of 3 imports", shape("chain3")},
+        {"chain50", "ordinary note, its sheet at the end of 50 imports", shape("chain50")},
+        {"imports150000", "150,000 imports of missing sheets (3.9 MB)", shape("imports150000")},
+        {"importsone140000", "140,000 imports of one sheet (3.9 MB)", shape("importsone140000")},
+        {"backgrounds70000", "70,000 missing background pictures (3.8 MB)", shape("backgrounds70000")},
     };
     const QStringList chosen = args.mid(1);
     int status = 0;

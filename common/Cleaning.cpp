@@ -8,6 +8,7 @@
 
 #include "Fncts/Remove.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -89,10 +90,15 @@ void cleanLeftovers(const QString& folder, CleanScope kind, const FolderSwapOps&
     ops.looked(at.get(), ".");
     // Unfinished commits first, in the folder locked: what one could not
     // finish or undo is kept.
-    const QStringList needed = look.commitRecords ? recoverUnfinishedCommits(at.get()) : QStringList();
+    NeededLeftovers needed = look.commitRecords ? recoverUnfinishedCommits(at.get()) : NeededLeftovers();
     std::optional<QStringList> names = listNamesOf(at.get());
     if (!names)
         return;
+    // A record where the writes of this kind of folder make none is read by
+    // no one here, and may name any staged file beside it (a file saved
+    // through a link into a card game's folder cleans that folder).
+    if (!look.commitRecords && std::any_of(names->cbegin(), names->cend(), isCommitRecordName))
+        needed.everyStagedName = true;
     // In the order of the names, whatever order the file system lists them
     // in: what one entry's undoing finds of another's is the same everywhere.
     names->sort();

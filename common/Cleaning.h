@@ -48,7 +48,12 @@ namespace common {
 //   of an earlier version only in a folder that no one but the user may
 //   write: one moved in from elsewhere is left alone. A record left alone,
 //   or whose commit cannot be finished or undone, stays with every staged
-//   and kept name it lists.
+//   and kept name it lists. A record whose names the cleaning cannot tell
+//   (another owner's, one that is not ours, one it cannot read whole, or
+//   one in a folder where our writes make none) may name any staged file
+//   beside it, the user's own among them (the old card that a save of
+//   root's keeps is a second name of the user's card): while it is there,
+//   no staged file of that folder goes.
 // - A staged file is removed when it is a regular file or a link and no
 //   unfinished commit needs it.
 // - A sound-copy folder is removed when it is a folder itself that no one

@@ -126,14 +126,19 @@ namespace {
 
 // The commit record: ".bdx-commit-" + letters and digits + ".tmp", holding
 // UTF-8 lines (LF) of names of entries of its own folder:
-//   bdx-commit 2
+//   bdx-commit 3
 //   folder <Tab> the folder's inode <Tab> its birth time (folderLineOf)
-//   move <Tab> staged name <Tab> target name <Tab> kept name, or nothing when the target had no file
-//   remove <Tab> name <Tab> kept name
+//   move <Tab> staged name <Tab> target name <Tab> kept name <Tab> kept file's identity,
+//        or three empty fields when the target had no file
+//   remove <Tab> name <Tab> kept name <Tab> kept file's identity
 //   end
-// Staged and kept names are staging names (isStagingName). Earlier versions
-// wrote "bdx-commit 1" and no folder line.
-const QLatin1String kRecordHeader("bdx-commit 2");
+// A kept file's identity is the inode and the birth time of the file the
+// commit keeps, as they were before its first step (identityFieldsOf: two
+// fields). Staged and kept names are staging names (isStagingName). Earlier
+// versions wrote "bdx-commit 2" and no identities, or "bdx-commit 1" and
+// no folder line either.
+const QLatin1String kRecordHeader("bdx-commit 3");
+const QLatin1String kUnidentifiedRecordHeader("bdx-commit 2");
 const QLatin1String kEarlierRecordHeader("bdx-commit 1");
 const QLatin1String kRecordFolder("folder");
 const QLatin1String kRecordEnd("end");
@@ -148,18 +153,23 @@ struct CommitPlan
     {
         QString staged;
         QString target;
-        QString kept; // empty: the target had no file
+        QString kept;     // empty: the target had no file
+        QString identity; // of the file kept (identityFieldsOf); empty in an earlier record
     };
     struct Removal
     {
         QString name;
         QString kept;
+        QString identity;
     };
     std::vector<Move> moves;
     std::vector<Removal> removals;
     // The folder line (folderLineOf) of the folder the record was written
     // for; nothing in a record of an earlier version, or one cut before it.
     std::optional<QString> folder;
+    // The record names each kept file by its identity: one of the earlier
+    // versions does not.
+    bool identified = true;
 
     // The staged and kept names it holds: what the cleaning would otherwise
     // take for plain leftovers.
@@ -175,25 +185,50 @@ struct CommitPlan
     }
 };
 
-// The line of a record that names the folder it is written for: "folder",
-// the folder's inode and its birth time ("seconds.nanoseconds", "-" where
-// the file system keeps none), as statx tells them of the folder open as fd
-// (an O_PATH descriptor will do). A rename never takes a record out of its
-// file system, so there the inode tells the folder, and the birth time tells
-// it from a later folder given the same inode. The device number is left
-// out: the same file system mounted again may be given another one, which
-// would leave every record on it unfinished. Nothing when the folder cannot
-// be looked at.
-std::optional<QString> folderLineOf(int fd)
+// Which file or folder an entry is, as a record names it: its inode and its
+// birth time ("seconds.nanoseconds", "-" where the file system keeps none),
+// a Tab between, as statx tells them of the entry name of the folder open as
+// folder (AT_FDCWD for a path; "" with AT_EMPTY_PATH for the descriptor's
+// own), never a link followed. A rename never takes an entry out of its file
+// system, so there the inode tells the entry, and the birth time tells it
+// from a later one given the same inode. The device number is left out: the
+// same file system mounted again may be given another one, which would
+// leave every record on it unfinished. Nothing when the entry cannot be
+// looked at.
+std::optional<QString> identityFieldsOf(int folder, const char* name, int flags)
 {
     struct statx info {};
-    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0
+    if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0
         || !(info.stx_mask & STATX_INO))
         return std::nullopt;
     const QString birth = (info.stx_mask & STATX_BTIME)
         ? QString::number(info.stx_btime.tv_sec) + u'.' + QString::number(info.stx_btime.tv_nsec).rightJustified(9, u'0')
         : QStringLiteral("-");
-    return kRecordFolder + u'\t' + QString::number(info.stx_ino) + u'\t' + birth;
+    return QString::number(info.stx_ino) + u'\t' + birth;
+}
+
+// Whether inode and birth are the two fields identityFieldsOf gives.
+bool areIdentityFields(const QString& inode, const QString& birth)
+{
+    const auto digits = [](QStringView text) {
+        return !text.isEmpty()
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
+    };
+    return digits(inode)
+        && (birth == u"-"
+            || (birth.count(u'.') == 1 && digits(birth.section(u'.', 0, 0)) && birth.section(u'.', 1).size() == 9
+                && digits(birth.section(u'.', 1))));
+}
+
+// The line of a record that names the folder it is written for: "folder",
+// then the folder's identityFieldsOf, of the folder open as fd (an O_PATH
+// descriptor will do). Nothing when the folder cannot be looked at.
+std::optional<QString> folderLineOf(int fd)
+{
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<QString> identity = identityFieldsOf(fd, "", AT_EMPTY_PATH);
+    return identity ? std::optional<QString>(kRecordFolder + u'\t' + *identity) : std::nullopt;
 }
 
 // A name a record can hold for a target or a file to remove: one entry, no
@@ -208,10 +243,13 @@ QByteArray recordText(const CommitPlan& plan)
 {
     const QChar tab = u'\t';
     QString text = kRecordHeader + u'\n' + plan.folder.value_or(QString()) + u'\n';
+    // An empty identity stands for its two fields.
+    const auto identity = [&tab](const QString& fields) { return fields.isEmpty() ? QString(tab) : fields; };
     for (const CommitPlan::Move& move : plan.moves)
-        text += kRecordMove + tab + move.staged + tab + move.target + tab + move.kept + u'\n';
+        text += kRecordMove + tab + move.staged + tab + move.target + tab + move.kept + tab + identity(move.identity)
+            + u'\n';
     for (const CommitPlan::Removal& removal : plan.removals)
-        text += kRecordRemove + tab + removal.name + tab + removal.kept + u'\n';
+        text += kRecordRemove + tab + removal.name + tab + removal.kept + tab + removal.identity + u'\n';
     text += kRecordEnd + u'\n';
     return text.toUtf8();
 }
@@ -232,11 +270,13 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
     // What follows the last line end: a write cut short.
     const QString partial = lines.takeLast();
     if (lines.isEmpty())
-        return QString(kRecordHeader).startsWith(partial) || QString(kEarlierRecordHeader).startsWith(partial)
+        return QString(kRecordHeader).startsWith(partial) || QString(kUnidentifiedRecordHeader).startsWith(partial)
+                || QString(kEarlierRecordHeader).startsWith(partial)
             ? RecordState::Unfinished
             : RecordState::NotOurs;
     qsizetype steps = 1;
-    if (lines.first() == kRecordHeader) {
+    plan.identified = lines.first() == kRecordHeader;
+    if (lines.first() == kRecordHeader || lines.first() == kUnidentifiedRecordHeader) {
         // Cut short in its folder line: no step was made.
         if (lines.size() == 1)
             return RecordState::Unfinished;
@@ -257,13 +297,28 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
             return i == lines.size() - 1 && partial.isEmpty() && distinct ? RecordState::Complete
                                                                           : RecordState::NotOurs;
         }
-        if (fields.size() == 4 && fields.at(0) == kRecordMove && isStagingName(fields.at(1))
-            && isRecordableName(fields.at(2)) && (fields.at(3).isEmpty() || isStagingName(fields.at(3)))) {
-            plan.moves.push_back({fields.at(1), fields.at(2), fields.at(3)});
+        // A record that names its kept files gives each its identity (two
+        // fields), and none where a move keeps nothing.
+        const qsizetype extra = plan.identified ? 2 : 0;
+        const auto identityOf = [&](qsizetype at, bool kept) -> std::optional<QString> {
+            if (!plan.identified)
+                return QString();
+            if (!kept)
+                return fields.at(at).isEmpty() && fields.at(at + 1).isEmpty() ? std::optional<QString>(QString())
+                                                                               : std::nullopt;
+            return areIdentityFields(fields.at(at), fields.at(at + 1))
+                ? std::optional<QString>(fields.at(at) + u'\t' + fields.at(at + 1))
+                : std::nullopt;
+        };
+        std::optional<QString> identity;
+        if (fields.size() == 4 + extra && fields.at(0) == kRecordMove && isStagingName(fields.at(1))
+            && isRecordableName(fields.at(2)) && (fields.at(3).isEmpty() || isStagingName(fields.at(3)))
+            && (identity = identityOf(4, !fields.at(3).isEmpty()))) {
+            plan.moves.push_back({fields.at(1), fields.at(2), fields.at(3), *identity});
             staging << fields.at(1) << fields.at(3);
-        } else if (fields.size() == 3 && fields.at(0) == kRecordRemove && isRecordableName(fields.at(1))
-                   && isStagingName(fields.at(2))) {
-            plan.removals.push_back({fields.at(1), fields.at(2)});
+        } else if (fields.size() == 3 + extra && fields.at(0) == kRecordRemove && isRecordableName(fields.at(1))
+                   && isStagingName(fields.at(2)) && (identity = identityOf(3, true))) {
+            plan.removals.push_back({fields.at(1), fields.at(2), *identity});
             staging << fields.at(2);
         } else {
             return RecordState::NotOurs;
@@ -294,6 +349,8 @@ public:
     virtual bool link(const QString& existing, const QString& newName) const = 0;
     // Puts the folder's names on disk.
     virtual bool sync() const = 0;
+    // The entry's identityFieldsOf; nothing when it is not there.
+    virtual std::optional<QString> identityFields(const QString& name) const = 0;
 
     bool exists(const QString& name) const { return look(name).has_value(); }
     // Whether the entry name is one a commit of the effective user's made or
@@ -322,6 +379,21 @@ public:
         const std::optional<FileIdentity> first = identity(a);
         return first && first == identity(b);
     }
+    // Whether the entry kept is the file a commit of the effective user's
+    // kept there, whose identity its record gives (identityFieldsOf): that
+    // very file, whoever owns it (a save that replaced another user's card
+    // kept that user's file, a second name of it, and its writer puts it
+    // back or removes it as the commit would have). With no identity (a
+    // record of an earlier version), a regular file or a link of the user's
+    // (isOurs), since another owner's cannot be told from an entry that user
+    // put there once the name was freed.
+    bool isKeptFile(const QString& kept, const QString& identity) const
+    {
+        if (identity.isEmpty())
+            return isOurs(kept, true);
+        const std::optional<struct stat> info = look(kept);
+        return info && (S_ISREG(info->st_mode) || S_ISLNK(info->st_mode)) && identityFields(kept) == identity;
+    }
 };
 
 // A running commit's folder, reached by its path.
@@ -346,6 +418,10 @@ public:
         return m_ops.link(m_dir.filePath(existing), m_dir.filePath(newName));
     }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
+    std::optional<QString> identityFields(const QString& name) const override
+    {
+        return identityFieldsOf(AT_FDCWD, QFile::encodeName(m_dir.filePath(name)).constData(), 0);
+    }
 
 private:
     QString m_folder;
@@ -375,6 +451,10 @@ public:
         return m_ops.link(m_folder, fsPath(existing), fsPath(newName));
     }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
+    std::optional<QString> identityFields(const QString& name) const override
+    {
+        return identityFieldsOf(m_folder, fsPath(name).c_str(), 0);
+    }
 
 private:
     int m_folder;
@@ -431,24 +511,28 @@ bool stagedFileLeft(const CommitFolder& folder, const CommitPlan& plan)
 // files of ours. False at the first step that fails, and before any step
 // when a step would act on an entry that is not the user's: a name to put a
 // kept file back under that one holds, or, for a cleaning, a kept name that
-// holds one (another user may take it once it was put back, and the card
-// kept there may have been another owner's: the two cannot be told apart).
-// A running commit made its kept files itself, and its folder's lock has
-// held them since, so it puts back a card of another owner too. The record
-// then stays for the next cleaning.
+// holds another entry than the file the commit kept there (isKeptFile:
+// another user may take that name once it was put back). A kept file of
+// another owner is put back when the record names it (a save of root's in a
+// user's card game kept the user's card); a record of an earlier version
+// does not, and such a file stops the undo, as it cannot be told from an
+// entry that owner put there. A running commit made its kept files itself,
+// and its folder's lock has held them since, so it puts back a card of
+// another owner too. The record then stays for the next cleaning.
 enum class KeptFiles { Made, Found };
 bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record, KeptFiles keptFiles)
 {
-    const auto blocked = [&folder, keptFiles](const QString& kept, const QString& name) {
+    const auto blocked = [&folder, keptFiles](const QString& kept, const QString& identity, const QString& name) {
         if (kept.isEmpty() || !folder.exists(kept) || folder.sameEntry(kept, name))
             return false;
-        return (keptFiles == KeptFiles::Found && !folder.isOurs(kept, true))
+        return (keptFiles == KeptFiles::Found && !folder.isKeptFile(kept, identity))
             || (folder.exists(name) && !folder.isOurs(name, true));
     };
     if (std::any_of(plan.moves.cbegin(), plan.moves.cend(),
-                    [&blocked](const CommitPlan::Move& move) { return blocked(move.kept, move.target); })
-        || std::any_of(plan.removals.cbegin(), plan.removals.cend(),
-                       [&blocked](const CommitPlan::Removal& removal) { return blocked(removal.kept, removal.name); }))
+                    [&blocked](const CommitPlan::Move& move) { return blocked(move.kept, move.identity, move.target); })
+        || std::any_of(plan.removals.cbegin(), plan.removals.cend(), [&blocked](const CommitPlan::Removal& removal) {
+               return blocked(removal.kept, removal.identity, removal.name);
+           }))
         return false;
     if (!plan.moves.empty() && !stagedFileLeft(folder, plan)) {
         const auto made = std::find_if(plan.moves.crbegin(), plan.moves.crend(), [&folder](const CommitPlan::Move& m) {
@@ -493,24 +577,32 @@ bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const Record
 
 // Ends a commit whose files are all in place: the removals it still owes
 // (never a name a rename wrote), then the kept files, the record last. Only
-// the user's own entries are acted on (isOurs): another user's entry at the
-// name of a removed card or at a kept name took it once the commit had
-// freed it, or is a card of that user's that stays.
+// the user's own entries are acted on (isOurs), and the very files the
+// commit kept (isKeptFile), whoever owns them: a card to remove that is
+// still a second name of its kept file is that card, which the save was
+// told to remove. Another user's entry at the name of a removed card or at
+// a kept name took it once the commit had freed it, or is a card of that
+// user's that stays.
 bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
 {
     for (const CommitPlan::Removal& removal : plan.removals) {
-        if (!folder.isOurs(removal.name, true) || writtenByMove(folder, plan, removal.name))
+        const auto owed = [&] {
+            return folder.isOurs(removal.name, true)
+                || (!removal.identity.isEmpty() && folder.sameEntry(removal.name, removal.kept)
+                    && folder.isKeptFile(removal.kept, removal.identity));
+        };
+        if (!owed() || writtenByMove(folder, plan, removal.name))
             continue;
-        if (!folder.removeFile(removal.name) || folder.isOurs(removal.name, true))
+        if (!folder.removeFile(removal.name) || owed())
             return false;
     }
-    QStringList kept;
+    std::vector<std::pair<QString, QString>> kept;
     for (const CommitPlan::Move& move : plan.moves)
-        kept << move.kept;
+        kept.emplace_back(move.kept, move.identity);
     for (const CommitPlan::Removal& removal : plan.removals)
-        kept << removal.kept;
-    for (const QString& name : std::as_const(kept)) {
-        if (!name.isEmpty() && folder.isOurs(name, true) && !folder.removeFile(name))
+        kept.emplace_back(removal.kept, removal.identity);
+    for (const auto& [name, identity] : kept) {
+        if (!name.isEmpty() && folder.isKeptFile(name, identity) && !folder.removeFile(name))
             return false;
     }
     return folder.sync() && removeRecord(folder, record);
@@ -559,11 +651,12 @@ RecoveryOps completed(RecoveryOps ops)
 
 } // namespace
 
-QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
+NeededLeftovers recoverUnfinishedCommits(int at, const RecoveryOps& given)
 {
     const std::optional<QStringList> names = listNamesOf(at);
+    // A folder that cannot be listed may hold any record.
     if (!names)
-        return {};
+        return {{}, true};
     const RecoveryOps ops = completed(given);
     const FolderAt folder(at, ops);
     // A record acts on the entries it names only in the folder it was
@@ -574,7 +667,7 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
     // write. A record that names no entry acts on nothing but itself.
     const std::optional<QString> here = folderLineOf(at);
     const bool closedToOthers = isOwnPrivateFolder(at);
-    QStringList needed;
+    NeededLeftovers needed;
     for (const QString& name : *names) {
         if (!isCommitRecordName(name))
             continue;
@@ -583,29 +676,35 @@ QStringList recoverUnfinishedCommits(int at, const RecoveryOps& given)
         // both may write, it would have this user's cleaning remove a file
         // that user may not remove. Nor is a file of the user's that another
         // user may write: that user can write a record into it, and link it
-        // or move it under a record's name.
+        // or move it under a record's name. Such a record, and one that does
+        // not read as ours, may still be a commit of its writer's under way
+        // (root's save in the user's card game, killed between its renames,
+        // keeps the user's card under a staged name, a second name of the
+        // user's own file): what it names cannot be told, and no staged name
+        // of the folder goes while it is there.
         const std::optional<OwnRecord> read = readOwnRecordAt(at, fsPath(name), kMaxRecordBytes);
         const RecordState state = read ? parseRecord(read->bytes, plan) : RecordState::NotOurs;
         if (state == RecordState::NotOurs) {
-            needed << name;
+            needed.names << name;
+            needed.everyStagedName = true;
             continue;
         }
         const bool itsFolder = plan.folder ? plan.folder == here : closedToOthers;
         if (!itsFolder && !(plan.moves.empty() && plan.removals.empty())) {
-            needed << name << plan.stagingNames();
+            needed.names << name << plan.stagingNames();
             continue;
         }
         const RecordFile record { name, read->identity };
         if (state == RecordState::Unfinished) {
             if (!removeRecord(folder, record))
-                needed << name;
+                needed.names << name;
             continue;
         }
         // No staged file of ours left: the commit went past its last rename.
         if (stagedFileLeft(folder, plan) ? undoCommit(folder, plan, record, KeptFiles::Found)
                                          : finishCommit(folder, plan, record))
             continue;
-        needed << name << plan.stagingNames();
+        needed.names << name << plan.stagingNames();
     }
     return needed;
 }
@@ -739,16 +838,24 @@ std::vector<FileSwap::Status> FileSwap::commit()
         chosen << name;
         return name;
     };
+    // The identity of the file a name holds, which the commit keeps: the
+    // record names it, so that the next cleaning puts back or removes that
+    // very file, whoever owns it. Nothing when no entry bears the name.
+    const auto identityAt = [](const QString& path) {
+        return identityFieldsOf(AT_FDCWD, QFile::encodeName(path).constData(), 0);
+    };
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& e = m_entries[i];
         if (e.temp.isEmpty())
             continue;
         const QString name = QFileInfo(e.target).fileName();
-        if (!isRecordableName(name) || isFolderEntry(e.target)) {
+        const std::optional<QString> identity = identityAt(e.target);
+        if (!isRecordableName(name) || isFolderEntry(e.target) || (!identity && entryExists(e.target))) {
             dropAll();
             return failed(i, Status::RenameFailed);
         }
-        plan.moves.push_back({QFileInfo(e.temp).fileName(), name, entryExists(e.target) ? keptName() : QString()});
+        plan.moves.push_back(
+            {QFileInfo(e.temp).fileName(), name, identity ? keptName() : QString(), identity.value_or(QString())});
         moveEntry.push_back(i);
     }
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -758,13 +865,14 @@ std::vector<FileSwap::Status> FileSwap::commit()
             // card's old name may be the other card's new one).
             const bool planned = std::any_of(plan.removals.cbegin(), plan.removals.cend(),
                                              [&name](const CommitPlan::Removal& r) { return r.name == name; });
+            const std::optional<QString> identity = identityAt(path);
             if (planned || !entryExists(path) || writtenByMove(folder, plan, name))
                 continue;
-            if (!isRecordableName(name) || isFolderEntry(path)) {
+            if (!isRecordableName(name) || isFolderEntry(path) || !identity) {
                 dropAll();
                 return failed(i, Status::RemovalFailed);
             }
-            plan.removals.push_back({name, keptName()});
+            plan.removals.push_back({name, keptName(), *identity});
             removalEntry.push_back(i);
         }
     }

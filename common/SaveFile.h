@@ -66,6 +66,27 @@ struct RecoveryOps
     std::function<bool(int folder)> syncFolder;
 };
 
+// What the cleaning of a folder leaves of the leftovers of its commits once
+// recoverUnfinishedCommits has finished or undone what it could: a record
+// left, and every staged and kept name it may name.
+struct NeededLeftovers
+{
+    // Records left, and the staged and kept names that those it read list.
+    QStringList names;
+    // A record is left whose names the cleaning cannot tell (another
+    // owner's, which it may not read; one it may not trust; one it cannot
+    // read as a record whole): it may name any staged name of its folder,
+    // the old card of a save of another user's among them (a second name of
+    // the user's own card, so the user's own file), and none goes while it
+    // is there.
+    bool everyStagedName = false;
+
+    bool contains(const QString& name) const
+    {
+        return names.contains(name) || (everyStagedName && isStagingName(name));
+    }
+};
+
 // Finishes or undoes every unfinished FileSwap commit recorded in the folder
 // open as folder (one that a kill or a failed undo left), the caller holding
 // the folder's exclusive lock on that descriptor: every look and step goes
@@ -81,19 +102,24 @@ struct RecoveryOps
 // write the folder (isOwnPrivateFolder), where no one else can have moved it
 // in. A record that names no entry (cut short before its first step) acts on
 // nothing but itself, and goes wherever it lies. A commit is finished or
-// undone with the user's own entries alone, at the names the record lists:
-// a regular file of the user's (or a link of the user's, but at a staged
-// file's name). Another user's entry there, or a folder, is never renamed,
-// replaced or removed: in a folder anyone may write into, another user may
-// take a name the commit freed (a staged name once renamed, a kept name once
-// put back or removed, a removed card's name). A commit whose undo would act
-// on one is not undone (nor, so, one that kept a card of another owner), and
-// its record stays. A record goes only while its name still names the
-// file read as the record. Returns the names of folder that a record left
-// alone, or a commit which could not be finished or undone, still needs
-// (the record and every staged and kept name it lists): a cleaning never
-// removes them.
-QStringList recoverUnfinishedCommits(int folder, const RecoveryOps& ops = {});
+// undone with the user's own entries alone, at the names the record lists
+// (a regular file of the user's, or a link of the user's, but at a staged
+// file's name), and with the very files it kept: a record names each kept
+// file by its inode and birth time, and the file found under a kept name is
+// put back or removed only when it is that file, whoever owns it (a save of
+// root's in a user's card game keeps the user's card, a second name of it,
+// which root puts back). A record of an earlier version names none, and a
+// kept file of another owner stops it. Another user's entry there, or a
+// folder, is never renamed, replaced or removed: in a folder anyone may
+// write into, another user may take a name the commit freed (a staged name
+// once renamed, a kept name once put back or removed, a removed card's
+// name). A commit whose undo would act on one is not undone, and its record
+// stays. A record goes only while its name still names the file read as the
+// record. Returns what the cleaning must leave (NeededLeftovers): a record
+// left alone, or whose commit could not be finished or undone, with every
+// staged and kept name it lists, or every staged name of the folder where
+// the record cannot be read.
+NeededLeftovers recoverUnfinishedCommits(int folder, const RecoveryOps& ops = {});
 
 // Replaces several files of one folder at once, all or nothing:
 //

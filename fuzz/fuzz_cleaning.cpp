@@ -7,18 +7,23 @@
 //     link (preferences and scores folders, a card game's folder, its
 //     "Cartes");
 //   - a commit record: ".bdx-commit-<digits or small letters>.tmp", a file
-//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 2" and a line
-//     "folder", inode, birth (three fields), or "bdx-commit 1" alone (an
-//     earlier version's), then "move" (staged, target, kept or nothing) and
-//     "remove" (name, kept) lines separated by tabs, then "end"; staged and
-//     kept names are staging names, all distinct, the others one entry that
-//     is no name of ours; a folder or a FIFO at a name it holds is never
-//     acted on. A record cut short (no "end" yet) is removed (a card game's
-//     folder, its "Cartes").
+//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 3" or
+//     "bdx-commit 2" and a line "folder", inode, birth (three fields), or
+//     "bdx-commit 1" alone (an earlier version's), then "move" (staged,
+//     target, kept or nothing) and "remove" (name, kept) lines separated by
+//     tabs, each followed in "bdx-commit 3" by the kept file's inode and
+//     birth (digits; "-" or digits "." nine digits), both empty where a move
+//     keeps nothing, then "end"; staged and kept names are staging names,
+//     all distinct, the others one entry that is no name of ours; a folder
+//     or a FIFO at a name it holds is never acted on. A record cut short
+//     (no "end" yet) is removed (a card game's folder, its "Cartes").
 //     A record whose folder line is not the cleaned folder's own (as statx
 //     gives its inode and birth time) and that names an entry is left, with
 //     every staged and kept name it holds; one of the earlier version acts,
-//     as the folder is the user's alone;
+//     as the folder is the user's alone. Any other entry under a record's
+//     name is left, and while one is there no staged file goes: it may name
+//     any. So does any entry under a record's name in a preferences or
+//     scores folder, where no record is read;
 //   - sound copies: ".TampSon1-" or ".TampSon2-" and six ASCII letters or
 //     digits, a folder holding at most one file (a card game's folder);
 //   - a work folder ".bdx-swap-<digits>", a folder: empty, holding only a
@@ -353,7 +358,9 @@ common::CleanScope scopeOf(Kind kind)
     return common::CleanScope::GamesFolder;
 }
 
-enum class RecordRule { NotOurs, Unfinished, Complete };
+// Elsewhere: written for another folder, naming an entry: left, and what
+// it names with it.
+enum class RecordRule { NotOurs, Elsewhere, Unfinished, Complete };
 
 // The folder line of a record written for the folder at path.
 QByteArray folderLine(const QByteArray& path)
@@ -371,19 +378,23 @@ QByteArray folderLine(const QByteArray& path)
 // A commit record as the rule reads it, in the folder whose folder line is
 // here; names: every name a complete one holds; left: every staged and kept
 // name of one written for another folder, which it leaves.
-RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here, std::set<QByteArray>& names,
+RecordRule readRecord(const Node& node, const QByteArray& here, std::set<QByteArray>& names,
                       std::set<QByteArray>& left)
 {
     if (node.type != Type::File || node.bytes.size() > 64 * 1024 || !isValidUtf8(node.bytes))
         return RecordRule::NotOurs;
     QList<QByteArray> lines = node.bytes.split('\n');
     const QByteArray partial = lines.takeLast();
-    const QByteArray header("bdx-commit 2");
+    const QByteArray header("bdx-commit 3");
+    const QByteArray unidentified("bdx-commit 2");
     const QByteArray earlier("bdx-commit 1");
     if (lines.isEmpty())
-        return header.startsWith(partial) || earlier.startsWith(partial) ? RecordRule::Unfinished : RecordRule::NotOurs;
+        return header.startsWith(partial) || unidentified.startsWith(partial) || earlier.startsWith(partial)
+            ? RecordRule::Unfinished
+            : RecordRule::NotOurs;
     bool home = true;
-    if (lines.first() == header) {
+    const bool identified = lines.first() == header;
+    if (identified || lines.first() == unidentified) {
         if (lines.size() == 1)
             return RecordRule::Unfinished;
         const QByteArray line = lines.at(1);
@@ -411,17 +422,37 @@ RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here
         left.insert(staging.begin(), staging.end());
         return true;
     };
+    const auto digits = [](const QByteArray& text) { return !text.isEmpty() && allOf(text, isAsciiDigit); };
+    // The kept file's inode and birth that "bdx-commit 3" adds (both empty
+    // where nothing is kept); nothing in an earlier record.
+    const auto identity = [&](QList<QByteArray>& fields, bool kept) {
+        if (!identified)
+            return true;
+        if (fields.size() < 2)
+            return false;
+        const QByteArray birth = fields.takeLast();
+        const QByteArray inode = fields.takeLast();
+        if (!kept)
+            return inode.isEmpty() && birth.isEmpty();
+        const QList<QByteArray> parts = birth.split('.');
+        return digits(inode)
+            && (birth == "-" || (parts.size() == 2 && digits(parts.at(0)) && parts.at(1).size() == 9 && digits(parts.at(1))));
+    };
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines.at(i).split('\t');
+        QList<QByteArray> fields = lines.at(i).split('\t');
         if (lines.at(i) == "end") {
             if (i != lines.size() - 1 || !partial.isEmpty() || !distinct)
                 return RecordRule::NotOurs;
             if (elsewhere())
-                return RecordRule::NotOurs;
+                return RecordRule::Elsewhere;
             names.insert(held.begin(), held.end());
             return RecordRule::Complete;
         }
-        if (fields.size() == 4 && fields.at(0) == "move" && isStagedName(fields.at(1)) && recordable(fields.at(2))
+        const bool move = fields.at(0) == "move";
+        const qsizetype named = move ? 4 : 3;
+        if (fields.size() != named + (identified ? 2 : 0) || !identity(fields, !move || !fields.at(3).isEmpty()))
+            return RecordRule::NotOurs;
+        if (fields.size() == 4 && move && isStagedName(fields.at(1)) && recordable(fields.at(2))
             && (fields.at(3).isEmpty() || isStagedName(fields.at(3)))) {
             stage(fields.at(1));
             stage(fields.at(3));
@@ -436,7 +467,7 @@ RecordRule readRecord(const Node& node, const Tree& tree, const QByteArray& here
                 held.insert(field);
         }
     }
-    return elsewhere() ? RecordRule::NotOurs : RecordRule::Unfinished;
+    return elsewhere() ? RecordRule::Elsewhere : RecordRule::Unfinished;
 }
 
 const std::map<QByteArray, QByteArray>& codes()
@@ -688,6 +719,7 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
     std::set<QByteArray> unfinished;
     std::set<QByteArray> named;
     std::set<QByteArray> left;
+    bool everyStaged = false;
     const QByteArray here = folderLine(root);
     std::map<QByteArray, Work> workFolders;
     for (const auto& [path, node] : before) {
@@ -697,11 +729,15 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
         if (staged && isStagedName(path) && (node.type == Type::File || node.type == Type::Link)) {
             ours.insert(path);
         } else if (records && isRecordFileName(path)) {
-            const RecordRule rule = readRecord(node, before, here, named, left);
-            if (rule != RecordRule::NotOurs)
+            const RecordRule rule = readRecord(node, here, named, left);
+            if (rule == RecordRule::Unfinished || rule == RecordRule::Complete)
                 ours.insert(path);
             if (rule == RecordRule::Unfinished)
                 unfinished.insert(path);
+            // Left as it is, naming what cannot be told: every staged file stays.
+            everyStaged = everyStaged || rule == RecordRule::NotOurs;
+        } else if (!records && isRecordFileName(path)) {
+            everyStaged = everyStaged || staged;
         } else if (sounds && isSoundName(path) && node.type == Type::Folder) {
             if (below.empty() || (below.size() == 1 && below.begin()->second.type == Type::File))
                 ours.insert(path);
@@ -739,6 +775,10 @@ void cleanLaidOut(const QByteArray& root, const std::set<QByteArray>& beside, Ki
     }
     for (const QByteArray& name : left)
         ours.erase(name);
+    if (everyStaged) {
+        for (auto it = ours.begin(); it != ours.end();)
+            it = isStagedName(*it) ? ours.erase(it) : std::next(it);
+    }
 
     common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
     const Tree after = treeOf(root);
@@ -869,14 +909,12 @@ void cleanKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
     // The folder as a save finds it: the cleaning every write makes first.
     common::cleanLeftovers(QFile::decodeName(root), scopeOf(kind));
     const Tree old = treeOf(root);
-    // A record of the layout that the rule takes for ours but could not be
-    // recovered would contend with this commit's files.
-    const QByteArray here = folderLine(root);
+    // A record of the layout that is still there (one the rule takes for
+    // ours but could not be recovered, one written for another folder, one
+    // that is not ours, which keeps every staged file) would contend with
+    // this commit's files.
     for (const auto& [path, node] : old) {
-        std::set<QByteArray> named;
-        std::set<QByteArray> left;
-        if (!path.contains('/') && isRecordFileName(path)
-            && (readRecord(node, old, here, named, left) != RecordRule::NotOurs || !left.empty()))
+        if (!path.contains('/') && isRecordFileName(path))
             return;
     }
     std::set<QByteArray> names;

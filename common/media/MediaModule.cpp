@@ -355,6 +355,33 @@ public:
         return m_element != nullptr && gst_element_set_state(m_element, state) != GST_STATE_CHANGE_FAILURE;
     }
 
+    // Once prerolled: whether the sound goes to an output. Where no audio
+    // sink opens (the sound server gone, no sound device), the library's
+    // automatic choice puts a stand-in that drops the sound in time: the
+    // play would run the sound's whole length, heard by nobody. True when no
+    // sink is known yet.
+    bool reachesAnOutput() const
+    {
+        GstElement* sink = nullptr;
+        if (m_element != nullptr)
+            g_object_get(m_element, "audio-sink", &sink, nullptr);
+        if (sink == nullptr)
+            return true;
+        bool dropped = isStandIn(sink);
+        if (!dropped && GST_IS_BIN(sink)) {
+            GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
+            GValue child = G_VALUE_INIT;
+            while (!dropped && gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+                dropped = isStandIn(GST_ELEMENT(g_value_get_object(&child)));
+                g_value_reset(&child);
+            }
+            g_value_unset(&child);
+            gst_iterator_free(children);
+        }
+        gst_object_unref(sink);
+        return !dropped;
+    }
+
     // Milliseconds, -1 when unknown.
     qint64 durationMs() const
     {
@@ -365,6 +392,15 @@ public:
     }
 
 private:
+    static bool isStandIn(GstElement* element)
+    {
+        const GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory == nullptr)
+            return false;
+        const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+        return g_strcmp0(name, "fakesink") == 0 || g_strcmp0(name, "fakeaudiosink") == 0;
+    }
+
     GstElement* m_element = nullptr;
     std::shared_ptr<BusListener> m_listener;
 };
@@ -404,8 +440,9 @@ void watchFlow(GstElement* playbin, const std::shared_ptr<std::atomic<quint64>>&
 // A sound, from a device over the file the program opened. Media thread
 // only. Each play runs a pipeline of its own from the sound's start; a stop,
 // and a play asked for while one plays, drop that one at once. A file the
-// library cannot play, or a sound server that goes, ends the play at once;
-// the next play tries again (the server may be back).
+// library cannot play, a sound server that goes, or one gone before the play
+// (no output takes the sound), ends the play at once; the next play tries
+// again (the server may be back).
 class SoundPlayer final
 {
 public:
@@ -466,6 +503,14 @@ private:
     {
         switch (type) {
         case GST_MESSAGE_ASYNC_DONE:
+            // Prerolled, its sink chosen: a play that no output takes is
+            // over at once (the next play tries again: the server may be
+            // back).
+            if (!m_pipeline->reachesAnOutput()) {
+                failed();
+                break;
+            }
+            [[fallthrough]];
         case GST_MESSAGE_DURATION_CHANGED:
             if (const qint64 duration = m_pipeline->durationMs(); duration > 0 && m_duration)
                 m_duration(duration);

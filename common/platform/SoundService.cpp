@@ -35,7 +35,10 @@ class QtSoundClip final : public SoundClip
         std::atomic<qint64> durationMs{-1};
         std::atomic<qint64> startedMs{0};
         std::atomic<int> volume{100};
-        std::atomic<bool> playing{false};
+        // The number of the play under way, 0 when none: a play that finds
+        // no player ends only itself, never a play asked after it.
+        std::atomic<quint64> playing{0};
+        std::atomic<quint64> plays{0};
         std::atomic<bool> looping{false};
     };
 
@@ -75,14 +78,20 @@ class QtSoundClip final : public SoundClip
             return player.get();
         }
 
-        void play(bool looping)
+        // The play numbered number. Without a player (no audio output, the
+        // framework still starting or held by a hung sound server, the file
+        // not opened again) nothing plays, and the play ends at once: a wait
+        // for its end goes on as for a clip without a sound.
+        void play(bool looping, quint64 number)
         {
             if (ClipPlayer* p = ensurePlayer()) {
                 active = true;
                 played.start();
                 progressed.start();
                 p->play(looping);
+                return;
             }
+            state->playing.compare_exchange_strong(number, 0);
         }
 
         // How long the play may go on from now: up to the length that the
@@ -104,7 +113,7 @@ class QtSoundClip final : public SoundClip
         {
             active = false;
             if (!state->looping)
-                state->playing = false;
+                state->playing = 0;
             if (sound.shipped || QCoreApplication::instance() == nullptr)
                 return;
             QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this()] {
@@ -191,7 +200,7 @@ public:
     void stop() override
     {
         m_state->looping = false;
-        m_state->playing = false;
+        m_state->playing = 0;
         onBackend([](Backend& b) {
             if (b.player)
                 b.player->stop();
@@ -212,7 +221,7 @@ public:
 
     bool isPlaying() const override
     {
-        if (!m_state->playing)
+        if (m_state->playing == 0)
             return false;
         if (m_state->looping)
             return true;
@@ -228,9 +237,10 @@ private:
     {
         m_state->looping = looping;
         m_state->startedMs = msNow();
-        m_state->playing = true;
+        const quint64 number = ++m_state->plays;
+        m_state->playing = number;
         // A clip played while the media are held gets its player now.
-        onBackend([looping](Backend& b) { b.play(looping); });
+        onBackend([looping, number](Backend& b) { b.play(looping, number); });
     }
 
     template <class Fn>

@@ -6,9 +6,9 @@
 // Use: a SoundRef is a shared clip. Its play/stop/volume calls are safe on
 // any thread (the main thread asks, and the media framework's own thread
 // plays, so that a sound server that hangs never holds a program), and
-// isPlaying() is bounded by the clip's length: with no audio device the
-// backend may report a clip as playing long after it has ended, so a wait
-// on isPlaying() always ends. Clips are created on the main thread: there,
+// isPlaying() is bounded by the clip's length, so a wait on isPlaying()
+// always ends; a play that nothing plays (no audio output, or the play
+// failed) ends at once. Clips are created on the main thread: there,
 // call platform::sounds().open(path), or openRead() with what readSound()
 // read on a worker (SoundFile.h); the program's own sounds through
 // openShipped(); on a worker, platform::openSound(path) reads the file and
@@ -53,6 +53,12 @@ public:
     virtual int volume() const = 0;
     // True from play() until stop(), the clip's end, or at the latest its
     // length (plus a margin) after play(); a looping clip plays until stopped.
+    // A play that cannot be heard ends at once: no player can be made (no
+    // audio output, the framework not started or held by a hung sound
+    // server), or the media library tells that the play failed or that
+    // nothing takes its sound (the sound server gone). Asked on another
+    // thread than the main thread, the end comes once the main thread has
+    // handled the play.
     virtual bool isPlaying() const = 0;
     // Length in milliseconds, or -1 while unknown.
     virtual qint64 durationMs() const = 0;

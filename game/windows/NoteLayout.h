@@ -54,6 +54,37 @@ constexpr int kNoteStepWaitMs = 30000;
 // shows as text.
 constexpr int kNoteStepDeadlineMs = 4 * kNoteStepWaitMs;
 
+// How many times longer the game's own work may take in this build than in
+// the program as shipped. The tests' build, with the sanitizers and without
+// optimisation, answers a note's question (a name resolved, a sheet given)
+// about 5 times slower (141 us against 30 us), and its allocator maps each
+// large block afresh: a picture of 4 MB read costs it 46 ms against 10, and
+// far more beside the whole suite (a note of 17 of them passed 1.8 s).
+#if defined(__SANITIZE_ADDRESS__)
+#define BDX_NOTES_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BDX_NOTES_SANITIZED 1
+#endif
+#endif
+#ifdef BDX_NOTES_SANITIZED
+constexpr int kBuildSlowness = 10;
+#undef BDX_NOTES_SANITIZED
+#else
+constexpr int kBuildSlowness = 1;
+#endif
+
+// The most processor time that the game's main thread may spend on the
+// questions of one note's process (its style sheets and pictures, each name
+// answered once), the passing of each question and its answer through the
+// event loop included: a note may name a sheet or a picture of its own on
+// each of its tens of thousands of lines, each a round trip. Past it the note
+// shows as text. A note of 17 pictures of 4 MB takes 0.15 to 0.17 s of it in
+// the program as shipped, one of 3000 names of one sheet 0.1 s; answered in
+// full, the 150,000 names of missing sheets that a note of 4 MB can hold
+// took it 4 s.
+constexpr int kNoteAnswersBudgetMs = 300 * kBuildSlowness;
+
 // A pair note's document: every resource it asks for is answered by the
 // function it is given, and kept once answered, never read by Qt itself from
 // its name (a FIFO, a device, a file from anywhere).

@@ -9,11 +9,17 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace brindlex::notices {
@@ -49,6 +55,14 @@ private:
     using QObject::QObject;
 };
 
+// The calling thread's processor time, in nanoseconds.
+qint64 threadProcessorNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 QSize sizeOf(const QVariant& picture)
 {
     if (picture.typeId() == QMetaType::QPixmap)
@@ -78,13 +92,15 @@ NoteLayoutProcess::NoteLayoutProcess(NoteDocument::Resources resources, QObject*
     m_stepDeadline->setSingleShot(true);
     m_stepDeadline->setInterval(kNoteStepDeadlineMs);
     connect(m_stepDeadline, &QTimer::timeout, this, &NoteLayoutProcess::fail);
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &NoteLayoutProcess::received);
     connect(m_process, &QProcess::finished, this, &NoteLayoutProcess::fail);
     connect(m_process, &QProcess::errorOccurred, this, &NoteLayoutProcess::fail);
 }
 
 NoteLayoutProcess::~NoteLayoutProcess()
 {
+    // The channel is watched no more before it closes.
+    delete std::exchange(m_readable, nullptr);
+    delete std::exchange(m_writable, nullptr);
     // Killed, and reaped once the system says it has ended: the main thread
     // does not wait for it.
     m_process->disconnect(this);
@@ -111,11 +127,37 @@ void NoteLayoutProcess::startText(const QString& text, const QFont& font, int bo
 
 void NoteLayoutProcess::begin(const QByteArray& message)
 {
+    // The process's input and output are the one end of a socket pair, the
+    // game's the other, read and written here as the bytes come and go:
+    // each question and its answer then cost the main thread a read and a
+    // write, where QProcess's own channels woke its event loop thrice.
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        fail();
+        return;
+    }
+    m_channel = common::FileDescriptor(ends[0]);
+    const common::FileDescriptor child(ends[1]);
+    ::fcntl(m_channel.get(), F_SETFL, ::fcntl(m_channel.get(), F_GETFL) | O_NONBLOCK);
+    m_readable = new QSocketNotifier(m_channel.get(), QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, &NoteLayoutProcess::received);
+    m_writable = new QSocketNotifier(m_channel.get(), QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_writable, &QSocketNotifier::activated, this, &NoteLayoutProcess::flush);
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).startsWith(QLatin1String("offscreen")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process->setProcessEnvironment(environment);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    // In the child, between its fork and its program: only what may be
+    // called there.
+    m_process->setChildProcessModifier([fd = child.get()] {
+        ::dup2(fd, STDIN_FILENO);
+        ::dup2(fd, STDOUT_FILENO);
+    });
     m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/BrindlexNote"),
                      {QString::number(::getpid())});
     step(message);
@@ -146,13 +188,66 @@ void NoteLayoutProcess::step(const QByteArray& message)
 
 void NoteLayoutProcess::send(const QByteArray& message)
 {
-    if (!m_failed)
-        m_process->write(message);
+    if (m_failed)
+        return;
+    if (m_outgoing.isEmpty())
+        m_outgoing = message;
+    else
+        m_outgoing += message;
+    flush();
+}
+
+void NoteLayoutProcess::flush()
+{
+    while (!m_failed && m_sent < m_outgoing.size()) {
+        const ssize_t put = ::send(m_channel.get(), m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent),
+                                   MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (put <= 0) {
+            // The process no longer reads.
+            fail();
+            return;
+        }
+        m_sent += put;
+    }
+    // What went is let go once all has gone: a note of megabytes goes in
+    // pieces of what the channel holds.
+    if (m_sent == m_outgoing.size()) {
+        m_outgoing.clear();
+        m_sent = 0;
+    }
+    if (m_writable != nullptr)
+        m_writable->setEnabled(!m_failed && !m_outgoing.isEmpty());
+}
+
+bool NoteLayoutProcess::readChannel()
+{
+    // One read a time: what remains wakes the event loop again.
+    std::array<char, 64 * 1024> chunk;
+    ssize_t got = -1;
+    do
+        got = ::read(m_channel.get(), chunk.data(), chunk.size());
+    while (got < 0 && errno == EINTR);
+    if (got > 0)
+        m_buffer.append(chunk.data(), got);
+    // Its end, or a channel that cannot be read: nothing more comes.
+    return got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 void NoteLayoutProcess::received()
 {
-    m_buffer += m_process->readAllStandardOutput();
+    // The main thread's time on a question counts from where its clock stood
+    // as the answer before it went, when that answer was the last thing the
+    // process was told (the event loop's passing of the two), else from the
+    // question's arrival.
+    qint64 from = m_answeredAtNs ? *m_answeredAtNs : threadProcessorNs();
+    if (!readChannel()) {
+        fail();
+        return;
+    }
     // It has not gone silent; its deadline stays.
     if (m_stepping)
         m_stepWait->start();
@@ -168,8 +263,24 @@ void NoteLayoutProcess::received()
             return;
         const QByteArray message = m_buffer.mid(kNoteMessageHead, *length);
         m_buffer.remove(0, kNoteMessageHead + *length);
-        if (!answer(message))
+        const NoteMessage kind = noteMessageKind(message);
+        if (!answer(message)) {
             fail();
+            return;
+        }
+        const qint64 now = threadProcessorNs();
+        if (kind == NoteMessage::SheetAsked || kind == NoteMessage::PictureAsked) {
+            m_answersNs += now - from;
+            // Past their budget, whatever the number of names that led there.
+            if (m_answersNs > qint64(kNoteAnswersBudgetMs) * 1'000'000) {
+                fail();
+                return;
+            }
+            m_answeredAtNs = now;
+        } else {
+            m_answeredAtNs.reset();
+        }
+        from = now;
     }
 }
 
@@ -197,7 +308,9 @@ bool NoteLayoutProcess::answer(const QByteArray& message)
             m_sheetBytes += sheet.size();
             if (m_sheetBytes > common::kMaxNoticeBytes)
                 return false;
-            m_sheets.insert(name, sheet);
+            // A sheet not given is empty to the reading.
+            if (!sheet.isEmpty())
+                m_sheets.insert(name, sheet);
             send(noteMessage(NoteMessage::Sheet, sheet));
         } else {
             QSize size = sizeOf(m_resources(QTextDocument::ImageResource, name));
@@ -232,6 +345,12 @@ void NoteLayoutProcess::fail()
 {
     if (std::exchange(m_failed, true))
         return;
+    if (m_readable != nullptr)
+        m_readable->setEnabled(false);
+    if (m_writable != nullptr)
+        m_writable->setEnabled(false);
+    m_outgoing.clear();
+    m_sent = 0;
     m_stepping = false;
     m_next.reset();
     m_stepWait->stop();

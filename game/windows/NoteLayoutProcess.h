@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDescriptor.h"
 #include "windows/NoteLayout.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 
 class QFont;
 class QProcess;
+class QSocketNotifier;
 class QTextEdit;
 class QTimer;
 
@@ -32,8 +34,12 @@ QSize noteViewSize(const QTextEdit& view);
 // reads nothing itself), and tells where the process showed the note within
 // kNoteLayoutBoundMs. Each name the process asks for is answered once, and
 // the sheets it is given stay within the note's cap (kMaxNoticeBytes)
-// together; a text asks for nothing. A showing past the bound, a process
-// that cannot start, ends, says or asks what it should not, keeps silent
+// together; a text asks for nothing. The main thread's processor time on
+// the answers, each counted from the going of the answer before it (the
+// event loop's passing of the two) or from its question's arrival, stays
+// within kNoteAnswersBudgetMs for the note, whatever the number of names. A
+// showing past the bound, answers past their budget, a process that cannot
+// start, ends, says or asks what it should not, keeps silent
 // kNoteStepWaitMs within a step or works past kNoteStepDeadlineMs on one
 // fails the note. The process is killed with this object.
 class NoteLayoutProcess : public QObject
@@ -61,8 +67,9 @@ public:
     // bound; -1 before.
     int fitWidth() const { return m_fitWidth; }
 
-    // The sheets given to the process so far, by name, and the sizes of the
-    // pictures: what a reading of the note asks for.
+    // The sheets given to the process so far, by name (those not empty:
+    // any other is empty), and the sizes of the pictures: what a reading of
+    // the note asks for.
     const QHash<QUrl, QByteArray>& sheets() const { return m_sheets; }
     const QHash<QUrl, QSize>& pictures() const { return m_pictures; }
 
@@ -77,6 +84,11 @@ private:
     void begin(const QByteArray& message);
     void step(const QByteArray& message);
     void send(const QByteArray& message);
+    // Writes what waits to go, as far as the channel takes it now.
+    void flush();
+    // Reads what the channel holds, up to a bound, into the buffer: false at
+    // its end or on an error.
+    bool readChannel();
     void received();
     bool answer(const QByteArray& message);
     void fail();
@@ -84,6 +96,13 @@ private:
     NoteDocument::Resources m_resources;
     QUrl m_base;
     QProcess* m_process = nullptr;
+    // The game's end of the process's input and output, and its watches.
+    common::FileDescriptor m_channel {-1};
+    QSocketNotifier* m_readable = nullptr;
+    QSocketNotifier* m_writable = nullptr;
+    // What is to go to the process, and how much of it has gone.
+    QByteArray m_outgoing;
+    qsizetype m_sent = 0;
     QTimer* m_stepWait = nullptr;
     QTimer* m_stepDeadline = nullptr;
     QByteArray m_buffer;
@@ -91,6 +110,11 @@ private:
     QHash<QUrl, QSize> m_pictures;
     // The names asked for so far, as the process gave them, by kind.
     QSet<std::pair<int, QUrl>> m_asked;
+    // The main thread's processor time on the answers so far, and where its
+    // clock stood as the last answer went, while the next message is
+    // awaited (ns).
+    qint64 m_answersNs = 0;
+    std::optional<qint64> m_answeredAtNs;
     qint64 m_sheetBytes = 0;
     // Whether the note is a text, which asks for nothing.
     bool m_plain = false;

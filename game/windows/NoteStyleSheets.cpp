@@ -11,9 +11,11 @@ QByteArray NoteStyleSheets::sheet(const QUrl& url, const QString& path, const st
     QByteArray bytes;
     common::FileIdentity identity;
     const auto known = [this](const common::FileIdentity& file) { return m_read.contains(file); };
+    const qsizetype paths = m_paths.size();
+    m_paths.insert(path);
     // Read through the open that never waits, as a regular file of at most
     // what the note has left, in bytes.
-    const bool read = allowed()
+    const bool read = m_paths.size() > paths && allowed()
         && common::readRegularFileOnce(path, common::kMaxNoticeBytes - m_bytes, known, bytes, identity)
             == common::ReadStatus::Ok
         && !known(identity);

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -18,7 +20,10 @@ namespace brindlex::notices {
 // sheet under many names, reads and parses it once. All the sheets of the
 // note together stay within kMaxNoticeBytes: past it, a sheet is empty. A
 // name gets the same answer each time it is asked, however the note is
-// parsed again.
+// parsed again. A path is looked at once: another name of it (a query, a
+// fragment) is an empty sheet at once, a file already read or one refused,
+// so that a note that names one sheet thousands of times costs a look at it
+// once.
 class NoteStyleSheets
 {
 public:
@@ -28,6 +33,7 @@ public:
 
 private:
     QHash<QUrl, QByteArray> m_given;
+    QSet<QString> m_paths;
     std::set<common::FileIdentity> m_read;
     qint64 m_bytes = 0;
 };

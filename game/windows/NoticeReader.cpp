@@ -118,12 +118,14 @@ bool isInsideFolder(const QUrl& url, const QString& root)
 {
     if (root.isEmpty() || !(url.isLocalFile() || (url.scheme().isEmpty() && !url.path().isEmpty())))
         return false;
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    const QFileInfo target(QFileInfo(path).canonicalFilePath());
-    if (canonicalRoot.isEmpty() || target.filePath().isEmpty() || !target.isFile())
+    // A regular file at the end of its links, told by one look before they
+    // are resolved one by one: most names a note asks for in their thousands
+    // name nothing.
+    const QFileInfo named(url.isLocalFile() ? url.toLocalFile() : url.path());
+    if (!named.isFile())
         return false;
-    return target.filePath().startsWith(canonicalRoot + u'/');
+    const QString found = named.canonicalFilePath();
+    return found.size() > root.size() && found.startsWith(root) && found.at(root.size()) == u'/';
 }
 
 } // namespace brindlex::notices

@@ -76,8 +76,10 @@ struct ReleaseAction
 };
 ReleaseAction releaseAction(const std::vector<NoticeLink>& links, int posCarM, int release);
 
-// True when url, resolved, names a regular file inside root (links resolved
-// on both sides): the only resources an HTML note may load.
+// True when url, resolved, names a regular file inside root, its links
+// resolved: the only resources an HTML note may load. root is a canonical
+// path (QFileInfo::canonicalFilePath), resolved once by the caller, as a
+// note may ask for hundreds of thousands of names.
 bool isInsideFolder(const QUrl& url, const QString& root);
 
 } // namespace brindlex::notices

@@ -206,6 +206,11 @@ NoteHtmlView::NoteHtmlView(QWidget* parent)
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_scrolled = true; });
 }
 
+void NoteHtmlView::setResourceRoot(const QString& root)
+{
+    m_root = root.isEmpty() ? QString() : QFileInfo(root).canonicalFilePath();
+}
+
 void NoteHtmlView::setNote(const QString& html)
 {
     m_scrolled = false;

@@ -53,8 +53,9 @@ public:
     void setNote(const QString& html);
     const QString& note() const { return m_note; }
 
-    // The folder from which the note may load its resources.
-    void setResourceRoot(const QString& root) { m_root = root; }
+    // The folder from which the note may load its resources, its links
+    // resolved once, here.
+    void setResourceRoot(const QString& root);
     QString resourceRoot() const { return m_root; }
 
     // Every resource asked for is answered, a picture or bytes, empty when
@@ -97,6 +98,7 @@ private:
     void placeBreaks();
     void placeBreaksLater(bool contentChanged);
 
+    // Canonical: empty when the folder is not there.
     QString m_root;
     QString m_note;
     notices::NotePictures* m_pictures = nullptr;

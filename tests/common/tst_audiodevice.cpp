@@ -1,5 +1,6 @@
 // On a machine without an audio output device, the programs' sounds are
-// silent and the terminal says so once, however many sounds they make.
+// silent and the terminal says so once, however many sounds they make; a
+// sound played there is over at once, so that nothing waits for it.
 
 #include "SoundFixtures.h"
 #include "TestSupport.h"
@@ -52,7 +53,7 @@ private slots:
                 platform::SoundRef clip = platform::sounds().open(path);
                 QVERIFY(clip);
                 clip->play();
-                QVERIFY(clip->isPlaying());
+                QVERIFY(!clip->isPlaying());
                 clips.push_back(std::move(clip));
             }
             // Qt tells of a missing device from its event loop, some time

@@ -28,10 +28,11 @@ namespace {
 constexpr common::CleanScope kCardFiles = common::CleanScope::CardFiles;
 
 // recoverUnfinishedCommits in folder, opened for it.
-QStringList recoverIn(const QString& folder, const common::RecoveryOps& ops = {})
+common::NeededLeftovers recoverIn(const QString& folder, const common::RecoveryOps& ops = {})
 {
     const common::FileDescriptor at(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return at.get() < 0 ? QStringList { QStringLiteral("<not opened>") } : common::recoverUnfinishedCommits(at.get(), ops);
+    return at.get() < 0 ? common::NeededLeftovers { { QStringLiteral("<not opened>") } }
+                        : common::recoverUnfinishedCommits(at.get(), ops);
 }
 
 // The steps of a cleaning's recovery killed before its step stopAt (from
@@ -664,7 +665,7 @@ private slots:
 
         common::RecoveryOps refusing;
         refusing.renameOver = [](int, const std::filesystem::path&, const std::filesystem::path&) { return false; };
-        const QStringList needed = recoverIn(folder, refusing);
+        const common::NeededLeftovers needed = recoverIn(folder, refusing);
         QStringList hidden;
         for (const QString& name : allNames(folder)) {
             if (name.startsWith(u'.'))
@@ -714,6 +715,13 @@ private slots:
         QTest::newRow("ours, as a commit makes it") << whole << "file" << 0600 << false << share << true << false;
         QTest::newRow("ours, in a folder the group may write") << whole << "file" << 0600 << false << 0775 << true
                                                                << false;
+        const QByteArray identified = "bdx-commit 3\n%F\nremove\tLion-2.png\t.bdx-save-k1.tmp\t12\t-\nend\n";
+        QTest::newRow("ours, naming its kept file") << identified << "file" << 0600 << false << share << true << false;
+        QTest::newRow("naming its kept file by an identity of another shape")
+            << QByteArray(identified).replace("\t12\t-", "\t12\tsoon") << "file" << 0600 << false << share << false
+            << true;
+        QTest::newRow("of the version that names kept files, naming none")
+            << "bdx-commit 3\n%F\n" + body + "end\n" << "file" << 0600 << false << share << false << true;
         QTest::newRow("of another owner") << whole << "file" << 0644 << true << share << false << true;
         QTest::newRow("of another owner, written in part") << part << "file" << 0644 << true << share << false << true;
         QTest::newRow("written in part") << part << "file" << 0644 << false << share << false << false;
@@ -814,7 +822,7 @@ private slots:
             QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         QVERIFY(common::isCommitRecordName(name) && common::isLeftoverName(name));
 
-        const QStringList needed = recoverIn(folder);
+        const common::NeededLeftovers needed = recoverIn(folder);
         QCOMPARE(needed.contains(name), kept);
         QCOMPARE(entryExistsIn(folder, name), kept);
         QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))), !acted);
@@ -1132,27 +1140,54 @@ private slots:
 
     // A save of the user's that replaces a card of another owner, in a card
     // game of the user's whose folders anyone may write into (1777): the old
-    // card, kept under a hidden name, is another user's entry, which the
-    // cleaning never acts on. Killed between its renames, the commit could
-    // only be undone by putting that card back: the record stays with every
-    // file it lists, and the card game is read as it stands. Killed after
-    // its renames, before it removed the kept files, it is finished, and
-    // that card stays under its hidden name. The commit itself, whose sync
-    // after its renames fails, puts it back, as it made the kept name
-    // itself: the folder is as it was. As root and as a normal user.
-    void recovery_neverActsOnAKeptCardOfAnotherOwner_data()
+    // card, kept under a hidden name, is a second name of that owner's file,
+    // which the record names by its inode and birth time. Killed between its
+    // renames, the save is undone by the next cleaning, that card back under
+    // its name, still its owner's; killed after its renames, before it
+    // removed its kept files, or before it removed a card it clears, it is
+    // finished as the save would have ended. A record of the earlier version
+    // names no kept file: another owner's file there cannot be told from an
+    // entry that owner put at the kept name, and the record stays with every
+    // file it lists (between the renames), or is finished without that card
+    // (after them). Nor is a copy of the card that its owner put at the kept
+    // name the kept file: the record stays with every file. The commit
+    // itself, whose sync after its renames fails, puts the card back, as it
+    // made the kept name itself: the folder is as it was. As root and as a
+    // normal user.
+    void recovery_actsOnAKeptCardOfAnotherOwnerAsTheFileItKept_data()
     {
         QTest::addColumn<bool>("normalUser");
         QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("after"); // "left": the folder as the kill left it
+        const QStringList old { "Bateau-1.png=image A", "Bateau-2.png=image B" };
+        const QStringList swapped { "Bateau-1.png=image B", "Bateau-2.png=image A" };
+        const struct
+        {
+            const char* stop;
+            const char* record;
+            QStringList after;
+        } rows[] = {
+            { "killed between its renames", "as written", old },
+            { "killed between its renames", "of the earlier version", { "left" } },
+            { "killed between its renames", "as written, a copy of the card put at its kept name", { "left" } },
+            { "killed after its renames", "as written", swapped },
+            { "killed after its renames", "of the earlier version", QStringList { "kept=image A" } + swapped },
+            { "killed before removing the card it clears", "as written", { "Bateau-2.png=image C" } },
+            { "failing after its renames", "as written", old },
+        };
         for (const bool normalUser : { false, true }) {
-            for (const char* stop : { "killed between its renames", "killed after its renames", "failing after its renames" })
-                QTest::addRow("%s, %s", normalUser ? "a normal user" : "the test's user", stop) << normalUser << stop;
+            for (const auto& row : rows)
+                QTest::addRow("%s, %s, record %s", normalUser ? "a normal user" : "the test's user", row.stop, row.record)
+                    << normalUser << row.stop << row.record << row.after;
         }
     }
-    void recovery_neverActsOnAKeptCardOfAnotherOwner()
+    void recovery_actsOnAKeptCardOfAnotherOwnerAsTheFileItKept()
     {
         QFETCH(bool, normalUser);
         QFETCH(QString, stop);
+        QFETCH(QString, record);
+        QFETCH(QStringList, after);
         using testsupport::RemovalHazard;
         if (::geteuid() != 0)
             QSKIP("only root can give a card to another owner");
@@ -1164,15 +1199,20 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         if (normalUser)
             QVERIFY(RemovalHazard::giveToUser(root.path()));
-        const QByteArray theirs = QFile::encodeName(cartes + QStringLiteral("/Bateau-1.png"));
+        // The other owner's card, which the save replaces or clears.
+        const bool clears = stop.contains(u"clears");
+        const QString theirName = QStringLiteral("Bateau-1.png");
+        const QByteArray theirs = QFile::encodeName(cartes + u'/' + theirName);
         const uid_t other = testsupport::otherUserOf(normalUser);
         QCOMPARE(::lchown(theirs.constData(), other, other), 0);
         QCOMPARE(::chmod(theirs.constData(), 0644), 0);
         const QList<QByteArray> saved = testsupport::exactTreeOf(cartes);
         const QString stepKind = stop.startsWith(u"killed between") ? QStringLiteral("rename")
-                               : stop.startsWith(u"killed after")   ? QStringLiteral("remove")
-                                                                    : QStringLiteral("sync");
+                               : stop.startsWith(u"failing")        ? QStringLiteral("sync")
+                                                                    : QStringLiteral("remove");
         const int nth = stepKind == u"rename" ? 2 : stepKind == u"remove" ? 1 : 3;
+        const QStringList changes = clears ? QStringList { "0 Bateau-2.png=image C", "1 -Bateau-1.png" }
+                                           : QStringList { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" };
 
         CountedOps counted;
         std::vector<FileSwap::Status> status;
@@ -1188,7 +1228,7 @@ private slots:
             };
             {
                 FileSwap swap(kCardFiles, counted.ops());
-                stageChanges(swap, cartes, { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" });
+                stageChanges(swap, cartes, changes);
                 counted.on = true;
                 status = swap.commit();
             }
@@ -1205,19 +1245,118 @@ private slots:
             QCOMPARE(info.st_uid, other);
             return;
         }
-        // The old card, kept: the other user's, under the first move's kept name.
-        const QString kept = QString::fromUtf8(counted.writtenContent).section(u'\n', 2, 2).section(u'\t', 3, 3);
+        // The old card, kept: the other user's, under its move's or removal's kept name.
+        QString kept;
+        for (const QString& line : QString::fromUtf8(counted.writtenContent).split(u'\n')) {
+            if ((line.startsWith(u"move\t") && line.section(u'\t', 2, 2) == theirName)
+                || (line.startsWith(u"remove\t") && line.section(u'\t', 1, 1) == theirName))
+                kept = line.section(u'\t', line.startsWith(u"move") ? 3 : 2, line.startsWith(u"move") ? 3 : 2);
+        }
+        QVERIFY(!kept.isEmpty());
+        const QByteArray keptPath = QFile::encodeName(cartes + u'/' + kept);
         struct stat info {};
-        QCOMPARE(::lstat(QFile::encodeName(cartes + u'/' + kept).constData(), &info), 0);
+        QCOMPARE(::lstat(keptPath.constData(), &info), 0);
         QCOMPARE(info.st_uid, other);
+        const QString recordFile = cartes + u'/' + QFileInfo(counted.writtenPath).fileName();
+        if (record.startsWith(u"of the earlier")) {
+            // As an earlier version wrote it: no kept file's identity, in the same file.
+            QString text = QString::fromUtf8(counted.writtenContent).replace(QStringLiteral("bdx-commit 3"),
+                                                                              QStringLiteral("bdx-commit 2"));
+            QStringList lines = text.split(u'\n');
+            for (QString& line : lines) {
+                if (line.startsWith(u"move\t") || line.startsWith(u"remove\t"))
+                    line = line.section(u'\t', 0, line.startsWith(u"move") ? 3 : 2);
+            }
+            QFile file(recordFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write(lines.join(u'\n').toUtf8()) > 0);
+        } else if (record.contains(u"a copy")) {
+            const QByteArray copy = QFile::encodeName(cartes + QStringLiteral("/copie"));
+            QVERIFY(testsupport::asUser(other, [&] {
+                const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                const bool written = fd >= 0 && ::write(fd, "image A", 7) == 7;
+                return ::close(fd) == 0 && written && ::rename(copy.constData(), keptPath.constData()) == 0;
+            }));
+        }
         const QList<QByteArray> before = testsupport::exactTreeOf(cartes);
 
         runAs(normalUser, [&] { common::cleanLeftovers(cartes, kCardFiles); });
-        if (stop.startsWith(u"killed after"))
-            QCOMPARE(stateOf(cartes),
-                     (QStringList { kept + "=image A", "Bateau-1.png=image B", "Bateau-2.png=image A" }));
-        else
+        if (after == QStringList { "left" }) {
             QCOMPARE(testsupport::exactTreeOf(cartes), before);
+            return;
+        }
+        QCOMPARE(stateOf(cartes), after.replaceInStrings(QRegularExpression(QStringLiteral("^kept=")), kept + u'='));
+        // A card put back is still its owner's.
+        if (after.contains(QStringLiteral("Bateau-1.png=image A"))) {
+            QCOMPARE(::lstat(theirs.constData(), &info), 0);
+            QCOMPARE(info.st_uid, other);
+        }
+    }
+
+    // A file of the user's own that another user moves in under a kept name
+    // that the cleaning freed (from a folder of the user's that anyone may
+    // write, not sticky, into a card game whose folders anyone may write
+    // into, 1777) is not the kept file, though it is the user's regular
+    // file: a save of the pair swapped, killed between its renames, its
+    // cleaning killed once it put "image A" back, then the user's notes at
+    // that kept name. The next cleaning leaves the record with every file
+    // it lists, the notes included, and the pair holds its old pictures. As
+    // root and as a normal user.
+    void recovery_takesForAKeptFileOnlyTheFileItKept_data()
+    {
+        QTest::addColumn<bool>("normalUser");
+        QTest::newRow("the test's user") << false;
+        QTest::newRow("a normal user") << true;
+    }
+    void recovery_takesForAKeptFileOnlyTheFileItKept()
+    {
+        QFETCH(bool, normalUser);
+        using testsupport::RemovalHazard;
+        if (::geteuid() != 0)
+            QSKIP("only root makes another user's move");
+        QTemporaryDir root;
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        const QString cartes = root.filePath(QStringLiteral("Piege/Cartes"));
+        const QString partage = root.filePath(QStringLiteral("Partage"));
+        writeState(cartes, { "Bateau-1.png=image A", "Bateau-2.png=image B" });
+        writeState(partage, { "notes.txt=mes notes" });
+        for (const QString& shared : { root.filePath(QStringLiteral("Piege")), cartes })
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(partage).constData(), 0777), 0);
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(root.path()));
+        CountedOps counted;
+        KilledRecovery recovery;
+        runAs(normalUser, [&] {
+            testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
+            counted.before = [&](int, const QString& kind) {
+                if (kind == u"rename" && counted.kinds.count(kind) == 2)
+                    kill.kill();
+            };
+            {
+                FileSwap swap(kCardFiles, counted.ops());
+                stageChanges(swap, cartes, { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" });
+                counted.on = true;
+                swap.commit();
+            }
+            counted.before = {};
+            QVERIFY(kill.putBack());
+            const QString kept = QString::fromUtf8(counted.writtenContent).section(u'\n', 2, 2).section(u'\t', 3, 3);
+            recovery.afterRenameOf = common::fsPath(kept);
+            recoverIn(cartes, recovery.ops());
+        });
+        QVERIFY(recovery.killed);
+        const QString kept = cartes + u'/' + common::nameText(recovery.afterRenameOf);
+        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/Bateau-1.png")), QByteArray("image A"));
+        QVERIFY(testsupport::moveAsAnotherUser(testsupport::otherUserOf(normalUser),
+                                               { { partage + QStringLiteral("/notes.txt"), kept } },
+                                               cartes + QStringLiteral("/Bateau-2.png")));
+        const QList<QByteArray> before = testsupport::exactTreeOf(cartes);
+
+        runAs(normalUser, [&] { common::cleanLeftovers(cartes, kCardFiles); });
+        QCOMPARE(testsupport::exactTreeOf(cartes), before);
+        QCOMPARE(testsupport::fileBytes(kept), QByteArray("mes notes"));
+        QCOMPARE(testsupport::fileBytes(cartes + QStringLiteral("/Bateau-2.png")), QByteArray("image B"));
     }
 
     // A cleaning killed at any step of its undo or finish of a commit killed
@@ -1302,7 +1441,7 @@ private slots:
             return true;
         };
 
-        const QStringList needed = recoverIn(folder, ops);
+        const common::NeededLeftovers needed = recoverIn(folder, ops);
         QVERIFY(renamed);
         QVERIFY(needed.contains(QStringLiteral(".bdx-commit-x1.tmp")));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Lion-2.png"))));
@@ -1350,6 +1489,87 @@ private slots:
         QCOMPARE(testsupport::treeOf(folder), expected);
         QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(folderName + "/f.txt")), QByteArray("mine"));
         QCOMPARE(testsupport::fileBytes(QDir(folder).filePath(QStringLiteral("Lion-1.png"))), QByteArray("one"));
+    }
+
+    // A record that the cleaning cannot read as ours may name any staged
+    // file beside it: another owner's (0600: the user cannot read it; root
+    // does not take another's), a file of the user's that others may write,
+    // one that does not read as a record, and any record in a folder where
+    // our writes make none (a file saved through a link into "Cartes"
+    // cleans "Cartes" as a preferences folder). While it is there, no staged
+    // file goes, the user's own old card kept under a staged name (the only
+    // name of "image A") and a staged file of the user's own killed write
+    // alike; once it is gone, both go. As root and as a normal user, in
+    // "Cartes" and in the card game's own folder (where a save of the
+    // notice, background or back writes one).
+    void cleaning_keepsEveryStagedFileBesideARecordItCannotRead_data()
+    {
+        QTest::addColumn<bool>("normalUser");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("inCartes");
+        for (const bool inCartes : { true, false }) {
+            for (const bool normalUser : { false, true }) {
+                for (const char* record : { "of another owner", "that others may write", "that does not read as one",
+                                            "beside a file saved through a link", "none" })
+                    QTest::addRow("%s, %s, a record %s", inCartes ? "Cartes" : "the card game's folder",
+                                  normalUser ? "a normal user" : "the test's user", record)
+                        << normalUser << record << inCartes;
+            }
+        }
+    }
+    void cleaning_keepsEveryStagedFileBesideARecordItCannotRead()
+    {
+        QFETCH(bool, normalUser);
+        QFETCH(QString, record);
+        QFETCH(bool, inCartes);
+        using testsupport::RemovalHazard;
+        if ((normalUser || record == u"of another owner") && ::geteuid() != 0)
+            QSKIP("only root gives a record to another owner and takes a normal user's ids");
+        QTemporaryDir root;
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        // Both folders of a card game where saves write records, each
+        // cleaned as its own kind.
+        const QString folder = root.filePath(inCartes ? QStringLiteral("Piege/Cartes") : QStringLiteral("Piege"));
+        const common::CleanScope scope = inCartes ? kCardFiles : common::CleanScope::CardGame;
+        const QString recordName = QStringLiteral(".bdx-commit-r1.tmp");
+        writeState(folder, { "Bateau-1.png=image B", "Bateau-2.png=image B", ".bdx-save-k1.tmp=image A",
+                             ".bdx-save-s9.tmp=left" });
+        if (record != u"none") {
+            const QByteArray steps = "move\t.bdx-save-s2.tmp\tBateau-2.png\t.bdx-save-k2.tmp\n"
+                                     "move\t.bdx-save-s1.tmp\tBateau-1.png\t.bdx-save-k1.tmp\n";
+            QVERIFY(testsupport::writeFile(folder + u'/' + recordName,
+                                           record == u"that does not read as one" ? QByteArray("bdx-commit 9\n")
+                                                                                 : testsupport::commitRecordFor(folder, steps)));
+            QCOMPARE(::chmod(QFile::encodeName(folder + u'/' + recordName).constData(),
+                             record == u"that others may write" ? 0666 : 0600), 0);
+        }
+        const QString prefs = QFileInfo(folder).path() + QStringLiteral("/prefs.txt");
+        QVERIFY(testsupport::writeFile(folder + QStringLiteral("/prefs.txt"), "old"));
+        QVERIFY(QFile::link(folder + QStringLiteral("/prefs.txt"), prefs));
+        if (normalUser)
+            QVERIFY(RemovalHazard::giveToUser(root.path()));
+        // The other owner: root for a normal user, else nobody.
+        const uid_t other = normalUser ? 0 : testsupport::kNobody;
+        if (record == u"of another owner")
+            QCOMPARE(::lchown(QFile::encodeName(folder + u'/' + recordName).constData(), other, other), 0);
+        const QStringList hidden = testsupport::hiddenNamesIn(folder);
+        const auto clean = [&] {
+            if (record == u"beside a file saved through a link")
+                QVERIFY(common::saveFileAtomically(prefs, "new"));
+            else
+                common::cleanLeftovers(folder, scope);
+        };
+
+        runAs(normalUser, clean);
+        if (record == u"none") {
+            QCOMPARE(testsupport::hiddenNamesIn(folder), QStringList());
+            return;
+        }
+        QCOMPARE(testsupport::hiddenNamesIn(folder), hidden);
+        QCOMPARE(testsupport::fileBytes(folder + QStringLiteral("/.bdx-save-k1.tmp")), QByteArray("image A"));
+        QVERIFY(QFile::remove(folder + u'/' + recordName));
+        runAs(normalUser, clean);
+        QCOMPARE(testsupport::hiddenNamesIn(folder), QStringList());
     }
 
     // The staged name is short and fixed: a card named to the file system's

@@ -553,7 +553,9 @@ private slots:
     // Each kind of folder is cleaned only of what our writes there leave: a
     // staged file, a commit record (here one that removes a user's file), a
     // folder of sound copies and a work folder, each of our shape, side by
-    // side. What a kind's writes never leave there is the user's.
+    // side. What a kind's writes never leave there is the user's. A record
+    // in a preferences or scores folder, which no write there makes, is
+    // read by no one, and may name the staged file beside it: that stays.
     void clean_looksOnlyForWhatItsWritesLeave_data()
     {
         QTest::addColumn<int>("scope");
@@ -563,7 +565,8 @@ private slots:
         const QString notes = "user-notes.txt";
         const QString sounds = ".TampSon1-photos";
         const QString work = ".bdx-swap-1";
-        QTest::newRow("preferences or scores: staged files") << int(CleanScope::SavedFiles) << QStringList { staged };
+        QTest::newRow("preferences or scores: staged files, none beside a record") << int(CleanScope::SavedFiles)
+                                                                                  << QStringList {};
         QTest::newRow("a card game's folder: staged files, commits, sound copies")
             << int(CleanScope::CardGame) << QStringList { staged, record, notes, sounds };
         QTest::newRow("its cards: staged files, commits")

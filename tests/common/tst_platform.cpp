@@ -785,6 +785,8 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
     QVERIFY(testsupport::writeWav(path, 400));
+    // A player that never tells the play's end.
+    RecordingMedia media;
 
     platform::SoundRef clip = platform::sounds().open(path);
     QVERIFY(clip);
@@ -797,7 +799,7 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
     clip->play();
     QVERIFY(clip->isPlaying());
     platform::advanceMs(400 + platform::timings::kSoundEndMarginMs + 1);
-    QVERIFY(!clip->isPlaying()); // whatever the backend says, no device or not
+    QVERIFY(!clip->isPlaying()); // whatever the player says
 
     clip->playLooping();
     platform::advanceMs(60 * 1000);

@@ -5,6 +5,7 @@
 #include "FolderFixtures.h"
 #include "Cleaning.h"
 #include "FolderOps.h"
+#include "OthersSave.h"
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SoundFixtures.h"
@@ -982,6 +983,89 @@ private slots:
         QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Arbre-2.png"))), QByteArray("deux"));
         QCOMPARE(testsupport::hiddenNamesIn(f.cartes), QStringList { left.renamed });
         QCOMPARE(testsupport::entryStateOf(taken), theirs);
+    }
+
+    // A save that swaps the pair "Arbre" of the user's card game, made by
+    // another user (root; a member of a group both share) and killed
+    // between its renames ("un" waits under its kept name, a second name
+    // of the user's own file, beside the writer's record, which the user
+    // may not read) or after them: the user's save of another pair, first,
+    // is made and removes nothing, "un" kept; the writer's save of another
+    // pair undoes that save or finishes it. After both, in either order,
+    // "Arbre" is all old or all new and nothing of its save is left but
+    // another user's file at the staged name freed by its last rename.
+    void save_othersHalfSaveNeverCostsTheUsersCard_data() { testsupport::OthersSave::addRows(); }
+    void save_othersHalfSaveNeverCostsTheUsersCard()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
+        QVERIFY(others.layOut(f.root.path()));
+        QVERIFY(!others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png")).kept.isEmpty());
+
+        // Each run saves a pair of its own as text cards, which is made.
+        const auto saveAs = [&](bool user, const QString& pair) {
+            SaveState state = f.pairState(pair);
+            state.cards[0] = textCard(pair);
+            state.cards[1] = textCard(pair);
+            QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
+                         : others.asWriter([&state] { ActSauvF(state, nullptr); }));
+            for (const char* side : { "-1.txt", "-2.txt" })
+                QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
+            QCOMPARE(f.dialogs.plainMessages, QStringList());
+        };
+        others.runInOrder([&saveAs](bool user) { saveAs(user, user ? QStringLiteral("Lion") : QStringLiteral("Tigre")); });
+    }
+
+    // The same half-saved pair "Arbre" (another user's save killed between
+    // its renames), which the user then saves as the window shows it, two
+    // new pictures: the user's save is made, "un" is still kept beside the
+    // writer's record; the writer's next save of another pair finds the
+    // user's new card where its undo would put "un" back, and leaves its
+    // record with every file it names. Nothing of the user's is lost: the
+    // pair as the user saved it, "un" under its hidden name.
+    void save_usersOwnSaveOfAPairOthersHalfSavedStays_data() { testsupport::OthersSave::addRows(true); }
+    void save_usersOwnSaveOfAPairOthersHalfSavedStays()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
+        QVERIFY(others.layOut(f.root.path()));
+        const testsupport::HalfSavedSwap left =
+            others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+        QVERIFY(!left.kept.isEmpty());
+        const QString kept = f.card(left.kept);
+        SaveState state = f.pairState(QStringLiteral("Arbre"));
+        state.cards[0] = pictureCard(Qt::red, QStringLiteral("Png"), f.card(QStringLiteral("Arbre-1.png")));
+        state.cards[1] = pictureCard(Qt::blue, QStringLiteral("Png"), f.card(QStringLiteral("Arbre-2.png")));
+        f.dialogs.answers = { 1, 1 };
+
+        QVERIFY(others.asUser([&state] { ActSauvF(state, nullptr); }));
+        const auto usersPair = [&] {
+            for (const auto& [name, colour] : { std::pair { "Arbre-1.png", Qt::red }, std::pair { "Arbre-2.png", Qt::blue } }) {
+                const QImage picture(f.card(QLatin1String(name)));
+                QVERIFY2(!picture.isNull() && picture.pixelColor(50, 71) == QColor(colour), name);
+                QCOMPARE(QFileInfo(f.card(QLatin1String(name))).ownerId(), testsupport::RemovalHazard::kUser);
+            }
+            QCOMPARE(testsupport::fileBytes(kept), QByteArray("un"));
+        };
+        usersPair();
+        const QStringList hidden = testsupport::hiddenNamesIn(f.cartes);
+        QVERIFY(hidden.contains(left.record));
+
+        SaveState other = f.pairState(QStringLiteral("Tigre"));
+        other.cards[0] = textCard(QStringLiteral("Tigre"));
+        other.cards[1] = textCard(QStringLiteral("Tigre"));
+        QVERIFY(others.asWriter([&other] { ActSauvF(other, nullptr); }));
+        QCOMPARE(testsupport::fileBytes(f.card(QStringLiteral("Tigre-1.txt"))), QByteArray("Tigre\r"));
+        usersPair();
+        QCOMPARE(testsupport::hiddenNamesIn(f.cartes), hidden);
     }
 
     void save_notice_isPlainTextInTheGameFolder()

@@ -10,10 +10,12 @@
 
 #include "FolderFixtures.h"
 #include "FolderOps.h"
+#include "OthersSave.h"
 #include "PlatformDoubles.h"
 #include "RemovalHazards.h"
 #include "SaveFile.h"
 #include "SmallCardGame.h"
+#include "TestParts.h"
 
 #include <QtTest>
 
@@ -364,6 +366,48 @@ private slots:
         QCOMPARE(testsupport::entryStateOf(taken), theirs);
     }
 
+    // A save that swaps the pair "P00" of the user's current card game, made
+    // by another user (root; a member of a group both share) and killed
+    // between its renames ("Un" waits under its kept name, a second name of
+    // the user's own file, beside the writer's record, which the user may
+    // not read) or after them: the user's opening, first, shows the card
+    // game as it stands and removes nothing, "Un" kept; the writer's
+    // opening undoes the save or finishes it. After both, in either order,
+    // the pair is all old or all new and nothing of the save is left but
+    // another user's file at the staged name freed by its last rename.
+    void opening_othersHalfSaveNeverCostsTheUsersCard_data() { testsupport::OthersSave::addRows(); }
+    void opening_othersHalfSaveNeverCostsTheUsersCard()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        const QString cartes = f.jeux + "/Jeu/Cartes";
+        QVERIFY(others.layOut(f.dir.path()));
+        QVERIFY(!others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty());
+
+        // Each run opens a window, which shows the card game, without a
+        // message where the user may read its cards (not a card of root's
+        // saved under umask 077).
+        const auto openAs = [&](bool user) {
+            const bool readable = !user || testsupport::OthersSave::userReads({ cartes + "/P00-1.txt", cartes + "/P00-2.txt" });
+            const auto boxes = dialogs.boxes.size();
+            const auto open = [&] {
+                WinMain w;
+                f.attach(w, true);
+                w.Event_Open();
+                QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+                QCOMPARE(w.PopupCartes()->List(3), QStringLiteral("P00"));
+            };
+            QVERIFY(user ? others.asUser(open) : others.asWriter(open));
+            if (readable)
+                QCOMPARE(dialogs.boxes.size(), boxes);
+        };
+        others.runInOrder(openAs);
+    }
+
     // The game's import (or another editor) copying into the games root holds
     // it: a listing meanwhile leaves its work alone, and the copy ends whole.
     void listing_leavesTheWorkOfARunningCopy()
@@ -436,6 +480,6 @@ int main(int argc, char** argv)
     bdxcreator::App app(argc, argv);
     TestKilledWrites test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execInParts(&test, argc, argv);
 }
 #include "tst_killedwrites.moc"

@@ -7,14 +7,17 @@
 #include "GameRef.h"
 #include "LoadingTestHost.h"
 #include "Localisation.h"
+#include "OthersSave.h"
 #include "PlatformDoubles.h"
 #include "ProtectedGames.h"
 #include "RemovalHazards.h"
 #include "SaveFile.h"
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/Ticks.h"
 #include "platform/WorkerThread.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -517,6 +520,59 @@ private slots:
         QCOMPARE(testsupport::entryStateOf(taken), theirs);
     }
 
+    // A save that swaps the pair "p0" ("Un", "Deux") of the user's card game,
+    // made by another user (root; a member of a group both share) and
+    // killed between its renames ("Un" waits under its kept name, a second
+    // name of the user's own file, beside the writer's record, which the
+    // user may not read) or after them: the user's load, first, deals the
+    // card game as it stands and removes nothing, "Un" kept; the writer's
+    // load undoes the save or finishes it. After both, in either order,
+    // the pair is all old or all new and nothing of the save is left but
+    // another user's file at the staged name freed by its last rename.
+    void othersHalfSave_neverCostsTheUsersCard_data() { testsupport::OthersSave::addRows(); }
+    void othersHalfSave_neverCostsTheUsersCard()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
+        QVERIFY(others.layOut(dir.path()));
+        QVERIFY(!others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt")).kept.isEmpty());
+
+        // Each run loads the card game, which must be dealt with the pair as
+        // the files hold it; the user's is refused where a card of it is one
+        // the user may not read (root's, saved under umask 077).
+        const auto loadAs = [&](bool user) {
+            const bool readable = !user
+                || testsupport::OthersSave::userReads({ cartes + QStringLiteral("/p0-1.txt"), cartes + QStringLiteral("/p0-2.txt") });
+            bool loaded = false;
+            QImage faces[2];
+            const auto run = [&] {
+                Fixture f;
+                loaded = f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)) && f.host.loaded;
+                if (!loaded)
+                    return;
+                const LoadedBoard& result = f.loader.result();
+                for (int cell = 0; cell < 32; ++cell) {
+                    if (result.NomCarte.at(cell) == u"p0-1" || result.NomCarte.at(cell) == u"p0-2")
+                        faces[result.NomCarte.at(cell).endsWith(u'2')] = result.CarteRecto.at(cell);
+                }
+            };
+            QVERIFY(user ? others.asUser(run) : others.asWriter(run));
+            QCOMPARE(loaded, readable);
+            if (!loaded)
+                return;
+            QVERIFY(!faces[0].isNull() && !faces[1].isNull());
+            QCOMPARE(faces[0] == faces[1], testsupport::fileBytes(cartes + QStringLiteral("/p0-1.txt"))
+                                               == testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt")));
+        };
+        others.runInOrder(loadAs);
+    }
+
     // A card game in a share anyone may write, where another user wrote a
     // commit record that removes the user's notes or a card into a file of
     // the user's that anyone may write, and linked it or moved it (from a
@@ -651,5 +707,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLoadingWorker)
+int main(int argc, char** argv)
+{
+    // As QTEST_MAIN would make it, in shares (TestParts.h).
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TstLoadingWorker test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::execInParts(&test, argc, argv);
+}
 #include "tst_loadingworker.moc"

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,6 +50,13 @@ namespace {
 // The game's own process: the card game to deal, and what it does once the
 // pair's note shows: "look", "quit" or "cost".
 const char kChildArgument[] = "--find-a-pair";
+// Style sheets by name.
+using StyleSheets = QMap<QString, QByteArray>;
+// A row's note and the names a process asks for, made as the row runs: the
+// rows' listing, which each part of the program runs, makes none of their
+// megabytes.
+using NoteMaker = std::function<testsupport::NoteShape()>;
+using NamesMaker = std::function<QStringList()>;
 QString g_cardGame;
 QString g_then;
 
@@ -76,6 +84,15 @@ constexpr int kStretchBoundMs = 1000;
 // (0.17 to 0.21 s), where laying the note out again for each picture that
 // arrived at another size took 3.1 to 3.4 s.
 constexpr int kArrivalsBoundMs = 2000;
+// The most work the game's main thread may do for a note whose process asks
+// past the answers' budget: that budget, then what showing the note as text
+// costs it. A note of 150,000 names of missing sheets, each answered, held
+// it 10.8 s; a program that asked 300,000 such names at once, 19 to 26 s.
+constexpr qint64 kPastBudgetWorkBoundMs = brindlex::notices::kNoteAnswersBudgetMs + testsupport::kNoteMainWorkBoundMs;
+// The most the game may grow by for such a note, in MB: 74 to 150 MB (the
+// sanitizers' allocator keeps what is freed a while), where it grew by 369
+// to 415 MB as it answered every name.
+constexpr qint64 kPastBudgetGrowthMb = 250;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
@@ -174,6 +191,10 @@ void childSteps()
         qint64 longestStretch = 0;
         // The game's peak memory then, in KB.
         long peakAtPair = 0;
+        // The processor time of its ended children then: the media library's
+        // scan of its plugins at the game's start (a second or two, more on
+        // a busy machine) is not the note's.
+        qint64 childrenAtPair = 0;
         // The main thread's work once the note first showed, laid out.
         qint64 workAtShown = -1;
         // The note's cost told, its window made narrower then, to that width.
@@ -231,9 +252,10 @@ void childSteps()
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryHighlight), 'f', 2) + "% red "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryTitle), 'f', 2) + "% cream "
                          + QByteArray::number(sharePercent(seen, testsupport::kOrdinaryBody), 'f', 2)
-                         + "%, its ended processes worked " + QByteArray::number(testsupport::endedChildrenWorkMs())
+                         + "%, its ended processes worked "
+                         + QByteArray::number(testsupport::endedChildrenWorkMs() - steps->childrenAtPair)
                          + " ms, the game grew by " + QByteArray::number((peakKilobytes() - steps->peakAtPair) / 1024)
-                         + " MB");
+                         + " MB to " + QByteArray::number(peakKilobytes() / 1024) + " MB");
                     // What the window shows of its note, its start and its end,
                     // on a line.
                     const QString text = shown->toPlainText();
@@ -315,6 +337,7 @@ void childSteps()
             steps->workAtPair = testsupport::threadWorkMs();
             steps->workAtStep = steps->workAtPair;
             steps->peakAtPair = peakKilobytes();
+            steps->childrenAtPair = testsupport::endedChildrenWorkMs();
             turn(steps->pair.at(1));
             tell("pair turned");
             return;
@@ -329,6 +352,9 @@ void childSteps()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(NoteMaker)
+Q_DECLARE_METATYPE(NamesMaker)
 
 Q_COREAPP_STARTUP_FUNCTION(childSteps)
 
@@ -463,50 +489,82 @@ private slots:
     // table out four times and more where its process had laid it out once,
     // in one stretch, and a note whose pictures arrived at another size than
     // their blanks once for each. A text that cannot be shown whole within
-    // the bound shows its start and a line that says so.
+    // the bound shows its start and a line that says so. A note that asks
+    // for as many sheets or pictures as its 4 MiB can name, each name its
+    // own, shows as text once their answers have taken the main thread's
+    // budget for them: each was answered on the main thread, in turn, for
+    // seconds in all; the ordinary note whose sheet comes at the end of a
+    // chain of imports keeps its style.
     void noteOfAnyShape_withinTheBoundsInTheGame_data()
     {
-        QTest::addColumn<QByteArray>("note");
+        // The note, its sheet note.css beside it and further sheets beside it
+        // by name.
+        QTest::addColumn<NoteMaker>("shape");
         QTest::addColumn<QString>("ending");
-        QTest::addColumn<QByteArray>("sheet"); // note.css, beside it
         QTest::addColumn<int>("pictures"); // pairs of writeArrivingPictures, beside it
         // "styled", "text" (within its process's budget), "cut" (its start
         // and the line), "any"
         QTest::addColumn<QString>("shown");
-        const auto add = [](const char* row, const testsupport::NoteShape& note, const char* shown, int pictures = 0) {
-            QTest::newRow(row) << note.html << QStringLiteral(".html") << note.sheet << pictures << QString(shown);
+        // Whether it asks past the answers' budget.
+        QTest::addColumn<bool>("pastBudget");
+        const auto add = [](const char* row, const NoteMaker& note, const char* shown, int pictures = 0,
+                            bool pastBudget = false) {
+            QTest::newRow(row) << note << QStringLiteral(".html") << pictures << QString(shown) << pastBudget;
         };
-        add("ordinary, 200 paragraphs, its sheet linked", testsupport::ordinaryNote(200, false), "styled");
-        add("ordinary, 200 paragraphs, its own sheet", testsupport::ordinaryNote(200, true), "styled");
-        add("ordinary, 2000 paragraphs, its sheet linked", testsupport::ordinaryNote(2000, false), "styled");
-        add("ordinary, 2000 paragraphs, its own sheet", testsupport::ordinaryNote(2000, true), "styled");
-        add("a span in 1400 nested divisions", testsupport::nestedDivisionsNote(1400), "text");
-        add("200 paragraphs of 2000 classes", testsupport::classListsNote(), "text");
-        add("200 paragraphs whose titles hold 2000 words", testsupport::titleWordsNote(), "text");
-        add("20 nested tables", testsupport::nestedTablesNote(20), "text");
-        add("a paragraph of 500,000 letters without a space", testsupport::longWordNote(500'000), "cut");
+        add("ordinary, 200 paragraphs, its sheet linked", [] { return testsupport::ordinaryNote(200, false); }, "styled");
+        add("ordinary, 200 paragraphs, its own sheet", [] { return testsupport::ordinaryNote(200, true); }, "styled");
+        add("ordinary, 2000 paragraphs, its sheet linked", [] { return testsupport::ordinaryNote(2000, false); },
+            "styled");
+        add("ordinary, 2000 paragraphs, its own sheet", [] { return testsupport::ordinaryNote(2000, true); }, "styled");
+        add("a span in 1400 nested divisions", [] { return testsupport::nestedDivisionsNote(1400); }, "text");
+        add("200 paragraphs of 2000 classes", [] { return testsupport::classListsNote(); }, "text");
+        add("200 paragraphs whose titles hold 2000 words", [] { return testsupport::titleWordsNote(); }, "text");
+        add("20 nested tables", [] { return testsupport::nestedTablesNote(20); }, "text");
+        add("a paragraph of 500,000 letters without a space", [] { return testsupport::longWordNote(500'000); },
+            "cut");
         QTest::newRow("a paragraph of 500,000 letters without a space, a .txt note")
-            << testsupport::longWordText(500'000) << QStringLiteral(".txt") << QByteArray() << 0 << QStringLiteral("cut");
-        add("a table of 5000 rows of three cells", testsupport::tableNote(5000), "any");
+            << NoteMaker([] { return testsupport::NoteShape {testsupport::longWordText(500'000), {}}; })
+            << QStringLiteral(".txt") << 0 << QStringLiteral("cut") << false;
+        add("a table of 5000 rows of three cells", [] { return testsupport::tableNote(5000); }, "any");
         QStringList pictures;
         for (int i = 0; i < 16; ++i)
             pictures << QStringLiteral("g%1.png").arg(i) << QStringLiteral("c%1.png").arg(i);
-        add("10,000 paragraphs and 32 pictures, 16 of them cut short", testsupport::picturesNote(10'000, pictures), "any",
-            16);
+        add("10,000 paragraphs and 32 pictures, 16 of them cut short",
+            [pictures] { return testsupport::picturesNote(10'000, pictures); }, "any", 16);
+        add("ordinary, its sheet at the end of a chain of 3 imported sheets",
+            [] { return testsupport::importChainNote(3); }, "styled");
+        add("ordinary, its sheet at the end of a chain of 50 imported sheets",
+            [] { return testsupport::importChainNote(50); }, "styled");
+        add("150,000 imports of missing sheets, each of a name of its own",
+            [] { return testsupport::manyImportsNote(150'000); }, "text", 0, true);
+        add("140,000 imports of one sheet, each of a name of its own",
+            [] { return testsupport::manyImportsNote(140'000, true); }, "text", 0, true);
+        add("70,000 missing background pictures, each of a name of its own",
+            [] { return testsupport::manyBackgroundsNote(70'000); }, "text", 0, true);
     }
     void noteOfAnyShape_withinTheBoundsInTheGame()
     {
-        QFETCH(QByteArray, note);
+        QFETCH(NoteMaker, shape);
         QFETCH(QString, ending);
-        QFETCH(QByteArray, sheet);
+        const testsupport::NoteShape made = shape();
+        const QByteArray& note = made.html;
+        const QByteArray& sheet = made.sheet;
+        const StyleSheets& imported = made.imported;
         QFETCH(int, pictures);
         QFETCH(QString, shown);
+        QFETCH(bool, pastBudget);
         const QString folder = cardGame(
             note, QStringLiteral("note.css"),
-            [&sheet, pictures](const QString& path) {
+            [&sheet, &imported, pictures](const QString& path) {
                 QFile file(path);
+                const QDir notes = QFileInfo(path).dir();
+                for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+                    QFile more(notes.filePath(it.key()));
+                    if (!more.open(QIODevice::WriteOnly) || more.write(it.value()) != it.value().size())
+                        return false;
+                }
                 return file.open(QIODevice::WriteOnly) && file.write(sheet) == sheet.size()
-                    && testsupport::writeArrivingPictures(QFileInfo(path).path(), pictures).size() == 2 * pictures;
+                    && testsupport::writeArrivingPictures(notes.path(), pictures).size() == 2 * pictures;
             },
             ending);
         QVERIFY(!folder.isEmpty());
@@ -524,11 +582,14 @@ private slots:
         const qint64 sinceShown = testsupport::toldNumber(told, "since it showed ");
         const qint64 stretch = testsupport::toldNumber(settled, "at a stretch at most ");
         QVERIFY2(windowAfter >= 0 && windowAfter < testsupport::kWaitBoundMs, settled.constData());
-        QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
+        QVERIFY2(work >= 0 && work < (pastBudget ? kPastBudgetWorkBoundMs : testsupport::kNoteMainWorkBoundMs),
+                 settled.constData());
         QVERIFY2(sinceShown >= 0 && sinceShown < kArrivalsBoundMs, settled.constData());
         // The pictures' one layout once arrived is bounded as their arrivals.
         QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? kArrivalsBoundMs : kStretchBoundMs), settled.constData());
         QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
+        const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
+        QVERIFY2(grew >= 0 && (!pastBudget || grew < kPastBudgetGrowthMb), settled.constData());
         // The shares of the window in each colour: "green G% red R% cream C%".
         const auto share = [&settled](const char* colour) {
             const qsizetype at = settled.indexOf(colour);
@@ -573,32 +634,62 @@ private slots:
     // seconds and the game's memory growing by 1.6 GB, each question
     // restarting the wait; one that asked a million times for one missing
     // sheet held the main thread as long; one that asked a new name every 10
-    // s left the note blank until it ended.
+    // s left the note blank until it ended. One that asks for 300,000 names,
+    // each its own, of missing sheets, of the note's sheet or of missing
+    // pictures, is answered until the answers have taken the main thread's
+    // budget for them: answered one by one, they held it for tens of seconds.
     void noteAsText_withoutALayoutProcessThatRuns_data()
     {
         QTest::addColumn<QByteArray>("script"); // BrindlexNote's lines, none for no file
         QTest::addColumn<int>("mode");
         // The names of the sheets it asks for, written in its file "asks"
         // beside it; the note links big.css, a sheet of 4 MB.
-        QTest::addColumn<QStringList>("asks");
+        QTest::addColumn<NamesMaker>("asking");
+        QTest::addColumn<bool>("pictures"); // the names are asked as pictures
         QTest::addColumn<int>("times"); // how many times it asks them in turn
         QTest::addColumn<int>("within"); // ms from the pair's second card
+        QTest::addColumn<bool>("pastBudget"); // whether it asks past the answers' budget
         const int atOnce = brindlex::notices::kNoteStepWaitMs / 2;
+        // Past the answers' budget: its processor time, which a busy machine
+        // spreads over tens of seconds (33.7 s beside the whole suite at load
+        // 60), ten times over; answered one by one, 125 to 142 s.
+        const int pastBudget = brindlex::notices::kNoteStepWaitMs + 10 * brindlex::notices::kNoteAnswersBudgetMs;
+        const NamesMaker none = [] { return QStringList(); };
         const QByteArray asking = "#!/bin/sh\ncat \"$(dirname \"$0\")/asks\"\nexec sleep 120\n";
-        QTest::newRow("missing") << QByteArray() << 0 << QStringList() << 0 << atOnce;
-        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644 << QStringList() << 0 << atOnce;
-        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755 << QStringList() << 0 << atOnce;
-        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755 << QStringList() << 0 << atOnce;
-        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755 << QStringList() << 0
-                                        << atOnce;
+        QTest::newRow("missing") << QByteArray() << 0 << none << false << 0 << atOnce << false;
+        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << 0644 << none << false << 0
+                                        << atOnce << false;
+        QTest::newRow("not a program") << QByteArray("not a program\n") << 0755 << none << false << 0
+                                       << atOnce << false;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << 0755 << none << false << 0
+                                      << atOnce << false;
+        QTest::newRow("killed at once") << QByteArray("#!/bin/sh\nkill -9 $$\n") << 0755 << none << false
+                                        << 0 << atOnce << false;
         QTest::newRow("asks 400 times for one sheet of 4 MB")
-            << asking << 0755 << QStringList {QStringLiteral("big.css")} << 400 << atOnce;
+            << asking << 0755 << NamesMaker([] { return QStringList {QStringLiteral("big.css")}; }) << false << 400
+            << atOnce << false;
         QStringList names;
         for (int k = 0; k < 400; ++k)
             names << QStringLiteral("./").repeated(k) + QStringLiteral("big.css");
-        QTest::newRow("asks for one sheet of 4 MB under 400 names") << asking << 0755 << names << 1 << atOnce;
+        QTest::newRow("asks for one sheet of 4 MB under 400 names")
+            << asking << 0755 << NamesMaker([names] { return names; }) << false << 1 << atOnce << false;
         QTest::newRow("asks a million times for a missing sheet")
-            << asking << 0755 << QStringList {QStringLiteral("absent.css")} << 1'000'000 << atOnce;
+            << asking << 0755 << NamesMaker([] { return QStringList {QStringLiteral("absent.css")}; }) << false
+            << 1'000'000 << atOnce << false;
+        const auto each = [](const char* name) {
+            return NamesMaker([name] {
+                QStringList names;
+                for (int k = 0; k < 300'000; ++k)
+                    names << QString::fromLatin1(name).arg(k);
+                return names;
+            });
+        };
+        QTest::newRow("asks for 300,000 missing sheets, each of a name of its own")
+            << asking << 0755 << each("absent%1.css") << false << 1 << pastBudget << true;
+        QTest::newRow("asks for the note's sheet of 4 MB under 300,000 names")
+            << asking << 0755 << each("big.css?%1") << false << 1 << pastBudget << true;
+        QTest::newRow("asks for 300,000 missing pictures, each of a name of its own")
+            << asking << 0755 << each("absent%1.png") << true << 1 << pastBudget << true;
         // A new name every 10 s, never silent for the wait's 30 s: the note
         // shows as text once its step's deadline has passed.
         names.clear();
@@ -608,15 +699,19 @@ private slots:
         QTest::newRow("asks a new name every 10 s")
             << QByteArray("#!/bin/sh\ni=0\nwhile [ $i -lt 60 ]; do\n  dd if=\"$(dirname \"$0\")/asks\" bs=" + QByteArray::number(size)
                           + " skip=$i count=1 2>/dev/null\n  i=$((i + 1))\n  sleep 10\ndone\n")
-            << 0755 << names << 1 << brindlex::notices::kNoteStepDeadlineMs + atOnce;
+            << 0755 << NamesMaker([names] { return names; }) << false << 1
+            << brindlex::notices::kNoteStepDeadlineMs + atOnce << false;
     }
     void noteAsText_withoutALayoutProcessThatRuns()
     {
         QFETCH(QByteArray, script);
         QFETCH(int, mode);
-        QFETCH(QStringList, asks);
+        QFETCH(NamesMaker, asking);
+        const QStringList asks = asking();
+        QFETCH(bool, pictures);
         QFETCH(int, times);
         QFETCH(int, within);
+        QFETCH(bool, pastBudget);
         testsupport::NoteShape note = testsupport::ordinaryNote(200, false);
         note.html.replace("</head>", "<link rel=\"stylesheet\" type=\"text/css\" href=\"big.css\"></head>");
         const QString folder = cardGame(note.html, QStringLiteral("note.css"), [&note](const QString& path) {
@@ -636,8 +731,11 @@ private slots:
             file.close();
             QCOMPARE(::chmod(layout.constData(), mode_t(mode)), 0);
             QByteArray questions;
-            for (const QString& name : asks)
-                questions += brindlex::notices::noteMessage(brindlex::notices::NoteMessage::SheetAsked, QUrl(name));
+            for (const QString& name : asks) {
+                questions += brindlex::notices::noteMessage(pictures ? brindlex::notices::NoteMessage::PictureAsked
+                                                                     : brindlex::notices::NoteMessage::SheetAsked,
+                                                            QUrl(name));
+            }
             QFile asked(installed + QStringLiteral("/asks"));
             QVERIFY(asked.open(QIODevice::WriteOnly));
             for (int time = 0; time < times; ++time)
@@ -659,7 +757,8 @@ private slots:
         const qint64 noteAfter = testsupport::toldNumber(told, "note after ");
         QVERIFY2(noteAfter >= 0 && noteAfter < within, settled.constData());
         const qint64 work = testsupport::toldNumber(told, "main thread ");
-        QVERIFY2(work >= 0 && work < testsupport::kNoteMainWorkBoundMs, settled.constData());
+        QVERIFY2(work >= 0 && work < (pastBudget ? kPastBudgetWorkBoundMs : testsupport::kNoteMainWorkBoundMs),
+                 settled.constData());
         // What the sanitizers' build grows by for that note: a few tens of MB.
         const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
         QVERIFY2(grew >= 0 && grew < 300, settled.constData());

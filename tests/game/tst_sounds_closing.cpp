@@ -11,9 +11,12 @@
 // bell's card when the row says so, then closes its main window as a user
 // does (after a turn, while the card's sound is heard); it must end soon
 // after, its main thread waiting on nothing meanwhile. It ends with the test.
+// Nor does a turned sound card hold the next card for a sound nobody hears:
+// with no sound server, or one killed before the play.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
+#include "board/PlayRules.h"
 #include "board/WinMain.h"
 
 #include "Fncts/Flags.h"
@@ -26,6 +29,7 @@
 #include "TestParts.h"
 #include "TestSupport.h"
 #include "platform/SoundService.h"
+#include "platform/Ticks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,6 +214,149 @@ void childSteps()
 
 Q_COREAPP_STARTUP_FUNCTION(childSteps)
 
+namespace {
+
+// The game's own process for the turn after a sound card: the card game to
+// deal, and a file that lets the bell's card be turned once it exists (at
+// once without one). Its sound effects and ticking off, it deals the card
+// game, its start's deal and its own passing at once (speed 0); then, at the
+// program's own speed, as the control, turns a card without a sound and
+// clicks another 0.3 s later; then turns the bell's card, and clicks a third
+// card 0.3 s later. It tells when each second card showed whole in the window's
+// pixels, in milliseconds after its click ("control N", "shown N"), and
+// closes once at rest.
+const char kNextCardArgument[] = "--next-card-after-a-sound";
+QString g_nextCardGame;
+QString g_turnWhen;
+
+// Whether the face of the card of the cell shows whole in the window.
+bool faceShown(brindlex::WinMain& w, int cell)
+{
+    const int colonne = cell % 8;
+    const int rangee = cell / 8;
+    // Looked at once the flip has turned the card face up, and compared by
+    // rows: the check runs every 10 ms on the game's main thread, which it
+    // must not hold.
+    if (!w.Jeu.recto(colonne, rangee))
+        return false;
+    const QImage face = w.CarteRecto[colonne][rangee].convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = w.CanvPlat()
+                             ->grab(brindlex::geometrie::rectCase(colonne, rangee, w.Px, w.Py))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (face.isNull() || shown.size() != face.size())
+        return false;
+    for (int y = 0; y < face.height(); ++y) {
+        const auto* want = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        const auto* seen = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < face.width(); ++x) {
+            if (qAlpha(want[x]) == 255 && ((want[x] ^ seen[x]) & 0xffffff) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void nextCardSteps()
+{
+    if (g_nextCardGame.isEmpty())
+        return;
+    platform::setSpeed(0.0);
+    auto* waits = new testsupport::MainThreadWaits;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, waits, step = 0, bell = -1, cards = QList<int>(), clock = QElapsedTimer()]() mutable {
+        if (testsupport::closeFirstStartAbout())
+            return;
+        brindlex::WinMain* w = testsupport::programMainWindow();
+        if (w == nullptr || !w->isVisible() || !w->InitDistrib)
+            return;
+        const auto click = [w](int cell) {
+            const QRect r = brindlex::geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+            QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+        };
+        // Each second card, watched from its click until it shows.
+        const auto told = [&clock](const QByteArray& what) {
+            tell(what + ' ' + QByteArray::number(clock.elapsed()) + " ms after its click");
+        };
+        switch (step) {
+        case 0: {
+            if (!testsupport::auRepos(*w) || !platform::soundsStarted())
+                return;
+            w->SonOn = false;
+            w->TicTacOn = false;
+            brindlex::App* a = brindlex::app();
+            a->DossJeuCourant = QFileInfo(g_nextCardGame);
+            a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + QFileInfo(g_nextCardGame).fileName();
+            a->_OptSmNbC_Action(3);
+            ++step;
+            return;
+        }
+        case 1: {
+            if (!testsupport::auRepos(*w))
+                return;
+            // The bell, and three cards without a sound of three other pairs.
+            QStringList pairs{QStringLiteral("Cloche")};
+            for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
+                const QString& nom = w->NomCarte[cell % 8][cell / 8];
+                if (nom.startsWith(QLatin1String("Cloche-1")) && w->CarteSonore[cell % 8][cell / 8])
+                    bell = cell;
+                const QString pair = brindlex::partiesPaire(nom).nom;
+                if (nom.isEmpty() || w->CarteSonore[cell % 8][cell / 8] || pairs.contains(pair) || cards.size() == 3)
+                    continue;
+                pairs << pair;
+                cards << cell;
+            }
+            if (bell < 0 || cards.size() < 3) {
+                tell("no cards");
+                break;
+            }
+            tell("dealt");
+            platform::setSpeed(1.0);
+            click(cards[0]);
+            clock.start();
+            ++step;
+            return;
+        }
+        case 2:
+        case 5:
+            if (clock.elapsed() < 300)
+                return;
+            click(cards[step == 2 ? 1 : 2]);
+            clock.start();
+            ++step;
+            return;
+        case 3:
+        case 6:
+            if (!faceShown(*w, cards[step == 3 ? 1 : 2]) && clock.elapsed() < 6 * testsupport::kWaitBoundMs)
+                return;
+            told(step == 3 ? "control" : "shown");
+            ++step;
+            return;
+        case 4:
+            if (!testsupport::auRepos(*w) || (!g_turnWhen.isEmpty() && !QFileInfo::exists(g_turnWhen)))
+                return;
+            click(bell);
+            tell("turned");
+            clock.start();
+            ++step;
+            return;
+        default:
+            if (!testsupport::auRepos(*w))
+                return;
+            break;
+        }
+        timer->stop();
+        testsupport::closeTellingWaits(*w, *waits);
+    });
+    timer->start();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(nextCardSteps)
+
 class TestSoundsClosing : public QObject
 {
     Q_OBJECT
@@ -228,6 +375,20 @@ private:
             return QString();
         QFile file(folder + QStringLiteral("/Cartes/Cloche-1.wav"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bell) != bell.size())
+            return QString();
+        return folder;
+    }
+
+    // A copy of the build's "Classic" whose bell is a loud tone of ms in the
+    // format of extension, named name.
+    QString cardGameOfTone(const QString& name, const QString& extension, int ms)
+    {
+        const QString folder = m_racine.filePath(name);
+        const QString cartes = folder + QStringLiteral("/Cartes/");
+        if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"),
+                                        folder)
+            || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
+            || !testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, ms).isEmpty())
             return QString();
         return folder;
     }
@@ -479,6 +640,96 @@ private slots:
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }
+
+    // A card clicked as the bell's card of a 10 s sound turns waits for that
+    // sound only where it is heard: with no sound server, or one killed
+    // before the play, the card shows as soon as after a card without a
+    // sound, give or take the sound card's own short pauses (the control,
+    // in the same game just before); with a server, not before the bell has
+    // been heard 9 s. addedMs: what the bell may add to the turn. Nothing
+    // played, it adds its two pauses of 160 ms and the play's asking: about
+    // 200 ms quiet, up to 0.9 s beside 24 busy loops (load 48); with the
+    // server killed, the media library's try of each output too: 300 to
+    // 610 ms quiet, up to 2.7 s beside the loops. A wait for the sound
+    // unheard adds 3.4 s (an MP3, whose length is then unknown) to 10.4 s.
+    void soundCard_nextCardWaitsOnlyForASoundHeard_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("server"); // "none", "killed" or "answering"
+        QTest::addColumn<qint64>("addedMs");
+        for (const char* extension : {".wav", ".mp3"}) {
+            const bool wave = std::strcmp(extension, ".wav") == 0;
+            QTest::addRow("%s, no sound server", extension)
+                << QString::fromLatin1(extension) << "none" << qint64(wave ? 5000 : 2500);
+            QTest::addRow("%s, the sound server killed before the play", extension)
+                << QString::fromLatin1(extension) << "killed" << qint64(5000);
+            QTest::addRow("%s, a sound server that answers", extension)
+                << QString::fromLatin1(extension) << "answering" << qint64(-1);
+        }
+    }
+    void soundCard_nextCardWaitsOnlyForASoundHeard()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, server);
+        QFETCH(qint64, addedMs);
+        constexpr int kBellMs = 10000;
+        constexpr qint64 kHeardBeforeMs = 9000;
+        const QString folder = cardGameOfTone(QStringLiteral("Cloche %1").arg(++m_games), extension, kBellMs);
+        QVERIFY(!folder.isEmpty());
+        std::optional<testsupport::SoundServer> killed;
+        QString address;
+        if (server == QLatin1String("killed")) {
+            killed.emplace(testsupport::SoundServer::Use::Aside);
+            QVERIFY2(killed->error().isEmpty(), qPrintable(killed->error()));
+            address = killed->address();
+        } else if (server == QLatin1String("answering")) {
+            address = m_server->address();
+        }
+        const QString turnWhen =
+            server == QLatin1String("none") ? QString() : m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
+        testsupport::ProgramProcess game({QLatin1String(kNextCardArgument), folder, turnWhen}, address);
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        std::optional<testsupport::SinkRecording> recording;
+        if (killed) {
+            const qint64 pid = killed->processId();
+            QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+            QVERIFY(testsupport::waitUntil([pid] {
+                const char state = processState(pid);
+                return state == 0 || state == 'Z';
+            }));
+        } else if (server == QLatin1String("answering")) {
+            recording.emplace(*m_server);
+            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        }
+        if (!turnWhen.isEmpty())
+            QVERIFY(testsupport::writeFile(turnWhen, QByteArray()));
+        QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        if (recording) {
+            QVERIFY2(recording->waitHeard(kHeardBeforeMs),
+                     qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            QVERIFY2(!game.told().contains("shown"),
+                     qPrintable(QStringLiteral("the next card showed before the bell was heard %1 ms: %2")
+                                    .arg(kHeardBeforeMs)
+                                    .arg(QString::fromLocal8Bit(game.told()))));
+        }
+        QVERIFY2(game.waitFor("shown", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        const qint64 control = testsupport::toldNumber(game.told(), "control ");
+        const qint64 shown = testsupport::toldNumber(game.told(), "shown ");
+        qInfo("the next card showed %lld ms after its click, %lld ms after a card without a sound%s", shown, control,
+              recording ? qPrintable(QStringLiteral(", %1 ms of the bell heard by then").arg(recording->heardMs()))
+                        : "");
+        QVERIFY2(control >= 0 && shown >= 0, game.told().constData());
+        if (!recording)
+            QVERIFY2(shown <= control + addedMs,
+                     qPrintable(QStringLiteral("it waited %1 ms more than after a card without a sound")
+                                    .arg(shown - control)));
+        QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
 };
 
 int main(int argc, char** argv)
@@ -525,6 +776,11 @@ int main(int argc, char** argv)
         }
         tellStartAtTheEnd();
         return EXIT_SUCCESS;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], kNextCardArgument) == 0) {
+        g_nextCardGame = QString::fromLocal8Bit(argv[2]);
+        g_turnWhen = QString::fromLocal8Bit(argv[3]);
+        return testsupport::runProgram(argv[0], &brindlex::App::run);
     }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {
         g_cardGame = QString::fromLocal8Bit(argv[2]);

@@ -130,7 +130,7 @@ bool KilledWrite::putBack()
                           __FILE__, __LINE__);
 }
 
-HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two)
+HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two, SwapKilled at)
 {
     const QString first = cards + u'/' + one;
     const QString second = cards + u'/' + two;
@@ -141,12 +141,21 @@ HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const 
         common::SwapOps ops;
         ops.writeRecord = [&](const QString& path, const QByteArray& content) {
             left.record = QFileInfo(path).fileName();
+            for (const QString& line : QString::fromUtf8(content).split(u'\n')) {
+                if (line.startsWith(QStringLiteral("move\t")) && line.section(u'\t', 2, 2) == one)
+                    left.kept = line.section(u'\t', 3, 3);
+            }
             return common::defaultSwapOps().writeRecord(path, content);
         };
         ops.renameOver = [&](const QString& from, const QString& to) {
-            if (++renames == 2)
+            if (++renames == 2 && at == SwapKilled::BetweenRenames)
                 kill.kill();
             return common::defaultSwapOps().renameOver(from, to);
+        };
+        ops.removeFile = [&](const QString& path) {
+            if (at == SwapKilled::AfterRenames)
+                kill.kill();
+            return common::defaultSwapOps().removeFile(path);
         };
         common::FileSwap swap(common::CleanScope::CardFiles, ops);
         const int a = swap.add();

@@ -69,16 +69,22 @@ private:
 // cards (a card game's "Cartes"), killed between its two renames as a
 // KilledWrite leaves it: one holds two's file, two its own, one's old file
 // waits under a hidden name beside two's new file, staged, and the commit's
-// record. The names of the record and of that staged file, and the staged
-// name of one's new file, which the first rename freed; empty (the running
-// test failed) when it could not be made.
+// record. Killed after its renames (AfterRenames), before it removes what it
+// kept: both hold their new files, and both old files wait under their
+// hidden names. The names of the record and of two's staged file (freed by
+// the last rename when killed after it), the staged name of one's new file,
+// which the first rename freed, and the hidden name one's old file waits
+// under; empty (the running test failed) when it could not be made.
 struct HalfSavedSwap
 {
     QString record;
     QString staged;
     QString renamed;
+    QString kept;
 };
-HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two);
+enum class SwapKilled { BetweenRenames, AfterRenames };
+HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two,
+                                SwapKilled at = SwapKilled::BetweenRenames);
 
 // The line by which a commit record names the folder it was written for, as
 // our commits write it: "folder", the inode of the folder at path and its

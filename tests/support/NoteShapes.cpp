@@ -51,13 +51,15 @@ QByteArray ordinaryRules()
     return rules;
 }
 
-} // namespace
-
-NoteShape ordinaryNote(int paragraphs, bool inlineSheet)
+QByteArray ordinarySheet()
 {
-    const QByteArray sheet = ordinaryRules() + "h1 { color: " + hex(kOrdinaryTitle) + "; }\np { color: "
+    return ordinaryRules() + "h1 { color: " + hex(kOrdinaryTitle) + "; }\np { color: "
         + hex(kOrdinaryText) + "; font-size: 14pt; }\nspan.hl { color: " + hex(kOrdinaryHighlight)
         + "; }\nbody { background-color: " + hex(kOrdinaryBody) + "; }\n";
+}
+
+QByteArray ordinaryBody(int paragraphs)
+{
     QByteArray body = "<h1>Les animaux de la ferme</h1>\n";
     for (int section = 0; section * 10 < paragraphs; ++section) {
         body += "<div class=\"section-" + number(section) + "\"><h2>Partie " + number(section + 1) + "</h2>\n";
@@ -68,6 +70,15 @@ NoteShape ordinaryNote(int paragraphs, bool inlineSheet)
         }
         body += "</div>\n";
     }
+    return body;
+}
+
+} // namespace
+
+NoteShape ordinaryNote(int paragraphs, bool inlineSheet)
+{
+    const QByteArray sheet = ordinarySheet();
+    const QByteArray body = ordinaryBody(paragraphs);
     const QByteArray head = inlineSheet ? "<style>" + sheet + "</style>" : kLink;
     return {"<html><head>" + head + "</head><body>" + body + "</body></html>", inlineSheet ? QByteArray() : sheet};
 }
@@ -143,6 +154,44 @@ NoteShape picturesNote(int paragraphs, const QStringList& pictures)
     return {"<html><body>" + body + "</body></html>", {}};
 }
 
+NoteShape importChainNote(int sheets)
+{
+    NoteShape note;
+    note.html = "<html><head><style>@import url(\"chain1.css\");</style></head><body>" + ordinaryBody(200)
+        + "</body></html>";
+    for (int k = 1; k < sheets; ++k) {
+        note.imported.insert(QStringLiteral("chain%1.css").arg(k),
+                             "@import url(\"chain" + number(k + 1) + ".css\");\n");
+    }
+    note.imported.insert(QStringLiteral("chain%1.css").arg(sheets), ordinarySheet());
+    return note;
+}
+
+NoteShape manyImportsNote(int names, bool oneSheet)
+{
+    const QByteArray name = oneSheet ? "s.css?" : "i";
+    const QByteArray ending = oneSheet ? "" : ".css";
+    QByteArray imports;
+    imports.reserve(qsizetype(names) * 30);
+    for (int k = 0; k < names; ++k)
+        imports += "@import url(\"" + name + number(k) + ending + "\");\n";
+    NoteShape note {"<html><head><style>" + imports
+                        + "</style></head><body><p>Note</p><p>One sentence.</p></body></html>",
+                    {}};
+    if (oneSheet)
+        note.imported.insert(QStringLiteral("s.css"), "p { color: " + hex(kOrdinaryText) + "; }\n");
+    return note;
+}
+
+NoteShape manyBackgroundsNote(int names)
+{
+    QByteArray divisions;
+    divisions.reserve(qsizetype(names) * 60);
+    for (int k = 0; k < names; ++k)
+        divisions += "<div style=\"background-image:url(b" + number(k) + ".png)\"></div>\n";
+    return {"<html><body><p>Note</p><p>One sentence.</p>" + divisions + "</body></html>", {}};
+}
+
 QStringList writeArrivingPictures(const QString& folder, int pairs)
 {
     // Of shades that compress little, cut at half its bytes.
@@ -175,8 +224,14 @@ bool writeNoteShape(const QString& folder, const QString& name, const NoteShape&
         QFile out(folder + u'/' + file);
         return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
     };
-    return QDir().mkpath(folder) && write(name, note.html)
-        && (note.sheet.isEmpty() || write(QStringLiteral("note.css"), note.sheet));
+    if (!QDir().mkpath(folder) || !write(name, note.html)
+        || !(note.sheet.isEmpty() || write(QStringLiteral("note.css"), note.sheet)))
+        return false;
+    for (auto it = note.imported.cbegin(); it != note.imported.cend(); ++it) {
+        if (!write(it.key(), it.value()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -7,17 +7,19 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
 // A note and the style sheet it links, when it links one ("note.css", beside
-// it).
+// it), and the further sheets beside it, by name, that it imports.
 struct NoteShape
 {
     QByteArray html;
     QByteArray sheet;
+    QMap<QString, QByteArray> imported = {};
 };
 
 // The colours that the ordinary note's sheet gives: its title, its
@@ -64,6 +66,21 @@ NoteShape tableNote(int rows);
 // paragraph of its own, without a size: each lays out at its picture's.
 NoteShape picturesNote(int paragraphs, const QStringList& pictures);
 
+// The ordinary note of 200 paragraphs whose own <style> imports
+// "chain1.css", which imports "chain2.css", and so on to "chainN.css" of
+// sheets sheets, which holds the ordinary note's sheet.
+NoteShape importChainNote(int sheets);
+
+// A line "Note" and a sentence, whose <style> imports names sheets, each of
+// a name of its own: "iK.css", none of them there, or, when oneSheet,
+// "s.css?K", names of its one sheet beside it, whose rule colours the text
+// blue.
+NoteShape manyImportsNote(int names, bool oneSheet = false);
+
+// A line "Note" and a sentence, then names empty divisions, each with a
+// background picture of a name of its own ("bK.png"), none of them there.
+NoteShape manyBackgroundsNote(int names);
+
 // Writes into folder pictures that arrive in a note one after another, half
 // of them at another size than their headers say: in turn a black PNG of
 // 12000 x 1000 at 16 bits a channel ("gN.png"), decoded whole in a fraction
@@ -82,7 +99,8 @@ QStringList writeArrivingPictures(const QString& folder, int pairs);
 // or lays out itself takes it from 10 s to minutes.
 inline constexpr qint64 kNoteMainWorkBoundMs = 5000;
 
-// Writes the note into folder as name, and its sheet as note.css beside it.
+// Writes the note into folder as name, its sheet as note.css beside it and
+// the sheets it imports.
 bool writeNoteShape(const QString& folder, const QString& name, const NoteShape& note);
 
 } // namespace testsupport

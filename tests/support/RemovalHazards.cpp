@@ -82,16 +82,18 @@ fs::path firstFile(const fs::path& folder)
 }
 
 // The process's effective ids switched to a normal user's while it lives
-// (threads included: the C library switches them all), root's given back.
+// (threads included: the C library switches them all), its group of the
+// same number and groups its only other groups; root's given back.
 class EffectiveUser
 {
 public:
-    explicit EffectiveUser(uid_t uid)
+    explicit EffectiveUser(uid_t uid, const std::vector<gid_t>& groups = {})
     {
         m_groups.resize(std::size_t(std::max(0, ::getgroups(0, nullptr))));
         if (!m_groups.empty())
             m_groups.resize(std::size_t(std::max(0, ::getgroups(int(m_groups.size()), m_groups.data()))));
-        m_switched = ::setgroups(0, nullptr) == 0 && ::setegid(gid_t(uid)) == 0 && ::seteuid(uid) == 0;
+        m_switched = ::setgroups(groups.size(), groups.data()) == 0 && ::setegid(gid_t(uid)) == 0
+            && ::seteuid(uid) == 0;
         // A process whose ids changed is made undumpable, which gives its
         // /proc/self to root: the C library reaches descriptors through it.
         ::prctl(PR_SET_DUMPABLE, 1);
@@ -236,8 +238,13 @@ bool RemovalHazard::giveToUser(const QString& root)
 
 bool RemovalHazard::runAsUser(const std::function<void()>& command)
 {
-    const EffectiveUser user(kUser);
-    if (!user.switched())
+    return runAsUser(kUser, {}, command);
+}
+
+bool RemovalHazard::runAsUser(uid_t user, const std::vector<gid_t>& groups, const std::function<void()>& command)
+{
+    const EffectiveUser effective(user, groups);
+    if (!effective.switched())
         return false;
     command();
     return true;

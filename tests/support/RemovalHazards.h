@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -85,6 +86,9 @@ public:
     // user kUser (root only), and root's back after; false when they could
     // not be switched (command not run).
     static bool runAsUser(const std::function<void()>& command);
+    // The same as the normal user user, a member of groups besides its own
+    // (a group whose card game it shares with another user).
+    static bool runAsUser(uid_t user, const std::vector<gid_t>& groups, const std::function<void()>& command);
 
     // Every entry of folder, byte for byte (exactTreeOf), then each file's
     // and folder's mode, owner and modification time: what must be as it was.
