@@ -430,12 +430,17 @@ private slots:
                 return true;
             });
             QString why[2];
+            qint64 loopEdgeClickMs = 0;
             for (int i = 0; i < 2; ++i) {
                 // The clicks of the stop's cut, past the passes judged,
-                // are not the loop's.
+                // are not the loop's; nor, alone, one at its very start
+                // (ControlledPlays.h).
                 const testsupport::SinkRecording::Sound sound =
                     recordings[i]->soundFrom(from[i], testsupport::kLoudToneHeardPeak, kGapMs, kLoopHeardMs - 100);
-                if (sound.pieces != 1 || sound.firstPieceMs < kLoopHeardMs || sound.clickMs > 0 || !sound.ended)
+                if (i == 0)
+                    loopEdgeClickMs = sound.edgeClickMs;
+                if (sound.pieces != 1 || sound.firstPieceMs < kLoopHeardMs || sound.clickMs > sound.edgeClickMs
+                    || !sound.ended)
                     why[i] = QStringLiteral("heard in %1 stretches, the first %2 ms; %3 ms of clicks%4")
                                  .arg(sound.pieces)
                                  .arg(sound.firstPieceMs)
@@ -444,7 +449,7 @@ private slots:
             }
             qInfo("loop %d: %s; the control's: %s", n + 1, why[0].isEmpty() ? "whole" : qPrintable(why[0]),
                   why[1].isEmpty() ? "whole" : qPrintable(why[1]));
-            plays.judge(QStringLiteral("a loop"), why[0], why[1]);
+            plays.judge(QStringLiteral("a loop"), why[0], why[1], loopEdgeClickMs);
         }
         BDX_VERIFY_HEARD(plays);
     }

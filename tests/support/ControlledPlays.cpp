@@ -146,11 +146,13 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
         controlWhy = failed;
     qInfo("play %d (%s): %lld ms heard in one piece; the control's %lld ms", m_plays + 1,
           qPrintable(QFileInfo(path).fileName()), heard.firstPieceMs, controlHeard.firstPieceMs);
-    judge(QFileInfo(path).fileName(), notWhole(heard, wholeMs, clicks), controlWhy);
+    judge(QFileInfo(path).fileName(), notWhole(heard, wholeMs, clicks), controlWhy,
+          clicks ? heard.edgeClickMs : 0);
     return true;
 }
 
-void ControlledPlays::judge(const QString& what, const QString& programWhy, const QString& controlWhy)
+void ControlledPlays::judge(const QString& what, const QString& programWhy, const QString& controlWhy,
+                            qint64 programEdgeClickMs)
 {
     ++m_plays;
     const QString play = QStringLiteral("play %1 (%2)").arg(m_plays).arg(what);
@@ -165,6 +167,9 @@ void ControlledPlays::judge(const QString& what, const QString& programWhy, cons
     if (!programWhy.isEmpty()) {
         qInfo("%s: %s, where the control's was heard whole", qPrintable(play), qPrintable(programWhy));
         m_spoiled << play + QStringLiteral(": ") + programWhy;
+    } else if (programEdgeClickMs > 0) {
+        qInfo("%s: whole, %lld ms of clicks at its very start or end", qPrintable(play), programEdgeClickMs);
+        m_edgeClicked << play;
     }
 }
 
@@ -177,6 +182,12 @@ ControlledPlays::Verdict ControlledPlays::verdict() const
                     .arg(m_spoiled.size())
                     .arg(m_controlled)
                     .arg(m_spoiled.join(QStringLiteral("; "))),
+                QString()};
+    if (2 * m_edgeClicked.size() > m_controlled)
+        return {QStringLiteral("%1 of %2 plays clicked at their very start or end, where the controls' did not: %3")
+                    .arg(m_edgeClicked.size())
+                    .arg(m_controlled)
+                    .arg(m_edgeClicked.join(QStringLiteral("; "))),
                 QString()};
     if (m_controlled >= kControlledAtLeast)
         return {};
@@ -194,7 +205,7 @@ QString notWhole(const SinkRecording::Sound& sound, qint64 wholeMs, bool clicksT
 {
     if (sound.beganMs < 0)
         return QStringLiteral("not heard");
-    if (sound.firstPieceMs >= wholeMs && (!clicksTold || sound.clickMs == 0))
+    if (sound.firstPieceMs >= wholeMs && (!clicksTold || sound.clickMs == sound.edgeClickMs))
         return QString();
     QString why = QStringLiteral("%1 ms heard in one piece (%2 pieces, %3 ms in all), %4 ms of clicks")
                       .arg(sound.firstPieceMs)

@@ -13,6 +13,15 @@
 // fails a row of eight 0.27 % of the time; one heard whole in 30 % of its
 // plays passes 0.13 % of the time.
 //
+// A click in a sound's very first or very last 10 ms alone does not spoil
+// a play: the test server's null sinks rewind what they rendered ahead when
+// a stream comes or goes, and a recorder at 20 ms has already been handed
+// part of it, so the recording splices silence to the tone mid-wave. It
+// hits about 1 sound in 15 to 20 at random, the media library's own player
+// as often as the programs (and none with the sinks' rewinds turned off).
+// A pop of the program's own comes at every play: a row fails where more
+// than half of its plays click so and their controls do not.
+//
 // Use, in a row:
 //   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
 //   QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
@@ -91,14 +100,17 @@ public:
     // path: play() makes the program's play as the control starts its own
     // of the same file, the main thread kept busy meanwhile when busy
     // (BusyMainThread). Heard whole: at least wholeMs in one piece, and
-    // without a click where one can be told (clicksTold()). Waits until both
+    // without a click where one can be told (clicksTold()) but at its very
+    // start or end (above). Waits until both
     // sounds have ended, or would have. False when the row cannot go on.
     bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy, const std::function<void()>& play);
 
     // A play that the row made and judged itself (a stop, a loop): why the
     // program's was not heard as it should be, and why the control's was
-    // not, each empty when it was.
-    void judge(const QString& what, const QString& programWhy, const QString& controlWhy);
+    // not, each empty when it was; the milliseconds of clicks at the very
+    // start or end of the program's that did not spoil it.
+    void judge(const QString& what, const QString& programWhy, const QString& controlWhy,
+               qint64 programEdgeClickMs = 0);
 
     // The recordings of the programs' sink and of the control's, and the
     // control's player, for the plays a row makes itself.
@@ -123,10 +135,12 @@ private:
     int m_controlled = 0;       // plays whose control was heard as it should be
     QStringList m_spoiled;      // of those, the program's plays not heard so
     QStringList m_uncontrolled; // the plays whose control was not
+    QStringList m_edgeClicked;  // of the counted, the program's whole plays that clicked at an edge
 };
 
 // Why a sound so heard is not heard whole (at least wholeMs in one piece,
-// and without a click where clicks are told), or empty.
+// and without a click but at its very start or end where clicks are told),
+// or empty.
 QString notWhole(const SinkRecording::Sound& sound, qint64 wholeMs, bool clicksTold);
 
 } // namespace testsupport

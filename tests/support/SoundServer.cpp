@@ -425,6 +425,7 @@ SinkRecording::Sound SinkRecording::soundFrom(qint64 fromMs, int clickPeak, qint
     take();
     Sound sound;
     qint64 quiet = 0;
+    bool lastClicked = false; // the last span above silence is a click
     for (auto i = std::size_t(std::max<qint64>(fromMs, 0) / 10); i < m_peaks.size(); ++i) {
         const bool loud = m_peaks[i] > kSilenceBound;
         if (sound.beganMs < 0) {
@@ -447,12 +448,17 @@ SinkRecording::Sound SinkRecording::soundFrom(qint64 fromMs, int clickPeak, qint
         sound.heardMs += 10;
         if (sound.pieces == 1)
             sound.firstPieceMs += 10;
-        if (m_peaks[i] > clickPeak && 10 * qint64(i) - sound.beganMs < clicksWithinMs) {
+        lastClicked = m_peaks[i] > clickPeak && 10 * qint64(i) - sound.beganMs < clicksWithinMs;
+        if (lastClicked) {
             if (sound.clickMs == 0)
                 sound.firstClickMs = 10 * qint64(i) - sound.beganMs;
             sound.clickMs += 10;
         }
     }
+    if (sound.firstClickMs == 0)
+        sound.edgeClickMs += 10;
+    if (lastClicked && sound.endMs - 10 > sound.beganMs)
+        sound.edgeClickMs += 10;
     return sound;
 }
 

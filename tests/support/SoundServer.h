@@ -170,6 +170,7 @@ public:
         qint64 heardMs = 0;      // above silence, of all of them
         qint64 clickMs = 0;      // whose loudest sample passes the peak asked for
         qint64 firstClickMs = -1; // where the first of those is, from where it began
+        qint64 edgeClickMs = 0;  // of those, in its first 10 ms and its last
         bool ended = false;      // the silence after it recorded
     };
     // The first sound that began at fromMs or after (recordedMs() as it was
