@@ -93,6 +93,14 @@ constexpr qint64 kPastBudgetWorkBoundMs = brindlex::notices::kNoteAnswersBudgetM
 // sanitizers' allocator keeps what is freed a while), where it grew by 369
 // to 415 MB as it answered every name.
 constexpr qint64 kPastBudgetGrowthMb = 250;
+// The most the game may grow by, in MB, for a note whose process asks
+// 300,000 names at once: reading and parsing that many questions fills the
+// sanitizers' allocator's keep of freed blocks (256 MB), so that the game
+// grew by 118 to 340 MB as it answered within the budget (quiet and at load
+// 19); for any other note of those rows, by a few tens of MB, where one
+// given a sheet of 4 MB at each asking grew by 1.6 GB.
+constexpr qint64 kAskedAtOnceGrowthMb = 600;
+constexpr qint64 kAskedGrowthMb = 300;
 // When the game ends its program after the note shows.
 constexpr int kQuitAfterMs = 500;
 // The longest the program's end may wait before it lets its windows go: it
@@ -759,9 +767,8 @@ private slots:
         const qint64 work = testsupport::toldNumber(told, "main thread ");
         QVERIFY2(work >= 0 && work < (pastBudget ? kPastBudgetWorkBoundMs : testsupport::kNoteMainWorkBoundMs),
                  settled.constData());
-        // What the sanitizers' build grows by for that note: a few tens of MB.
         const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
-        QVERIFY2(grew >= 0 && grew < 300, settled.constData());
+        QVERIFY2(grew >= 0 && grew < (pastBudget ? kAskedAtOnceGrowthMb : kAskedGrowthMb), settled.constData());
         QVERIFY2(game.waitFor("closing", testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kEndBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
