@@ -414,10 +414,14 @@ private slots:
             plays.controlPlayer().play(path, true);
             clip->playLooping();
             // Heard long enough, or never will be: once the recording holds
-            // well past that length.
+            // well past that length. The recorder at its default latency
+            // hands its sound up to 2 s late, so that where it was at the
+            // asking lags that much: 3 s past the length stopped loops that
+            // began late at 3830 to 3890 ms heard, the control's as well
+            // (load 14).
             const auto heardOrNot = [&](int i) {
                 return recordings[i]->heardMsFrom(from[i]) >= kLoopHeardMs
-                    || recordings[i]->recordedMs() >= from[i] + kLoopHeardMs + 3000 || !recordings[i]->recording();
+                    || recordings[i]->recordedMs() >= from[i] + kLoopHeardMs + 10000 || !recordings[i]->recording();
             };
             testsupport::waitUntil([&] { return heardOrNot(0) && heardOrNot(1); }, int(kLoopHeardMs) + 30000);
             clip->stop();
