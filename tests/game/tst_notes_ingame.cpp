@@ -197,6 +197,8 @@ void childSteps()
         // steps since the pair: its longest stretch away from its events.
         qint64 workAtStep = -1;
         qint64 longestStretch = 0;
+        // The same, once the note first showed, laid out.
+        qint64 longestStretchShown = 0;
         // The game's peak memory then, in KB.
         long peakAtPair = 0;
         // The processor time of its ended children then: the media library's
@@ -218,6 +220,8 @@ void childSteps()
         if (steps->workAtStep >= 0) {
             const qint64 work = testsupport::threadWorkMs();
             steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
+            if (steps->workAtShown >= 0)
+                steps->longestStretchShown = std::max(steps->longestStretchShown, work - steps->workAtStep);
             steps->workAtStep = work;
         }
         QWidget* modal = QApplication::activeModalWidget();
@@ -254,6 +258,7 @@ void childSteps()
                     tell("note settled: main thread " + QByteArray::number(work - steps->workAtPair)
                          + " ms, since it showed " + QByteArray::number(work - steps->workAtShown)
                          + " ms, at a stretch at most " + QByteArray::number(steps->longestStretch)
+                         + " ms (once shown " + QByteArray::number(steps->longestStretchShown) + ")"
                          + " ms, window after " + QByteArray::number(steps->sincePair.elapsed() - since)
                          + " ms, note after " + QByteArray::number(steps->sincePair.elapsed()) + " ms, "
                          + (note->CopyRgPaireTxt()->isVisible() ? "as text" : "as HTML") + ", green "
@@ -593,8 +598,13 @@ private slots:
         QVERIFY2(work >= 0 && work < (pastBudget ? kPastBudgetWorkBoundMs : testsupport::kNoteMainWorkBoundMs),
                  settled.constData());
         QVERIFY2(sinceShown >= 0 && sinceShown < kArrivalsBoundMs, settled.constData());
-        // The pictures' one layout once arrived is bounded as their arrivals.
-        QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? kArrivalsBoundMs : kStretchBoundMs), settled.constData());
+        // The pictures' one layout once arrived is bounded as their arrivals;
+        // before, a note of 10,000 paragraphs is set in one stretch, 1.9 to
+        // 2.3 s in this build (beside the suite), as its whole work is bounded.
+        const qint64 stretchShown = testsupport::toldNumber(settled, "(once shown ");
+        QVERIFY2(stretch >= 0 && stretch < (pictures > 0 ? testsupport::kNoteMainWorkBoundMs : kStretchBoundMs),
+                 settled.constData());
+        QVERIFY2(pictures == 0 || (stretchShown >= 0 && stretchShown < kArrivalsBoundMs), settled.constData());
         QVERIFY2(narrower >= 0 && narrower < testsupport::kNoteMainWorkBoundMs, told.constData());
         const qint64 grew = testsupport::toldNumber(told, "the game grew by ");
         QVERIFY2(grew >= 0 && (!pastBudget || grew < kPastBudgetGrowthMb), settled.constData());
