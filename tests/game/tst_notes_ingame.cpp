@@ -220,7 +220,8 @@ void childSteps()
         if (steps->workAtStep >= 0) {
             const qint64 work = testsupport::threadWorkMs();
             steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
-            if (steps->workAtShown >= 0)
+            // A step that began before the note first showed laid it out.
+            if (steps->workAtShown >= 0 && steps->workAtStep >= steps->workAtShown)
                 steps->longestStretchShown = std::max(steps->longestStretchShown, work - steps->workAtStep);
             steps->workAtStep = work;
         }
