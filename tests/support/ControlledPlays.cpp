@@ -184,7 +184,7 @@ ControlledPlays::Verdict ControlledPlays::verdict() const
                     .arg(m_spoiled.join(QStringLiteral("; "))),
                 QString()};
     if (2 * m_edgeClicked.size() > m_controlled)
-        return {QStringLiteral("%1 of %2 plays clicked at their very start or end, where the controls' did not: %3")
+        return {QStringLiteral("%1 of %2 plays clicked at their very start or end, more than the test server's splice: %3")
                     .arg(m_edgeClicked.size())
                     .arg(m_controlled)
                     .arg(m_edgeClicked.join(QStringLiteral("; "))),

@@ -20,7 +20,7 @@
 // hits about 1 sound in 15 to 20 at random, the media library's own player
 // as often as the programs (and none with the sinks' rewinds turned off).
 // A pop of the program's own comes at every play: a row fails where more
-// than half of its plays click so and their controls do not.
+// than half of its counted plays click so.
 //
 // Use, in a row:
 //   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
