@@ -56,7 +56,8 @@ public:
     // What the workers have done so far: the decodes begun, those under way
     // now (0 to kMostAtOnce), the most that ran at once, how many were cut
     // short as abandoned, and how many had read their picture's bytes to
-    // the end (past their last read, where an abandoned decode runs on).
+    // the end (a decoder may look at them a few times more, and a close
+    // then still cuts it short; past its last look it runs on).
     struct Counts
     {
         int started = 0;

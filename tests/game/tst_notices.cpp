@@ -1853,7 +1853,11 @@ private slots:
     // closed note's decode under way too (a GIF of a 8000x8000 screen, 256
     // MB), the next note's picture waits for one of them to end. Each note is
     // closed once the decoder has read its picture's bytes to their end, as
-    // the decoder itself tells.
+    // the decoder itself tells. The GIF decoder looks at its bytes a few
+    // times more before it fills (a size scan reads them to the end first):
+    // a close landing there, where a busy machine can hold the worker, cuts
+    // the decode short. Such a trial shows nothing, the decoder says so
+    // (abandoned), and the note is opened and closed again.
     void html_nextNoteNotHeldByAnAbandonedDecode_data()
     {
         QTest::addColumn<QString>("file");
@@ -1910,23 +1914,37 @@ private slots:
         // The small picture of the next note once in place, and how many
         // decodes were under way as it arrived.
         int runningAsItArrived = -1;
+        int cutShortAsItArrived = -1;
         const auto nextPicture = [&] {
             m_host->fichWinCopRight = QFileInfo(notes.filePath("Petit.html"));
             QPointer<WinCopyRgPaire> next = openSettled();
             NoteHtmlView* view = next->CopyRgPaireHTMLView();
             QImage shown;
             if (view->shown() && QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000)) {
-                runningAsItArrived = decoder.counts().running;
+                const notices::NoteDecoder::Counts arrived = decoder.counts();
+                runningAsItArrived = arrived.running;
+                cutShortAsItArrived = arrived.abandoned;
                 shown = view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
             }
             delete next;
             return shown.convertToFormat(QImage::Format_RGB32);
         };
 
-        QVERIFY2(openAndClose("Ecran.html"), qPrintable(watched));
-        QCOMPARE(nextPicture(), small);
-        // The closed note's decode still ran.
-        QCOMPARE(runningAsItArrived, 1);
+        bool shown = false;
+        for (int trial = 1; trial <= 10 && !shown; ++trial) {
+            const int cutShortBefore = decoder.counts().abandoned;
+            QVERIFY2(openAndClose("Ecran.html"), qPrintable(watched));
+            QCOMPARE(nextPicture(), small);
+            // The closed note's decode still ran.
+            shown = runningAsItArrived == 1;
+            if (!shown && cutShortAsItArrived == cutShortBefore)
+                QFAIL(qPrintable(QStringLiteral("the closed note's decode had ended whole when the next "
+                                                "note's picture arrived; %1")
+                                     .arg(watched)));
+            if (!shown)
+                qInfo("trial %d: the close cut the decode short; again", trial);
+        }
+        QVERIFY2(shown, "each close cut the decode short");
 
         QVERIFY2(openAndClose("Moyen.html"), qPrintable(watched));
         QCOMPARE(nextPicture(), small);
