@@ -1914,16 +1914,13 @@ private slots:
         // The small picture of the next note once in place, and how many
         // decodes were under way as it arrived.
         int runningAsItArrived = -1;
-        int cutShortAsItArrived = -1;
         const auto nextPicture = [&] {
             m_host->fichWinCopRight = QFileInfo(notes.filePath("Petit.html"));
             QPointer<WinCopyRgPaire> next = openSettled();
             NoteHtmlView* view = next->CopyRgPaireHTMLView();
             QImage shown;
             if (view->shown() && QTest::qWaitFor([&] { return !view->picturesDecoding(); }, 60000)) {
-                const notices::NoteDecoder::Counts arrived = decoder.counts();
-                runningAsItArrived = arrived.running;
-                cutShortAsItArrived = arrived.abandoned;
+                runningAsItArrived = decoder.counts().running;
                 shown = view->document()->resource(QTextDocument::ImageResource, QUrl("petit.png")).value<QImage>();
             }
             delete next;
@@ -1935,9 +1932,10 @@ private slots:
             const int cutShortBefore = decoder.counts().abandoned;
             QVERIFY2(openAndClose("Ecran.html"), qPrintable(watched));
             QCOMPARE(nextPicture(), small);
-            // The closed note's decode still ran.
+            // The closed note's decode still ran; else it had ended, cut
+            // short or whole.
             shown = runningAsItArrived == 1;
-            if (!shown && cutShortAsItArrived == cutShortBefore)
+            if (!shown && decoder.counts().abandoned == cutShortBefore)
                 QFAIL(qPrintable(QStringLiteral("the closed note's decode had ended whole when the next "
                                                 "note's picture arrived; %1")
                                      .arg(watched)));
