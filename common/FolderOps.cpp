@@ -415,13 +415,14 @@ bool sameTime(const timespec& a, const timespec& b)
 
 } // namespace
 
-bool plainCopyFile(int from, int to, const fs::path& name, const FinishCopy& finish)
-{
-    return plainCopyFileTold(from, to, name, finish, {});
-}
+namespace {
 
-bool plainCopyFileTold(int from, int to, const fs::path& name, const FinishCopy& finish,
-                       const std::function<void(std::size_t bytes)>& blockRead)
+// The copy of the regular file name of the folder open as from into the new
+// file copyName of the folder open as to, as plainCopyFileTold makes it; the
+// new file is made for its owner alone, or with the source's permission
+// bits (less the umask) where sourceMode says.
+bool copyRegularFile(int from, const fs::path& name, int to, const fs::path& copyName, bool sourceMode,
+                     const FinishCopy& finish, const std::function<void(std::size_t bytes)>& blockRead)
 {
     // Non-blocking: a FIFO put in place of the file meanwhile never hangs the
     // open, and is refused as not a regular file.
@@ -429,7 +430,8 @@ bool plainCopyFileTold(int from, int to, const fs::path& name, const FinishCopy&
     struct stat start {};
     if (in.get() < 0 || ::fstat(in.get(), &start) != 0 || !S_ISREG(start.st_mode))
         return false;
-    FileDescriptor out(::openat(to, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const mode_t made = sourceMode ? start.st_mode & 0777 : S_IRUSR | S_IWUSR;
+    FileDescriptor out(::openat(to, copyName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made));
     if (out.get() < 0)
         return false;
     // What the file held when its copy began, and no more: a file that grows
@@ -444,6 +446,19 @@ bool plainCopyFileTold(int from, int to, const fs::path& name, const FinishCopy&
         return false;
     // A write error that a network file system reports only now counts.
     return out.close();
+}
+
+} // namespace
+
+bool plainCopyFile(int from, int to, const fs::path& name, const FinishCopy& finish)
+{
+    return plainCopyFileTold(from, to, name, finish, {});
+}
+
+bool plainCopyFileTold(int from, int to, const fs::path& name, const FinishCopy& finish,
+                       const std::function<void(std::size_t bytes)>& blockRead)
+{
+    return copyRegularFile(from, name, to, name, false, finish, blockRead);
 }
 
 namespace {
@@ -591,6 +606,27 @@ bool copyTree(int from, const fs::path& fromPath, int to, const CopyWork& work)
 }
 
 } // namespace
+
+bool copyEntryBeside(int folder, const fs::path& name, const fs::path& copyName)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(info.st_mode)) {
+        const std::optional<std::string> link = readLinkAt(folder, name);
+        return link && ::symlinkat(link->c_str(), folder, copyName.c_str()) == 0;
+    }
+    // Its own mode and time, whatever the umask: the copy stands for the file
+    // itself. Refused by a disk that keeps no mode or time: the bytes are the copy.
+    bool synced = false;
+    const FinishCopy finish = [&synced](int copy, const struct stat& start) {
+        ::fchmod(copy, start.st_mode & 0777);
+        const timespec times[2] { { 0, UTIME_OMIT }, start.st_mtim };
+        ::futimens(copy, times);
+        synced = ::fdatasync(copy) == 0;
+    };
+    return copyRegularFile(folder, name, folder, copyName, true, finish, {}) && synced;
+}
 
 namespace {
 

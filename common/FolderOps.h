@@ -49,6 +49,16 @@ bool plainCopyFile(int from, int to, const std::filesystem::path& name, const Fi
 bool plainCopyFileTold(int from, int to, const std::filesystem::path& name, const FinishCopy& finish,
                        const std::function<void(std::size_t bytes)>& blockRead);
 
+// Makes copyName, a new entry of the folder open as folder, a copy of its
+// entry name that stands for it for a while: a link as a link (its text),
+// a regular file's bytes as plainCopyFile takes them, synced to disk, with
+// the file's own permission bits (no set-user-ID, set-group-ID or sticky
+// bit) whatever the umask, and its modification time. The copy is the
+// user's, whoever owns the file. A mode or a time that the disk refuses
+// leaves what it made. False on failure (the copy may be left), and for a
+// folder, a FIFO, a device or a socket.
+bool copyEntryBeside(int folder, const std::filesystem::path& name, const std::filesystem::path& copyName);
+
 // The steps by which a copy gives its entries their modes and modification
 // times, and by which copyThenSwap and FolderBuild put their work on disk and
 // move it in. Each reaches its entries through the descriptor of the folder
