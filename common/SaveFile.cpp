@@ -2,6 +2,7 @@
 
 #include "Cleaning.h"
 #include "FileDescriptor.h"
+#include "FolderOps.h"
 #include "ReadFile.h"
 
 #include <QDir>
@@ -88,6 +89,20 @@ bool removeOneFile(const QString& path)
     return fs::remove(fsPath(path), ec) && !ec;
 }
 
+bool exchangeEntries(const QString& a, const QString& b)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE)
+        == 0;
+}
+
+bool copyEntry(const QString& existing, const QString& newName)
+{
+    const FileDescriptor folder(openFolderPath(fsPath(QFileInfo(existing).absolutePath())));
+    return folder.get() >= 0 && QFileInfo(newName).absolutePath() == QFileInfo(existing).absolutePath()
+        && copyEntryBeside(folder.get(), fsPath(QFileInfo(existing).fileName()), fsPath(QFileInfo(newName).fileName()));
+}
+
 } // namespace
 
 bool saveFileAtomically(const QString& path, const QByteArray& content)
@@ -118,7 +133,8 @@ bool saveFileAtomically(const QString& path, const QByteArray& content)
 
 const SwapOps& defaultSwapOps()
 {
-    static const SwapOps ops{writeNewFile, writeNewRecord, renameOverEntry, removeOneFile, linkEntry, syncFolderEntries};
+    static const SwapOps ops{writeNewFile, writeNewRecord, renameOverEntry, removeOneFile, linkEntry, copyEntry,
+                             exchangeEntries, syncFolderEntries};
     return ops;
 }
 
@@ -126,18 +142,24 @@ namespace {
 
 // The commit record: ".bdx-commit-" + letters and digits + ".tmp", holding
 // UTF-8 lines (LF) of names of entries of its own folder:
-//   bdx-commit 3
+//   bdx-commit 4
 //   folder <Tab> the folder's inode <Tab> its birth time (folderLineOf)
-//   move <Tab> staged name <Tab> target name <Tab> kept name <Tab> kept file's identity,
-//        or three empty fields when the target had no file
-//   remove <Tab> name <Tab> kept name <Tab> kept file's identity
+//   move <Tab> staged name <Tab> target name <Tab> kept name <Tab> kept file's identity
+//        <Tab> old file's identity <Tab> staged file's identity
+//   remove <Tab> name <Tab> kept name <Tab> kept file's identity <Tab> old file's identity
 //   end
-// A kept file's identity is the inode and the birth time of the file the
-// commit keeps, as they were before its first step (identityFieldsOf: two
-// fields). Staged and kept names are staging names (isStagingName). Earlier
-// versions wrote "bdx-commit 2" and no identities, or "bdx-commit 1" and
-// no folder line either.
-const QLatin1String kRecordHeader("bdx-commit 3");
+// An identity is the inode and the birth time of a file (identityFieldsOf:
+// two fields), as it was when the commit took it: the old file is the one
+// the name held before the first step, the kept file the one the commit
+// keeps it by (a second name of the old file, so the same identity, or a
+// copy of it), the staged file the commit's new file. Where a move's target
+// had no file, its kept name and the identities of its kept and old files
+// are empty. Staged and kept names are staging names (isStagingName).
+// Earlier versions wrote "bdx-commit 3" and no identities but the kept
+// file's (a second name of the old file, or the old file moved aside),
+// "bdx-commit 2" and none, or "bdx-commit 1" and no folder line either.
+const QLatin1String kRecordHeader("bdx-commit 4");
+const QLatin1String kKeptIdentifiedRecordHeader("bdx-commit 3");
 const QLatin1String kUnidentifiedRecordHeader("bdx-commit 2");
 const QLatin1String kEarlierRecordHeader("bdx-commit 1");
 const QLatin1String kRecordFolder("folder");
@@ -154,22 +176,26 @@ struct CommitPlan
         QString staged;
         QString target;
         QString kept;     // empty: the target had no file
-        QString identity; // of the file kept (identityFieldsOf); empty in an earlier record
+        QString identity; // of the file kept (identityFieldsOf); empty in a record of an earlier version
+        QString old;      // of the file the target held; empty in the earliest versions
+        QString fresh;    // of the staged file; empty in an earlier version
     };
     struct Removal
     {
         QString name;
         QString kept;
         QString identity;
+        QString old;
     };
     std::vector<Move> moves;
     std::vector<Removal> removals;
     // The folder line (folderLineOf) of the folder the record was written
     // for; nothing in a record of an earlier version, or one cut before it.
     std::optional<QString> folder;
-    // The record names each kept file by its identity: one of the earlier
-    // versions does not.
-    bool identified = true;
+    // Which files the record names by their identity: every one (the
+    // current version), only the kept ones (the version before), or none.
+    enum class Identities { Every, Kept, None };
+    Identities identities = Identities::Every;
 
     // The staged and kept names it holds: what the cleaning would otherwise
     // take for plain leftovers.
@@ -247,9 +273,10 @@ QByteArray recordText(const CommitPlan& plan)
     const auto identity = [&tab](const QString& fields) { return fields.isEmpty() ? QString(tab) : fields; };
     for (const CommitPlan::Move& move : plan.moves)
         text += kRecordMove + tab + move.staged + tab + move.target + tab + move.kept + tab + identity(move.identity)
-            + u'\n';
+            + tab + identity(move.old) + tab + move.fresh + u'\n';
     for (const CommitPlan::Removal& removal : plan.removals)
-        text += kRecordRemove + tab + removal.name + tab + removal.kept + tab + removal.identity + u'\n';
+        text += kRecordRemove + tab + removal.name + tab + removal.kept + tab + removal.identity + tab + removal.old
+            + u'\n';
     text += kRecordEnd + u'\n';
     return text.toUtf8();
 }
@@ -269,14 +296,22 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
     QStringList lines = text.split(u'\n');
     // What follows the last line end: a write cut short.
     const QString partial = lines.takeLast();
+    const QLatin1String headers[] { kRecordHeader, kKeptIdentifiedRecordHeader, kUnidentifiedRecordHeader,
+                                    kEarlierRecordHeader };
     if (lines.isEmpty())
-        return QString(kRecordHeader).startsWith(partial) || QString(kUnidentifiedRecordHeader).startsWith(partial)
-                || QString(kEarlierRecordHeader).startsWith(partial)
+        return std::any_of(std::cbegin(headers), std::cend(headers),
+                           [&partial](QLatin1String header) { return QString(header).startsWith(partial); })
             ? RecordState::Unfinished
             : RecordState::NotOurs;
     qsizetype steps = 1;
-    plan.identified = lines.first() == kRecordHeader;
-    if (lines.first() == kRecordHeader || lines.first() == kUnidentifiedRecordHeader) {
+    using Identities = CommitPlan::Identities;
+    plan.identities = lines.first() == kRecordHeader                 ? Identities::Every
+                    : lines.first() == kKeptIdentifiedRecordHeader ? Identities::Kept
+                                                                     : Identities::None;
+    if (lines.first() != kEarlierRecordHeader) {
+        if (!std::any_of(std::cbegin(headers), std::cend(headers),
+                         [&lines](QLatin1String header) { return lines.first() == header; }))
+            return RecordState::NotOurs;
         // Cut short in its folder line: no step was made.
         if (lines.size() == 1)
             return RecordState::Unfinished;
@@ -284,8 +319,6 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
             return RecordState::NotOurs;
         plan.folder = lines.at(1);
         steps = 2;
-    } else if (lines.first() != kEarlierRecordHeader) {
-        return RecordState::NotOurs;
     }
     QStringList staging;
     for (qsizetype i = steps; i < lines.size(); ++i) {
@@ -297,28 +330,48 @@ RecordState parseRecord(const QByteArray& bytes, CommitPlan& plan)
             return i == lines.size() - 1 && partial.isEmpty() && distinct ? RecordState::Complete
                                                                           : RecordState::NotOurs;
         }
-        // A record that names its kept files gives each its identity (two
-        // fields), and none where a move keeps nothing.
-        const qsizetype extra = plan.identified ? 2 : 0;
-        const auto identityOf = [&](qsizetype at, bool kept) -> std::optional<QString> {
-            if (!plan.identified)
-                return QString();
-            if (!kept)
+        // The identities that follow a line's names: the current version
+        // gives a move's kept and old files' (none where it keeps nothing)
+        // and its staged file's, and a removal's kept and old files'; the
+        // version before, the kept file's alone.
+        const bool keeps = fields.size() > 3 && !fields.at(3).isEmpty();
+        const bool move = fields.at(0) == kRecordMove;
+        const qsizetype names = move ? 4 : 3;
+        const qsizetype pairs = plan.identities == Identities::Every ? (move ? 3 : 2)
+                              : plan.identities == Identities::Kept  ? 1
+                                                                     : 0;
+        if (fields.size() != names + 2 * pairs)
+            return RecordState::NotOurs;
+        // The identity at field at; present says whether there is one, else
+        // both fields are empty.
+        const auto identityAt = [&fields](qsizetype at, bool present) -> std::optional<QString> {
+            if (!present)
                 return fields.at(at).isEmpty() && fields.at(at + 1).isEmpty() ? std::optional<QString>(QString())
                                                                                : std::nullopt;
             return areIdentityFields(fields.at(at), fields.at(at + 1))
                 ? std::optional<QString>(fields.at(at) + u'\t' + fields.at(at + 1))
                 : std::nullopt;
         };
-        std::optional<QString> identity;
-        if (fields.size() == 4 + extra && fields.at(0) == kRecordMove && isStagingName(fields.at(1))
-            && isRecordableName(fields.at(2)) && (fields.at(3).isEmpty() || isStagingName(fields.at(3)))
-            && (identity = identityOf(4, !fields.at(3).isEmpty()))) {
-            plan.moves.push_back({fields.at(1), fields.at(2), fields.at(3), *identity});
+        std::vector<QString> identities;
+        for (qsizetype pair = 0; pair < pairs; ++pair) {
+            // A move's staged file always has one; its kept and old files where it keeps one.
+            const std::optional<QString> identity = identityAt(names + 2 * pair, pair == 2 || !move || keeps);
+            if (!identity)
+                return RecordState::NotOurs;
+            identities.push_back(*identity);
+        }
+        identities.resize(3);
+        // The version before kept the old file itself (a second name of it,
+        // or the file moved aside): its kept file's identity is the old file's.
+        if (plan.identities == Identities::Kept)
+            identities[1] = identities[0];
+        if (move && isStagingName(fields.at(1)) && isRecordableName(fields.at(2))
+            && (!keeps || isStagingName(fields.at(3)))) {
+            plan.moves.push_back(
+                {fields.at(1), fields.at(2), fields.at(3), identities[0], identities[1], identities[2]});
             staging << fields.at(1) << fields.at(3);
-        } else if (fields.size() == 3 + extra && fields.at(0) == kRecordRemove && isRecordableName(fields.at(1))
-                   && isStagingName(fields.at(2)) && (identity = identityOf(3, true))) {
-            plan.removals.push_back({fields.at(1), fields.at(2), *identity});
+        } else if (fields.at(0) == kRecordRemove && isRecordableName(fields.at(1)) && isStagingName(fields.at(2))) {
+            plan.removals.push_back({fields.at(1), fields.at(2), identities[0], identities[1]});
             staging << fields.at(2);
         } else {
             return RecordState::NotOurs;
@@ -343,10 +396,6 @@ public:
     virtual bool renameOver(const QString& from, const QString& to) const = 0;
     // Deletes one file or link (never a folder).
     virtual bool removeFile(const QString& name) const = 0;
-    // Gives the file or link existing the second name newName, which does
-    // not exist yet (never replaced); false where the file system has no
-    // such links.
-    virtual bool link(const QString& existing, const QString& newName) const = 0;
     // Puts the folder's names on disk.
     virtual bool sync() const = 0;
     // The entry's identityFieldsOf; nothing when it is not there.
@@ -379,20 +428,33 @@ public:
         const std::optional<FileIdentity> first = identity(a);
         return first && first == identity(b);
     }
+    // Whether the entry name is the very file whose identity a record gives
+    // (identityFieldsOf), whoever owns it; never for an empty identity.
+    bool holds(const QString& name, const QString& identity) const
+    {
+        return !identity.isEmpty() && identityFields(name) == identity;
+    }
     // Whether the entry kept is the file a commit of the effective user's
-    // kept there, whose identity its record gives (identityFieldsOf): that
-    // very file, whoever owns it (a save that replaced another user's card
-    // kept that user's file, a second name of it, and its writer puts it
-    // back or removes it as the commit would have). With no identity (a
-    // record of an earlier version), a regular file or a link of the user's
-    // (isOurs), since another owner's cannot be told from an entry that user
-    // put there once the name was freed.
+    // kept there, whose identity its record gives: that very file, whoever
+    // owns it (a save that replaced another user's card kept that user's
+    // file, a second name of it, and its writer puts it back or removes it
+    // as the commit would have). With no identity (a record of an earlier
+    // version), a regular file or a link of the user's (isOurs), since
+    // another owner's cannot be told from an entry that user put there once
+    // the name was freed.
     bool isKeptFile(const QString& kept, const QString& identity) const
     {
         if (identity.isEmpty())
             return isOurs(kept, true);
         const std::optional<struct stat> info = look(kept);
-        return info && (S_ISREG(info->st_mode) || S_ISLNK(info->st_mode)) && identityFields(kept) == identity;
+        return info && (S_ISREG(info->st_mode) || S_ISLNK(info->st_mode)) && holds(kept, identity);
+    }
+    // Whether the kept name holds what the commit kept there: its kept file
+    // (isKeptFile), or the old file itself, which a copy that kept it
+    // changed places with.
+    bool keeps(const QString& kept, const QString& identity, const QString& old) const
+    {
+        return isKeptFile(kept, identity) || (old != identity && isKeptFile(kept, old));
     }
 };
 
@@ -413,10 +475,6 @@ public:
         return m_ops.renameOver(m_dir.filePath(from), m_dir.filePath(to));
     }
     bool removeFile(const QString& name) const override { return m_ops.removeFile(m_dir.filePath(name)); }
-    bool link(const QString& existing, const QString& newName) const override
-    {
-        return m_ops.link(m_dir.filePath(existing), m_dir.filePath(newName));
-    }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
     std::optional<QString> identityFields(const QString& name) const override
     {
@@ -446,10 +504,6 @@ public:
         return m_ops.renameOver(m_folder, fsPath(from), fsPath(to));
     }
     bool removeFile(const QString& name) const override { return m_ops.removeFile(m_folder, fsPath(name)); }
-    bool link(const QString& existing, const QString& newName) const override
-    {
-        return m_ops.link(m_folder, fsPath(existing), fsPath(newName));
-    }
     bool sync() const override { return m_ops.syncFolder(m_folder); }
     std::optional<QString> identityFields(const QString& name) const override
     {
@@ -490,103 +544,183 @@ bool removeRecord(const CommitFolder& folder, const RecordFile& record)
 
 // Whether a staged file of ours is still there: the commit has not made
 // every rename, and is undone (a record of a commit that made them all is
-// finished).
+// finished). How a record of an earlier version tells it.
 bool stagedFileLeft(const CommitFolder& folder, const CommitPlan& plan)
 {
     return std::any_of(plan.moves.cbegin(), plan.moves.cend(),
                        [&folder](const CommitPlan::Move& move) { return folder.isOurs(move.staged, false); });
 }
 
-// Puts the old state back with the user's own entries alone (isOurs). A
-// move whose staged file of ours is there was not made (or its new file is
-// a second name of it, below); one whose staged name is free, or taken by
-// another entry, was. Each kept file goes straight back over what holds its
+// How the names of a commit whose record gives the identity of every file
+// it took (the current version) stand now, each told by the very file it
+// holds, whoever owns it. renamed: every target holds its new file, and the
+// commit is finished. undoable: every name still holds what the commit, or
+// an undo of it, left there: a target its new file (its old file still
+// kept, under its kept name or, where it changed places with the new file,
+// under the staged name), or its old one (its rename not made, or undone:
+// the old file itself, or the copy that kept it), or nothing where it had
+// none; a file to remove that file, or nothing once every rename was made,
+// its kept file still there (an undo puts these back before any target); a
+// kept name what the commit kept there, or nothing. A card that the user
+// renamed, removed or replaced since, or whose kind the user changed, leaves
+// a name that holds something else, or nothing: an undo would put its old
+// file back beside the user's.
+struct CommitNames
+{
+    bool renamed = true;
+    bool undoable = true;
+};
+CommitNames commitNamesOf(const CommitFolder& folder, const CommitPlan& plan)
+{
+    CommitNames now;
+    bool removed = false;
+    // Whether the kept name holds a file, which must be what the commit kept there.
+    const auto keptThere = [&folder, &now](const QString& kept, const QString& identity, const QString& old) {
+        if (kept.isEmpty() || !folder.exists(kept))
+            return false;
+        now.undoable = now.undoable && folder.keeps(kept, identity, old);
+        return true;
+    };
+    // Whether name holds the old file, or the copy of it put back.
+    const auto holdsOld = [&folder](const QString& name, const QString& old, const QString& kept) {
+        return folder.holds(name, old) || folder.holds(name, kept);
+    };
+    for (const CommitPlan::Move& move : plan.moves) {
+        const bool kept = keptThere(move.kept, move.identity, move.old);
+        if (folder.holds(move.target, move.fresh)) {
+            now.undoable = now.undoable && (move.kept.isEmpty() || kept || folder.holds(move.staged, move.old));
+            continue;
+        }
+        now.renamed = false;
+        now.undoable = now.undoable
+            && (move.kept.isEmpty() ? !folder.exists(move.target) : holdsOld(move.target, move.old, move.identity));
+    }
+    for (const CommitPlan::Removal& removal : plan.removals) {
+        const bool kept = keptThere(removal.kept, removal.identity, removal.old);
+        if (holdsOld(removal.name, removal.old, removal.identity))
+            continue;
+        removed = true;
+        now.undoable = now.undoable && kept && !folder.exists(removal.name);
+    }
+    now.undoable = now.undoable && (now.renamed || !removed);
+    return now;
+}
+
+// Puts the old state back, and removes the record: the files to remove
+// first, then the targets, each kept file straight back over what holds its
 // name, so that a card's name never stands free meanwhile, and a new card
-// where there was none is removed. That holds only while a staged file of
-// ours tells that the commit is being undone (a commit without one left is
-// finished): a commit that made every rename first gets one back, a second
-// name of its last new file under its staged name (the file moved back,
-// where the file system has no hard links), so that a kill meanwhile still
-// reads as a commit to undo. Then the record goes, and with it the staged
-// files of ours. False at the first step that fails, and before any step
-// when a step would act on an entry that is not the user's: a name to put a
-// kept file back under that one holds, or, for a cleaning, a kept name that
-// holds another entry than the file the commit kept there (isKeptFile:
-// another user may take that name once it was put back). A kept file of
-// another owner is put back when the record names it (a save of root's in a
-// user's card game kept the user's card); a record of an earlier version
-// does not, and such a file stops the undo, as it cannot be told from an
-// entry that owner put there. A running commit made its kept files itself,
-// and its folder's lock has held them since, so it puts back a card of
-// another owner too. The record then stays for the next cleaning.
+// where there was none removed. A name that still holds its old file keeps
+// it, and its kept file goes (a second name of it, or a copy). A cleaning
+// undoes a record of the current version only while every name holds what
+// the commit left there (commitNamesOf), so that a card the user renamed,
+// removed, replaced or changed the kind of since is never given its old
+// file back beside the user's. The files to remove come back first, so
+// that one is gone only while every target still holds its new file: the
+// cleaning finishes a commit whose every target does, and undoes one where
+// a target holds its old file again. Otherwise the undo acts with the
+// user's own entries alone (isOurs): it is not begun when a step would act
+// on an entry that is not the user's, a name to put a kept file back under
+// that one holds, or, for a cleaning, a kept name that holds another entry
+// than the file the commit kept there (isKeptFile: another user may take
+// that name once it was put back). A kept file of another owner is put
+// back when the record names it (a save of root's in a user's card game
+// kept the user's card); a record that does not stops at such a file, which
+// cannot be told from an entry that owner put there. A running commit made
+// its kept files itself, and its folder's lock has held them since, so it
+// puts back a card of another owner too. False at the first step that
+// fails, and before any step when the undo is not begun: the record then
+// stays for the next cleaning.
 enum class KeptFiles { Made, Found };
 bool undoCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record, KeptFiles keptFiles)
 {
-    const auto blocked = [&folder, keptFiles](const QString& kept, const QString& identity, const QString& name) {
+    const bool identified = keptFiles == KeptFiles::Found && plan.identities == CommitPlan::Identities::Every;
+    const auto blocked = [&folder, keptFiles](const QString& kept, const QString& identity, const QString& name,
+                                              const QString& old) {
         if (kept.isEmpty() || !folder.exists(kept) || folder.sameEntry(kept, name))
             return false;
-        return (keptFiles == KeptFiles::Found && !folder.isKeptFile(kept, identity))
-            || (folder.exists(name) && !folder.isOurs(name, true));
+        if (keptFiles == KeptFiles::Found)
+            return !folder.keeps(kept, identity, old) || (folder.exists(name) && !folder.isOurs(name, true));
+        // Another user's file that a copy of the commit's keeps stays where it is.
+        return folder.exists(name) && !folder.isOurs(name, true) && !folder.holds(name, old);
     };
-    if (std::any_of(plan.moves.cbegin(), plan.moves.cend(),
-                    [&blocked](const CommitPlan::Move& move) { return blocked(move.kept, move.identity, move.target); })
-        || std::any_of(plan.removals.cbegin(), plan.removals.cend(), [&blocked](const CommitPlan::Removal& removal) {
-               return blocked(removal.kept, removal.identity, removal.name);
-           }))
-        return false;
-    if (!plan.moves.empty() && !stagedFileLeft(folder, plan)) {
-        const auto made = std::find_if(plan.moves.crbegin(), plan.moves.crend(), [&folder](const CommitPlan::Move& m) {
-            return !folder.exists(m.staged) && folder.isOurs(m.target, false);
+    const auto movesBlocked = [&] {
+        return std::any_of(plan.moves.cbegin(), plan.moves.cend(), [&blocked](const CommitPlan::Move& move) {
+            return blocked(move.kept, move.identity, move.target, move.old);
         });
-        if (made == plan.moves.crend()
-            || !(folder.link(made->target, made->staged)
-                 || (!folder.exists(made->staged) && folder.renameOver(made->target, made->staged))))
-            return false;
-    }
-    // The old file kept under kept back under name: a second name of the
-    // file in place is removed (renaming one name of a file over another
-    // does nothing). None there was put back already.
-    const auto putBack = [&folder](const QString& kept, const QString& name) {
+    };
+    const auto removalsBlocked = [&] {
+        return std::any_of(plan.removals.cbegin(), plan.removals.cend(), [&blocked](const CommitPlan::Removal& r) {
+            return blocked(r.kept, r.identity, r.name, r.old);
+        });
+    };
+    const bool begun = identified ? commitNamesOf(folder, plan).undoable : !movesBlocked() && !removalsBlocked();
+    if (!begun)
+        return false;
+    // The old file kept under kept back under name, or, where name still
+    // holds it (renaming one name of a file over another does nothing), the
+    // kept file removed. None there was put back already.
+    const auto putBack = [&folder](const QString& kept, const QString& name, const QString& old) {
         if (kept.isEmpty() || !folder.exists(kept))
             return true;
-        if (folder.sameEntry(kept, name))
+        if (folder.sameEntry(kept, name) || folder.holds(name, old))
             return folder.removeFile(kept);
         return folder.renameOver(kept, name);
     };
+    for (const CommitPlan::Removal& removal : plan.removals) {
+        if (!putBack(removal.kept, removal.name, removal.old))
+            return false;
+    }
     for (const CommitPlan::Move& move : plan.moves) {
-        if (!putBack(move.kept, move.target))
+        // An old file that changed places with its new one waits under the staged name.
+        const bool swapped = !move.kept.isEmpty() && !folder.exists(move.kept) && folder.holds(move.staged, move.old);
+        if (!putBack(swapped ? move.staged : move.kept, move.target, move.old))
             return false;
         // A new card where there was none: its file at the card's name.
-        const bool made = !folder.isOurs(move.staged, false) || folder.sameEntry(move.staged, move.target);
-        if (move.kept.isEmpty() && made && folder.isOurs(move.target, false) && !folder.removeFile(move.target))
+        const bool made = identified
+            ? folder.holds(move.target, move.fresh)
+            : (!folder.isOurs(move.staged, false) || folder.sameEntry(move.staged, move.target))
+                && folder.isOurs(move.target, false);
+        if (move.kept.isEmpty() && made && !folder.removeFile(move.target))
             return false;
     }
-    for (const CommitPlan::Removal& removal : plan.removals) {
-        if (!putBack(removal.kept, removal.name))
-            return false;
-    }
-    if (!folder.sync() || !removeRecord(folder, record))
-        return false;
-    // Plain leftovers now: what cannot be removed here goes at the next cleaning.
+    return folder.sync() && removeRecord(folder, record);
+}
+
+// Removes each file the commit kept that is still under its kept name
+// (CommitFolder::keeps); false when one could not be removed.
+bool removeKeptFiles(const CommitFolder& folder, const CommitPlan& plan)
+{
+    bool removed = true;
+    const auto remove = [&folder, &removed](const QString& kept, const QString& identity, const QString& old) {
+        if (!kept.isEmpty() && folder.keeps(kept, identity, old))
+            removed = folder.removeFile(kept) && removed;
+    };
     for (const CommitPlan::Move& move : plan.moves) {
-        if (folder.isOurs(move.staged, false))
-            folder.removeFile(move.staged);
+        remove(move.kept, move.identity, move.old);
+        // An old file that changed places with its new one.
+        if (folder.holds(move.staged, move.old))
+            removed = folder.removeFile(move.staged) && removed;
     }
-    return true;
+    for (const CommitPlan::Removal& removal : plan.removals)
+        remove(removal.kept, removal.identity, removal.old);
+    return removed;
 }
 
 // Ends a commit whose files are all in place: the removals it still owes
 // (never a name a rename wrote), then the kept files, the record last. Only
-// the user's own entries are acted on (isOurs), and the very files the
-// commit kept (isKeptFile), whoever owns them: a card to remove that is
-// still a second name of its kept file is that card, which the save was
-// told to remove. Another user's entry at the name of a removed card or at
-// a kept name took it once the commit had freed it, or is a card of that
-// user's that stays.
+// the very files the commit took are acted on: a file to remove that a
+// record of the current version names is removed while its name holds it
+// (or the copy of it that an undo put back), whoever owns it; one of an
+// earlier version, where it is the user's own (isOurs), or still a second
+// name of its kept file. Another user's entry at the name of a removed card
+// or at a kept name took it once the commit had freed it, or is a card of
+// that user's that stays.
 bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const RecordFile& record)
 {
     for (const CommitPlan::Removal& removal : plan.removals) {
         const auto owed = [&] {
+            if (plan.identities == CommitPlan::Identities::Every)
+                return folder.holds(removal.name, removal.old) || folder.holds(removal.name, removal.identity);
             return folder.isOurs(removal.name, true)
                 || (!removal.identity.isEmpty() && folder.sameEntry(removal.name, removal.kept)
                     && folder.isKeptFile(removal.kept, removal.identity));
@@ -596,16 +730,7 @@ bool finishCommit(const CommitFolder& folder, const CommitPlan& plan, const Reco
         if (!folder.removeFile(removal.name) || owed())
             return false;
     }
-    std::vector<std::pair<QString, QString>> kept;
-    for (const CommitPlan::Move& move : plan.moves)
-        kept.emplace_back(move.kept, move.identity);
-    for (const CommitPlan::Removal& removal : plan.removals)
-        kept.emplace_back(removal.kept, removal.identity);
-    for (const auto& [name, identity] : kept) {
-        if (!name.isEmpty() && folder.isKeptFile(name, identity) && !folder.removeFile(name))
-            return false;
-    }
-    return folder.sync() && removeRecord(folder, record);
+    return removeKeptFiles(folder, plan) && folder.sync() && removeRecord(folder, record);
 }
 
 // The real operation for each member that ops leaves empty.
@@ -622,6 +747,10 @@ SwapOps completed(SwapOps ops)
         ops.removeFile = real.removeFile;
     if (!ops.link)
         ops.link = real.link;
+    if (!ops.copy)
+        ops.copy = real.copy;
+    if (!ops.exchange)
+        ops.exchange = real.exchange;
     if (!ops.syncFolder)
         ops.syncFolder = real.syncFolder;
     return ops;
@@ -636,11 +765,6 @@ RecoveryOps completed(RecoveryOps ops)
     // Without AT_REMOVEDIR: a folder is refused (EISDIR), a link removed itself.
     if (!ops.removeFile)
         ops.removeFile = [](int folder, const fs::path& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; };
-    // Without AT_SYMLINK_FOLLOW: a link gets a second name itself.
-    if (!ops.link)
-        ops.link = [](int folder, const fs::path& existing, const fs::path& newName) {
-            return ::linkat(folder, existing.c_str(), folder, newName.c_str(), 0) == 0;
-        };
     if (!ops.syncFolder)
         ops.syncFolder = [](int folder) {
             // A file system that cannot sync a folder (EINVAL) keeps no more to sync.
@@ -700,10 +824,18 @@ NeededLeftovers recoverUnfinishedCommits(int at, const RecoveryOps& given)
                 needed.names << name;
             continue;
         }
-        // No staged file of ours left: the commit went past its last rename.
-        if (stagedFileLeft(folder, plan) ? undoCommit(folder, plan, record, KeptFiles::Found)
-                                         : finishCommit(folder, plan, record))
+        // A commit whose every target holds its new file is finished; one
+        // of an earlier version, once no staged file of ours is left.
+        const bool undo = plan.identities == CommitPlan::Identities::Every ? !commitNamesOf(folder, plan).renamed
+                                                                          : stagedFileLeft(folder, plan);
+        if (undo ? undoCommit(folder, plan, record, KeptFiles::Found) : finishCommit(folder, plan, record)) {
+            // Plain leftovers now: what cannot be removed here goes at the next cleaning.
+            for (const CommitPlan::Move& move : plan.moves) {
+                if (undo && folder.isOurs(move.staged, false))
+                    folder.removeFile(move.staged);
+            }
             continue;
+        }
         needed.names << name << plan.stagingNames();
     }
     return needed;
@@ -838,9 +970,10 @@ std::vector<FileSwap::Status> FileSwap::commit()
         chosen << name;
         return name;
     };
-    // The identity of the file a name holds, which the commit keeps: the
-    // record names it, so that the next cleaning puts back or removes that
-    // very file, whoever owns it. Nothing when no entry bears the name.
+    // The identity of the file a name holds: the record names each file the
+    // commit takes by it, so that the next cleaning acts on those very files,
+    // whoever owns them, and only while they are where the commit left them.
+    // Nothing when no entry bears the name.
     const auto identityAt = [](const QString& path) {
         return identityFieldsOf(AT_FDCWD, QFile::encodeName(path).constData(), 0);
     };
@@ -849,13 +982,15 @@ std::vector<FileSwap::Status> FileSwap::commit()
         if (e.temp.isEmpty())
             continue;
         const QString name = QFileInfo(e.target).fileName();
-        const std::optional<QString> identity = identityAt(e.target);
-        if (!isRecordableName(name) || isFolderEntry(e.target) || (!identity && entryExists(e.target))) {
+        const std::optional<QString> old = identityAt(e.target);
+        const std::optional<QString> fresh = identityAt(e.temp);
+        if (!isRecordableName(name) || isFolderEntry(e.target) || (!old && entryExists(e.target)) || !fresh) {
             dropAll();
             return failed(i, Status::RenameFailed);
         }
-        plan.moves.push_back(
-            {QFileInfo(e.temp).fileName(), name, identity ? keptName() : QString(), identity.value_or(QString())});
+        // Kept by a second name of it, of the same identity, unless a copy is made below.
+        plan.moves.push_back({QFileInfo(e.temp).fileName(), name, old ? keptName() : QString(), old.value_or(QString()),
+                              old.value_or(QString()), *fresh});
         moveEntry.push_back(i);
     }
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -872,7 +1007,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
                 dropAll();
                 return failed(i, Status::RemovalFailed);
             }
-            plan.removals.push_back({name, keptName(), *identity});
+            plan.removals.push_back({name, keptName(), *identity, *identity});
             removalEntry.push_back(i);
         }
     }
@@ -889,7 +1024,39 @@ std::vector<FileSwap::Status> FileSwap::commit()
         return failed(first, Status::RenameFailed);
     }
 
-    const QString record = freeCommitRecordPath(m_folder);
+    // Each old file to keep: its name, its kept name, and the entry a
+    // failure to keep it counts against.
+    struct Keep
+    {
+        QString name;
+        QString kept;
+        QString& identity; // of the kept file, in the plan
+        size_t entry;
+        Status failure;
+        std::optional<size_t> move; // the move it keeps the target of; none for a file to remove
+    };
+    std::vector<Keep> keeps;
+    for (size_t m = 0; m < plan.moves.size(); ++m) {
+        CommitPlan::Move& move = plan.moves[m];
+        if (!move.kept.isEmpty())
+            keeps.push_back({move.target, move.kept, move.identity, moveEntry[m], Status::RenameFailed, m});
+    }
+    for (size_t r = 0; r < plan.removals.size(); ++r) {
+        CommitPlan::Removal& removal = plan.removals[r];
+        keeps.push_back({removal.name, removal.kept, removal.identity, removalEntry[r], Status::RemovalFailed, {}});
+    }
+    // The moves whose old file changes places with the new one at the rename.
+    std::vector<bool> withNewFile(plan.moves.size(), false);
+    // The copies made so far, before a record names them: removed with the
+    // staged files.
+    const auto dropCopies = [&] {
+        for (const Keep& keep : keeps) {
+            if (folder.isOurs(keep.kept, true))
+                folder.removeFile(keep.kept);
+        }
+        dropAll();
+    };
+    QString record;
     const auto undone = [&](size_t entry, Status failure) {
         if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made)) {
             dropAll();
@@ -900,35 +1067,74 @@ std::vector<FileSwap::Status> FileSwap::commit()
         }
         return failed(entry, failure);
     };
-    if (!m_ops.writeRecord(record, recordText(plan))) {
-        if (entryExists(record) && !isFolderEntry(record))
-            m_ops.removeFile(record);
-        dropAll();
-        return failed(first, Status::RenameFailed);
-    }
-    if (!m_ops.syncFolder(m_folder))
-        return undone(first, Status::RenameFailed);
-    // A second name costs nothing; where the file system has none, the file
-    // is moved aside.
-    for (size_t m = 0; m < plan.moves.size(); ++m) {
-        const CommitPlan::Move& move = plan.moves[m];
-        const QString target = dir.filePath(move.target);
-        const QString kept = dir.filePath(move.kept);
-        if (!move.kept.isEmpty() && !m_ops.link(target, kept) && !m_ops.renameOver(target, kept))
-            return undone(moveEntry[m], Status::RenameFailed);
-    }
-    for (size_t r = 0; r < plan.removals.size(); ++r) {
-        const QString path = dir.filePath(plan.removals[r].name);
-        const QString kept = dir.filePath(plan.removals[r].kept);
-        if (!m_ops.link(path, kept) && !m_ops.renameOver(path, kept))
-            return undone(removalEntry[r], Status::RemovalFailed);
+    // Each old file is kept under its kept name until the last step, the
+    // record written and synced first: a second name of it costs nothing.
+    // Where the file system gives none (a card of another user's that the
+    // user may not write, where the kernel protects hard links; a disk
+    // without hard links), the links made are undone at once, before any
+    // rename, and the commit begins again keeping every old file by a copy,
+    // made before the record so that the record names the copy's identity.
+    // A card of which no copy can be made (one the user may not read) is
+    // kept by changing places with its new file at its rename, and waits
+    // under the staged name; a file to remove of which none can be made
+    // fails the commit. The name never stands empty at any step.
+    for (const bool byCopy : { false, true }) {
+        if (byCopy) {
+            for (Keep& keep : keeps) {
+                const std::optional<QString> copy = m_ops.copy(dir.filePath(keep.name), dir.filePath(keep.kept))
+                    ? identityAt(dir.filePath(keep.kept))
+                    : std::nullopt;
+                if (copy) {
+                    keep.identity = *copy;
+                    continue;
+                }
+                if (!keep.move) {
+                    dropCopies();
+                    return failed(keep.entry, keep.failure);
+                }
+                if (folder.isOurs(keep.kept, true))
+                    folder.removeFile(keep.kept);
+                withNewFile[*keep.move] = true;
+            }
+        }
+        record = freeCommitRecordPath(m_folder);
+        if (!m_ops.writeRecord(record, recordText(plan))) {
+            if (entryExists(record) && !isFolderEntry(record))
+                m_ops.removeFile(record);
+            dropCopies();
+            return failed(first, Status::RenameFailed);
+        }
+        if (!m_ops.syncFolder(m_folder))
+            return undone(first, Status::RenameFailed);
+        if (byCopy) {
+            // Where the file system can, each old file changes places with its
+            // copy: the file itself is kept, and an undo puts it back, whoever
+            // owns it. Elsewhere the copy is what is kept.
+            for (const Keep& keep : keeps) {
+                if (!keep.move || !withNewFile[*keep.move])
+                    m_ops.exchange(dir.filePath(keep.name), dir.filePath(keep.kept));
+            }
+            break;
+        }
+        const auto refused = std::find_if(keeps.cbegin(), keeps.cend(), [&](const Keep& keep) {
+            return !m_ops.link(dir.filePath(keep.name), dir.filePath(keep.kept));
+        });
+        if (refused == keeps.cend())
+            break;
+        if (!undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made)) {
+            for (Entry& e : m_entries)
+                e.temp.clear();
+            return failed(refused->entry, refused->failure);
+        }
     }
     // Every kept name on disk before the first rename: a power cut that keeps
     // a rename but not the name that keeps the old file would lose that file.
     if (!m_ops.syncFolder(m_folder))
         return undone(first, Status::RenameFailed);
     for (size_t m = 0; m < plan.moves.size(); ++m) {
-        if (!m_ops.renameOver(dir.filePath(plan.moves[m].staged), dir.filePath(plan.moves[m].target)))
+        const QString staged = dir.filePath(plan.moves[m].staged);
+        const QString target = dir.filePath(plan.moves[m].target);
+        if (!(withNewFile[m] ? m_ops.exchange(staged, target) : m_ops.renameOver(staged, target)))
             return undone(moveEntry[m], Status::RenameFailed);
     }
     for (size_t r = 0; r < plan.removals.size(); ++r) {
@@ -947,11 +1153,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
         e.temp.clear();
         e.removals.clear();
     }
-    for (const QString& name : std::as_const(chosen)) {
-        const QString kept = dir.filePath(name);
-        if (entryExists(kept) && !isFolderEntry(kept))
-            m_ops.removeFile(kept);
-    }
+    removeKeptFiles(folder, plan);
     m_ops.removeFile(record);
     return status;
 }

@@ -44,8 +44,17 @@ struct SwapOps
     std::function<bool(const QString& path)> removeFile;
     // Gives the file or link existing (never followed) the second name
     // newName, which does not exist yet; false where the file system has no
-    // such links.
+    // such links, or refuses one (a file of another user's that the user may
+    // not write, where the kernel protects hard links).
     std::function<bool(const QString& existing, const QString& newName)> link;
+    // Makes newName, which does not exist yet, a copy of the file or link
+    // existing (never followed) in the same folder, synced to disk, with
+    // the file's own mode and time (copyEntryBeside); false on any
+    // failure. May leave a partial copy.
+    std::function<bool(const QString& existing, const QString& newName)> copy;
+    // Gives the entries a and b of one folder each other's names in one step
+    // (files or links, never followed); false where the file system cannot.
+    std::function<bool(const QString& a, const QString& b)> exchange;
     // Puts the folder's names (new, renamed, removed) on disk.
     std::function<bool(const QString& folder)> syncFolder;
 };
@@ -54,15 +63,13 @@ const SwapOps& defaultSwapOps();
 // The steps by which a killed commit is finished or undone, each on entries
 // of the folder open as folder, named by their names there (a link is never
 // followed): renameOver replaces an entry of the name to, removeFile deletes
-// a file or a link (never a folder), link gives an entry a second name that
-// does not exist yet, syncFolder puts the folder's names on disk. Tests
-// replace some of them to make a step fail or to change the folder between
-// steps; a member left empty is the real one.
+// a file or a link (never a folder), syncFolder puts the folder's names on
+// disk. Tests replace some of them to make a step fail or to change the
+// folder between steps; a member left empty is the real one.
 struct RecoveryOps
 {
     std::function<bool(int folder, const std::filesystem::path& from, const std::filesystem::path& to)> renameOver;
     std::function<bool(int folder, const std::filesystem::path& name)> removeFile;
-    std::function<bool(int folder, const std::filesystem::path& existing, const std::filesystem::path& newName)> link;
     std::function<bool(int folder)> syncFolder;
 };
 
@@ -101,16 +108,27 @@ struct NeededLeftovers
 // earlier version, which names no folder, unless no one but the user may
 // write the folder (isOwnPrivateFolder), where no one else can have moved it
 // in. A record that names no entry (cut short before its first step) acts on
-// nothing but itself, and goes wherever it lies. A commit is finished or
-// undone with the user's own entries alone, at the names the record lists
-// (a regular file of the user's, or a link of the user's, but at a staged
-// file's name), and with the very files it kept: a record names each kept
-// file by its inode and birth time, and the file found under a kept name is
-// put back or removed only when it is that file, whoever owns it (a save of
-// root's in a user's card game keeps the user's card, a second name of it,
-// which root puts back). A record of an earlier version names none, and a
-// kept file of another owner stops it. Another user's entry there, or a
-// folder, is never renamed, replaced or removed: in a folder anyone may
+// nothing but itself, and goes wherever it lies. A record names every file
+// its commit took by its inode and birth time: the old file each name held,
+// the file that keeps it meanwhile (a second name of it, or a copy), and
+// each new file. A commit whose every target holds its new file is
+// finished: the files it still owes removed, then the kept files, each only
+// while its name holds it, whoever owns it. Any other is undone, and only
+// while every name still holds what the commit, or an undo of it, left
+// there: each target its new file (its kept file still there) or its old
+// one, each file to remove that file, each kept name its kept file or
+// nothing. A card that the user renamed, removed or replaced since, or
+// whose kind the user changed, leaves a name that holds something else, or
+// nothing: the undo is not begun, as it would put the old card back beside
+// the user's, and the record stays with every file it names. A save of
+// root's in a user's card game keeps the user's card by a second name of
+// it, which root puts back. A record of an earlier version names the kept
+// files alone, or none: its commit is undone while a staged file of ours is
+// left, else finished, with the user's own entries alone (a regular file of
+// the user's, or a link of the user's, but at a staged file's name), and
+// with the very kept files it names, whoever owns them; one that names none
+// is stopped by a kept file of another owner. Another user's entry there,
+// or a folder, is never renamed, replaced or removed: in a folder anyone may
 // write into, another user may take a name the commit freed (a staged name
 // once renamed, a kept name once put back or removed, a removed card's
 // name). A commit whose undo would act on one is not undone, and its record
@@ -180,11 +198,14 @@ public:
     // system compares names, letter case ignored where it ignores it); all
     // or nothing. Before the first rename a record in the folder, made for
     // its user alone (writeRecord), names the folder as it is before the
-    // first step and every step, and each file that is
-    // replaced or removed is kept under a hidden name until the last step,
-    // both synced to disk first, so that a failed step is undone here and a
-    // kill or a power cut by the next cleaning (recoverUnfinishedCommits).
-    // One status per entry (see Status).
+    // first step and every step, and each file that is replaced or removed
+    // is kept under a hidden name until the last step, both synced to disk
+    // first, so that a failed step is undone here and a kill or a power cut
+    // by the next cleaning (recoverUnfinishedCommits). A file is kept by a
+    // second name of it, or where the file system refuses one, by a copy
+    // that then changes places with it (where the file system can), so that
+    // the file itself is kept and an undo puts it back: no name stands empty
+    // at any step. One status per entry (see Status).
     std::vector<Status> commit();
 
     // A fresh temporary name beside target (not yet taken).

@@ -7,13 +7,15 @@
 //     link (preferences and scores folders, a card game's folder, its
 //     "Cartes");
 //   - a commit record: ".bdx-commit-<digits or small letters>.tmp", a file
-//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 3" or
-//     "bdx-commit 2" and a line "folder", inode, birth (three fields), or
+//     of at most 64 KiB of valid UTF-8 lines: "bdx-commit 4", "bdx-commit 3"
+//     or "bdx-commit 2" and a line "folder", inode, birth (three fields), or
 //     "bdx-commit 1" alone (an earlier version's), then "move" (staged,
 //     target, kept or nothing) and "remove" (name, kept) lines separated by
 //     tabs, each followed in "bdx-commit 3" by the kept file's inode and
 //     birth (digits; "-" or digits "." nine digits), both empty where a move
-//     keeps nothing, then "end"; staged and kept names are staging names,
+//     keeps nothing, and in "bdx-commit 4" by the kept file's, the old
+//     file's (both empty where a move keeps nothing) and a move's staged
+//     file's, then "end"; staged and kept names are staging names,
 //     all distinct, the others one entry that is no name of ours; a folder
 //     or a FIFO at a name it holds is never acted on. A record cut short
 //     (no "end" yet) is removed (a card game's folder, its "Cartes").
@@ -385,15 +387,18 @@ RecordRule readRecord(const Node& node, const QByteArray& here, std::set<QByteAr
         return RecordRule::NotOurs;
     QList<QByteArray> lines = node.bytes.split('\n');
     const QByteArray partial = lines.takeLast();
-    const QByteArray header("bdx-commit 3");
+    const QByteArray header("bdx-commit 4");
+    const QByteArray keptOnly("bdx-commit 3");
     const QByteArray unidentified("bdx-commit 2");
     const QByteArray earlier("bdx-commit 1");
     if (lines.isEmpty())
-        return header.startsWith(partial) || unidentified.startsWith(partial) || earlier.startsWith(partial)
+        return header.startsWith(partial) || keptOnly.startsWith(partial) || unidentified.startsWith(partial)
+                || earlier.startsWith(partial)
             ? RecordRule::Unfinished
             : RecordRule::NotOurs;
     bool home = true;
-    const bool identified = lines.first() == header;
+    const bool every = lines.first() == header;
+    const bool identified = every || lines.first() == keptOnly;
     if (identified || lines.first() == unidentified) {
         if (lines.size() == 1)
             return RecordRule::Unfinished;
@@ -423,16 +428,14 @@ RecordRule readRecord(const Node& node, const QByteArray& here, std::set<QByteAr
         return true;
     };
     const auto digits = [](const QByteArray& text) { return !text.isEmpty() && allOf(text, isAsciiDigit); };
-    // The kept file's inode and birth that "bdx-commit 3" adds (both empty
-    // where nothing is kept); nothing in an earlier record.
-    const auto identity = [&](QList<QByteArray>& fields, bool kept) {
-        if (!identified)
-            return true;
+    // A file's inode and birth, taken off the end of fields (both empty
+    // where present is false).
+    const auto identity = [&](QList<QByteArray>& fields, bool present) {
         if (fields.size() < 2)
             return false;
         const QByteArray birth = fields.takeLast();
         const QByteArray inode = fields.takeLast();
-        if (!kept)
+        if (!present)
             return inode.isEmpty() && birth.isEmpty();
         const QList<QByteArray> parts = birth.split('.');
         return digits(inode)
@@ -450,8 +453,16 @@ RecordRule readRecord(const Node& node, const QByteArray& here, std::set<QByteAr
         }
         const bool move = fields.at(0) == "move";
         const qsizetype named = move ? 4 : 3;
-        if (fields.size() != named + (identified ? 2 : 0) || !identity(fields, !move || !fields.at(3).isEmpty()))
+        // The identities after the names: the kept file's, then in "bdx-commit 4"
+        // the old file's and a move's staged file's (always there).
+        const qsizetype pairs = every ? (move ? 3 : 2) : identified ? 1 : 0;
+        if (fields.size() != named + 2 * pairs)
             return RecordRule::NotOurs;
+        const bool keeps = !move || !fields.at(3).isEmpty();
+        for (qsizetype pair = pairs; pair-- > 0;) {
+            if (!identity(fields, keeps || (move && pair == 2)))
+                return RecordRule::NotOurs;
+        }
         if (fields.size() == 4 && move && isStagedName(fields.at(1)) && recordable(fields.at(2))
             && (fields.at(3).isEmpty() || isStagedName(fields.at(3)))) {
             stage(fields.at(1));
@@ -889,6 +900,7 @@ void runKilledCommit(const QByteArray& root, Kind kind, const Commit& commit)
     ops.renameOver = [&](const QString& from, const QString& to) { return alive() && real.renameOver(from, to); };
     ops.removeFile = [&](const QString& path) { return alive() && real.removeFile(path); };
     ops.link = [&](const QString& existing, const QString& name) { return alive() && real.link(existing, name); };
+    ops.copy = [&](const QString& existing, const QString& name) { return alive() && real.copy(existing, name); };
     ops.syncFolder = [&](const QString& folder) { return alive() && real.syncFolder(folder); };
 
     const common::EntryFolder dir(QFile::decodeName(root));

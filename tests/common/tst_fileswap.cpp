@@ -62,9 +62,6 @@ struct KilledRecovery
         ops.removeFile = [this](int at, const std::filesystem::path& name) {
             return alive() && ::unlinkat(at, name.c_str(), 0) == 0;
         };
-        ops.link = [this](int at, const std::filesystem::path& from, const std::filesystem::path& to) {
-            return alive() && ::linkat(at, from.c_str(), at, to.c_str(), 0) == 0;
-        };
         ops.syncFolder = [this](int at) { return alive() && ::fsync(at) == 0; };
         return ops;
     }
@@ -147,16 +144,22 @@ void stageChanges(FileSwap& swap, const QString& folder, const QStringList& chan
     }
 }
 
+// How the file system lets a commit keep an old file: by a second name
+// of it; by a copy only, having no hard links; or by neither, the file one
+// the user may not read, a replaced card then changing places with its new
+// file.
+enum class Keeping { Links, Copies, NewFiles };
+
 // The file operations of a swap, each one counted as a step once on is
 // set: before runs before the step (a kill there would leave the folder as
-// it then is), the step failAt fails without doing anything, and without
-// links the file system has no hard links.
+// it then is), the step failAt fails without doing anything, and what
+// keeping refuses fails.
 struct CountedOps
 {
     bool on = false;
-    bool links = true;
+    Keeping keeping = Keeping::Links;
     int failAt = 0;
-    QStringList kinds; // of each step: write, sync, link, rename, remove
+    QStringList kinds; // of each step: write, sync, link, copy, exchange, rename, remove
     QString to;        // what the step writes, renames to or removes
     QString writtenPath;
     QByteArray writtenContent;
@@ -169,7 +172,8 @@ struct CountedOps
         kinds << kind;
         if (before)
             before(int(kinds.size()), kind);
-        if (int(kinds.size()) == failAt || (kind == QLatin1String("link") && !links))
+        if (int(kinds.size()) == failAt || (kind == QLatin1String("link") && keeping != Keeping::Links)
+            || (kind == QLatin1String("copy") && keeping == Keeping::NewFiles))
             return false;
         return run();
     }
@@ -200,6 +204,17 @@ struct CountedOps
             to = name;
             return step(QStringLiteral("link"), [&] { return real.link(existing, name); });
         };
+        ops.copy = [this, &real](const QString& existing, const QString& name) {
+            to = name;
+            return step(QStringLiteral("copy"), [&] { return real.copy(existing, name); });
+        };
+        // A staged file that changes places with its target is renamed in.
+        ops.exchange = [this, &real](const QString& a, const QString& b) {
+            to = b;
+            const bool in = QFileInfo(a).fileName().startsWith(u'.');
+            const QString kind = in ? QStringLiteral("rename") : QStringLiteral("exchange");
+            return step(kind, [&] { return real.exchange(a, b); });
+        };
         ops.syncFolder = [this, &real](const QString& folder) {
             to = folder;
             return step(QStringLiteral("sync"), [&] { return real.syncFolder(folder); });
@@ -223,13 +238,13 @@ bool keepsAnOldFile(const QStringList& oldFiles, const QStringList& changes)
 // failAt fails (0: none), killed before its step killAt, as a KilledWrite
 // leaves the folder (aside beside it). The record it wrote; nothing (the
 // running test failed) when the folder could not be put back.
-QByteArray killedCommit(const QString& folder, const QStringList& oldFiles, const QStringList& changes, bool links,
-                        int failAt, int killAt)
+QByteArray killedCommit(const QString& folder, const QStringList& oldFiles, const QStringList& changes,
+                        Keeping keeping, int failAt, int killAt)
 {
     writeState(folder, oldFiles);
     testsupport::KilledWrite kill(folder, folder + QStringLiteral("-killed"));
     CountedOps counted;
-    counted.links = links;
+    counted.keeping = keeping;
     counted.failAt = failAt;
     counted.before = [&](int step, const QString&) {
         if (step == killAt)
@@ -245,16 +260,17 @@ QByteArray killedCommit(const QString& folder, const QStringList& oldFiles, cons
 }
 
 // The commits of the editor's saves, as the old and new "Cartes" and what
-// the save stages; each with and without hard links. With keeping, only the
-// commits that keep an old file meanwhile. With umasks, each under the
-// umasks 022, 002 (the group may write) and 077 (no one else may read), in
-// the column "umask".
+// the save stages; each with and without hard links (a Keeping in the column
+// "keeping"), and those that replace cards and remove none also where no
+// copy can be made. With keeping, only the commits that keep an old file
+// meanwhile. With umasks, each under the umasks 022, 002 (the group may
+// write) and 077 (no one else may read), in the column "umask".
 void addCommitRows(bool keeping = false, bool umasks = false)
 {
     QTest::addColumn<QStringList>("oldFiles");
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QStringList>("newFiles");
-    QTest::addColumn<bool>("links");
+    QTest::addColumn<int>("keeping");
     if (umasks)
         QTest::addColumn<int>("umask");
     struct Row
@@ -276,18 +292,23 @@ void addCommitRows(bool keeping = false, bool umasks = false)
         {"type change", {"Lion-1.png=one", "Lion-2.txt=two"}, {"0 Lion-1.txt=text", "0 -Lion-1.png"},
          {"Lion-1.txt=text", "Lion-2.txt=two"}},
     };
-    for (const bool links : {true, false}) {
+    const std::pair<Keeping, const char*> ways[] = {
+        {Keeping::Links, ""}, {Keeping::Copies, ", no hard links"}, {Keeping::NewFiles, ", no hard links nor copies"}};
+    for (const auto& [way, suffix] : ways) {
         for (const Row& row : rows) {
             if (keeping && !keepsAnOldFile(row.oldFiles, row.changes))
                 continue;
-            const QByteArray name = QByteArray(row.name) + (links ? "" : ", no hard links");
+            if (way == Keeping::NewFiles
+                && (!keepsAnOldFile(row.oldFiles, row.changes) || !row.changes.filter(QStringLiteral(" -")).isEmpty()))
+                continue;
+            const QByteArray name = QByteArray(row.name) + suffix;
             if (!umasks) {
-                QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << links;
+                QTest::newRow(name.constData()) << row.oldFiles << row.changes << row.newFiles << int(way);
                 continue;
             }
             for (const int umask : {022, 002, 077})
                 QTest::addRow("%s, umask %03o", name.constData(), umask)
-                    << row.oldFiles << row.changes << row.newFiles << links << umask;
+                    << row.oldFiles << row.changes << row.newFiles << int(way) << umask;
         }
     }
 }
@@ -398,7 +419,7 @@ private slots:
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
-        QFETCH(bool, links);
+        QFETCH(int, keeping);
         QFETCH(int, umask);
         const testsupport::ScopedUmask mask(umask);
         // The steps of a commit that goes through (killed at none), then one
@@ -415,7 +436,7 @@ private slots:
                 writeState(folder, oldFiles);
                 testsupport::KilledWrite kill(folder, dir.filePath(QStringLiteral("killed")));
                 CountedOps counted;
-                counted.links = links;
+                counted.keeping = Keeping(keeping);
                 counted.before = [&](int step, const QString&) {
                     struct stat info {};
                     if (killAt == 0 && !counted.writtenPath.isEmpty()
@@ -441,6 +462,14 @@ private slots:
                     continue;
                 }
                 QVERIFY2(kill.putBack(), qPrintable(where));
+                // No card's name stands empty at any step: each card of the
+                // old files that the new ones keep (of any kind) has a file.
+                for (const QString& file : oldFiles) {
+                    const QRegularExpression card(QStringLiteral("^%1\\.").arg(
+                        QRegularExpression::escape(file.section(u'.', 0, 0))));
+                    if (!newFiles.filter(card).isEmpty())
+                        QVERIFY2(!allNames(folder).filter(card).isEmpty(), qPrintable(where + u' ' + file));
+                }
                 // What a commit leaves is never copied, and fits any file system.
                 for (const QString& name : allNames(folder)) {
                     if (name.startsWith(u'.'))
@@ -462,14 +491,15 @@ private slots:
     // The order of a commit's steps against a power cut, which may keep any
     // step not yet synced and lose the others: a staged file is renamed over
     // its target only after a sync that follows every step keeping an old
-    // file (the record's write, each hard link, each move aside).
+    // file (the record's write, each hard link, each copy and the exchange
+    // of places with it).
     void commit_syncsWhatKeepsTheOldFilesBeforeTheFirstRename_data() { addCommitRows(true); }
     void commit_syncsWhatKeepsTheOldFilesBeforeTheFirstRename()
     {
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
-        QFETCH(bool, links);
+        QFETCH(int, keeping);
         QTemporaryDir dir;
         writeState(dir.path(), oldFiles);
         // Each step done, as its kind; a rename told apart by what it moves:
@@ -490,7 +520,14 @@ private slots:
             return logged("write", real.writeRecord(path, content));
         };
         ops.link = [&](const QString& existing, const QString& name) {
-            return logged("link", links && real.link(existing, name));
+            return logged("link", Keeping(keeping) == Keeping::Links && real.link(existing, name));
+        };
+        ops.copy = [&](const QString& existing, const QString& name) {
+            return logged("copy", Keeping(keeping) != Keeping::NewFiles && real.copy(existing, name));
+        };
+        // A staged file that changes places with its target puts it in.
+        ops.exchange = [&](const QString& a, const QString& b) {
+            return logged(QFileInfo(a).fileName().startsWith(u'.') ? "in" : "exchange", real.exchange(a, b));
         };
         ops.renameOver = [&](const QString& from, const QString& to) {
             return logged(QFileInfo(from).fileName().startsWith(u'.') ? "in" : "aside", real.renameOver(from, to));
@@ -504,39 +541,45 @@ private slots:
         QCOMPARE(stateOf(dir.path()), newFiles);
 
         QVERIFY2(steps.contains(QStringLiteral("in")), qPrintable(steps.join(u' ')));
-        qsizetype keeping = -1; // the last step that keeps an old file
-        bool synced = true;     // a sync since that step
+        qsizetype keptAt = -1; // the last step that keeps an old file
+        bool synced = true;    // a sync since that step
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const QString& step = steps.at(i);
-            if (step == QLatin1String("write") || step == QLatin1String("link") || step == QLatin1String("aside")) {
-                keeping = i;
+            if (step == QLatin1String("write") || step == QLatin1String("link") || step == QLatin1String("copy")
+                || step == QLatin1String("exchange") || step == QLatin1String("aside")) {
+                keptAt = i;
                 synced = false;
             } else if (step == QLatin1String("sync")) {
                 synced = true;
             } else if (step == QLatin1String("in")) {
-                QVERIFY2(synced, qPrintable(QStringLiteral("step %1 after %2 unsynced: ").arg(i).arg(keeping)
+                QVERIFY2(synced, qPrintable(QStringLiteral("step %1 after %2 unsynced: ").arg(i).arg(keptAt)
                                             + steps.join(u' ')));
             }
         }
     }
 
     // A step of the commit that fails puts every old file back at once, and
-    // the commit fails as a whole; a refused hard link is replaced by a move
-    // aside, and once every file is in place a failure only leaves something
-    // for the next cleaning.
+    // the commit fails as a whole; a refused hard link is replaced by a copy,
+    // and once every file is in place a failure only leaves something for the
+    // next cleaning; so is a copy's exchange of places with its old file. A
+    // replaced card of which no copy can be made changes places with its new
+    // file instead; a file to remove of which none can be made fails the
+    // commit. A failure as the links made before a refused one are undone
+    // fails the commit, its record left for the next cleaning, which keeps
+    // every old file.
     void commit_aFailedStepLeavesEveryOldFile_data() { addCommitRows(); }
     void commit_aFailedStepLeavesEveryOldFile()
     {
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
-        QFETCH(bool, links);
+        QFETCH(int, keeping);
         QStringList kinds;
         for (int failAt = 0; failAt == 0 || failAt <= kinds.size(); ++failAt) {
             QTemporaryDir dir;
             writeState(dir.path(), oldFiles);
             CountedOps counted;
-            counted.links = links;
+            counted.keeping = Keeping(keeping);
             counted.failAt = failAt;
             std::vector<FileSwap::Status> status;
             {
@@ -557,10 +600,22 @@ private slots:
             const QString where = QStringLiteral("step %1 (%2): ").arg(failAt).arg(kind);
             const qsizetype lastSync = kinds.lastIndexOf(QStringLiteral("sync"));
             const bool inPlace = lastSync >= 0 && failAt - 1 > lastSync;
-            if (kind == QLatin1String("link") || inPlace) {
+            const qsizetype copied = kinds.indexOf(QStringLiteral("copy"));
+            const bool undoingLinks
+                = copied >= 0 && failAt - 1 > kinds.indexOf(QStringLiteral("link")) && failAt - 1 < copied;
+            // The copies keep the replaced cards first, then the files to remove.
+            const auto replaced = std::count_if(changes.cbegin(), changes.cend(), [&oldFiles](const QString& change) {
+                return !change.section(u' ', 1).startsWith(u'-') && keepsAnOldFile(oldFiles, {change});
+            });
+            const bool cardCopy = kind == QLatin1String("copy") && kinds.mid(0, failAt).count(kind) <= replaced;
+            if (kind == QLatin1String("link") || kind == QLatin1String("exchange") || cardCopy || inPlace) {
                 QVERIFY2(allDone(status), qPrintable(where));
                 common::cleanLeftovers(dir.path(), kCardFiles);
                 QVERIFY2(stateOf(dir.path()) == newFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
+            } else if (undoingLinks) {
+                QVERIFY2(oneFailure(status), qPrintable(where));
+                common::cleanLeftovers(dir.path(), kCardFiles);
+                QVERIFY2(stateOf(dir.path()) == oldFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
             } else {
                 QVERIFY2(stateOf(dir.path()) == oldFiles, qPrintable(where + stateOf(dir.path()).join(u' ')));
                 QVERIFY2(oneFailure(status), qPrintable(where));
@@ -579,14 +634,14 @@ private slots:
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
-        QFETCH(bool, links);
+        QFETCH(int, keeping);
         // The steps of a commit that goes through, then of one failing at each
         // of them and undoing itself.
         const auto stepsFailingAt = [&](int failAt) {
             QTemporaryDir dir;
             writeState(dir.path(), oldFiles);
             CountedOps counted;
-            counted.links = links;
+            counted.keeping = Keeping(keeping);
             counted.failAt = failAt;
             FileSwap swap(kCardFiles, counted.ops());
             stageChanges(swap, dir.path(), changes);
@@ -601,7 +656,8 @@ private slots:
                 const QString where = QStringLiteral("step %1 failed, killed before step %2").arg(failAt).arg(killAt);
                 QTemporaryDir dir;
                 const QString folder = dir.filePath(QStringLiteral("Cartes"));
-                QVERIFY2(!killedCommit(folder, oldFiles, changes, links, failAt, killAt).isEmpty(), qPrintable(where));
+                QVERIFY2(!killedCommit(folder, oldFiles, changes, Keeping(keeping), failAt, killAt).isEmpty(),
+                         qPrintable(where));
                 common::cleanLeftovers(folder, kCardFiles);
                 const QStringList after = stateOf(folder);
                 QVERIFY2(after == oldFiles || after == newFiles, qPrintable(where + u' ' + after.join(u' ')));
@@ -966,11 +1022,10 @@ private slots:
     //   removed, undo killed  a pair whose picture and text change places,
     //                         whose sync after the removals fails, killed as
     //                         it undoes itself before it puts the old text
-    //                         back: that text's name. Undoing would put the
-    //                         text over the entry, finishing would need the
-    //                         new files the undo removed: the record stays
-    //                         with every file it lists, and the card game
-    //                         is left as it stands.
+    //                         back: that text's name. The undo puts the
+    //                         removed files back before any new one goes:
+    //                         every new file is still in place, and the next
+    //                         cleaning finishes the commit: all new.
     // Then nothing of the commit is left (but where the record stays), and a second
     // cleaning (the next save) changes nothing. As root (the other user
     // nobody) and as a normal user (the other another one); the first case
@@ -1048,8 +1103,9 @@ private slots:
                 0, two, "Bateau-1.png" } },
             { "removed, undo killed",
               { { "Bateau-1.png=image A", "Bateau-2.txt=texte" },
-                { "0 Bateau-1.txt=texte", "0 -Bateau-1.png", "1 Bateau-2.png=image A", "1 -Bateau-2.txt" }, {},
-                "sync", 3, "rename", 0, 0, "Bateau-2.txt", "Bateau-1.png", true } },
+                { "0 Bateau-1.txt=texte", "0 -Bateau-1.png", "1 Bateau-2.png=image A", "1 -Bateau-2.txt" },
+                { "Bateau-1.txt=texte", "Bateau-2.png=image A" }, "sync", 3, "rename", 0, 0, "Bateau-2.txt",
+                "Bateau-1.png" } },
         };
         const Case& c = cases.at(freed);
         const testsupport::ScopedUmask mask(umask);
@@ -1081,7 +1137,8 @@ private slots:
             testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
             counted.before = [&](int step, const QString& kind) {
                 if (kind == c.failKind && counted.kinds.count(kind) == c.failNth) {
-                    if (!c.left)
+                    // Taken before the commit undoes itself, unless it is killed as it does.
+                    if (c.killKind.isEmpty())
                         QVERIFY(takeName(counted.writtenContent));
                     counted.failAt = step;
                 }
@@ -1113,7 +1170,7 @@ private slots:
             runAs(normalUser, [&] { recoverIn(cartes, recovery.ops()); });
             QVERIFY(recovery.killed);
         }
-        if (c.failKind.isEmpty() || c.left)
+        if (c.failKind.isEmpty() || !c.killKind.isEmpty())
             QVERIFY(takeName(counted.writtenContent));
         const QString theirPath = cartes + u'/' + taken;
         const QList<QByteArray> theirs = testsupport::entryStateOf(theirPath);
@@ -1210,17 +1267,21 @@ private slots:
         const QString stepKind = stop.startsWith(u"killed between") ? QStringLiteral("rename")
                                : stop.startsWith(u"failing")        ? QStringLiteral("sync")
                                                                     : QStringLiteral("remove");
-        const int nth = stepKind == u"rename" ? 2 : stepKind == u"remove" ? 1 : 3;
         const QStringList changes = clears ? QStringList { "0 Bateau-2.png=image C", "1 -Bateau-1.png" }
                                            : QStringList { "0 Bateau-1.png=image B", "1 Bateau-2.png=image A" };
+        // The step stopped at: the second rename, or the first step of its
+        // kind once every rename is made.
+        const qsizetype renames = stepKind == u"rename" ? 2 : clears ? 1 : 2;
 
         CountedOps counted;
         std::vector<FileSwap::Status> status;
         const auto save = [&] {
             testsupport::KilledWrite kill(cartes, root.filePath(QStringLiteral("killed")));
+            bool stopped = false;
             counted.before = [&](int step, const QString& kind) {
-                if (kind != stepKind || counted.kinds.count(kind) != nth)
+                if (stopped || kind != stepKind || counted.kinds.count(QStringLiteral("rename")) != renames)
                     return;
+                stopped = true;
                 if (stop.startsWith(u"failing"))
                     counted.failAt = step;
                 else
@@ -1260,7 +1321,7 @@ private slots:
         const QString recordFile = cartes + u'/' + QFileInfo(counted.writtenPath).fileName();
         if (record.startsWith(u"of the earlier")) {
             // As an earlier version wrote it: no kept file's identity, in the same file.
-            QString text = QString::fromUtf8(counted.writtenContent).replace(QStringLiteral("bdx-commit 3"),
+            QString text = QString::fromUtf8(counted.writtenContent).replace(QStringLiteral("bdx-commit 4"),
                                                                               QStringLiteral("bdx-commit 2"));
             QStringList lines = text.split(u'\n');
             for (QString& line : lines) {
@@ -1372,7 +1433,7 @@ private slots:
         QFETCH(QStringList, oldFiles);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, newFiles);
-        QFETCH(bool, links);
+        QFETCH(int, keeping);
         // The steps of a commit that goes through.
         QStringList kinds;
         {
@@ -1392,7 +1453,7 @@ private slots:
                     = QStringLiteral("killed before step %1, its cleaning before step %2").arg(killAt).arg(stopAt);
                 QTemporaryDir dir;
                 const QString folder = dir.filePath(QStringLiteral("Cartes"));
-                const QByteArray record = killedCommit(folder, oldFiles, changes, links, 0, killAt);
+                const QByteArray record = killedCommit(folder, oldFiles, changes, Keeping(keeping), 0, killAt);
                 QVERIFY2(!record.isEmpty(), qPrintable(where));
                 QStringList made;
                 for (const QString& line : QString::fromUtf8(record).split(u'\n')) {
@@ -1417,6 +1478,106 @@ private slots:
                 }
                 QVERIFY2(after == oldFiles || after == newFiles, qPrintable(where + u' ' + after.join(u' ')));
             }
+        }
+    }
+
+    // A commit killed as it replaces a pair (swapped, or its first card
+    // turned from a picture into a text), then the user's own change of the
+    // pair, made with plain renames and removals before the next cleaning:
+    // the pair renamed, removed, or its first card given another kind. The
+    // cleaning finds a card's name no longer holding what the commit left
+    // there, and neither undoes nor finishes the commit: an undo would put
+    // an old card back beside the user's. The card game is left as the user
+    // made it, and the record with every file it names. A pair renamed and
+    // renamed back holds what the commit left: the commit is then undone or
+    // finished.
+    void recovery_leavesAPairTheUserChangedSince_data()
+    {
+        QTest::addColumn<QStringList>("oldFiles");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QStringList>("newFiles");
+        QTest::addColumn<QString>("killKind"); // killed before the nth step of that kind
+        QTest::addColumn<int>("killNth");
+        QTest::addColumn<QString>("action");
+        const QStringList pair { "Lion-1.png=one", "Lion-2.png=two" };
+        const QStringList swap { "0 Lion-1.png=two", "1 Lion-2.png=one" };
+        const QStringList swapped { "Lion-1.png=two", "Lion-2.png=one" };
+        const QStringList text { "Lion-1.png=one", "Lion-2.txt=two" };
+        const QStringList kind { "0 Lion-1.txt=un", "0 -Lion-1.png" };
+        const QStringList changed { "Lion-1.txt=un", "Lion-2.txt=two" };
+        const struct
+        {
+            const char* name;
+            QStringList oldFiles;
+            QStringList changes;
+            QStringList newFiles;
+            const char* killKind;
+            int killNth;
+        } commits[] = {
+            { "a swap killed between its renames", pair, swap, swapped, "rename", 2 },
+            { "a swap killed after its renames", pair, swap, swapped, "remove", 1 },
+            { "a change of kind killed before its rename", text, kind, changed, "rename", 1 },
+            { "a change of kind killed before its removal", text, kind, changed, "remove", 1 },
+        };
+        for (const auto& commit : commits) {
+            for (const char* action : { "renamed", "removed", "its first card's kind changed", "renamed and back" })
+                QTest::addRow("%s, the pair %s", commit.name, action) << commit.oldFiles << commit.changes
+                                                                       << commit.newFiles << commit.killKind
+                                                                       << commit.killNth << action;
+        }
+    }
+    void recovery_leavesAPairTheUserChangedSince()
+    {
+        QFETCH(QStringList, oldFiles);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, newFiles);
+        QFETCH(QString, killKind);
+        QFETCH(int, killNth);
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Cartes"));
+        testsupport::KilledWrite kill(folder, dir.filePath(QStringLiteral("killed")));
+        writeState(folder, oldFiles + QStringList { "Ours-1.png=ours" });
+        CountedOps counted;
+        counted.before = [&](int, const QString& kind) {
+            if (kind == killKind && counted.kinds.count(kind) == killNth)
+                QVERIFY(kill.kill());
+        };
+        {
+            FileSwap swap(kCardFiles, counted.ops());
+            stageChanges(swap, folder, changes);
+            counted.on = true;
+            swap.commit();
+        }
+        QVERIFY(kill.putBack());
+        const QStringList left = stateOf(folder);
+        // The user's change, of the pair's visible files as the kill left them.
+        QDir cards(folder);
+        for (const QString& name : cards.entryList({ "Lion-*" }, QDir::Files, QDir::Name)) {
+            const QString renamed = QString(name).replace(QStringLiteral("Lion"), QStringLiteral("Tigre"));
+            if (action == u"renamed") {
+                QVERIFY(cards.rename(name, renamed));
+            } else if (action == u"removed" || (action.contains(u"kind") && name.startsWith(u"Lion-1."))) {
+                QVERIFY(cards.remove(name));
+            } else if (action == u"renamed and back") {
+                QVERIFY(cards.rename(name, renamed) && cards.rename(renamed, name));
+            }
+        }
+        if (action.contains(u"kind"))
+            QVERIFY(testsupport::writeFile(cards.filePath(QStringLiteral("Lion-1.jpg")), "photo"));
+        const QStringList changed = stateOf(folder);
+
+        common::cleanLeftovers(folder, kCardFiles);
+        const QStringList after = stateOf(folder);
+        if (action == u"renamed and back") {
+            QCOMPARE(changed, left);
+            QStringList pair = after;
+            QVERIFY(pair.removeAll(QStringLiteral("Ours-1.png=ours")) == 1);
+            QVERIFY2(pair == oldFiles || pair == newFiles, qPrintable(after.join(u' ')));
+        } else {
+            // The record and the files it names, hidden, beside the user's pair.
+            QVERIFY(changed.filter(QRegularExpression(QStringLiteral("^\\.bdx-commit-"))).size() == 1);
+            QCOMPARE(after, changed);
         }
     }
 

@@ -420,7 +420,8 @@ private slots:
         lines[longLine - 1] = longCell == 1 ? longText + "\tb" : "a\t" + longText;
         dialogs.files = { writeInput("mots.txt", lines.join('\n')) };
 
-        testsupport::ScopedFileSizeLimit limit(128);
+        // Above every other card and each card's commit record, below the long card.
+        testsupport::ScopedFileSizeLimit limit(256);
         QVERIFY(limit.isSet());
         app()->ImpFichText();
         QVERIFY(limit.restore());
