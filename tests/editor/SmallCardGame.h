@@ -5,11 +5,11 @@
 // shown on screen on such games.
 
 #include "EditorWindowFixture.h"
+#include "FolderFixtures.h"
 #include "PlatformDoubles.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,18 +25,6 @@ inline void writeTestFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// A picture of one colour as PNG bytes.
-inline QByteArray plainPng(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The notice, the background, the card back and the pairs "P00" to "P15",

@@ -1020,6 +1020,60 @@ private slots:
         others.runInOrder([&saveAs](bool user) { saveAs(user, user ? QStringLiteral("Lion") : QStringLiteral("Tigre")); });
     }
 
+    // The same save of the pair "Arbre" (root's; a member's, of cards it
+    // may not link), killed between its renames or after them, then the
+    // user's own change of the pair: renamed "Navire" (with plain renames,
+    // or in the editor: its name changed, saved, and both former files
+    // removed), removed, or its first card made a text. The writer's save of
+    // another pair finds the pair's names no longer holding what its killed
+    // save left there, and neither undoes nor finishes that save: the card
+    // game stays as the user left it, no old card put back beside the
+    // user's, the record kept with every file it names. The user's save of
+    // another pair after it is made as well.
+    void save_othersHalfSaveLeavesThePairTheUserChanged_data() { testsupport::OthersSave::addChangeRows(true); }
+    void save_othersHalfSaveLeavesThePairTheUserChanged()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        Fixture f;
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
+        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
+        QVERIFY(others.layOut(f.root.path()));
+        QVERIFY(!others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png")).kept.isEmpty());
+        if (others.change() == testsupport::OthersSave::Change::RenamedInEditor) {
+            SaveState state = f.pairState(QStringLiteral("Arbre"));
+            state.pairName = QStringLiteral("Navire");
+            state.cards[0] = pictureCard(Qt::red, QStringLiteral("Png"), f.card(QStringLiteral("Arbre-1.png")));
+            state.cards[1] = pictureCard(Qt::blue, QStringLiteral("Png"), f.card(QStringLiteral("Arbre-2.png")));
+            // "Supprimer" for both former files.
+            f.dialogs.answers = { 2, 2 };
+            QVERIFY(others.asUser([&state] { QVERIFY(ActSauvF(state, nullptr).reread); }));
+            QCOMPARE(f.questions(), (QStringList { formerQuestion(QStringLiteral("Arbre-1.png")),
+                                                   formerQuestion(QStringLiteral("Arbre-2.png")) }));
+            QVERIFY(!QFileInfo::exists(f.card(QStringLiteral("Arbre-1.png"))));
+            QVERIFY(!QFileInfo::exists(f.card(QStringLiteral("Arbre-2.png"))));
+            QCOMPARE(QImage(f.card(QStringLiteral("Navire-1.png"))).pixelColor(50, 71), QColor(Qt::red));
+        } else {
+            QVERIFY(others.changePair(QStringLiteral("Arbre-1.txt"), "Arbre\r"));
+        }
+
+        // Each run saves a pair of its own as text cards, which is made.
+        others.runAfterChange(
+            [&](bool user) {
+                const QString pair = user ? QStringLiteral("Lion") : QStringLiteral("Tigre");
+                SaveState state = f.pairState(pair);
+                state.cards[0] = textCard(pair);
+                state.cards[1] = textCard(pair);
+                QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
+                             : others.asWriter([&state] { ActSauvF(state, nullptr); }));
+                for (const char* side : { "-1.txt", "-2.txt" })
+                    QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
+                QCOMPARE(f.dialogs.plainMessages, QStringList());
+            },
+            { QStringLiteral("Tigre-"), QStringLiteral("Lion-") });
+    }
+
     // The same half-saved pair "Arbre" (another user's save killed between
     // its renames), which the user then saves as the window shows it, two
     // new pictures: the user's save is made, "un" is still kept beside the

@@ -408,6 +408,49 @@ private slots:
         others.runInOrder(openAs);
     }
 
+    // The same save of the pair "P00" (root's; a member's, of cards it may
+    // not link), killed between its renames or after them, then the user's
+    // own change of the pair with plain renames and removals: renamed
+    // "Navire", removed, or its first card made a picture. The writer's
+    // opening finds the pair's names no longer holding what its save left
+    // there, and neither undoes nor finishes it: the card game stays as the
+    // user left it, no old card put back beside the user's, the record kept
+    // with every file it names; where the pair was renamed or changed, its
+    // 32 cards open without a message. So does the user's opening after it.
+    void opening_othersHalfSaveLeavesThePairTheUserChanged_data() { testsupport::OthersSave::addChangeRows(); }
+    void opening_othersHalfSaveLeavesThePairTheUserChanged()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        testsupport::ScriptedDialogs dialogs;
+        EditorWindowFixture f;
+        testsupport::writeSmallCardGame(f.jeux, "Jeu");
+        const QString cartes = f.jeux + "/Jeu/Cartes";
+        QVERIFY(others.layOut(f.dir.path()));
+        QVERIFY(!others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty());
+        QVERIFY(others.changePair("P00-1.png", testsupport::plainPng(QSize(100, 142))));
+
+        using Change = testsupport::OthersSave::Change;
+        const QString pair = others.change() == Change::Renamed ? QStringLiteral("Navire") : QStringLiteral("P00");
+        others.runAfterChange([&](bool user) {
+            const auto boxes = dialogs.boxes.size();
+            QStringList rows;
+            const auto open = [&] {
+                WinMain w;
+                f.attach(w, true);
+                w.Event_Open();
+                QCOMPARE(w.NomJeuCour, QStringLiteral("Jeu"));
+                rows = rowsOf(w.PopupCartes());
+            };
+            QVERIFY(user ? others.asUser(open) : others.asWriter(open));
+            if (others.change() != Change::Removed) {
+                QCOMPARE(dialogs.boxes.size(), boxes);
+                QVERIFY2(rows.contains(pair), qPrintable(rows.join(u' ')));
+            }
+        });
+    }
+
     // The game's import (or another editor) copying into the games root holds
     // it: a listing meanwhile leaves its work alone, and the copy ends whole.
     void listing_leavesTheWorkOfARunningCopy()

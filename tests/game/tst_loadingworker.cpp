@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace brindlex;
@@ -571,6 +572,102 @@ private slots:
                                                == testsupport::fileBytes(cartes + QStringLiteral("/p0-2.txt")));
         };
         others.runInOrder(loadAs);
+    }
+
+    // The same save of the pair "p0" (root's; a member's, of cards it may
+    // not link), killed between its renames or after them, then the user's
+    // own change of the pair with plain renames and removals: the pair
+    // renamed "Navire", removed, or its first card made a picture. The
+    // writer's load finds the pair's names no longer holding what its save
+    // left there, and neither undoes nor finishes that save: the card game
+    // stays as the user left it, no old card put back beside the user's, the
+    // record kept with every file it names. It deals it where the pair was
+    // renamed or changed (32 cards), and refuses it where it was removed
+    // (30); so does the user's load after it.
+    void othersHalfSave_leavesThePairTheUserChanged_data() { testsupport::OthersSave::addChangeRows(); }
+    void othersHalfSave_leavesThePairTheUserChanged()
+    {
+        testsupport::OthersSave others;
+        if (const QString why = others.whyNotHere(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const QString folder = makeTextGame(dir.path(), 16);
+        const QString cartes = folder + QStringLiteral("/Cartes");
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
+        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
+        QVERIFY(others.layOut(dir.path()));
+        QVERIFY(!others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt")).kept.isEmpty());
+        QVERIFY(others.changePair(QStringLiteral("p0-1.png"), testsupport::plainPng(QSize(100, 142))));
+
+        const bool whole = others.change() != testsupport::OthersSave::Change::Removed;
+        others.runAfterChange([&](bool user) {
+            bool loaded = false;
+            const auto run = [&] {
+                Fixture f;
+                loaded = f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)) && f.host.loaded;
+            };
+            QVERIFY(user ? others.asUser(run) : others.asWriter(run));
+            QCOMPARE(loaded, whole);
+        });
+    }
+
+    // A card game the group shares (2775, umask 002) whose cards are 0644,
+    // as copied or imported cards keep their source's mode: a member's save
+    // of the user's pair "p0" may not link its cards, and keeps each by a
+    // copy that changes places with it. Killed before each step of its
+    // commit, the card game is dealt by the user's load, every card's name
+    // holding a card (the pair half saved at most); the member's next load
+    // leaves the pair all old or all new and nothing hidden, a card put back
+    // the user's own file, with its owner and mode; the user's load deals it
+    // then. Every step is tried: the commit's last goes unkilled.
+    void membersSaveOfCardsItMayNotLink_neverEmptiesACardsName()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root gives a card game to a user and takes another user's ids");
+        using testsupport::RemovalHazard;
+        testsupport::HalfSavedSwap left;
+        for (int step = 1; step == 1 || left.killed; ++step) {
+            const QString where = QStringLiteral("killed before step %1").arg(step);
+            QTemporaryDir dir;
+            const QString folder = makeTextGame(dir.path(), 16);
+            const QString cartes = folder + QStringLiteral("/Cartes");
+            QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
+            QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
+            const testsupport::OthersSave member(RemovalHazard::kOther, 02775, 002, 0644);
+            QVERIFY(member.layOut(dir.path()));
+            const QStringList cards { cartes + QStringLiteral("/p0-1.txt"), cartes + QStringLiteral("/p0-2.txt") };
+            QVERIFY(member.asWriter([&] {
+                left = testsupport::saveKilledPairSwap(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt"),
+                                                       step);
+            }));
+            QVERIFY2(!left.record.isEmpty(), qPrintable(where));
+            const auto loadAs = [&](bool user) {
+                bool loaded = false;
+                const auto run = [&] {
+                    Fixture f;
+                    loaded = f.load(inputsFor(folder, QStringLiteral("\\DurazEdezi\\Jeu"), 32)) && f.host.loaded;
+                };
+                QVERIFY(user ? member.asUser(run) : member.asWriter(run));
+                QVERIFY2(loaded, qPrintable(where));
+            };
+            loadAs(true);
+            loadAs(false);
+            const QByteArray one = testsupport::fileBytes(cards.at(0));
+            const QByteArray two = testsupport::fileBytes(cards.at(1));
+            QVERIFY2((one == "Un" && two == "Deux") || (one == "Deux" && two == "Un"),
+                     qPrintable(where + u' ' + one + two));
+            QVERIFY2(testsupport::hiddenNamesIn(cartes).isEmpty(), qPrintable(where));
+            // A card put back is the user's own file, as it was.
+            if (one == "Un") {
+                for (const QString& card : cards) {
+                    struct stat info {};
+                    QCOMPARE(::lstat(QFile::encodeName(card).constData(), &info), 0);
+                    QCOMPARE(info.st_uid, RemovalHazard::kUser);
+                    QCOMPARE(info.st_mode & 07777, mode_t(0644));
+                }
+            }
+            loadAs(true);
+        }
     }
 
     // A card game in a share anyone may write, where another user wrote a

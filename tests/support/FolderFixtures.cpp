@@ -4,9 +4,11 @@
 #include "Fncts/Remove.h"
 #include "SaveFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -44,6 +46,17 @@ bool makeTree(const QString& root, const QStringList& entries)
             return false;
     }
     return true;
+}
+
+QByteArray plainPng(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -130,32 +143,61 @@ bool KilledWrite::putBack()
                           __FILE__, __LINE__);
 }
 
-HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two, SwapKilled at)
+namespace {
+
+// The save of saveHalfAPairSwap, killed before the first step of its commit
+// for which killHere(kind, renames made, step) holds (kinds as in
+// SwapStep); killed tells whether it was.
+HalfSavedSwap killedPairSwap(const QString& cards, const QString& one, const QString& two,
+                             const std::function<bool(const QString& kind, int renames, int step)>& killHere)
 {
     const QString first = cards + u'/' + one;
     const QString second = cards + u'/' + two;
     KilledWrite kill(cards, cards + QStringLiteral("-killed"));
     HalfSavedSwap left;
     {
+        bool on = false;
         int renames = 0;
+        int steps = 0;
+        const common::SwapOps& real = common::defaultSwapOps();
+        const auto step = [&](const QString& kind) {
+            if (on && !kill.killed() && killHere(kind, renames, ++steps))
+                kill.kill();
+        };
         common::SwapOps ops;
         ops.writeRecord = [&](const QString& path, const QByteArray& content) {
+            step(QStringLiteral("write"));
             left.record = QFileInfo(path).fileName();
             for (const QString& line : QString::fromUtf8(content).split(u'\n')) {
                 if (line.startsWith(QStringLiteral("move\t")) && line.section(u'\t', 2, 2) == one)
                     left.kept = line.section(u'\t', 3, 3);
             }
-            return common::defaultSwapOps().writeRecord(path, content);
+            return real.writeRecord(path, content);
         };
         ops.renameOver = [&](const QString& from, const QString& to) {
-            if (++renames == 2 && at == SwapKilled::BetweenRenames)
-                kill.kill();
-            return common::defaultSwapOps().renameOver(from, to);
+            step(QStringLiteral("rename"));
+            ++renames;
+            return real.renameOver(from, to);
         };
         ops.removeFile = [&](const QString& path) {
-            if (at == SwapKilled::AfterRenames)
-                kill.kill();
-            return common::defaultSwapOps().removeFile(path);
+            step(QStringLiteral("remove"));
+            return real.removeFile(path);
+        };
+        ops.link = [&](const QString& existing, const QString& name) {
+            step(QStringLiteral("link"));
+            return real.link(existing, name);
+        };
+        ops.copy = [&](const QString& existing, const QString& name) {
+            step(QStringLiteral("copy"));
+            return real.copy(existing, name);
+        };
+        ops.exchange = [&](const QString& a, const QString& b) {
+            step(QStringLiteral("exchange"));
+            return real.exchange(a, b);
+        };
+        ops.syncFolder = [&](const QString& folder) {
+            step(QStringLiteral("sync"));
+            return real.syncFolder(folder);
         };
         common::FileSwap swap(common::CleanScope::CardFiles, ops);
         const int a = swap.add();
@@ -166,11 +208,30 @@ HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const 
             return {};
         left.staged = QFileInfo(swap.stagedPath(b)).fileName();
         left.renamed = QFileInfo(swap.stagedPath(a)).fileName();
+        on = true;
         swap.commit();
     }
-    if (!kill.putBack())
+    left.killed = kill.killed();
+    if (left.killed && !kill.putBack())
         return {};
     return left;
+}
+
+} // namespace
+
+HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two, SwapKilled at)
+{
+    // Between the renames: before the second; after them: before the first
+    // removal that follows them.
+    return killedPairSwap(cards, one, two, [at](const QString& kind, int renames, int) {
+        return at == SwapKilled::BetweenRenames ? kind == u"rename" && renames == 1
+                                                : kind == u"remove" && renames == 2;
+    });
+}
+
+HalfSavedSwap saveKilledPairSwap(const QString& cards, const QString& one, const QString& two, int step)
+{
+    return killedPairSwap(cards, one, two, [step](const QString&, int, int at) { return at == step; });
 }
 
 QByteArray recordFolderLine(const QString& folder, qint64 laterBy)

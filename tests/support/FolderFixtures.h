@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
+#include <QSize>
 #include <QStringList>
 
 #include <filesystem>
@@ -17,6 +18,9 @@ namespace testsupport {
 // Makes the folders (names ending in "/") and files of a fixture under root;
 // each file holds its own relative name.
 bool makeTree(const QString& root, const QStringList& entries);
+
+// A picture of one colour as PNG bytes.
+QByteArray plainPng(QSize size);
 
 // Writes the file whole, replacing it, with its folder made first. A failure
 // fails the running test, naming the file, and gives false: a test slot may
@@ -73,18 +77,24 @@ private:
 // kept: both hold their new files, and both old files wait under their
 // hidden names. The names of the record and of two's staged file (freed by
 // the last rename when killed after it), the staged name of one's new file,
-// which the first rename freed, and the hidden name one's old file waits
-// under; empty (the running test failed) when it could not be made.
+// which the first rename freed, the hidden name one's old file waits under,
+// and whether it was killed; empty (the running test failed) when it could
+// not be made.
 struct HalfSavedSwap
 {
     QString record;
     QString staged;
     QString renamed;
     QString kept;
+    bool killed = false;
 };
 enum class SwapKilled { BetweenRenames, AfterRenames };
 HalfSavedSwap saveHalfAPairSwap(const QString& cards, const QString& one, const QString& two,
                                 SwapKilled at = SwapKilled::BetweenRenames);
+// The same save killed before the step-th file operation of its commit (from
+// 1: each write of its record, sync, hard link, copy, exchange of places,
+// rename and removal), or not killed (killed false) when it has fewer.
+HalfSavedSwap saveKilledPairSwap(const QString& cards, const QString& one, const QString& two, int step);
 
 // The line by which a commit record names the folder it was written for, as
 // our commits write it: "folder", the inode of the folder at path and its

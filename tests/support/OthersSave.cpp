@@ -2,23 +2,40 @@
 
 #include "RemovalHazards.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 namespace testsupport {
 
-void OthersSave::addRows(bool betweenRenamesUserFirst)
+namespace {
+
+// The columns of both tables: the writer, the card game's folders' mode, the
+// umask of both users, the mode of its cards, where the save was killed,
+// whose run comes first, and the user's change.
+void addColumns()
 {
     QTest::addColumn<int>("writer");
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("cardMode");
     QTest::addColumn<bool>("afterRenames");
     QTest::addColumn<bool>("userFirst");
+    QTest::addColumn<int>("change");
+}
+
+} // namespace
+
+void OthersSave::addRows(bool betweenRenamesUserFirst)
+{
+    addColumns();
     struct Setting
     {
         uid_t writer;
@@ -39,8 +56,31 @@ void OthersSave::addRows(bool betweenRenamesUserFirst)
                               afterRenames ? "killed after its renames beside another user's file"
                                            : "killed between its renames",
                               userFirst ? "the user's run" : "the writer's run")
-                    << int(s.writer) << s.folderMode << s.umask << afterRenames << userFirst;
+                    << int(s.writer) << s.folderMode << s.umask << (0666 & ~s.umask) << afterRenames << userFirst
+                    << int(Change::None);
             }
+        }
+    }
+}
+
+void OthersSave::addChangeRows(bool inEditor)
+{
+    addColumns();
+    std::vector<std::pair<Change, const char*>> changes {
+        { Change::Renamed, "renames the pair" },
+        { Change::Removed, "removes the pair" },
+        { Change::KindChanged, "gives its first card another kind" },
+    };
+    if (inEditor)
+        changes.insert(changes.begin() + 1, { Change::RenamedInEditor, "renames the pair in the editor" });
+    for (const uid_t writer : { uid_t(0), RemovalHazard::kOther }) {
+        for (const bool afterRenames : { false, true }) {
+            for (const auto& [change, what] : changes)
+                QTest::addRow("%s, killed %s, then the user %s",
+                              writer == 0 ? "root's save, folders 0755" : "a member's save, folders 2775, cards 0644",
+                              afterRenames ? "after its renames" : "between its renames", what)
+                    << int(writer) << (writer == 0 ? 0755 : 02775) << (writer == 0 ? 022 : 002) << 0644 << afterRenames
+                    << true << int(change);
         }
     }
 }
@@ -50,13 +90,26 @@ OthersSave::OthersSave()
     QFETCH(int, writer);
     QFETCH(int, folderMode);
     QFETCH(int, umask);
+    QFETCH(int, cardMode);
     QFETCH(bool, afterRenames);
     QFETCH(bool, userFirst);
+    QFETCH(int, change);
     m_writer = uid_t(writer);
     m_folderMode = folderMode;
     m_umask = umask;
+    m_cardMode = cardMode;
     m_afterRenames = afterRenames;
     m_userFirst = userFirst;
+    m_change = Change(change);
+}
+
+OthersSave::OthersSave(uid_t writer, int folderMode, int umask, int cardMode)
+    : m_writer(writer)
+    , m_folderMode(folderMode)
+    , m_umask(umask)
+    , m_cardMode(cardMode)
+    , m_userFirst(true)
+{
 }
 
 QString OthersSave::whyNotHere() const
@@ -67,7 +120,7 @@ QString OthersSave::whyNotHere() const
 
 bool OthersSave::layOut(const QString& root) const
 {
-    const bool done = RemovalHazard::giveToUser(root) && setTreeModes(root, m_folderMode, 0666 & ~m_umask);
+    const bool done = RemovalHazard::giveToUser(root) && setTreeModes(root, m_folderMode, m_cardMode);
     return QTest::qVerify(done, "OthersSave::layOut", qPrintable(QStringLiteral("cannot give ") + root), __FILE__,
                           __LINE__);
 }
@@ -85,7 +138,7 @@ HalfSavedSwap OthersSave::save(const QString& cards, const QString& one, const Q
     if (!QTest::qVerify(saved && !left.kept.isEmpty(), "OthersSave::save", "the writer's save was not made", __FILE__,
                         __LINE__))
         return {};
-    if (m_afterRenames) {
+    if (m_afterRenames && m_change == Change::None) {
         m_freed = cards + u'/' + left.staged;
         // Where anyone may write into the card game, nobody; in a card game
         // the group shares, root, who may write anywhere.
@@ -142,6 +195,47 @@ void OthersSave::runInOrder(const std::function<void(bool user)>& run) const
     }
     if (!m_freed.isEmpty())
         QCOMPARE(entryStateOf(m_freed), m_freedState);
+}
+
+bool OthersSave::changePair(const QString& kindFile, const QByteArray& kindBytes) const
+{
+    bool changed = true;
+    const bool ran = asUser([&] {
+        QDir cards(m_cards);
+        for (const QString& card : m_pair) {
+            const QString renamed = QStringLiteral("Navire") + card.mid(card.lastIndexOf(u'-'));
+            if (m_change == Change::Renamed)
+                changed = cards.rename(card, renamed) && changed;
+            else if (m_change == Change::Removed || (m_change == Change::KindChanged && card == m_pair.at(0)))
+                changed = cards.remove(card) && changed;
+        }
+        if (m_change == Change::KindChanged)
+            changed = writeFile(cards.filePath(kindFile), kindBytes) && changed;
+    });
+    return QTest::qVerify(ran && changed, "OthersSave::changePair", "the user's change could not be made", __FILE__,
+                          __LINE__);
+}
+
+void OthersSave::runAfterChange(const std::function<void(bool user)>& run, const QStringList& added) const
+{
+    // Each entry as the change left it, but what the writer's run adds (and
+    // the folder's own time, which its adding changes).
+    const auto state = [&] {
+        QList<QByteArray> entries = RemovalHazard::stateOf(m_cards);
+        entries.removeIf([&added](const QByteArray& entry) {
+            return entry.startsWith(". ")
+                || std::any_of(added.cbegin(), added.cend(),
+                               [&entry](const QString& name) { return entry.startsWith(QFile::encodeName(name)); });
+        });
+        return entries;
+    };
+    const QList<QByteArray> changed = state();
+    QVERIFY(!hiddenNamesIn(m_cards).isEmpty());
+    run(false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(state(), changed);
+    run(true);
 }
 
 bool OthersSave::userReads(const QStringList& paths)
