@@ -1047,24 +1047,28 @@ std::vector<FileSwap::Status> FileSwap::commit()
     }
     // The moves whose old file changes places with the new one at the rename.
     std::vector<bool> withNewFile(plan.moves.size(), false);
-    // The copies made so far, before a record names them: removed with the
-    // staged files.
+    // A copy made before a record names it goes with the staged files.
+    const auto dropCopy = [&folder](const Keep& keep) {
+        if (folder.isOurs(keep.kept, true))
+            folder.removeFile(keep.kept);
+    };
     const auto dropCopies = [&] {
-        for (const Keep& keep : keeps) {
-            if (folder.isOurs(keep.kept, true))
-                folder.removeFile(keep.kept);
-        }
+        std::for_each(keeps.cbegin(), keeps.cend(), dropCopy);
         dropAll();
     };
     QString record;
+    // Undoes the steps made so far; where that fails, the record stays, and
+    // what it names with it, for the next cleaning.
+    const auto undo = [&] {
+        if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made))
+            return true;
+        for (Entry& e : m_entries)
+            e.temp.clear();
+        return false;
+    };
     const auto undone = [&](size_t entry, Status failure) {
-        if (undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made)) {
+        if (undo())
             dropAll();
-        } else {
-            // The record stays, and what it names with it, for the next cleaning.
-            for (Entry& e : m_entries)
-                e.temp.clear();
-        }
         return failed(entry, failure);
     };
     // Each old file is kept under its kept name until the last step, the
@@ -1092,8 +1096,7 @@ std::vector<FileSwap::Status> FileSwap::commit()
                     dropCopies();
                     return failed(keep.entry, keep.failure);
                 }
-                if (folder.isOurs(keep.kept, true))
-                    folder.removeFile(keep.kept);
+                dropCopy(keep);
                 withNewFile[*keep.move] = true;
             }
         }
@@ -1121,11 +1124,8 @@ std::vector<FileSwap::Status> FileSwap::commit()
         });
         if (refused == keeps.cend())
             break;
-        if (!undoCommit(folder, plan, RecordFile { QFileInfo(record).fileName(), std::nullopt }, KeptFiles::Made)) {
-            for (Entry& e : m_entries)
-                e.temp.clear();
+        if (!undo())
             return failed(refused->entry, refused->failure);
-        }
     }
     // Every kept name on disk before the first rename: a power cut that keeps
     // a rename but not the name that keeps the old file would lose that file.

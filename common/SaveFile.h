@@ -110,14 +110,14 @@ struct NeededLeftovers
 // in. A record that names no entry (cut short before its first step) acts on
 // nothing but itself, and goes wherever it lies. A record names every file
 // its commit took by its inode and birth time: the old file each name held,
-// the file that keeps it meanwhile (a second name of it, or a copy), and
-// each new file. A commit whose every target holds its new file is
-// finished: the files it still owes removed, then the kept files, each only
-// while its name holds it, whoever owns it. Any other is undone, and only
-// while every name still holds what the commit, or an undo of it, left
-// there: each target its new file (its kept file still there) or its old
-// one, each file to remove that file, each kept name its kept file or
-// nothing. A card that the user renamed, removed or replaced since, or
+// the file that keeps it meanwhile (a second name of it, or a copy, which
+// may have changed places with it), and each new file. A commit whose every
+// target holds its new file is finished: the files it still owes removed,
+// then the kept files, each only while its name holds it, whoever owns it.
+// Any other is undone, and only while every name still holds what the
+// commit, or an undo of it, left there: each target its new file (its old
+// file still kept) or its old one, each file to remove that file, each kept
+// name what it kept or nothing. A card that the user renamed, removed or replaced since, or
 // whose kind the user changed, leaves a name that holds something else, or
 // nothing: the undo is not begun, as it would put the old card back beside
 // the user's, and the record stays with every file it names. A save of
