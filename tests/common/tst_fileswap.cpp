@@ -145,10 +145,11 @@ void stageChanges(FileSwap& swap, const QString& folder, const QStringList& chan
 }
 
 // How the file system lets a commit keep an old file: by a second name
-// of it; by a copy only, having no hard links; or by neither, the file one
-// the user may not read, a replaced card then changing places with its new
-// file.
-enum class Keeping { Links, Copies, NewFiles };
+// of it; by a copy only, having no hard links, that changes places with it,
+// or (a disk that cannot change two names' places) that is kept itself; or
+// by neither, the file one the user may not read, a replaced card then
+// changing places with its new file.
+enum class Keeping { Links, Copies, CopiesKept, NewFiles };
 
 // The file operations of a swap, each one counted as a step once on is
 // set: before runs before the step (a kill there would leave the folder as
@@ -173,7 +174,8 @@ struct CountedOps
         if (before)
             before(int(kinds.size()), kind);
         if (int(kinds.size()) == failAt || (kind == QLatin1String("link") && keeping != Keeping::Links)
-            || (kind == QLatin1String("copy") && keeping == Keeping::NewFiles))
+            || (kind == QLatin1String("copy") && keeping == Keeping::NewFiles)
+            || (kind == QLatin1String("exchange") && keeping == Keeping::CopiesKept))
             return false;
         return run();
     }
@@ -261,8 +263,9 @@ QByteArray killedCommit(const QString& folder, const QStringList& oldFiles, cons
 
 // The commits of the editor's saves, as the old and new "Cartes" and what
 // the save stages; each with and without hard links (a Keeping in the column
-// "keeping"), and those that replace cards and remove none also where no
-// copy can be made. With keeping, only the commits that keep an old file
+// "keeping"), those that keep an old file also where copies cannot change
+// places, and those that replace cards and remove none also where no copy
+// can be made. With keeping, only the commits that keep an old file
 // meanwhile. With umasks, each under the umasks 022, 002 (the group may
 // write) and 077 (no one else may read), in the column "umask".
 void addCommitRows(bool keeping = false, bool umasks = false)
@@ -293,13 +296,16 @@ void addCommitRows(bool keeping = false, bool umasks = false)
          {"Lion-1.txt=text", "Lion-2.txt=two"}},
     };
     const std::pair<Keeping, const char*> ways[] = {
-        {Keeping::Links, ""}, {Keeping::Copies, ", no hard links"}, {Keeping::NewFiles, ", no hard links nor copies"}};
+        {Keeping::Links, ""},
+        {Keeping::Copies, ", no hard links"},
+        {Keeping::CopiesKept, ", no hard links nor exchanges"},
+        {Keeping::NewFiles, ", no hard links nor copies"}};
     for (const auto& [way, suffix] : ways) {
         for (const Row& row : rows) {
-            if (keeping && !keepsAnOldFile(row.oldFiles, row.changes))
+            if ((keeping || way == Keeping::CopiesKept || way == Keeping::NewFiles)
+                && !keepsAnOldFile(row.oldFiles, row.changes))
                 continue;
-            if (way == Keeping::NewFiles
-                && (!keepsAnOldFile(row.oldFiles, row.changes) || !row.changes.filter(QStringLiteral(" -")).isEmpty()))
+            if (way == Keeping::NewFiles && !row.changes.filter(QStringLiteral(" -")).isEmpty())
                 continue;
             const QByteArray name = QByteArray(row.name) + suffix;
             if (!umasks) {
@@ -527,7 +533,8 @@ private slots:
         };
         // A staged file that changes places with its target puts it in.
         ops.exchange = [&](const QString& a, const QString& b) {
-            return logged(QFileInfo(a).fileName().startsWith(u'.') ? "in" : "exchange", real.exchange(a, b));
+            const bool in = QFileInfo(a).fileName().startsWith(u'.');
+            return logged(in ? "in" : "exchange", (in || Keeping(keeping) != Keeping::CopiesKept) && real.exchange(a, b));
         };
         ops.renameOver = [&](const QString& from, const QString& to) {
             return logged(QFileInfo(from).fileName().startsWith(u'.') ? "in" : "aside", real.renameOver(from, to));
