@@ -89,6 +89,17 @@ struct Fixture
     }
 };
 
+// The pair "Arbre" of f's card game, "un" and "deux", laid out as the row of
+// others says, then its save by its writer (OthersSave::save): what it
+// left, empty (the running test failed) on failure.
+testsupport::HalfSavedSwap othersHalfSavedPair(const Fixture& f, testsupport::OthersSave& others)
+{
+    if (!testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un")
+        || !testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux") || !others.layOut(f.root.path()))
+        return {};
+    return others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+}
+
 // A card shown from file: its file both as the window holds it and as the
 // former file that the save offers for deletion.
 void shownFrom(SaveCardState& card, const QString& file)
@@ -1001,10 +1012,7 @@ private slots:
         if (const QString why = others.whyNotHere(); !why.isEmpty())
             QSKIP(qPrintable(why));
         Fixture f;
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
-        QVERIFY(others.layOut(f.root.path()));
-        QVERIFY(!others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png")).kept.isEmpty());
+        QVERIFY(!othersHalfSavedPair(f, others).kept.isEmpty());
 
         // Each run saves a pair of its own as text cards, which is made.
         const auto saveAs = [&](bool user, const QString& pair) {
@@ -1037,10 +1045,7 @@ private slots:
         if (const QString why = others.whyNotHere(); !why.isEmpty())
             QSKIP(qPrintable(why));
         Fixture f;
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
-        QVERIFY(others.layOut(f.root.path()));
-        QVERIFY(!others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png")).kept.isEmpty());
+        QVERIFY(!othersHalfSavedPair(f, others).kept.isEmpty());
         if (others.change() == testsupport::OthersSave::Change::RenamedInEditor) {
             SaveState state = f.pairState(QStringLiteral("Arbre"));
             state.pairName = QStringLiteral("Navire");
@@ -1088,11 +1093,7 @@ private slots:
         if (const QString why = others.whyNotHere(); !why.isEmpty())
             QSKIP(qPrintable(why));
         Fixture f;
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-1.png")), "un"));
-        QVERIFY(testsupport::writeFile(f.card(QStringLiteral("Arbre-2.png")), "deux"));
-        QVERIFY(others.layOut(f.root.path()));
-        const testsupport::HalfSavedSwap left =
-            others.save(f.cartes, QStringLiteral("Arbre-1.png"), QStringLiteral("Arbre-2.png"));
+        const testsupport::HalfSavedSwap left = othersHalfSavedPair(f, others);
         QVERIFY(!left.kept.isEmpty());
         const QString kept = f.card(left.kept);
         SaveState state = f.pairState(QStringLiteral("Arbre"));

@@ -35,6 +35,17 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The card game "Jeu" in f's games folder, laid out as the row of others
+// says, then the save of its pair "P00" by its writer (OthersSave::save).
+// Its "Cartes"; empty (the running test failed) on failure.
+QString othersHalfSavedGame(const EditorWindowFixture& f, testsupport::OthersSave& others)
+{
+    testsupport::writeSmallCardGame(f.jeux, "Jeu");
+    const QString cartes = f.jeux + "/Jeu/Cartes";
+    const bool made = others.layOut(f.dir.path()) && !others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty();
+    return made ? cartes : QString();
+}
+
 } // namespace
 
 class TestKilledWrites : public QObject
@@ -383,10 +394,8 @@ private slots:
             QSKIP(qPrintable(why));
         testsupport::ScriptedDialogs dialogs;
         EditorWindowFixture f;
-        testsupport::writeSmallCardGame(f.jeux, "Jeu");
-        const QString cartes = f.jeux + "/Jeu/Cartes";
-        QVERIFY(others.layOut(f.dir.path()));
-        QVERIFY(!others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty());
+        const QString cartes = othersHalfSavedGame(f, others);
+        QVERIFY(!cartes.isEmpty());
 
         // Each run opens a window, which shows the card game, without a
         // message where the user may read its cards (not a card of root's
@@ -425,10 +434,8 @@ private slots:
             QSKIP(qPrintable(why));
         testsupport::ScriptedDialogs dialogs;
         EditorWindowFixture f;
-        testsupport::writeSmallCardGame(f.jeux, "Jeu");
-        const QString cartes = f.jeux + "/Jeu/Cartes";
-        QVERIFY(others.layOut(f.dir.path()));
-        QVERIFY(!others.save(cartes, "P00-1.txt", "P00-2.txt").kept.isEmpty());
+        const QString cartes = othersHalfSavedGame(f, others);
+        QVERIFY(!cartes.isEmpty());
         QVERIFY(others.changePair("P00-1.png", testsupport::plainPng(QSize(100, 142))));
 
         using Change = testsupport::OthersSave::Change;

@@ -158,6 +158,20 @@ QString makeHalfSavedGame(const QString& root, const QString& name, testsupport:
     return folder;
 }
 
+// A card game of 16 text pairs named "Jeu" in root, whose pair "p0" holds
+// "Un" and "Deux", laid out as the row of others says, then the save of that
+// pair by its writer (OthersSave::save). Its folder; empty (the running test
+// failed) on failure.
+QString othersHalfSavedGame(const QString& root, testsupport::OthersSave& others)
+{
+    const QString folder = makeTextGame(root, 16);
+    const QString cartes = folder + QStringLiteral("/Cartes");
+    const bool made = testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un")
+        && testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux") && others.layOut(root)
+        && !others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt")).kept.isEmpty();
+    return made ? folder : QString();
+}
+
 // Everything a load needs, at speed 0, with scripted dialogs.
 struct Fixture
 {
@@ -537,12 +551,9 @@ private slots:
         if (const QString why = others.whyNotHere(); !why.isEmpty())
             QSKIP(qPrintable(why));
         QTemporaryDir dir;
-        const QString folder = makeTextGame(dir.path(), 16);
+        const QString folder = othersHalfSavedGame(dir.path(), others);
+        QVERIFY(!folder.isEmpty());
         const QString cartes = folder + QStringLiteral("/Cartes");
-        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
-        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
-        QVERIFY(others.layOut(dir.path()));
-        QVERIFY(!others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt")).kept.isEmpty());
 
         // Each run loads the card game, which must be dealt with the pair as
         // the files hold it; the user's is refused where a card of it is one
@@ -591,12 +602,9 @@ private slots:
         if (const QString why = others.whyNotHere(); !why.isEmpty())
             QSKIP(qPrintable(why));
         QTemporaryDir dir;
-        const QString folder = makeTextGame(dir.path(), 16);
+        const QString folder = othersHalfSavedGame(dir.path(), others);
+        QVERIFY(!folder.isEmpty());
         const QString cartes = folder + QStringLiteral("/Cartes");
-        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-1.txt"), "Un"));
-        QVERIFY(testsupport::writeFile(cartes + QStringLiteral("/p0-2.txt"), "Deux"));
-        QVERIFY(others.layOut(dir.path()));
-        QVERIFY(!others.save(cartes, QStringLiteral("p0-1.txt"), QStringLiteral("p0-2.txt")).kept.isEmpty());
         QVERIFY(others.changePair(QStringLiteral("p0-1.png"), testsupport::plainPng(QSize(100, 142))));
 
         const bool whole = others.change() != testsupport::OthersSave::Change::Removed;

@@ -146,8 +146,9 @@ bool KilledWrite::putBack()
 namespace {
 
 // The save of saveHalfAPairSwap, killed before the first step of its commit
-// for which killHere(kind, renames made, step) holds (kinds as in
-// SwapStep); killed tells whether it was.
+// for which killHere(kind, renames made, step) holds, the kinds "write",
+// "sync", "link", "copy", "exchange", "rename" and "remove"; killed tells
+// whether it was.
 HalfSavedSwap killedPairSwap(const QString& cards, const QString& one, const QString& two,
                              const std::function<bool(const QString& kind, int renames, int step)>& killHere)
 {
