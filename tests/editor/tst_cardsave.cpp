@@ -134,6 +134,21 @@ SaveCardState textCard(const QString& text, const QString& elt = QString())
     return card;
 }
 
+// A run of the user or of the writer of others' row that saves a pair of
+// its own as text cards ("Lion", "Tigre"), which is made without a message.
+void saveOwnPair(Fixture& f, const testsupport::OthersSave& others, bool user)
+{
+    const QString pair = user ? QStringLiteral("Lion") : QStringLiteral("Tigre");
+    SaveState state = f.pairState(pair);
+    state.cards[0] = textCard(pair);
+    state.cards[1] = textCard(pair);
+    QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
+                 : others.asWriter([&state] { ActSauvF(state, nullptr); }));
+    for (const char* side : { "-1.txt", "-2.txt" })
+        QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
+    QCOMPARE(f.dialogs.plainMessages, QStringList());
+}
+
 QString replaceQuestion(const QString& file)
 {
     return QStringLiteral("Un fichier “%1” existe déjà dans le jeu “Jeu”, souhaitez-vous le remplacer ?").arg(file);
@@ -1014,18 +1029,7 @@ private slots:
         Fixture f;
         QVERIFY(!othersHalfSavedPair(f, others).kept.isEmpty());
 
-        // Each run saves a pair of its own as text cards, which is made.
-        const auto saveAs = [&](bool user, const QString& pair) {
-            SaveState state = f.pairState(pair);
-            state.cards[0] = textCard(pair);
-            state.cards[1] = textCard(pair);
-            QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
-                         : others.asWriter([&state] { ActSauvF(state, nullptr); }));
-            for (const char* side : { "-1.txt", "-2.txt" })
-                QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
-            QCOMPARE(f.dialogs.plainMessages, QStringList());
-        };
-        others.runInOrder([&saveAs](bool user) { saveAs(user, user ? QStringLiteral("Lion") : QStringLiteral("Tigre")); });
+        others.runInOrder([&](bool user) { saveOwnPair(f, others, user); });
     }
 
     // The same save of the pair "Arbre" (root's; a member's, of cards it
@@ -1063,20 +1067,8 @@ private slots:
             QVERIFY(others.changePair(QStringLiteral("Arbre-1.txt"), "Arbre\r"));
         }
 
-        // Each run saves a pair of its own as text cards, which is made.
-        others.runAfterChange(
-            [&](bool user) {
-                const QString pair = user ? QStringLiteral("Lion") : QStringLiteral("Tigre");
-                SaveState state = f.pairState(pair);
-                state.cards[0] = textCard(pair);
-                state.cards[1] = textCard(pair);
-                QVERIFY(user ? others.asUser([&state] { ActSauvF(state, nullptr); })
-                             : others.asWriter([&state] { ActSauvF(state, nullptr); }));
-                for (const char* side : { "-1.txt", "-2.txt" })
-                    QCOMPARE(testsupport::fileBytes(f.card(pair + QLatin1String(side))), (pair + u'\r').toUtf8());
-                QCOMPARE(f.dialogs.plainMessages, QStringList());
-            },
-            { QStringLiteral("Tigre-"), QStringLiteral("Lion-") });
+        others.runAfterChange([&](bool user) { saveOwnPair(f, others, user); },
+                              { QStringLiteral("Tigre-"), QStringLiteral("Lion-") });
     }
 
     // The same half-saved pair "Arbre" (another user's save killed between
