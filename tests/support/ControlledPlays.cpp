@@ -1,6 +1,5 @@
 #include "ControlledPlays.h"
 
-#include "MainThreadWaits.h"
 #include "SharedTools.h"
 #include "SoundFixtures.h"
 #include "TestSupport.h"
@@ -107,16 +106,12 @@ ControlledPlays::ControlledPlays(const SoundServer& server, Listening listening)
         m_error = QStringLiteral("the control's sink: ") + m_control.error();
 }
 
-bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy,
-                                const std::function<void()>& play)
+bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play)
 {
     if (!m_error.isEmpty())
         return false;
     const qint64 programFrom = m_program.recordedMs();
     const qint64 controlFrom = m_control.recordedMs();
-    std::optional<BusyMainThread> held;
-    if (busy)
-        held.emplace();
     m_player.play(path);
     play();
     QElapsedTimer asked;
@@ -133,7 +128,6 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     };
     waitUntil([&] { return settled(m_program, programFrom) && settled(m_control, controlFrom); },
               int(clipMs + kSilentAfterMs) + kWaitBoundMs);
-    held.reset();
     if (!m_program.recording() || !m_control.recording()) {
         m_error = QStringLiteral("a recorder ended");
         return false;
@@ -144,8 +138,13 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     QString controlWhy = notWhole(controlHeard, wholeMs, clicks);
     if (const QString failed = m_player.failure(); !failed.isEmpty())
         controlWhy = failed;
-    qInfo("play %d (%s): %lld ms heard in one piece; the control's %lld ms", m_plays + 1,
-          qPrintable(QFileInfo(path).fileName()), heard.firstPieceMs, controlHeard.firstPieceMs);
+    // Where each began and ended, from the asking: a sound cut at its start
+    // or at its end shows there.
+    qInfo("play %d (%s): %lld ms heard in one piece, %lld to %lld ms after the asking; the control's %lld ms, %lld to "
+          "%lld ms",
+          m_plays + 1, qPrintable(QFileInfo(path).fileName()), heard.firstPieceMs, heard.beganMs - programFrom,
+          heard.endMs - programFrom, controlHeard.firstPieceMs, controlHeard.beganMs - controlFrom,
+          controlHeard.endMs - controlFrom);
     judge(QFileInfo(path).fileName(), notWhole(heard, wholeMs, clicks), controlWhy,
           clicks ? heard.edgeClickMs : 0);
     return true;

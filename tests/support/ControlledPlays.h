@@ -22,11 +22,15 @@
 // A pop of the program's own comes at every play: a row fails where more
 // than half of its counted plays click so.
 //
+// The program plays in a process of its own (ProgramProcess.h), as a user
+// runs it: the judge's work (the recordings read and weighed as they come)
+// and the program's share no process, so that neither waits on the other.
+//
 // Use, in a row:
 //   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
 //   QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
 //   for (int n = 0; plays.more(); ++n)
-//       QVERIFY2(plays.playWhole(path, 1000, 900, busy, [&] { click(); }), qPrintable(plays.error()));
+//       QVERIFY2(plays.playWhole(path, 1000, 900, [&] { program.order("play"); }), qPrintable(plays.error()));
 //   BDX_VERIFY_HEARD(plays);
 
 #include "SoundServer.h"
@@ -98,12 +102,11 @@ public:
 
     // One play of a loud tone (SoundFixtures.h) of clipMs in the file at
     // path: play() makes the program's play as the control starts its own
-    // of the same file, the main thread kept busy meanwhile when busy
-    // (BusyMainThread). Heard whole: at least wholeMs in one piece, and
+    // of the same file. Heard whole: at least wholeMs in one piece, and
     // without a click where one can be told (clicksTold()) but at its very
-    // start or end (above). Waits until both
-    // sounds have ended, or would have. False when the row cannot go on.
-    bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy, const std::function<void()>& play);
+    // start or end (above). Waits until both sounds have ended, or would
+    // have. False when the row cannot go on.
+    bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play);
 
     // A play that the row made and judged itself (a stop, a loop): why the
     // program's was not heard as it should be, and why the control's was
