@@ -6,7 +6,7 @@
 // media library's own player of the same file at the same moment, the
 // control (ControlledPlays.h), here, apart from the game's process. A sound
 // card of a card game dealt by the game, turned by a click, is heard in each
-// format; so is the sound
+// format, and so is the first sound of a game just started; so is the sound
 // chosen in the preferences window, which the window plays as it is chosen
 // and then drops, and one of the game's own sounds as its events play it;
 // the ticking loops without a gap; a clip stopped is heard no more. Time
@@ -394,6 +394,34 @@ private slots:
         QVERIFY(m_firstSoundHeldMs >= 0);
         QVERIFY2(m_firstSoundHeldMs <= kFirstSoundHeldMs,
                  qPrintable(QStringLiteral("the main thread was held %1 ms").arg(m_firstSoundHeldMs)));
+    }
+
+    // A game just started as a user starts it, its sound effects off, deals
+    // a card game whose bell is a sound card and turns it: that first sound
+    // of its process is heard whole, beside the first play of the media
+    // library's own player just started too (each loads the library's parts
+    // for the format as it first plays one). Eight games, one play each, the
+    // formats in turn.
+    void firstSound_ofAGameJustStartedIsHeard_data()
+    {
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers)
+            QTest::addRow("%s", server) << listening;
+    }
+    void firstSound_ofAGameJustStartedIsHeard()
+    {
+        QFETCH(Listening, listening);
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            Game game(m_server->address());
+            if (n > 0)
+                QVERIFY2(plays.freshControl(), qPrintable(plays.error()));
+            QVERIFY2(game.ready(), game.told().constData());
+            const QString why = turnBell(game, plays, kEachFormat[n % kEachFormat.size()], kClipMs, kClipHeardMs, false);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+        BDX_VERIFY_HEARD(plays);
     }
 
     // A copy of "Classic" whose bell is a sound file of the format, dealt

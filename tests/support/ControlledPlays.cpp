@@ -96,14 +96,24 @@ QString ControlPlayer::failure()
 ControlledPlays::ControlledPlays(const SoundServer& server, Listening listening)
     : m_program(server, listening, Sink::Program)
     , m_control(server, listening, Sink::Control)
-    , m_player(server.address())
+    , m_address(server.address())
 {
-    if (!m_player.error().isEmpty())
-        m_error = m_player.error();
-    else if (!m_program.waitStarted())
+    if (!freshControl())
+        return;
+    if (!m_program.waitStarted())
         m_error = m_program.error();
     else if (!m_control.waitStarted())
         m_error = QStringLiteral("the control's sink: ") + m_control.error();
+}
+
+bool ControlledPlays::freshControl()
+{
+    if (!m_error.isEmpty())
+        return false;
+    m_player.reset();
+    m_player.emplace(m_address);
+    m_error = m_player->error();
+    return m_error.isEmpty();
 }
 
 bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play)
@@ -112,7 +122,7 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
         return false;
     const qint64 programFrom = m_program.recordedMs();
     const qint64 controlFrom = m_control.recordedMs();
-    m_player.play(path);
+    m_player->play(path);
     play();
     QElapsedTimer asked;
     asked.start();
@@ -136,7 +146,7 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     const SinkRecording::Sound heard = m_program.soundFrom(programFrom, kLoudToneHeardPeak);
     const SinkRecording::Sound controlHeard = m_control.soundFrom(controlFrom, kLoudToneHeardPeak);
     QString controlWhy = notWhole(controlHeard, wholeMs, clicks);
-    if (const QString failed = m_player.failure(); !failed.isEmpty())
+    if (const QString failed = m_player->failure(); !failed.isEmpty())
         controlWhy = failed;
     // Where each began and ended, from the asking: a sound cut at its start
     // or at its end shows there.

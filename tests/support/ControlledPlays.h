@@ -41,6 +41,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -108,6 +109,12 @@ public:
     // have. False when the row cannot go on.
     bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play);
 
+    // The control's player started anew, beside a program started anew, so
+    // that its first play stands beside the program's first (each loads
+    // the media library's parts for a format as it first plays one). False
+    // when the row cannot go on.
+    bool freshControl();
+
     // A play that the row made and judged itself (a stop, a loop): why the
     // program's was not heard as it should be, and why the control's was
     // not, each empty when it was; the milliseconds of clicks at the very
@@ -119,7 +126,7 @@ public:
     // control's player, for the plays a row makes itself.
     SinkRecording& program() { return m_program; }
     SinkRecording& control() { return m_control; }
-    ControlPlayer& controlPlayer() { return m_player; }
+    ControlPlayer& controlPlayer() { return *m_player; }
 
     // Why the row fails, or why it is skipped, or neither.
     struct Verdict
@@ -132,7 +139,8 @@ public:
 private:
     SinkRecording m_program;
     SinkRecording m_control;
-    ControlPlayer m_player;
+    QString m_address; // the server's
+    std::optional<ControlPlayer> m_player;
     QString m_error;
     int m_plays = 0;
     int m_controlled = 0;       // plays whose control was heard as it should be
