@@ -143,10 +143,8 @@ bool writeChildGames(const char* extension, int bellMs)
 // tells "ready"; then it carries the test's orders (takeOrders()):
 //   show PAIR   shows the pair PAIR, as a user chooses it in the list
 //   play        clicks "Jouer son" (well after any sound played before)
-//   beeps       answers how many times it beeped
 const char kPlayerArgument[] = "--jouer-son";
 bool g_player = false;
-std::optional<testsupport::CountingBeeper> g_beeper;
 
 // The editor's main window once at rest, else null.
 bdxcreator::WinMain* windowAtRest()
@@ -184,8 +182,6 @@ bool playerCarries(const testsupport::Order& order)
         jouer->click();
         return order.done();
     }
-    if (order.verb == "beeps")
-        return order.done(QByteArray::number(g_beeper->count.load()));
     return order.failed("no such order");
 }
 
@@ -194,17 +190,7 @@ void playerSteps()
     if (!g_player)
         return;
     platform::setSpeed(0.0);
-    g_beeper.emplace();
-    testsupport::takeOrders(playerCarries);
-    auto* ready = new QTimer(qApp);
-    ready->setInterval(10);
-    QObject::connect(ready, &QTimer::timeout, ready, [ready] {
-        if (windowAtRest() == nullptr || !platform::soundsStarted())
-            return;
-        ready->stop();
-        tell("ready");
-    });
-    ready->start();
+    testsupport::takeOrders([] { return windowAtRest() != nullptr && platform::soundsStarted(); }, playerCarries);
 }
 
 } // namespace

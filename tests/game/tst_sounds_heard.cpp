@@ -72,7 +72,6 @@ namespace {
 //                    stopped, or dropped (its last holder lets it go)
 //   watch N          its main thread watched from now (MainThreadWaits)
 //   waited N         answers the longest wait of its main thread since
-//   beeps N          answers how many times it beeped
 const char kGameArgument[] = "--game";
 bool g_game = false;
 
@@ -83,7 +82,6 @@ using testsupport::tell;
 QByteArray g_begun;
 platform::SoundRef g_clip;
 std::optional<testsupport::MainThreadWaits> g_waits;
-std::optional<testsupport::CountingBeeper> g_beeper;
 
 // The bell's card (the sound card "Cloche-1") face down on the board, -1
 // where there is none.
@@ -183,8 +181,6 @@ bool carry(const testsupport::Order& order)
     }
     if (verb == "waited")
         return g_waits ? order.done(QByteArray::number(g_waits->longestWaitMs())) : order.failed("not watched");
-    if (verb == "beeps")
-        return order.done(QByteArray::number(g_beeper->count.load()));
     return order.failed("no such order");
 }
 
@@ -193,7 +189,6 @@ void gameSteps()
     if (!g_game)
         return;
     platform::setSpeed(0.0);
-    g_beeper.emplace();
     const QString programme = QCoreApplication::applicationDirPath();
     PrefsJeu prefs;
     prefs.DateDuJour = QDateTime::currentDateTime();
@@ -204,18 +199,13 @@ void gameSteps()
     PrefsSauver(prefs,
                 gamePrefsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), programme),
                 programme);
-    testsupport::takeOrders(carry);
-    auto* ready = new QTimer(qApp);
-    ready->setInterval(10);
-    QObject::connect(ready, &QTimer::timeout, ready, [ready] {
-        WinMain* w = testsupport::programMainWindow();
-        if (w == nullptr || !w->isVisible() || !w->InitDistrib || !testsupport::auRepos(*w)
-            || !platform::soundsStarted())
-            return;
-        ready->stop();
-        tell("ready");
-    });
-    ready->start();
+    testsupport::takeOrders(
+        [] {
+            WinMain* w = testsupport::programMainWindow();
+            return w != nullptr && w->isVisible() && w->InitDistrib && testsupport::auRepos(*w)
+                && platform::soundsStarted();
+        },
+        carry);
 }
 
 } // namespace

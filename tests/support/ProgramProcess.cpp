@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "PlatformDoubles.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
 
@@ -126,7 +127,7 @@ namespace {
 class Orders final : public QObject
 {
 public:
-    explicit Orders(std::function<bool(const Order&)> carry)
+    Orders(std::function<bool()> ready, std::function<bool(const Order&)> carry)
         : QObject(qApp)
         , m_carry(std::move(carry))
         , m_input(STDIN_FILENO, QSocketNotifier::Read, this)
@@ -135,6 +136,14 @@ public:
         m_again.setInterval(10);
         connect(&m_again, &QTimer::timeout, this, [this] { carryOut(); });
         connect(&m_input, &QSocketNotifier::activated, this, [this] { read(); });
+        m_ready.setInterval(10);
+        connect(&m_ready, &QTimer::timeout, this, [this, ready = std::move(ready)] {
+            if (!ready())
+                return;
+            m_ready.stop();
+            tell("ready");
+        });
+        m_ready.start();
     }
 
 private:
@@ -178,6 +187,8 @@ private:
             } else if (order.verb == "rest") {
                 m_busy.reset();
                 order.done();
+            } else if (order.verb == "beeps") {
+                order.done(QByteArray::number(m_beeper.count.load()));
             } else if (!m_carry(order)) {
                 m_again.start();
                 break;
@@ -190,6 +201,8 @@ private:
     std::function<bool(const Order&)> m_carry;
     QSocketNotifier m_input;
     QTimer m_again;
+    QTimer m_ready;
+    CountingBeeper m_beeper;
     QByteArray m_pending; // what came after the last whole line
     std::deque<Order> m_orders;
     std::optional<BusyMainThread> m_busy;
@@ -210,9 +223,9 @@ bool Order::failed(const QByteArray& why) const
     return true;
 }
 
-void takeOrders(std::function<bool(const Order&)> carry)
+void takeOrders(std::function<bool()> ready, std::function<bool(const Order&)> carry)
 {
-    new Orders(std::move(carry));
+    new Orders(std::move(ready), std::move(carry));
 }
 
 bool closeFirstStartAbout()

@@ -113,14 +113,16 @@ struct Order
     bool done(const QByteArray& answer = QByteArray()) const;
     bool failed(const QByteArray& why) const;
 };
-// In the program's process: the test's orders (ProgramProcess::order()),
-// handed to carry in turn on its main thread as they come. carry tells
+// In the program's process, from its start: tells "ready" once ready()
+// holds (looked at every 10 ms); the test's orders (ProgramProcess::order())
+// are handed to carry in turn on its main thread as they come. carry tells
 // whether the order is over; one that is not (the program was not ready for
 // it, or its step goes on) is handed again 10 ms later, those after it
-// waiting their turn. Two orders are carried here: from "busy" until
+// waiting their turn. Three orders are carried here: from "busy" until
 // "rest", the main thread is kept busy as a loaded machine keeps it
-// (BusyMainThread).
-void takeOrders(std::function<bool(const Order&)> carry);
+// (BusyMainThread); "beeps" answers how many times the program beeped
+// since its start (counted, not sounded).
+void takeOrders(std::function<bool()> ready, std::function<bool(const Order&)> carry);
 // In the program's process: whether the about window of a first start is
 // the modal window now; it is closed as a user does once it shows.
 bool closeFirstStartAbout();
