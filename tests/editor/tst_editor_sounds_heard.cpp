@@ -349,16 +349,8 @@ private slots:
         for (int n = 0; plays.more(); ++n) {
             const QString& extension = extensions[n % extensions.size()];
             QVERIFY2(editor.done(editor.order("show", son(extension).toUtf8())), editor.told().constData());
-            int click = 0;
-            const bool played = plays.playWhole(card1(root, extension), clipMs, heardMs, [&] {
-                click = editor.order("play");
-                if (busy)
-                    editor.order("busy");
-            });
-            if (busy)
-                editor.order("rest");
-            QVERIFY2(played, qPrintable(plays.error()));
-            QVERIFY2(editor.done(click), editor.told().constData());
+            QVERIFY2(plays.playOrdered(card1(root, extension), clipMs, heardMs, editor, "play", QByteArray(), busy),
+                     qPrintable(plays.error()));
         }
         QCOMPARE(editor.answer(editor.order("beeps")), 0);
         BDX_VERIFY_HEARD(plays);

@@ -324,26 +324,16 @@ private:
 
     // Deals a card game whose bell is a sound of the format and length in
     // the game, then turns the bell's card as the control plays its sound,
-    // the game's main thread kept busy meanwhile when busy: why the row
-    // cannot go on, empty when it may.
+    // the game's main thread kept busy when busy: why the row cannot go on,
+    // empty when it may.
     QString turnBell(Game& game, testsupport::ControlledPlays& plays, const QString& extension, int clipMs,
                      int heardMs, bool busy)
     {
         const QString dossier = bellGame(extension, clipMs);
         if (dossier.isEmpty() || !game.ask("deal", dossier))
             return QStringLiteral("the bell's card game cannot be dealt: ") + QString::fromLocal8Bit(game.told());
-        int turn = 0;
-        const bool played = plays.playWhole(cloche(extension, clipMs), clipMs, heardMs, [&] {
-            turn = game.order("turn");
-            if (busy)
-                game.order("busy");
-        });
-        if (busy)
-            game.order("rest");
-        if (!played)
+        if (!plays.playOrdered(cloche(extension, clipMs), clipMs, heardMs, game, "turn", QByteArray(), busy))
             return plays.error();
-        if (!game.done(turn))
-            return QStringLiteral("the bell was not turned: ") + QString::fromLocal8Bit(game.told());
         return QString();
     }
 
@@ -495,17 +485,8 @@ private slots:
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n) {
             const int rang = n % extensions.size();
-            int choice = 0;
-            QVERIFY2(plays.playWhole(fichiers[rang], clipMs, heardMs,
-                                     [&] {
-                                         choice = game.order("choose", QString::number(rang));
-                                         if (busy)
-                                             game.order("busy");
-                                     }),
+            QVERIFY2(plays.playOrdered(fichiers[rang], clipMs, heardMs, game, "choose", QByteArray::number(rang), busy),
                      qPrintable(plays.error()));
-            if (busy)
-                game.order("rest");
-            QVERIFY2(game.done(choice), game.told().constData());
         }
         QCOMPARE(game.answer(game.order("beeps")), 0);
         BDX_VERIFY_HEARD(plays);
@@ -530,8 +511,7 @@ private slots:
         testsupport::ControlledPlays plays(*m_server, listening);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n)
-            QVERIFY2(plays.playWhole(evenement, kClipMs, kClipHeardMs, [&] { game.order("play"); }),
-                     qPrintable(plays.error()));
+            QVERIFY2(plays.playOrdered(evenement, kClipMs, kClipHeardMs, game, "play"), qPrintable(plays.error()));
         BDX_VERIFY_HEARD(plays);
     }
 

@@ -160,6 +160,25 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     return true;
 }
 
+bool ControlledPlays::playOrdered(const QString& path, qint64 clipMs, qint64 wholeMs, ProgramProcess& program,
+                                  const QByteArray& verb, const QByteArray& argument, bool busy)
+{
+    int number = 0;
+    const bool played = playWhole(path, clipMs, wholeMs, [&] {
+        number = program.order(verb, argument);
+        if (busy)
+            program.order("busy");
+    });
+    if (busy)
+        program.order("rest");
+    if (played && !program.done(number)) {
+        m_error = QStringLiteral("the program did not carry out its order \"%1\": %2")
+                      .arg(QString::fromLatin1(verb), QString::fromLocal8Bit(program.told()));
+        return false;
+    }
+    return played;
+}
+
 void ControlledPlays::judge(const QString& what, const QString& programWhy, const QString& controlWhy,
                             qint64 programEdgeClickMs)
 {

@@ -30,9 +30,10 @@
 //   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
 //   QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
 //   for (int n = 0; plays.more(); ++n)
-//       QVERIFY2(plays.playWhole(path, 1000, 900, [&] { program.order("play"); }), qPrintable(plays.error()));
+//       QVERIFY2(plays.playOrdered(path, 1000, 900, program, "play"), qPrintable(plays.error()));
 //   BDX_VERIFY_HEARD(plays);
 
+#include "ProgramProcess.h"
 #include "SoundServer.h"
 
 #include <QProcess>
@@ -108,6 +109,12 @@ public:
     // start or end (above). Waits until both sounds have ended, or would
     // have. False when the row cannot go on.
     bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play);
+    // The same play made by the program's process on its order (verb and
+    // argument, ProgramProcess::order()), its main thread kept busy from
+    // then until both sounds have ended when busy; false too when the
+    // program did not carry the order out.
+    bool playOrdered(const QString& path, qint64 clipMs, qint64 wholeMs, ProgramProcess& program,
+                     const QByteArray& verb, const QByteArray& argument = QByteArray(), bool busy = false);
 
     // The control's player started anew, beside a program started anew, so
     // that its first play stands beside the program's first (each loads
