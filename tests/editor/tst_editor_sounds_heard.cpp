@@ -1,13 +1,14 @@
-// The editor's "Jouer son" as a user hears it: the program's own sound
-// service plays to a sound server of the test's own (PulseAudio with a null
-// sink), whose output is recorded, each play judged beside the media
-// library's own player of the same file at the same moment, the control
-// (ControlledPlays.h). The window shown on a card game with a sound pair of
-// each format plays card 1's sound, which the button's action opens and
-// drops as it returns: the sound is heard all the same, and a long one to
-// its end, whatever its format. With a sound server that never
-// answers, or one that answers and then hangs, the editor run as its own
-// process plays silently, never waiting for it.
+// The editor's "Jouer son" as a user hears it: the editor runs as a user
+// runs it, in a process of its own (the program's start, App::run, in this
+// test program started again), playing to a sound server of the test's own
+// (PulseAudio with null sinks, recorded); each play is judged beside the
+// media library's own player of the same file at the same moment, the
+// control (ControlledPlays.h), here, apart from the editor's process. Its
+// window shown on a card game with a sound pair of each format plays card
+// 1's sound, which the button's action opens and drops as it returns: the
+// sound is heard all the same, and a long one to its end, whatever its
+// format. With a sound server that never answers, or one that answers and
+// then hangs, the editor plays silently, never waiting for it.
 
 #include "app/App.h"
 #include "window/WinMain.h"
@@ -97,6 +98,33 @@ void hungChildSteps()
     timer->start();
 }
 
+// "Classic" written into the games root, its last pairs made of two sounds
+// of ms each, one pair a sound: its name and its file's extension.
+bool writeSoundGame(const QString& root, const QList<std::pair<QString, QString>>& sounds, int ms)
+{
+    testsupport::writeSmallCardGame(root, QStringLiteral("Classic"));
+    const QString cartes = root + QStringLiteral("/Classic/Cartes/");
+    for (int i = 0; i < sounds.size(); ++i) {
+        const QString texts = cartes + QStringLiteral("P%1").arg(15 - i, 2, 10, QLatin1Char('0'));
+        for (const char* card : {"-1", "-2"}) {
+            if (!QFile::remove(texts + QLatin1String(card) + QStringLiteral(".txt"))
+                || !testsupport::writeLoudTone(cartes + sounds[i].first + QLatin1String(card) + sounds[i].second, ms)
+                        .isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The child's preferences, that name root its games folder, "Classic" its
+// card game.
+bool writeChildPrefs(const QString& root)
+{
+    return testsupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/BdxCreator Prefs.txt"),
+                                  "Chemin DossJeux :@: " + Fncts::AbsPath_f(QFileInfo(root), true).toUtf8()
+                                      + "\nNom Jeu Courant :@: Classic\n");
+}
+
 // The child's own games folder, in its own data folder, that any user may
 // write (the one beside the program is the build's, which a normal user may
 // not write, and the editor would then offer one in Documents): "Classic"
@@ -105,22 +133,70 @@ void hungChildSteps()
 bool writeChildGames(const char* extension, int bellMs)
 {
     const QString root = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/jeux");
-    testsupport::writeSmallCardGame(root, QStringLiteral("Classic"));
-    const QString cartes = root + QStringLiteral("/Classic/Cartes/");
-    if (!QFile::remove(cartes + QStringLiteral("P15-1.txt")) || !QFile::remove(cartes + QStringLiteral("P15-2.txt")))
-        return false;
-    for (const char* card : {"Cloche-1", "Cloche-2"}) {
-        if (!testsupport::writeLoudTone(cartes + QLatin1String(card) + QLatin1String(extension), bellMs).isEmpty())
-            return false;
+    return writeSoundGame(root, {{QStringLiteral("Cloche"), QLatin1String(extension)}}, bellMs)
+        && writeChildPrefs(root);
+}
+
+// The editor's own process for "Jouer son" (kPlayerArgument and a games
+// root that holds "Classic"), time at speed 0: once its main window is at
+// rest (the about window of a first start closed), its sounds started, it
+// tells "ready"; then it carries the test's orders (takeOrders()):
+//   show PAIR   shows the pair PAIR, as a user chooses it in the list
+//   play        clicks "Jouer son" (well after any sound played before)
+const char kPlayerArgument[] = "--jouer-son";
+bool g_player = false;
+
+// The editor's main window once at rest, else null.
+bdxcreator::WinMain* windowAtRest()
+{
+    if (testsupport::closeFirstStartAbout())
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<bdxcreator::WinMain*>(widget); window && window->isVisible())
+            return Fncts::DrapMenu ? window : nullptr;
     }
-    return testsupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/BdxCreator Prefs.txt"),
-                                  "Chemin DossJeux :@: " + Fncts::AbsPath_f(QFileInfo(root), true).toUtf8()
-                                      + "\nNom Jeu Courant :@: Classic\n");
+    return nullptr;
+}
+
+bool playerCarries(const testsupport::Order& order)
+{
+    bdxcreator::WinMain* w = windowAtRest();
+    if (w == nullptr)
+        return false;
+    QPushButton* jouer = w->PushButtJouerSon();
+    if (order.verb == "show") {
+        const QString pair = QString::fromUtf8(order.argument);
+        if (w->PopupCartes()->ListIndex() < 0 || w->PopupCartes()->List(w->PopupCartes()->ListIndex()) != pair) {
+            for (int row = 0; row < w->PopupCartes()->ListCount(); ++row) {
+                if (w->PopupCartes()->List(row) == pair) {
+                    w->PopupCartes()->setListIndex(row);
+                    return false;
+                }
+            }
+            return order.failed("no such pair");
+        }
+        return jouer->isVisible() && jouer->isEnabled() && order.done();
+    }
+    if (order.verb == "play") {
+        platform::advanceTicks(60);
+        jouer->click();
+        return order.done();
+    }
+    return order.failed("no such order");
+}
+
+void playerSteps()
+{
+    if (!g_player)
+        return;
+    platform::setSpeed(0.0);
+    testsupport::takeOrders([] { return windowAtRest() != nullptr && platform::soundsStarted(); }, playerCarries);
 }
 
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(hungChildSteps)
+Q_COREAPP_STARTUP_FUNCTION(playerSteps)
 
 namespace {
 
@@ -131,33 +207,16 @@ using testsupport::Listening;
 const std::pair<Listening, const char*> kServers[] = {{Listening::Closely, "recorder at 20 ms"},
                                                       {Listening::AsADesktop, "recorder at its default latency"}};
 
-// "Classic" shown, its last pairs made of two sounds of one length, a pair
-// of each format: "Son" and the format ("Sonwav", "Sonaiff"...), as son()
-// names it.
-struct ShownSounds : testsupport::ShownWindow
+// Card 1's sound of the pair of that format in the games root, and the
+// pair's name ("Son" and the format: "Sonwav", "Sonaiff"...).
+QString son(const QString& extension)
 {
-    ShownSounds(const QStringList& extensions, int clipMs)
-    {
-        testsupport::writeSmallCardGame(f.jeux, QStringLiteral("Classic"));
-        for (int i = 0; i < extensions.size(); ++i) {
-            const QString texts = cartes() + QStringLiteral("/P%1").arg(15 - i, 2, 10, QLatin1Char('0'));
-            for (const char* card : {"-1", "-2"}) {
-                QVERIFY(QFile::remove(texts + QLatin1String(card) + QStringLiteral(".txt")));
-                const QString made = testsupport::writeLoudTone(
-                    cartes() + u'/' + son(extensions[i]) + QLatin1String(card) + extensions[i], clipMs);
-                QVERIFY2(made.isEmpty(), qPrintable(made));
-            }
-        }
-        open(true);
-    }
-
-    static QString son(const QString& extension) { return QStringLiteral("Son") + extension.mid(1); }
-    // Card 1's sound of the pair of that format.
-    QString card1(const QString& extension) const
-    {
-        return cartes() + u'/' + son(extension) + QStringLiteral("-1") + extension;
-    }
-};
+    return QStringLiteral("Son") + extension.mid(1);
+}
+QString card1(const QString& root, const QString& extension)
+{
+    return root + QStringLiteral("/Classic/Cartes/") + son(extension) + QStringLiteral("-1") + extension;
+}
 
 } // namespace
 
@@ -166,19 +225,16 @@ class TestEditorSoundsHeard : public QObject
     Q_OBJECT
 
 private:
-    platform::ScopedSpeed m_speed{0.0};
     // Started first: the programs' sound service plays to it.
     std::optional<testsupport::SoundServer> m_server;
+    QTemporaryDir m_racine;
 
 private slots:
     void initTestCase()
     {
         m_server.emplace();
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
-        // The media framework starts as the program starts it, and has
-        // connected to the server before the first sound.
-        platform::prepareSounds();
-        QVERIFY(testsupport::waitUntil(platform::soundsStarted));
+        QVERIFY(m_racine.isValid());
     }
 
     // A test program of rows that need the sound server fails when the
@@ -279,24 +335,24 @@ private slots:
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
         QFETCH(Listening, listening);
-        std::optional<ShownSounds> shown;
-        shown.emplace(extensions, clipMs);
-        if (QTest::currentTestFailed())
-            return;
-        const testsupport::ProgramSounds programme(shown->sounds);
-        QPushButton* jouer = shown->w.PushButtJouerSon();
+        const QString root = m_racine.filePath(QStringLiteral("jeux %1 %2").arg(extensions.join(QString())).arg(clipMs));
+        if (!QFileInfo::exists(root)) {
+            QList<std::pair<QString, QString>> sounds;
+            for (const QString& extension : extensions)
+                sounds.append({son(extension), extension});
+            QVERIFY(writeSoundGame(root, sounds, clipMs));
+        }
+        testsupport::ProgramProcess editor({QLatin1String(kPlayerArgument), root}, m_server->address());
+        QVERIFY2(editor.started() && editor.waitFor("ready\n", 6 * testsupport::kWaitBoundMs), editor.told().constData());
         testsupport::ControlledPlays plays(*m_server, listening);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n) {
             const QString& extension = extensions[n % extensions.size()];
-            shown->show(ShownSounds::son(extension));
-            QVERIFY(jouer->isVisible() && jouer->isEnabled());
-            // Well after any sound played before.
-            platform::advanceTicks(60);
-            QVERIFY2(plays.playWhole(shown->card1(extension), clipMs, heardMs, busy, [jouer] { jouer->click(); }),
+            QVERIFY2(editor.done(editor.order("show", son(extension).toUtf8())), editor.told().constData());
+            QVERIFY2(plays.playOrdered(card1(root, extension), clipMs, heardMs, editor, "play", QByteArray(), busy),
                      qPrintable(plays.error()));
         }
-        QCOMPARE(shown->beeper.count.load(), 0);
+        QCOMPARE(editor.answer(editor.order("beeps")), 0);
         BDX_VERIFY_HEARD(plays);
     }
 };
@@ -313,6 +369,12 @@ int main(int argc, char** argv)
         g_hungChild = true;
         g_hungWhen = QString::fromLocal8Bit(argv[2]);
         if (!writeChildGames(".mp3", 10000))
+            return EXIT_FAILURE;
+        return testsupport::runProgram(argv[0], &bdxcreator::App::run);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], kPlayerArgument) == 0) {
+        g_player = true;
+        if (!writeChildPrefs(QString::fromLocal8Bit(argv[2])))
             return EXIT_FAILURE;
         return testsupport::runProgram(argv[0], &bdxcreator::App::run);
     }

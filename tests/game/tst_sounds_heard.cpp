@@ -1,19 +1,23 @@
-// The game's sounds as a user hears them: the program's own sound service
-// plays to a sound server of the test's own (PulseAudio with a null sink),
-// whose output is recorded, and each play is judged beside the media
-// library's own player of the same file at the same moment, the control
-// (ControlledPlays.h). A sound card of a card game dealt by the real main
-// window, turned by a click, is heard in each format; so is the sound chosen
-// in the preferences window, which the window plays as it is chosen and then
-// drops, and one of the game's own sounds as its events play it; the ticking
-// loops without a gap; a clip stopped is heard no more. The game's other
-// sounds are off, so that only the sound under test is heard. Time runs at
-// speed 0; the recording runs on real time, waited for as it comes.
-
-#include "board/BoardGeometry.h"
-#include "board/WinMain.h"
+// The game's sounds as a user hears them: the game runs as a user runs it,
+// in a process of its own (the program's start, App::run, in this test
+// program started again), its sound effects and ticking off so that only
+// the sound under test is heard, playing to a sound server of the test's
+// own (PulseAudio with null sinks, recorded). Each play is judged beside the
+// media library's own player of the same file at the same moment, the
+// control (ControlledPlays.h), here, apart from the game's process. A sound
+// card of a card game dealt by the game, turned by a click, is heard in each
+// format, and so is the first sound of a game just started; so is the sound
+// chosen in the preferences window, which the window plays as it is chosen
+// and then drops, and one of the game's own sounds as its events play it;
+// the ticking loops without a gap; a clip stopped is heard no more. Time
+// runs at speed 0 in the game; the recording runs on real time, waited for
+// as it comes.
 
 #include "app/App.h"
+#include "app/MenuItems.h"
+#include "app/PrefsFile.h"
+#include "board/BoardGeometry.h"
+#include "board/WinMain.h"
 #include "windows/WinPrefs.h"
 
 #include "ControlledPlays.h"
@@ -21,6 +25,7 @@
 #include "OwnWindowApp.h"
 #include "PlatformDoubles.h"
 #include "PrefsFolderOf.h"
+#include "ProgramProcess.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
 #include "TestParts.h"
@@ -31,27 +36,183 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
-#include <memory>
+#include <cstring>
 #include <optional>
 #include <utility>
-#include <vector>
 
 using namespace brindlex;
 
 namespace {
 
-using TestApp = testsupport::OwnWindowApp;
-using testsupport::auRepos;
-using testsupport::cartesEnJeu;
+// The game's own process: its start as a user's who turned its sound
+// effects and ticking off (its preferences so written), time at speed 0.
+// Once its window is at rest and its sounds have started, it tells
+// "ready"; then it carries the test's orders (takeOrders()), each "VERB N"
+// and a path where it takes one, and tells "done N" once it has carried
+// order N (with a number where it answers one), or "failed N" and why:
+//   deal N FOLDER    deals the card game of FOLDER whole (32 cards)
+//   turn N           turns the bell's card (a sound card) as a user clicks it
+//   prefs N FOLDER   opens the preferences window from its menu item, on
+//                    the sounds folder FOLDER
+//   choose N RANK    chooses for the first event the sound Carillon<RANK> in
+//                    that window, as a user does
+//   open N PATH      a clip of the sound file at PATH, as the game opens a
+//                    card's; "shipped N PATH" as it opens its own sounds
+//   play N, loop N, stop N, drop N   the clip played, played in a loop,
+//                    stopped, or dropped (its last holder lets it go)
+//   watch N          its main thread watched from now (MainThreadWaits)
+//   waited N         answers the longest wait of its main thread since
+const char kGameArgument[] = "--game";
+bool g_game = false;
 
-TestApp* g_app = nullptr;
+using testsupport::tell;
+
+// The number of the order begun: one that takes the game's time (a deal, a
+// window's opening) is begun once, then looked at until it is over.
+QByteArray g_begun;
+platform::SoundRef g_clip;
+std::optional<testsupport::MainThreadWaits> g_waits;
+
+// The bell's card (the sound card "Cloche-1") face down on the board, -1
+// where there is none.
+int bellCell(const WinMain& w)
+{
+    for (int cell = 0; cell < geometrie::kNbCases; ++cell) {
+        if (w.NomCarte[cell % 8][cell / 8] == QLatin1String("Cloche-1") && w.CarteSonore[cell % 8][cell / 8]
+            && !w.Jeu.caseVide(cell % 8, cell / 8) && !w.Jeu.recto(cell % 8, cell / 8))
+            return cell;
+    }
+    return -1;
+}
+
+bool carry(const testsupport::Order& order)
+{
+    WinMain* w = testsupport::programMainWindow();
+    const bool atRest = w != nullptr && w->isVisible() && w->InitDistrib && testsupport::auRepos(*w);
+    App* a = app();
+    const QByteArray& verb = order.verb;
+    if (verb == "deal") {
+        if (!atRest)
+            return false;
+        if (std::exchange(g_begun, order.number) != order.number) {
+            const QFileInfo folder(QFile::decodeName(order.argument));
+            a->DossJeuCourant = folder;
+            a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + folder.fileName();
+            if (!a->_OptSmNbC_Action(3))
+                return order.failed("not dealt");
+            return false;
+        }
+        if (testsupport::cartesEnJeu(*w) != 32 || bellCell(*w) < 0)
+            return order.failed("dealt without its bell face down, or not whole");
+        return order.done();
+    }
+    if (verb == "turn") {
+        if (!atRest)
+            return false;
+        const int cell = bellCell(*w);
+        if (cell < 0)
+            return order.failed("no bell");
+        const QRect r = geometrie::rectCase(cell % 8, cell / 8, w->Px, w->Py);
+        QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+        return order.done();
+    }
+    auto* preferences = qobject_cast<WinPrefs*>(QApplication::activeModalWidget());
+    if (verb == "prefs") {
+        if (g_begun != order.number) {
+            if (!atRest)
+                return false;
+            g_begun = order.number;
+            a->DossierSons = QFileInfo(QFile::decodeName(order.argument));
+            // Its menu item, as a user chooses it; the window waits for its
+            // answer: out of this order.
+            QTimer::singleShot(0, a, [] { ApplePrefs()->trigger(); });
+            return false;
+        }
+        return preferences != nullptr && preferences->isVisible() && order.done();
+    }
+    if (verb == "choose") {
+        if (preferences == nullptr)
+            return order.failed("no preferences window");
+        QComboBox* sons = preferences->PopupSon(1);
+        const int row = sons->findText(QStringLiteral("Carillon") + QString::fromLatin1(order.argument),
+                                       Qt::MatchStartsWith);
+        if (row <= 0)
+            return order.failed("no such sound");
+        {
+            const QSignalBlocker quiet(sons);
+            sons->setCurrentIndex(0);
+        }
+        // Well after any sound played before.
+        platform::advanceTicks(60);
+        sons->setCurrentIndex(row);
+        return order.done();
+    }
+    if (verb == "open" || verb == "shipped") {
+        const QString path = QFile::decodeName(order.argument);
+        g_clip = verb == "open" ? platform::sounds().open(path) : platform::sounds().openShipped(path);
+        return g_clip ? order.done() : order.failed("no clip");
+    }
+    if (verb == "play" || verb == "loop" || verb == "stop" || verb == "drop") {
+        if (!g_clip)
+            return order.failed("no clip");
+        if (verb == "play")
+            g_clip->play();
+        else if (verb == "loop")
+            g_clip->playLooping();
+        else if (verb == "stop")
+            g_clip->stop();
+        else
+            g_clip.reset();
+        return order.done();
+    }
+    if (verb == "watch") {
+        g_waits.emplace();
+        return order.done();
+    }
+    if (verb == "waited")
+        return g_waits ? order.done(QByteArray::number(g_waits->longestWaitMs())) : order.failed("not watched");
+    return order.failed("no such order");
+}
+
+void gameSteps()
+{
+    if (!g_game)
+        return;
+    platform::setSpeed(0.0);
+    const QString programme = QCoreApplication::applicationDirPath();
+    PrefsJeu prefs;
+    prefs.DateDuJour = QDateTime::currentDateTime();
+    prefs.DossierBdxSupp = programme + QStringLiteral("/BrindlexSupp");
+    prefs.PathJeuCourant = QStringLiteral("\\DurazEdezi\\Classic");
+    prefs.OptionsSon = false;
+    prefs.TicTacOn = false;
+    PrefsSauver(prefs,
+                gamePrefsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), programme),
+                programme);
+    testsupport::takeOrders(
+        [] {
+            WinMain* w = testsupport::programMainWindow();
+            return w != nullptr && w->isVisible() && w->InitDistrib && testsupport::auRepos(*w)
+                && platform::soundsStarted();
+        },
+        carry);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(gameSteps)
+
+namespace {
 
 // A short sound, and what of it must be heard: the whole of it, but for the
 // recording's own edges (a whole second is heard 990 to 1010 ms).
@@ -86,6 +247,26 @@ constexpr qint64 kFirstSoundHeldMs = 1000;
 // file's start, waits a second.
 constexpr qint64 kStopWaitMs = 600;
 
+// The game as a user runs it, in a process of its own (gameSteps()),
+// playing to the test's sound server; ready() once it is at rest, its
+// sounds started.
+struct Game : testsupport::ProgramProcess
+{
+    explicit Game(const QString& address)
+        : ProgramProcess({QLatin1String(kGameArgument)}, address)
+    {
+    }
+
+    bool ready() { return started() && waitFor("ready\n", 6 * testsupport::kWaitBoundMs); }
+    // An order with a path, as the game takes it.
+    int order(const QByteArray& verb, const QString& path = QString())
+    {
+        return ProgramProcess::order(verb, QFile::encodeName(path));
+    }
+    // An order carried out; whether it was.
+    bool ask(const QByteArray& verb, const QString& path = QString()) { return done(order(verb, path)); }
+};
+
 } // namespace
 
 class TstSoundsHeard : public QObject
@@ -93,123 +274,67 @@ class TstSoundsHeard : public QObject
     Q_OBJECT
 
 private:
-    platform::ScopedSpeed m_speed{0.0};
     // Started first: the programs' sound service plays to it.
     std::optional<testsupport::SoundServer> m_server;
-    testsupport::CountingBeeper m_beeper;
-    testsupport::ScriptedDialogs m_dialogs;
-    testsupport::FakeScreen m_screen;
-    testsupport::FakeKeys m_keys;
     QTemporaryDir m_racine;
-    std::unique_ptr<WinMain> m_w;
-    // The card game dealt at the start, which the bells' card games copy.
-    QFileInfo m_classic;
     // The longest the main thread was held (its run and waits) from the
     // framework's start to the first sound heard.
     qint64 m_firstSoundHeldMs = -1;
 
-    WinMain& w() { return *m_w; }
-
-    bool attendreRepos()
-    {
-        return testsupport::waitUntil([this] { return auRepos(w()); }, 60000);
-    }
-
-    // The bell's sound file of the format and length in its copy of
-    // "Classic".
+    // The bell's sound file of the format and length in its card game
+    // (bellGame()).
     QString cloche(const QString& extension, int clipMs) const
     {
         return m_racine.filePath(QStringLiteral("Cloche %1 %2/Cartes/Cloche-1").arg(extension.mid(1)).arg(clipMs))
             + extension;
     }
 
-    // A copy of "Classic" whose bell is a sound of the format and length
-    // (cloche()), dealt whole, as the current card game: the bell's cell, -1
-    // when it cannot be dealt.
-    int distribuerCloche(const QString& extension, int clipMs)
+    // A copy of the build's "Classic" whose bell is a sound of the format
+    // and length (cloche()): its folder, empty when it cannot be made.
+    QString bellGame(const QString& extension, int clipMs) const
     {
-        App* a = app();
-        const QString nom = QStringLiteral("Cloche %1 %2").arg(extension.mid(1)).arg(clipMs);
-        const QString dossier = m_racine.filePath(nom);
-        if (!QFileInfo::exists(dossier)) {
-            const QString cartes = dossier + QStringLiteral("/Cartes/");
-            if (!testsupport::copierDossier(m_classic.absoluteFilePath(), dossier)
-                || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
-                || !testsupport::writeLoudTone(cloche(extension, clipMs), clipMs).isEmpty())
-                return -1;
-        }
-        a->DossJeuCourant = QFileInfo(dossier);
-        a->PathJeuCourant = QStringLiteral("\\DurazEdezi\\") + nom;
-        if (!a->_OptSmNbC_Action(3) || !attendreRepos() || cartesEnJeu(w()) != 32)
-            return -1;
-        for (int i = 0; i < 32; ++i) {
-            if (w().NomCarte[i % 8][i / 8] == QLatin1String("Cloche-1") && w().CarteSonore[i % 8][i / 8])
-                return i;
-        }
-        return -1;
+        const QString dossier = m_racine.filePath(QStringLiteral("Cloche %1 %2").arg(extension.mid(1)).arg(clipMs));
+        if (QFileInfo::exists(dossier))
+            return dossier;
+        const QString cartes = dossier + QStringLiteral("/Cartes/");
+        if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"),
+                                        dossier)
+            || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
+            || !testsupport::writeLoudTone(cloche(extension, clipMs), clipMs).isEmpty())
+            return QString();
+        return dossier;
     }
 
-    // The preferences window on a sounds folder of tones of the formats,
-    // its popup of the first event's sound; choose() plays the tone of the
-    // format of that rank, as a user who chooses it.
-    struct Preferences
+    // A sounds folder of tones of the formats, of clipMs each, named
+    // Carillon and their rank: the sound of each rank.
+    QStringList carillons(const QStringList& extensions, int clipMs) const
     {
-        Preferences(TstSoundsHeard& test, const QStringList& extensions, int clipMs)
-            : sons(app()->DossierSons)
-        {
-            const QString dossier =
-                test.m_racine.filePath(QStringLiteral("Sons %1 %2").arg(extensions.join(QString())).arg(clipMs));
-            if (!QDir().mkpath(dossier))
-                return;
-            for (int i = 0; i < extensions.size(); ++i) {
-                fichiers << dossier + QStringLiteral("/Carillon%1").arg(i) + extensions[i];
-                if (!testsupport::writeLoudTone(fichiers.back(), clipMs).isEmpty())
-                    return;
-            }
-            app()->DossierSons = QFileInfo(dossier);
-            fenetre = winPrefs();
-            if (!fenetre)
-                return;
-            fenetre->show();
-            QComboBox* sons = fenetre->PopupSon(1);
-            for (int i = 0; i < extensions.size(); ++i) {
-                lignes << sons->findText(QStringLiteral("Carillon%1").arg(i), Qt::MatchStartsWith);
-                if (lignes.back() <= 0)
-                    return;
-            }
-            popup = sons;
+        const QString dossier =
+            m_racine.filePath(QStringLiteral("Sons %1 %2").arg(extensions.join(QString())).arg(clipMs));
+        QStringList fichiers;
+        if (!QDir().mkpath(dossier))
+            return {};
+        for (int i = 0; i < extensions.size(); ++i) {
+            fichiers << dossier + QStringLiteral("/Carillon%1").arg(i) + extensions[i];
+            if (!QFileInfo::exists(fichiers.back()) && !testsupport::writeLoudTone(fichiers.back(), clipMs).isEmpty())
+                return {};
         }
-        ~Preferences()
-        {
-            delete fenetre.data();
-            app()->DossierSons = sons;
-        }
-        Preferences(const Preferences&) = delete;
-        Preferences& operator=(const Preferences&) = delete;
+        return fichiers;
+    }
 
-        void choose(int rank) const
-        {
-            {
-                const QSignalBlocker quiet(popup);
-                popup->setCurrentIndex(0);
-            }
-            // Well after any sound played before.
-            platform::advanceTicks(60);
-            popup->setCurrentIndex(lignes[rank]);
-        }
-
-        const QFileInfo sons;
-        QStringList fichiers; // the sound of each rank
-        QPointer<WinPrefs> fenetre;
-        QComboBox* popup = nullptr;
-        QList<int> lignes;
-    };
-
-    // Turns the card of the cell, as a user does.
-    void retourner(int cellule)
+    // Deals a card game whose bell is a sound of the format and length in
+    // the game, then turns the bell's card as the control plays its sound,
+    // the game's main thread kept busy when busy: why the row cannot go on,
+    // empty when it may.
+    QString turnBell(Game& game, testsupport::ControlledPlays& plays, const QString& extension, int clipMs,
+                     int heardMs, bool busy)
     {
-        const QRect r = geometrie::rectCase(cellule % 8, cellule / 8, w().Px, w().Py);
-        QTest::mouseClick(w().CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
+        const QString dossier = bellGame(extension, clipMs);
+        if (dossier.isEmpty() || !game.ask("deal", dossier))
+            return QStringLiteral("the bell's card game cannot be dealt: ") + QString::fromLocal8Bit(game.told());
+        if (!plays.playOrdered(cloche(extension, clipMs), clipMs, heardMs, game, "turn", QByteArray(), busy))
+            return plays.error();
+        return QString();
     }
 
 private slots:
@@ -221,49 +346,23 @@ private slots:
         // The media framework starts as the program starts it, and has
         // connected to the server before the first sound, which is heard;
         // the main thread is watched meanwhile (firstSound_...).
-        {
-            const testsupport::MainThreadWaits waits;
-            platform::prepareSounds();
-            QVERIFY(testsupport::waitUntil(platform::soundsStarted));
-            const QString path = m_racine.filePath(QStringLiteral("Premier.wav"));
-            QVERIFY(testsupport::writeLoudTone(path, 300).isEmpty());
-            const platform::SoundRef clip = platform::sounds().open(path);
-            QVERIFY(clip);
-            testsupport::SinkRecording enregistrement(*m_server);
-            QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
-            clip->play();
-            QVERIFY(enregistrement.waitHeard(100));
-            m_firstSoundHeldMs = waits.longestHeldMs();
-        }
-        QVERIFY(QDir().mkpath(m_racine.filePath(QStringLiteral("config"))));
-        m_w = std::make_unique<WinMain>();
-        g_app->fenetre = m_w.get();
-        WinMain::Hooks hooks;
-        hooks.aPropos = [] {};
-        hooks.quitter = [](int) {};
-        w().setHooks(std::move(hooks));
-        w().setDossiersDemarrage(gamePrefsFolder(m_racine.filePath(QStringLiteral("config")), testsupport::binDir()),
-                                 testsupport::binDir());
-        w().Event_Open();
-        // Only the sound under test is heard: no card, pair or deal sounds,
-        // no ticking of the clock, from the first deal on (its deal sounds,
-        // five at once, played on as the first row's first sound began).
-        w().SonOn = false;
-        w().TicTacOn = false;
-        QVERIFY(attendreRepos());
-        m_classic = app()->DossJeuCourant;
+        const testsupport::MainThreadWaits waits;
+        platform::prepareSounds();
+        QVERIFY(testsupport::waitUntil(platform::soundsStarted));
+        const QString path = m_racine.filePath(QStringLiteral("Premier.wav"));
+        QVERIFY(testsupport::writeLoudTone(path, 300).isEmpty());
+        const platform::SoundRef clip = platform::sounds().open(path);
+        QVERIFY(clip);
+        testsupport::SinkRecording enregistrement(*m_server);
+        QVERIFY2(enregistrement.waitStarted(), qPrintable(enregistrement.error()));
+        clip->play();
+        QVERIFY(enregistrement.waitHeard(100));
+        m_firstSoundHeldMs = waits.longestHeldMs();
     }
 
-    void cleanupTestCase()
-    {
-        if (m_w && !app()->DrapOkQuit) {
-            testsupport::closeAndQuit(w());
-        }
-        m_w.reset();
-        // A test program of rows that need the sound server fails when the
-        // server did not start, whatever its rows did.
-        QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server");
-    }
+    // A test program of rows that need the sound server fails when the
+    // server did not start, whatever its rows did.
+    void cleanupTestCase() { QVERIFY2(m_server && m_server->error().isEmpty(), "no row reached the sound server"); }
 
     // The media framework starts off the main thread: the first sound holds
     // it no longer than a later one does (the first player made). Started on
@@ -277,10 +376,39 @@ private slots:
                  qPrintable(QStringLiteral("the main thread was held %1 ms").arg(m_firstSoundHeldMs)));
     }
 
+    // A game just started as a user starts it, its sound effects off, deals
+    // a card game whose bell is a sound card and turns it: that first sound
+    // of its process is heard whole, beside the first play of the media
+    // library's own player just started too (each loads the library's parts
+    // for the format as it first plays one). Eight games, one play each, the
+    // formats in turn.
+    void firstSound_ofAGameJustStartedIsHeard_data()
+    {
+        QTest::addColumn<Listening>("listening");
+        for (const auto& [listening, server] : kServers)
+            QTest::addRow("%s", server) << listening;
+    }
+    void firstSound_ofAGameJustStartedIsHeard()
+    {
+        QFETCH(Listening, listening);
+        testsupport::ControlledPlays plays(*m_server, listening);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        for (int n = 0; plays.more(); ++n) {
+            Game game(m_server->address());
+            if (n > 0)
+                QVERIFY2(plays.freshControl(), qPrintable(plays.error()));
+            QVERIFY2(game.ready(), game.told().constData());
+            const QString why = turnBell(game, plays, kEachFormat[n % kEachFormat.size()], kClipMs, kClipHeardMs, false);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+        BDX_VERIFY_HEARD(plays);
+    }
+
     // A copy of "Classic" whose bell is a sound file of the format, dealt
-    // whole; turned, the bell is heard whole, and so it is while the main
-    // thread is kept busy, as a loaded machine keeps it (the player must not
-    // wait for it to read the file). Eight plays, the formats in turn.
+    // whole; turned, the bell is heard whole, and so it is while the game's
+    // main thread is kept busy, as a loaded machine keeps it (the player
+    // must not wait for it to read the file). Eight plays, the formats in
+    // turn.
     void soundCard_turnedIsHeard_data()
     {
         QTest::addColumn<QStringList>("extensions");
@@ -305,25 +433,16 @@ private slots:
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
         QFETCH(Listening, listening);
-        App* a = app();
-        const QFileInfo classic = a->DossJeuCourant;
-        const QString reference = a->PathJeuCourant;
-        const auto retour = qScopeGuard([&] {
-            a->DossJeuCourant = classic;
-            a->PathJeuCourant = reference;
-        });
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
         testsupport::ControlledPlays plays(*m_server, listening);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        // Dealt anew for each play: the bell turned stays face up.
         for (int n = 0; plays.more(); ++n) {
-            const QString& extension = extensions[n % extensions.size()];
-            // Dealt anew for each play: the bell turned stays face up.
-            const int cellule = distribuerCloche(extension, clipMs);
-            QVERIFY2(cellule >= 0, "the bell's card game cannot be dealt");
-            QVERIFY2(plays.playWhole(cloche(extension, clipMs), clipMs, heardMs, busy, [&] { retourner(cellule); }),
-                     qPrintable(plays.error()));
-            QVERIFY(attendreRepos());
+            const QString why = turnBell(game, plays, extensions[n % extensions.size()], clipMs, heardMs, busy);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
         }
-        QCOMPARE(m_beeper.count.load(), 0);
+        QCOMPARE(game.answer(game.order("beeps")), 0);
         BDX_VERIFY_HEARD(plays);
     }
 
@@ -357,17 +476,19 @@ private slots:
         QFETCH(int, heardMs);
         QFETCH(bool, busy);
         QFETCH(Listening, listening);
-        const Preferences preferences(*this, extensions, clipMs);
-        QVERIFY(preferences.popup);
+        const QStringList fichiers = carillons(extensions, clipMs);
+        QVERIFY(!fichiers.isEmpty());
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
+        QVERIFY2(game.ask("prefs", QFileInfo(fichiers.front()).path()), game.told().constData());
         testsupport::ControlledPlays plays(*m_server, listening);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n) {
             const int rang = n % extensions.size();
-            QVERIFY2(plays.playWhole(preferences.fichiers[rang], clipMs, heardMs, busy,
-                                     [&] { preferences.choose(rang); }),
+            QVERIFY2(plays.playOrdered(fichiers[rang], clipMs, heardMs, game, "choose", QByteArray::number(rang), busy),
                      qPrintable(plays.error()));
         }
-        QCOMPARE(m_beeper.count.load(), 0);
+        QCOMPARE(game.answer(game.order("beeps")), 0);
         BDX_VERIFY_HEARD(plays);
     }
 
@@ -384,13 +505,13 @@ private slots:
         QFETCH(Listening, listening);
         const QString evenement = m_racine.filePath(QStringLiteral("Evenement.wav"));
         QVERIFY(testsupport::writeLoudTone(evenement, kClipMs).isEmpty());
-        const platform::SoundRef clip = platform::sounds().openShipped(evenement);
-        QVERIFY(clip);
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
+        QVERIFY2(game.ask("shipped", evenement), game.told().constData());
         testsupport::ControlledPlays plays(*m_server, listening);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n)
-            QVERIFY2(plays.playWhole(evenement, kClipMs, kClipHeardMs, false, [&] { clip->play(); }),
-                     qPrintable(plays.error()));
+            QVERIFY2(plays.playOrdered(evenement, kClipMs, kClipHeardMs, game, "play"), qPrintable(plays.error()));
         BDX_VERIFY_HEARD(plays);
     }
 
@@ -401,8 +522,9 @@ private slots:
     {
         const QString path = m_racine.filePath(QStringLiteral("Boucle.wav"));
         QVERIFY(testsupport::writeLoudTone(path, kClipMs).isEmpty());
-        const platform::SoundRef clip = platform::sounds().openShipped(path);
-        QVERIFY(clip);
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
+        QVERIFY2(game.ask("shipped", path), game.told().constData());
         constexpr qint64 kLoopHeardMs = 3 * kClipMs + kClipHeardMs;
         // A gap of a sound's own: what sets two of its stretches apart.
         constexpr qint64 kGapMs = 20;
@@ -412,7 +534,7 @@ private slots:
         for (int n = 0; plays.more(); ++n) {
             const qint64 from[] = {plays.program().recordedMs(), plays.control().recordedMs()};
             plays.controlPlayer().play(path, true);
-            clip->playLooping();
+            game.order("loop");
             // Heard long enough, or never will be: once the recording holds
             // well past that length. The recorder at its default latency
             // hands its sound up to 2 s late, so that where it was at the
@@ -424,8 +546,9 @@ private slots:
                     || recordings[i]->recordedMs() >= from[i] + kLoopHeardMs + 10000 || !recordings[i]->recording();
             };
             testsupport::waitUntil([&] { return heardOrNot(0) && heardOrNot(1); }, int(kLoopHeardMs) + 30000);
-            clip->stop();
+            const int stop = game.order("stop");
             plays.controlPlayer().stop();
+            QVERIFY2(game.done(stop), game.told().constData());
             testsupport::waitUntil([&] {
                 for (int i = 0; i < 2; ++i) {
                     if (recordings[i]->recording() && !recordings[i]->soundFrom(from[i], INT_MAX, kGapMs).ended)
@@ -471,23 +594,25 @@ private slots:
         const QString path = m_racine.filePath(QStringLiteral("Retenu.mp3"));
         const QString fait = testsupport::writeLoudTone(path, kHeldClipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
         testsupport::ControlledPlays plays(*m_server, Listening::Closely);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n) {
-            const bool played = plays.playWhole(path, kHeldClipMs, kHeldClipMs - 200, false, [&] {
+            bool dropped = false;
+            const bool played = plays.playWhole(path, kHeldClipMs, kHeldClipMs - 200, [&] {
                 const auto reprise = qScopeGuard([this] { m_server->goOn(); });
                 if (!m_server->hang())
                     return;
-                platform::SoundRef clip = platform::sounds().open(path);
-                if (!clip)
-                    return;
-                clip->play();
-                clip.reset();
+                game.order("open", path);
+                game.order("play");
+                dropped = game.done(game.order("drop"));
                 // The stop itself is what the row is about: it lasts on the
                 // clock, whatever the machine does meanwhile.
                 QTest::qWait(kStalledMs);
             });
             QVERIFY2(played, qPrintable(plays.error()));
+            QVERIFY2(dropped, game.told().constData());
         }
         BDX_VERIFY_HEARD(plays);
     }
@@ -518,8 +643,9 @@ private slots:
         const QString path = m_racine.filePath(QStringLiteral("Long") + extension);
         const QString fait = testsupport::writeLoudTone(path, 4500);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
-        const platform::SoundRef clip = platform::sounds().open(path);
-        QVERIFY(clip);
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
+        QVERIFY2(game.ask("open", path), game.told().constData());
 
         testsupport::ControlledPlays plays(*m_server, Listening::Closely);
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
@@ -528,21 +654,24 @@ private slots:
         for (int n = 0; plays.more(); ++n) {
             const qint64 from[] = {plays.program().recordedMs(), plays.control().recordedMs()};
             plays.controlPlayer().play(path);
-            clip->play();
+            game.order("play");
             if (heardFirst) {
                 testsupport::waitUntil([&] {
                     return recordings[0]->heardMsFrom(from[0]) >= 200 && recordings[1]->heardMsFrom(from[1]) >= 200;
                 });
             }
-            const testsupport::MainThreadWaits waits;
+            // The game watches its main thread over the stop.
+            game.order("watch");
             if (playedAgain) {
                 plays.controlPlayer().play(path);
-                clip->play();
+                game.order("play");
             }
-            clip->stop();
+            game.order("stop");
             plays.controlPlayer().stop();
             const qint64 avant[] = {recordings[0]->heardMsFrom(from[0]), recordings[1]->heardMsFrom(from[1])};
-            longestWaitMs = std::max(longestWaitMs, waits.longestWaitMs());
+            const qint64 waited = game.answer(game.order("waited"));
+            QVERIFY2(waited >= 0, game.told().constData());
+            longestWaitMs = std::max(longestWaitMs, waited);
             QString why[2];
             for (int i = 0; i < 2; ++i) {
                 QVERIFY(recordings[i]->waitRecorded(1500));
@@ -560,7 +689,7 @@ private slots:
                 QVERIFY(recording->waitQuiet(600));
         }
         // The stop itself never waits for the player.
-        qInfo("the main thread waited %lld ms at most", longestWaitMs);
+        qInfo("the game's main thread waited %lld ms at most", longestWaitMs);
         QVERIFY2(longestWaitMs <= kStopWaitMs, qPrintable(QStringLiteral("the main thread waited %1 ms").arg(longestWaitMs)));
         BDX_VERIFY_HEARD(plays);
     }
@@ -568,9 +697,11 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    TestApp application(argc, argv);
-    application._ApplicationAddMenuHandlers();
-    g_app = &application;
+    if (argc >= 2 && std::strcmp(argv[1], kGameArgument) == 0) {
+        g_game = true;
+        return testsupport::runProgram(argv[0], &brindlex::App::run);
+    }
+    QApplication application(argc, argv);
     TstSoundsHeard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return testsupport::execInParts(&test, argc, argv);

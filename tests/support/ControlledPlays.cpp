@@ -1,6 +1,5 @@
 #include "ControlledPlays.h"
 
-#include "MainThreadWaits.h"
 #include "SharedTools.h"
 #include "SoundFixtures.h"
 #include "TestSupport.h"
@@ -97,27 +96,33 @@ QString ControlPlayer::failure()
 ControlledPlays::ControlledPlays(const SoundServer& server, Listening listening)
     : m_program(server, listening, Sink::Program)
     , m_control(server, listening, Sink::Control)
-    , m_player(server.address())
+    , m_address(server.address())
 {
-    if (!m_player.error().isEmpty())
-        m_error = m_player.error();
-    else if (!m_program.waitStarted())
+    if (!freshControl())
+        return;
+    if (!m_program.waitStarted())
         m_error = m_program.error();
     else if (!m_control.waitStarted())
         m_error = QStringLiteral("the control's sink: ") + m_control.error();
 }
 
-bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy,
-                                const std::function<void()>& play)
+bool ControlledPlays::freshControl()
+{
+    if (!m_error.isEmpty())
+        return false;
+    m_player.reset();
+    m_player.emplace(m_address);
+    m_error = m_player->error();
+    return m_error.isEmpty();
+}
+
+bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play)
 {
     if (!m_error.isEmpty())
         return false;
     const qint64 programFrom = m_program.recordedMs();
     const qint64 controlFrom = m_control.recordedMs();
-    std::optional<BusyMainThread> held;
-    if (busy)
-        held.emplace();
-    m_player.play(path);
+    m_player->play(path);
     play();
     QElapsedTimer asked;
     asked.start();
@@ -133,7 +138,6 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     };
     waitUntil([&] { return settled(m_program, programFrom) && settled(m_control, controlFrom); },
               int(clipMs + kSilentAfterMs) + kWaitBoundMs);
-    held.reset();
     if (!m_program.recording() || !m_control.recording()) {
         m_error = QStringLiteral("a recorder ended");
         return false;
@@ -142,13 +146,37 @@ bool ControlledPlays::playWhole(const QString& path, qint64 clipMs, qint64 whole
     const SinkRecording::Sound heard = m_program.soundFrom(programFrom, kLoudToneHeardPeak);
     const SinkRecording::Sound controlHeard = m_control.soundFrom(controlFrom, kLoudToneHeardPeak);
     QString controlWhy = notWhole(controlHeard, wholeMs, clicks);
-    if (const QString failed = m_player.failure(); !failed.isEmpty())
+    if (const QString failed = m_player->failure(); !failed.isEmpty())
         controlWhy = failed;
-    qInfo("play %d (%s): %lld ms heard in one piece; the control's %lld ms", m_plays + 1,
-          qPrintable(QFileInfo(path).fileName()), heard.firstPieceMs, controlHeard.firstPieceMs);
+    // Where each began and ended, from the asking: a sound cut at its start
+    // or at its end shows there.
+    qInfo("play %d (%s): %lld ms heard in one piece, %lld to %lld ms after the asking; the control's %lld ms, %lld to "
+          "%lld ms",
+          m_plays + 1, qPrintable(QFileInfo(path).fileName()), heard.firstPieceMs, heard.beganMs - programFrom,
+          heard.endMs - programFrom, controlHeard.firstPieceMs, controlHeard.beganMs - controlFrom,
+          controlHeard.endMs - controlFrom);
     judge(QFileInfo(path).fileName(), notWhole(heard, wholeMs, clicks), controlWhy,
           clicks ? heard.edgeClickMs : 0);
     return true;
+}
+
+bool ControlledPlays::playOrdered(const QString& path, qint64 clipMs, qint64 wholeMs, ProgramProcess& program,
+                                  const QByteArray& verb, const QByteArray& argument, bool busy)
+{
+    int number = 0;
+    const bool played = playWhole(path, clipMs, wholeMs, [&] {
+        number = program.order(verb, argument);
+        if (busy)
+            program.order("busy");
+    });
+    if (busy)
+        program.order("rest");
+    if (played && !program.done(number)) {
+        m_error = QStringLiteral("the program did not carry out its order \"%1\": %2")
+                      .arg(QString::fromLatin1(verb), QString::fromLocal8Bit(program.told()));
+        return false;
+    }
+    return played;
 }
 
 void ControlledPlays::judge(const QString& what, const QString& programWhy, const QString& controlWhy,

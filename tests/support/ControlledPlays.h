@@ -22,13 +22,18 @@
 // A pop of the program's own comes at every play: a row fails where more
 // than half of its counted plays click so.
 //
+// The program plays in a process of its own (ProgramProcess.h), as a user
+// runs it: the judge's work (the recordings read and weighed as they come)
+// and the program's share no process, so that neither waits on the other.
+//
 // Use, in a row:
 //   testsupport::ControlledPlays plays(server, Listening::AsADesktop);
 //   QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
 //   for (int n = 0; plays.more(); ++n)
-//       QVERIFY2(plays.playWhole(path, 1000, 900, busy, [&] { click(); }), qPrintable(plays.error()));
+//       QVERIFY2(plays.playOrdered(path, 1000, 900, program, "play"), qPrintable(plays.error()));
 //   BDX_VERIFY_HEARD(plays);
 
+#include "ProgramProcess.h"
 #include "SoundServer.h"
 
 #include <QProcess>
@@ -37,6 +42,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -98,12 +104,23 @@ public:
 
     // One play of a loud tone (SoundFixtures.h) of clipMs in the file at
     // path: play() makes the program's play as the control starts its own
-    // of the same file, the main thread kept busy meanwhile when busy
-    // (BusyMainThread). Heard whole: at least wholeMs in one piece, and
+    // of the same file. Heard whole: at least wholeMs in one piece, and
     // without a click where one can be told (clicksTold()) but at its very
-    // start or end (above). Waits until both
-    // sounds have ended, or would have. False when the row cannot go on.
-    bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, bool busy, const std::function<void()>& play);
+    // start or end (above). Waits until both sounds have ended, or would
+    // have. False when the row cannot go on.
+    bool playWhole(const QString& path, qint64 clipMs, qint64 wholeMs, const std::function<void()>& play);
+    // The same play made by the program's process on its order (verb and
+    // argument, ProgramProcess::order()), its main thread kept busy from
+    // then until both sounds have ended when busy; false too when the
+    // program did not carry the order out.
+    bool playOrdered(const QString& path, qint64 clipMs, qint64 wholeMs, ProgramProcess& program,
+                     const QByteArray& verb, const QByteArray& argument = QByteArray(), bool busy = false);
+
+    // The control's player started anew, beside a program started anew, so
+    // that its first play stands beside the program's first (each loads
+    // the media library's parts for a format as it first plays one). False
+    // when the row cannot go on.
+    bool freshControl();
 
     // A play that the row made and judged itself (a stop, a loop): why the
     // program's was not heard as it should be, and why the control's was
@@ -116,7 +133,7 @@ public:
     // control's player, for the plays a row makes itself.
     SinkRecording& program() { return m_program; }
     SinkRecording& control() { return m_control; }
-    ControlPlayer& controlPlayer() { return m_player; }
+    ControlPlayer& controlPlayer() { return *m_player; }
 
     // Why the row fails, or why it is skipped, or neither.
     struct Verdict
@@ -129,7 +146,8 @@ public:
 private:
     SinkRecording m_program;
     SinkRecording m_control;
-    ControlPlayer m_player;
+    QString m_address; // the server's
+    std::optional<ControlPlayer> m_player;
     QString m_error;
     int m_plays = 0;
     int m_controlled = 0;       // plays whose control was heard as it should be

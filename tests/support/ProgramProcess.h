@@ -3,11 +3,12 @@
 // One of the programs run as its own process, as a user starts it: the test
 // program started again with arguments that make it run the program's own
 // start (App::run), steered from within by a startup function of the test's
-// that tells each step on a line of its output. It plays to the sound server
-// whose address the test gives (to none without one), with the leak check of
-// the sanitizers left out unless the test asks for it (it would count as the
-// program's wait at its end; the programs' own tests check their code for
-// leaks), and it ends with the test, even one killed.
+// that tells each step on a line of its output, and that may take the
+// test's orders, a line each on its input (takeOrders()). It plays to the
+// sound server whose address the test gives (to none without one), with the
+// leak check of the sanitizers left out unless the test asks for it (it
+// would count as the program's wait at its end; the programs' own tests
+// check their code for leaks), and it ends with the test, even one killed.
 
 #include "MainThreadWaits.h"
 
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -35,6 +37,9 @@ inline constexpr qint64 kPlayWaitBoundMs = 2000;
 // A bound on the time from the close to the end that no load reaches: loaded
 // runs end in up to 12 s, most of it the process's own work.
 inline constexpr int kCloseBoundMs = 60000;
+// A bound on a program's step that a test orders (a deal, a window shown),
+// far above what a busy machine takes.
+inline constexpr int kOrderBoundMs = 60000;
 
 // Whether the sanitizers look for leaks as the program ends: a leak then
 // ends it with a failure's code.
@@ -58,6 +63,16 @@ public:
     // What it told so far.
     QByteArray told();
 
+    // Hands it an order (takeOrders()): a verb, and what the verb takes;
+    // never waits. The order's number.
+    int order(const QByteArray& verb, const QByteArray& argument = QByteArray());
+    // Waits until it has carried out the order of that number, at most
+    // timeoutMs; whether it did (else it may have told why not).
+    bool done(int number, int timeoutMs = kOrderBoundMs);
+    // Waits until it has carried out the order of that number: the number
+    // it answered, -1 without one.
+    qint64 answer(int number, int timeoutMs = kOrderBoundMs);
+
     // From now, its close: waits until it ends, at most timeoutMs, watching
     // its main thread; whether it ended.
     bool waitForEnd(int timeoutMs);
@@ -73,6 +88,7 @@ private:
     QProcess m_process;
     QByteArray m_told;
     bool m_started = false;
+    int m_orders = 0;
     qint64 m_sinceCloseMs = -1;
     qint64 m_closeWaitMs = -1;
 };
@@ -83,6 +99,30 @@ private:
 int runProgram(char* programPath, int (*run)(int, char**));
 // In the program's process: a line of its output, for the test.
 void tell(const QByteArray& line);
+// In the program's process: one of the test's orders, a line "VERB N" and
+// what the verb takes, if anything.
+struct Order
+{
+    QByteArray verb;
+    QByteArray number;
+    QByteArray argument;
+
+    // Tells the test that it was carried out (with a number where it
+    // answers one: "done N 12"), or why not ("failed N why"); true, the
+    // order being over.
+    bool done(const QByteArray& answer = QByteArray()) const;
+    bool failed(const QByteArray& why) const;
+};
+// In the program's process, from its start: tells "ready" once ready()
+// holds (looked at every 10 ms); the test's orders (ProgramProcess::order())
+// are handed to carry in turn on its main thread as they come. carry tells
+// whether the order is over; one that is not (the program was not ready for
+// it, or its step goes on) is handed again 10 ms later, those after it
+// waiting their turn. Three orders are carried here: from "busy" until
+// "rest", the main thread is kept busy as a loaded machine keeps it
+// (BusyMainThread); "beeps" answers how many times the program beeped
+// since its start (counted, not sounded).
+void takeOrders(std::function<bool()> ready, std::function<bool(const Order&)> carry);
 // In the program's process: whether the about window of a first start is
 // the modal window now; it is closed as a user does once it shows.
 bool closeFirstStartAbout();
