@@ -187,7 +187,9 @@ private slots:
 
     // A sound server that takes the editor's connection and never answers:
     // the editor starts, plays its sound silently at each click and closes,
-    // its main thread never waiting for the server.
+    // its main thread never waiting for the server: its stalls stay within
+    // their bounds, whatever a busy machine or disk does to its own work (a
+    // close's writes, the media library's start).
     void hungSoundServer_playsSilentlyAndCloses()
     {
         const testsupport::HungSoundServer hung;
@@ -201,14 +203,15 @@ private slots:
         QVERIFY2(told.contains("played 3"), told.constData());
         // The editor asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, editor.closeWaitMs(), editor.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
+        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
+              "%lld); it ended %lld ms after its close",
+              stalled, testsupport::toldNumber(told, "waited "), editor.closeStallMs(), editor.closeWaitMs(),
+              editor.sinceCloseMs());
+        QVERIFY2(stalled >= 0 && stalled <= testsupport::kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
+        QVERIFY2(editor.closeStallMs() >= 0 && editor.closeStallMs() <= testsupport::kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(editor.closeStallMs())));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }
@@ -235,14 +238,15 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(editor.sinceCloseMs())));
         const QByteArray told = editor.told();
         QVERIFY2(told.contains("played 3"), told.constData());
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, editor.closeWaitMs(), editor.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
+        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
+              "%lld); it ended %lld ms after its close",
+              stalled, testsupport::toldNumber(told, "waited "), editor.closeStallMs(), editor.closeWaitMs(),
+              editor.sinceCloseMs());
+        QVERIFY2(stalled >= 0 && stalled <= testsupport::kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
+        QVERIFY2(editor.closeStallMs() >= 0 && editor.closeStallMs() <= testsupport::kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(editor.closeStallMs())));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }

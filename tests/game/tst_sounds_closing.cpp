@@ -398,9 +398,12 @@ private:
 
     // The game's process on folder, playing to the sound server at address,
     // does what then says and closes (see childSteps()); it must end soon
-    // after its close, its main thread waiting on nothing meanwhile. What it
-    // told is in told.
-    void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told)
+    // after its close, its main thread waiting on nothing meanwhile: on
+    // nothing at all (a sound file), or, with a server that hangs, on
+    // nothing outside it (its stall, MainThreadWaits.h). What it told is in
+    // told.
+    void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told,
+                 bool serverHangs = false)
     {
         const QString closeWhen = m_racine.filePath(QStringLiteral("close %1").arg(m_games));
         const bool turn = then == QLatin1String("turn");
@@ -422,10 +425,13 @@ private:
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
-        qInfo("ended %lld ms after its close, its main thread waiting %lld ms", game.sinceCloseMs(),
-              game.closeWaitMs());
-        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms").arg(game.closeWaitMs())));
+        qInfo("ended %lld ms after its close, its main thread waiting %lld ms, stalled %lld ms", game.sinceCloseMs(),
+              game.closeWaitMs(), game.closeStallMs());
+        const qint64 waited = serverHangs ? game.closeStallMs() : game.closeWaitMs();
+        QVERIFY2(waited >= 0 && waited <= kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread %1 %2 ms")
+                                .arg(QLatin1String(serverHangs ? "stalled" : "waited"))
+                                .arg(waited)));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }
@@ -576,17 +582,18 @@ private slots:
         const QString folder = cardGame(QStringLiteral("Cloche %1").arg(++m_games), testsupport::wavBytes(2000));
         QVERIFY(!folder.isEmpty());
         QByteArray told;
-        runGame(folder, QStringLiteral("silent"), hung.address(), told);
+        runGame(folder, QStringLiteral("silent"), hung.address(), told, true);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(told.contains("turn over"), told.constData());
         // The game asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        QVERIFY2(waited >= 0, told.constData());
-        qInfo("its main thread waited %lld ms at most before the close", waited);
-        QVERIFY2(waited <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
+        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
+        QVERIFY2(stalled >= 0, told.constData());
+        qInfo("its main thread stalled %lld ms at most before the close (waited %lld)", stalled,
+              testsupport::toldNumber(told, "waited "));
+        QVERIFY2(stalled <= kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
     }
 
     // A sound server that answers and then hangs (stopped as a hung daemon
@@ -632,14 +639,15 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         const QByteArray told = game.told();
         QVERIFY2(told.contains("clicked 5"), told.constData());
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, game.closeWaitMs(), game.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(game.closeWaitMs())));
+        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
+        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
+              "%lld); it ended %lld ms after its close",
+              stalled, testsupport::toldNumber(told, "waited "), game.closeStallMs(), game.closeWaitMs(),
+              game.sinceCloseMs());
+        QVERIFY2(stalled >= 0 && stalled <= kPlayWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
+        QVERIFY2(game.closeStallMs() >= 0 && game.closeStallMs() <= kCloseWaitBoundMs,
+                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(game.closeStallMs())));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }

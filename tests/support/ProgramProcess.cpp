@@ -54,6 +54,7 @@ bool ProgramProcess::waitFor(const QByteArray& line, int timeoutMs)
 bool ProgramProcess::waitForEnd(int timeoutMs)
 {
     const qint64 pid = m_process.processId();
+    const ProcessStalls stalls(pid);
     const std::optional<ThreadTimes> atClose = mainThreadTimes(pid);
     ThreadTimes last = atClose.value_or(ThreadTimes {});
     QElapsedTimer since;
@@ -69,6 +70,7 @@ bool ProgramProcess::waitForEnd(int timeoutMs)
         timeoutMs);
     m_sinceCloseMs = since.elapsed();
     m_closeWaitMs = atClose ? last.waitedSinceNs(*atClose) / 1000000 : -1;
+    m_closeStallMs = atClose ? stalls.stalledMs() : -1;
     told();
     return ended;
 }
@@ -99,6 +101,7 @@ bool closeFirstStartAbout()
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits)
 {
     tell("waited " + QByteArray::number(waits.longestWaitMs()) + " ms");
+    tell("stalled " + QByteArray::number(waits.longestStallMs()) + " ms");
     tell("closing");
     window.close();
 }
