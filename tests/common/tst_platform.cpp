@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using platform::WorkerThread;
 
@@ -800,18 +802,23 @@ void TestPlatform::sound_workerGetsClipCreatedOnMainThread()
 
 // A play lasts at most its clip's length (and a margin) whatever its player
 // tells, a loop until stopped; but one whose sound has not begun at an
-// output within the begin bound (a sound server that takes the play and
-// hangs) has ended then, a loop too.
+// output once it has waited the begin bound on something outside the
+// program (a sound server that takes the play and hangs) has ended then, a
+// loop too. While the program works (a busy machine slows its own work),
+// the play has not waited so.
 void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength_data()
 {
     QTest::addColumn<bool>("begins");
-    QTest::newRow("its sound begun") << true;
-    QTest::newRow("its sound never begun") << false;
+    QTest::addColumn<bool>("working");
+    QTest::newRow("its sound begun") << true << false;
+    QTest::newRow("its sound never begun") << false << false;
+    QTest::newRow("its sound not begun, the program at work meanwhile") << false << true;
 }
 
 void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
 {
     QFETCH(bool, begins);
+    QFETCH(bool, working);
     using platform::timings::kSoundBeginBoundMs;
     platform::ScopedSpeed speed(0.0);
     QTemporaryDir dir;
@@ -830,13 +837,38 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
     clip->setVolume(40);
     QCOMPARE(clip->volume(), 40);
 
+    const qint64 playedMs = platform::msNow();
     clip->play();
     QVERIFY(clip->isPlaying());
-    platform::advanceMs(kSoundBeginBoundMs - 1);
-    QVERIFY(clip->isPlaying());
-    platform::advanceMs(1);
-    QCOMPARE(clip->isPlaying(), begins);
-    platform::advanceMs(kClipMs + platform::timings::kSoundEndMarginMs - kSoundBeginBoundMs);
+    {
+        // A thread of the program's that runs all along.
+        std::atomic<bool> stop{false};
+        std::atomic<bool> runs{false};
+        std::optional<std::thread> work;
+        if (working) {
+            work.emplace([&] {
+                runs = true;
+                while (!stop.load()) {
+                }
+            });
+            QTRY_VERIFY(runs.load());
+        }
+        const auto stopped = qScopeGuard([&] {
+            stop = true;
+            if (work)
+                work->join();
+        });
+        platform::advanceMs(kSoundBeginBoundMs - 1);
+        QVERIFY(clip->isPlaying());
+        platform::advanceMs(1);
+        QCOMPARE(clip->isPlaying(), begins || working);
+    }
+    if (working) {
+        // Once the program rests, the play waits on the server.
+        platform::advanceMs(kSoundBeginBoundMs);
+        QVERIFY(!clip->isPlaying());
+    }
+    platform::advanceMs(playedMs + kClipMs + platform::timings::kSoundEndMarginMs - platform::msNow());
     QVERIFY(!clip->isPlaying()); // whatever the player says
 
     clip->playLooping();
