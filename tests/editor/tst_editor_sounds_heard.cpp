@@ -203,15 +203,8 @@ private slots:
         QVERIFY2(told.contains("played 3"), told.constData());
         // The editor asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
-        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
-              "%lld); it ended %lld ms after its close",
-              stalled, testsupport::toldNumber(told, "waited "), editor.closeStallMs(), editor.closeWaitMs(),
-              editor.sinceCloseMs());
-        QVERIFY2(stalled >= 0 && stalled <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
-        QVERIFY2(editor.closeStallMs() >= 0 && editor.closeStallMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(editor.closeStallMs())));
+        const QString stalls = testsupport::stallsPastBounds(editor);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }
@@ -238,15 +231,8 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(editor.sinceCloseMs())));
         const QByteArray told = editor.told();
         QVERIFY2(told.contains("played 3"), told.constData());
-        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
-        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
-              "%lld); it ended %lld ms after its close",
-              stalled, testsupport::toldNumber(told, "waited "), editor.closeStallMs(), editor.closeWaitMs(),
-              editor.sinceCloseMs());
-        QVERIFY2(stalled >= 0 && stalled <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
-        QVERIFY2(editor.closeStallMs() >= 0 && editor.closeStallMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(editor.closeStallMs())));
+        const QString stalls = testsupport::stallsPastBounds(editor);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }

@@ -92,7 +92,6 @@ QString g_closeWhen;
 
 using testsupport::kCloseBoundMs;
 using testsupport::kCloseWaitBoundMs;
-using testsupport::kPlayWaitBoundMs;
 
 using testsupport::tell;
 
@@ -400,7 +399,7 @@ private:
     // does what then says and closes (see childSteps()); it must end soon
     // after its close, its main thread waiting on nothing meanwhile: on
     // nothing at all (a sound file), or, with a server that hangs, on
-    // nothing outside it (its stall, MainThreadWaits.h). What it told is in
+    // nothing outside it (its stalls, MainThreadWaits.h). What it told is in
     // told.
     void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told,
                  bool serverHangs = false)
@@ -425,13 +424,15 @@ private:
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
-        qInfo("ended %lld ms after its close, its main thread waiting %lld ms, stalled %lld ms", game.sinceCloseMs(),
-              game.closeWaitMs(), game.closeStallMs());
-        const qint64 waited = serverHangs ? game.closeStallMs() : game.closeWaitMs();
-        QVERIFY2(waited >= 0 && waited <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread %1 %2 ms")
-                                .arg(QLatin1String(serverHangs ? "stalled" : "waited"))
-                                .arg(waited)));
+        if (serverHangs) {
+            const QString stalls = testsupport::stallsPastBounds(game);
+            QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
+        } else {
+            qInfo("ended %lld ms after its close, its main thread waiting %lld ms", game.sinceCloseMs(),
+                  game.closeWaitMs());
+            QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
+                     qPrintable(QStringLiteral("its main thread waited %1 ms").arg(game.closeWaitMs())));
+        }
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }
@@ -588,12 +589,6 @@ private slots:
         QVERIFY2(told.contains("turn over"), told.constData());
         // The game asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
-        QVERIFY2(stalled >= 0, told.constData());
-        qInfo("its main thread stalled %lld ms at most before the close (waited %lld)", stalled,
-              testsupport::toldNumber(told, "waited "));
-        QVERIFY2(stalled <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
     }
 
     // A sound server that answers and then hangs (stopped as a hung daemon
@@ -639,15 +634,8 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         const QByteArray told = game.told();
         QVERIFY2(told.contains("clicked 5"), told.constData());
-        const qint64 stalled = testsupport::toldNumber(told, "stalled ");
-        qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited "
-              "%lld); it ended %lld ms after its close",
-              stalled, testsupport::toldNumber(told, "waited "), game.closeStallMs(), game.closeWaitMs(),
-              game.sinceCloseMs());
-        QVERIFY2(stalled >= 0 && stalled <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms before the close").arg(stalled)));
-        QVERIFY2(game.closeStallMs() >= 0 && game.closeStallMs() <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread stalled %1 ms after the close").arg(game.closeStallMs())));
+        const QString stalls = testsupport::stallsPastBounds(game);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }

@@ -106,6 +106,20 @@ void closeTellingWaits(QWidget& window, const MainThreadWaits& waits)
     window.close();
 }
 
+QString stallsPastBounds(ProgramProcess& program)
+{
+    const QByteArray told = program.told();
+    const qint64 before = toldNumber(told, "stalled ");
+    qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited %lld); "
+          "it ended %lld ms after its close",
+          before, toldNumber(told, "waited "), program.closeStallMs(), program.closeWaitMs(), program.sinceCloseMs());
+    if (before < 0 || before > kPlayWaitBoundMs)
+        return QStringLiteral("its main thread stalled %1 ms before the close").arg(before);
+    if (program.closeStallMs() < 0 || program.closeStallMs() > kCloseWaitBoundMs)
+        return QStringLiteral("its main thread stalled %1 ms after the close").arg(program.closeStallMs());
+    return QString();
+}
+
 qint64 toldNumber(const QByteArray& told, const QByteArray& prefix)
 {
     const qsizetype at = told.indexOf(prefix);

@@ -98,6 +98,12 @@ bool closeFirstStartAbout();
 // a user does.
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits);
 
+// In the test, where the sound server never answers or hangs: why the
+// stalls of the program's main thread pass their bounds, the longest before
+// its close (as closeTellingWaits() told it) or the one after it
+// (waitForEnd()), empty when neither does. Tells both on the test's output.
+QString stallsPastBounds(ProgramProcess& program);
+
 // The number that told holds after prefix ("waited " 12 " ms"), -1 when it
 // holds none.
 qint64 toldNumber(const QByteArray& told, const QByteArray& prefix);
