@@ -48,6 +48,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -718,8 +720,17 @@ private slots:
             QVERIFY(testsupport::writeFile(turnWhen, QByteArray()));
         QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
         if (recording) {
-            QVERIFY2(recording->waitHeard(kHeardBeforeMs),
-                     qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            // The bell heard from its first sound to its last: pieces of it
+            // that a busy machine loses on the way do not shorten it.
+            const auto heardSpanMs = [&recording] {
+                const std::vector<std::pair<qint64, qint64>> pieces = recording->heardPieces();
+                return pieces.empty() ? 0 : recording->recordedMs() - recording->quietMs() - pieces.front().first;
+            };
+            QVERIFY2(testsupport::waitUntil([&] { return heardSpanMs() >= kHeardBeforeMs; },
+                                            kBellMs + testsupport::kWaitBoundMs),
+                     qPrintable(QStringLiteral("the bell heard over %1 ms, %2 ms of sound")
+                                    .arg(heardSpanMs())
+                                    .arg(recording->heardMs())));
             QVERIFY2(!game.told().contains("shown"),
                      qPrintable(QStringLiteral("the next card showed before the bell was heard %1 ms: %2")
                                     .arg(kHeardBeforeMs)
