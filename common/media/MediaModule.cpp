@@ -193,6 +193,8 @@ ClipEvents toldOnMain(ClipEvents events)
         };
     if (events.progressed)
         told.progressed = [progressed = std::move(events.progressed)] { tellMain(progressed); };
+    if (events.begun)
+        told.begun = [begun = std::move(events.begun)](quint64 n) { tellMain([begun, n] { begun(n); }); };
     return told;
 }
 
@@ -450,6 +452,7 @@ public:
         : m_stopped(std::move(events.stopped))
         , m_duration(std::move(events.durationMs))
         , m_progressed(std::move(events.progressed))
+        , m_begun(std::move(events.begun))
         , m_bytes(std::make_shared<SoundBytes>(device))
     {
         // While it plays, the sound flowing to its sink tells that the play
@@ -464,6 +467,7 @@ public:
     void play(bool looping)
     {
         m_pipeline.reset();
+        ++m_plays;
         *m_looping = looping;
         m_pipeline = std::make_unique<Pipeline>(m_bytes, nullptr, [this](GstMessageType type) { told(type); });
         GstElement* playbin = m_pipeline->element();
@@ -510,6 +514,10 @@ private:
                 failed();
                 break;
             }
+            // A sound server that hangs takes the play and never readies
+            // it: the play has begun only now.
+            if (m_begun)
+                m_begun(m_plays);
             [[fallthrough]];
         case GST_MESSAGE_DURATION_CHANGED:
             if (const qint64 duration = m_pipeline->durationMs(); duration > 0 && m_duration)
@@ -546,10 +554,12 @@ private:
     std::function<void()> m_stopped;
     std::function<void(qint64)> m_duration;
     std::function<void()> m_progressed;
+    std::function<void(quint64)> m_begun;
     const std::shared_ptr<SoundBytes> m_bytes;
     // Read by the library's thread as a pass ends.
     const std::shared_ptr<std::atomic<bool>> m_looping = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<Pipeline> m_pipeline; // the play under way
+    quint64 m_plays = 0;                   // asked so far
     // Counted by the library's thread that takes the sound to the sink.
     const std::shared_ptr<std::atomic<quint64>> m_flowed = std::make_shared<std::atomic<quint64>>(0);
     QTimer m_flow;

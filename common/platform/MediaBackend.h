@@ -44,6 +44,9 @@ struct ClipEvents
     std::function<void()> stopped;           // played to its end, or stopped
     std::function<void(qint64)> durationMs;  // the length, once known
     std::function<void()> progressed;        // the play went on (its position moved)
+    // The play asked n-th of this player (from 1) has begun: its sound is
+    // ready at an output, which has taken the play.
+    std::function<void(quint64 n)> begun;
 };
 
 // Error codes of an HTTP reply that the services set themselves (the values

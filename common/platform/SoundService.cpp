@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 #include "platform/MediaBackend.h"
 #include "platform/SoundFile.h"
+#include "platform/ThreadStates.h"
 #include "platform/Ticks.h"
 #include "platform/Timings.h"
 
@@ -39,6 +40,12 @@ class QtSoundClip final : public SoundClip
         // no player ends only itself, never a play asked after it.
         std::atomic<quint64> playing{0};
         std::atomic<quint64> plays{0};
+        // The number of the last play whose sound has begun at an output.
+        std::atomic<quint64> begun{0};
+        // How long the play under way, until it begins, has waited on
+        // something outside the program, as of its last look.
+        std::atomic<qint64> waitedMs{0};
+        std::atomic<qint64> lookedMs{0};
         std::atomic<bool> looping{false};
     };
 
@@ -49,6 +56,8 @@ class QtSoundClip final : public SoundClip
         std::shared_ptr<State> state;
         std::unique_ptr<ClipPlayer> player;
         bool active = false;      // a play asked of the player that has not ended
+        quint64 asked = 0;        // plays asked of the player
+        quint64 number = 0;       // the number of the last of them
         QElapsedTimer played;     // since that play was asked
         QElapsedTimer progressed; // since the player last told its play went on
 
@@ -69,6 +78,11 @@ class QtSoundClip final : public SoundClip
                 if (const std::shared_ptr<Backend> b = weak.lock())
                     b->progressed.start();
             };
+            events.begun = [weak = weak_from_this()](quint64 n) {
+                if (const std::shared_ptr<Backend> b = weak.lock(); b && n == b->asked)
+                    b->state->begun = b->number;
+            };
+            asked = 0;
             // Until the framework has started, and while it cannot make one,
             // no player is made: a later play makes it.
             if (std::unique_ptr<QIODevice> device = soundDevice(sound))
@@ -88,6 +102,8 @@ class QtSoundClip final : public SoundClip
                 active = true;
                 played.start();
                 progressed.start();
+                ++asked;
+                this->number = number;
                 p->play(looping);
                 return;
             }
@@ -221,7 +237,10 @@ public:
 
     bool isPlaying() const override
     {
-        if (m_state->playing == 0)
+        const quint64 playing = m_state->playing;
+        if (playing == 0)
+            return false;
+        if (m_state->begun != playing && !mayBegin())
             return false;
         if (m_state->looping)
             return true;
@@ -233,10 +252,27 @@ public:
     qint64 durationMs() const override { return m_state->durationMs; }
 
 private:
+    // A play that has not begun yet: whether it may still begin. A sound
+    // server that hangs takes the play and never readies it; the play has
+    // waited on it while the program had nothing of its own to do (see
+    // ThreadStates.h: a busy machine or disk stretches only the program's
+    // own work), and counts as ended once it has waited so a bound.
+    bool mayBegin() const
+    {
+        const qint64 now = msNow();
+        const qint64 since = now - m_state->lookedMs.exchange(now);
+        const std::optional<std::vector<ThreadState>> threads = threadStates(QCoreApplication::applicationPid());
+        if (!threads || waitOutside(*threads, currentThreadId()))
+            m_state->waitedMs += since;
+        return m_state->waitedMs < timings::kSoundBeginBoundMs;
+    }
+
     void start(bool looping)
     {
         m_state->looping = looping;
         m_state->startedMs = msNow();
+        m_state->lookedMs = m_state->startedMs.load();
+        m_state->waitedMs = 0;
         const quint64 number = ++m_state->plays;
         m_state->playing = number;
         // A clip played while the media are held gets its player now.

@@ -56,9 +56,13 @@ public:
     // A play that cannot be heard ends at once: no player can be made (no
     // audio output, the framework not started or held by a hung sound
     // server), or the media library tells that the play failed or that
-    // nothing takes its sound (the sound server gone). Asked on another
-    // thread than the main thread, the end comes once the main thread has
-    // handled the play.
+    // nothing takes its sound (the sound server gone). A play whose sound
+    // has not begun at an output (a sound server that takes the play and
+    // hangs never readies it) ends once it has waited a bound on something
+    // outside the program (timings::kSoundBeginBoundMs; ThreadStates.h): it
+    // goes on all the same, and is heard to its end should the server answer
+    // later. Asked on another thread than the main thread, the end comes
+    // once the main thread has handled the play.
     virtual bool isPlaying() const = 0;
     // Length in milliseconds, or -1 while unknown.
     virtual qint64 durationMs() const = 0;

@@ -39,6 +39,12 @@ inline constexpr int kSoundLoadTimeoutMs = 3000;
 inline constexpr int kSoundProbeTimeoutMs = 3000;
 // Extra time granted beyond a clip's length before it counts as ended.
 inline constexpr int kSoundEndMarginMs = 250;
+// A play whose sound has not begun at an output once it has waited this
+// long on the sound server counts as ended (it goes on, and is heard if it
+// begins later): a play that begins waits on it a few tens of milliseconds,
+// however busy the machine (up to 31 ms beside a busy loop per core, where
+// it began up to 0.6 s after it was asked).
+inline constexpr int kSoundBeginBoundMs = 500;
 // How often a playing sound's flow to its sink is looked at: each move
 // tells that its play goes on.
 inline constexpr int kPlayerFlowMs = 200;

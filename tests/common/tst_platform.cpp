@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using platform::WorkerThread;
 
@@ -85,6 +87,7 @@ private slots:
     void sound_copyOverAPlayingClipReadsTheSoundAsRead();
     void soundDevice_readsTheFileAsOpened();
     void sound_workerGetsClipCreatedOnMainThread();
+    void sound_qtClipPlayingIsBoundedByItsLength_data();
     void sound_qtClipPlayingIsBoundedByItsLength();
     void sound_probeRefusesNonSounds();
 
@@ -577,13 +580,29 @@ void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
 
 namespace {
 
-// A player that does nothing.
+// A player that tells each play begun at once, unless it never begins any
+// (its sound server hangs), and tells nothing more.
 class IdlePlayer final : public platform::ClipPlayer
 {
 public:
-    void play(bool) override {}
+    IdlePlayer(platform::ClipEvents events, bool begins)
+        : m_events(std::move(events))
+        , m_begins(begins)
+    {
+    }
+    void play(bool) override
+    {
+        ++m_plays;
+        if (m_begins && m_events.begun)
+            m_events.begun(m_plays);
+    }
     void stop() override {}
     void setVolume(float) override {}
+
+private:
+    platform::ClipEvents m_events;
+    bool m_begins;
+    quint64 m_plays = 0;
 };
 
 // Stands in for the media module for its lifetime and records what each
@@ -594,10 +613,11 @@ public:
     RecordingMedia() { platform::setMediaBackend(this); }
     ~RecordingMedia() override { platform::setMediaBackend(nullptr); }
 
-    std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device, platform::ClipEvents) override
+    std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device,
+                                                 platform::ClipEvents events) override
     {
         players << device->readAll();
-        return std::make_unique<IdlePlayer>();
+        return std::make_unique<IdlePlayer>(std::move(events), begins);
     }
     bool probe(std::unique_ptr<QIODevice> device, int) override
     {
@@ -610,6 +630,7 @@ public:
 
     QList<QByteArray> players;
     QList<QByteArray> probes;
+    bool begins = true; // its players' plays
 };
 
 } // namespace
@@ -779,31 +800,82 @@ void TestPlatform::sound_workerGetsClipCreatedOnMainThread()
     QCOMPARE(sounds.openedOn.load(), QCoreApplication::instance()->thread());
 }
 
+// A play lasts at most its clip's length (and a margin) whatever its player
+// tells, a loop until stopped; but one whose sound has not begun at an
+// output once it has waited the begin bound on something outside the
+// program (a sound server that takes the play and hangs) has ended then, a
+// loop too. While the program works (a busy machine slows its own work),
+// the play has not waited so.
+void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength_data()
+{
+    QTest::addColumn<bool>("begins");
+    QTest::addColumn<bool>("working");
+    QTest::newRow("its sound begun") << true << false;
+    QTest::newRow("its sound never begun") << false << false;
+    QTest::newRow("its sound not begun, the program at work meanwhile") << false << true;
+}
+
 void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
 {
+    QFETCH(bool, begins);
+    QFETCH(bool, working);
+    using platform::timings::kSoundBeginBoundMs;
     platform::ScopedSpeed speed(0.0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
-    QVERIFY(testsupport::writeWav(path, 400));
+    constexpr int kClipMs = 3 * kSoundBeginBoundMs;
+    QVERIFY(testsupport::writeWav(path, kClipMs));
     // A player that never tells the play's end.
     RecordingMedia media;
+    media.begins = begins;
 
     platform::SoundRef clip = platform::sounds().open(path);
     QVERIFY(clip);
-    QCOMPARE(clip->durationMs(), qint64(400));
+    QCOMPARE(clip->durationMs(), qint64(kClipMs));
     clip->setVolume(150);
     QCOMPARE(clip->volume(), 100);
     clip->setVolume(40);
     QCOMPARE(clip->volume(), 40);
 
+    const qint64 playedMs = platform::msNow();
     clip->play();
     QVERIFY(clip->isPlaying());
-    platform::advanceMs(400 + platform::timings::kSoundEndMarginMs + 1);
+    {
+        // A thread of the program's that runs all along.
+        std::atomic<bool> stop{false};
+        std::atomic<bool> runs{false};
+        std::optional<std::thread> work;
+        if (working) {
+            work.emplace([&] {
+                runs = true;
+                while (!stop.load()) {
+                }
+            });
+            QTRY_VERIFY(runs.load());
+        }
+        const auto stopped = qScopeGuard([&] {
+            stop = true;
+            if (work)
+                work->join();
+        });
+        platform::advanceMs(kSoundBeginBoundMs - 1);
+        QVERIFY(clip->isPlaying());
+        platform::advanceMs(1);
+        QCOMPARE(clip->isPlaying(), begins || working);
+    }
+    if (working) {
+        // Once the program rests, the play waits on the server.
+        platform::advanceMs(kSoundBeginBoundMs);
+        QVERIFY(!clip->isPlaying());
+    }
+    platform::advanceMs(playedMs + kClipMs + platform::timings::kSoundEndMarginMs - platform::msNow());
     QVERIFY(!clip->isPlaying()); // whatever the player says
 
     clip->playLooping();
+    platform::advanceMs(kSoundBeginBoundMs);
+    QCOMPARE(clip->isPlaying(), begins);
     platform::advanceMs(60 * 1000);
-    QVERIFY(clip->isPlaying());
+    QCOMPARE(clip->isPlaying(), begins);
     clip->stop();
     QVERIFY(!clip->isPlaying());
 

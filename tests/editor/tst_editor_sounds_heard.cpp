@@ -243,7 +243,9 @@ private slots:
 
     // A sound server that takes the editor's connection and never answers:
     // the editor starts, plays its sound silently at each click and closes,
-    // its main thread never waiting for the server.
+    // its main thread never waiting for the server: its stalls stay within
+    // their bounds, whatever a busy machine or disk does to its own work (a
+    // close's writes, the media library's start).
     void hungSoundServer_playsSilentlyAndCloses()
     {
         const testsupport::HungSoundServer hung;
@@ -257,14 +259,8 @@ private slots:
         QVERIFY2(told.contains("played 3"), told.constData());
         // The editor asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, editor.closeWaitMs(), editor.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        const QString stalls = testsupport::stallsPastBounds(editor);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }
@@ -291,14 +287,8 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(editor.sinceCloseMs())));
         const QByteArray told = editor.told();
         QVERIFY2(told.contains("played 3"), told.constData());
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, editor.closeWaitMs(), editor.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= testsupport::kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(editor.closeWaitMs() >= 0 && editor.closeWaitMs() <= testsupport::kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(editor.closeWaitMs())));
+        const QString stalls = testsupport::stallsPastBounds(editor);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.process().exitCode(), 0);
     }

@@ -12,7 +12,7 @@
 // does (after a turn, while the card's sound is heard); it must end soon
 // after, its main thread waiting on nothing meanwhile. It ends with the test.
 // Nor does a turned sound card hold the next card for a sound nobody hears:
-// with no sound server, or one killed before the play.
+// with no sound server, one killed before the play, or one that hangs.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
@@ -48,6 +48,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -92,7 +94,6 @@ QString g_closeWhen;
 
 using testsupport::kCloseBoundMs;
 using testsupport::kCloseWaitBoundMs;
-using testsupport::kPlayWaitBoundMs;
 
 using testsupport::tell;
 
@@ -222,12 +223,14 @@ namespace {
 // game, its start's deal and its own passing at once (speed 0); then, at the
 // program's own speed, as the control, turns a card without a sound and
 // clicks another 0.3 s later; then turns the bell's card, and clicks a third
-// card 0.3 s later. It tells when each second card showed whole in the window's
-// pixels, in milliseconds after its click ("control N", "shown N"), and
-// closes once at rest.
+// card 0.3 s later, and so again at each further turn asked (the same two
+// cards, once at rest). It tells when each second card showed whole in the
+// window's pixels, in milliseconds after its click ("control N", "shown N"
+// at each turn), and closes once at rest.
 const char kNextCardArgument[] = "--next-card-after-a-sound";
 QString g_nextCardGame;
 QString g_turnWhen;
+int g_turns = 1;
 
 // Whether the face of the card of the cell shows whole in the window.
 bool faceShown(brindlex::WinMain& w, int cell)
@@ -266,7 +269,8 @@ void nextCardSteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, waits, step = 0, bell = -1, cards = QList<int>(), clock = QElapsedTimer()]() mutable {
+                     [timer, waits, step = 0, turns = 0, bell = -1, cards = QList<int>(),
+                      clock = QElapsedTimer()]() mutable {
         if (testsupport::closeFirstStartAbout())
             return;
         brindlex::WinMain* w = testsupport::programMainWindow();
@@ -331,8 +335,8 @@ void nextCardSteps()
         case 6:
             if (!faceShown(*w, cards[step == 3 ? 1 : 2]) && clock.elapsed() < 6 * testsupport::kWaitBoundMs)
                 return;
-            told(step == 3 ? "control" : "shown");
-            ++step;
+            told(step == 3 ? "control" : QByteArray::number(turns + 1) + " shown");
+            step = step == 6 && ++turns < g_turns ? 4 : step + 1;
             return;
         case 4:
             if (!testsupport::auRepos(*w) || (!g_turnWhen.isEmpty() && !QFileInfo::exists(g_turnWhen)))
@@ -395,9 +399,12 @@ private:
 
     // The game's process on folder, playing to the sound server at address,
     // does what then says and closes (see childSteps()); it must end soon
-    // after its close, its main thread waiting on nothing meanwhile. What it
-    // told is in told.
-    void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told)
+    // after its close, its main thread waiting on nothing meanwhile: on
+    // nothing at all (a sound file), or, with a server that hangs, on
+    // nothing outside it (its stalls, MainThreadWaits.h). What it told is in
+    // told.
+    void runGame(const QString& folder, const QString& then, const QString& address, QByteArray& told,
+                 bool serverHangs = false)
     {
         const QString closeWhen = m_racine.filePath(QStringLiteral("close %1").arg(m_games));
         const bool turn = then == QLatin1String("turn");
@@ -419,10 +426,15 @@ private:
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
-        qInfo("ended %lld ms after its close, its main thread waiting %lld ms", game.sinceCloseMs(),
-              game.closeWaitMs());
-        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms").arg(game.closeWaitMs())));
+        if (serverHangs) {
+            const QString stalls = testsupport::stallsPastBounds(game);
+            QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
+        } else {
+            qInfo("ended %lld ms after its close, its main thread waiting %lld ms", game.sinceCloseMs(),
+                  game.closeWaitMs());
+            QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
+                     qPrintable(QStringLiteral("its main thread waited %1 ms").arg(game.closeWaitMs())));
+        }
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }
@@ -573,17 +585,12 @@ private slots:
         const QString folder = cardGame(QStringLiteral("Cloche %1").arg(++m_games), testsupport::wavBytes(2000));
         QVERIFY(!folder.isEmpty());
         QByteArray told;
-        runGame(folder, QStringLiteral("silent"), hung.address(), told);
+        runGame(folder, QStringLiteral("silent"), hung.address(), told, true);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(told.contains("turn over"), told.constData());
         // The game asked the server.
         QVERIFY(hung.connections() > 0);
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        QVERIFY2(waited >= 0, told.constData());
-        qInfo("its main thread waited %lld ms at most before the close", waited);
-        QVERIFY2(waited <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
     }
 
     // A sound server that answers and then hangs (stopped as a hung daemon
@@ -629,33 +636,31 @@ private slots:
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
         const QByteArray told = game.told();
         QVERIFY2(told.contains("clicked 5"), told.constData());
-        const qint64 waited = testsupport::toldNumber(told, "waited ");
-        qInfo("its main thread waited %lld ms at most before the close, %lld ms after it; it ended %lld ms after "
-              "its close",
-              waited, game.closeWaitMs(), game.sinceCloseMs());
-        QVERIFY2(waited >= 0 && waited <= kPlayWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms before the close").arg(waited)));
-        QVERIFY2(game.closeWaitMs() >= 0 && game.closeWaitMs() <= kCloseWaitBoundMs,
-                 qPrintable(QStringLiteral("its main thread waited %1 ms after the close").arg(game.closeWaitMs())));
+        const QString stalls = testsupport::stallsPastBounds(game);
+        QVERIFY2(stalls.isEmpty(), qPrintable(stalls));
         QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.process().exitCode(), 0);
     }
 
     // A card clicked as the bell's card of a 10 s sound turns waits for that
-    // sound only where it is heard: with no sound server, or one killed
-    // before the play, the card shows as soon as after a card without a
-    // sound, give or take the sound card's own short pauses (the control,
-    // in the same game just before); with a server, not before the bell has
-    // been heard 9 s. addedMs: what the bell may add to the turn. Nothing
-    // played, it adds its two pauses of 160 ms and the play's asking: about
-    // 200 ms quiet, up to 0.9 s beside 24 busy loops (load 48); with the
-    // server killed, the media library's try of each output too: 300 to
-    // 610 ms quiet, up to 2.7 s beside the loops. A wait for the sound
-    // unheard adds 3.4 s (an MP3, whose length is then unknown) to 10.4 s.
+    // sound only where it is heard: with no sound server, one killed before
+    // the play, or one that hangs (stopped before the play: it takes the
+    // play and never readies it), the card shows as soon as after a card
+    // without a sound, give or take the sound card's own short pauses (the
+    // control, in the same game just before), and so at each turn (the
+    // bell turned again, its play under way held still); with a server, not
+    // before the bell has been heard 9 s. addedMs: what the bell may add to
+    // the turn. Nothing played, it adds its two pauses of 160 ms and the
+    // play's asking: about 200 ms quiet, up to 0.9 s beside 24 busy loops
+    // (load 48); with the server killed, the media library's try of each
+    // output too: 300 to 610 ms quiet, up to 2.7 s beside the loops; with a
+    // server that hangs, the play's wait to begin too, half a second on the
+    // server: 0.76 to 0.86 s in all at load 28. A wait for the sound unheard
+    // adds 3.4 s (an MP3, whose length is then unknown) to 10.4 s.
     void soundCard_nextCardWaitsOnlyForASoundHeard_data()
     {
         QTest::addColumn<QString>("extension");
-        QTest::addColumn<QString>("server"); // "none", "killed" or "answering"
+        QTest::addColumn<QString>("server"); // "none", "killed", "hung" or "answering"
         QTest::addColumn<qint64>("addedMs");
         for (const char* extension : {".wav", ".mp3"}) {
             const bool wave = std::strcmp(extension, ".wav") == 0;
@@ -663,6 +668,8 @@ private slots:
                 << QString::fromLatin1(extension) << "none" << qint64(wave ? 5000 : 2500);
             QTest::addRow("%s, the sound server killed before the play", extension)
                 << QString::fromLatin1(extension) << "killed" << qint64(5000);
+            QTest::addRow("%s, the sound server hung before the play, two turns", extension)
+                << QString::fromLatin1(extension) << "hung" << qint64(wave ? 5000 : 2500);
             QTest::addRow("%s, a sound server that answers", extension)
                 << QString::fromLatin1(extension) << "answering" << qint64(-1);
         }
@@ -676,23 +683,30 @@ private slots:
         constexpr qint64 kHeardBeforeMs = 9000;
         const QString folder = cardGameOfTone(QStringLiteral("Cloche %1").arg(++m_games), extension, kBellMs);
         QVERIFY(!folder.isEmpty());
-        std::optional<testsupport::SoundServer> killed;
+        const bool hangs = server == QLatin1String("hung");
+        std::optional<testsupport::SoundServer> aside;
         QString address;
-        if (server == QLatin1String("killed")) {
-            killed.emplace(testsupport::SoundServer::Use::Aside);
-            QVERIFY2(killed->error().isEmpty(), qPrintable(killed->error()));
-            address = killed->address();
+        if (server == QLatin1String("killed") || hangs) {
+            aside.emplace(testsupport::SoundServer::Use::Aside);
+            QVERIFY2(aside->error().isEmpty(), qPrintable(aside->error()));
+            address = aside->address();
         } else if (server == QLatin1String("answering")) {
             address = m_server->address();
         }
+        const int turns = hangs ? 2 : 1;
         const QString turnWhen =
             server == QLatin1String("none") ? QString() : m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
-        testsupport::ProgramProcess game({QLatin1String(kNextCardArgument), folder, turnWhen}, address);
+        testsupport::ProgramProcess game(
+            {QLatin1String(kNextCardArgument), folder, turnWhen, QString::number(turns)}, address);
         QVERIFY(game.started());
         QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
         std::optional<testsupport::SinkRecording> recording;
-        if (killed) {
-            const qint64 pid = killed->processId();
+        if (hangs) {
+            const qint64 pid = aside->processId();
+            QVERIFY(aside->hang());
+            QVERIFY(testsupport::waitUntil([pid] { return processState(pid) == 'T'; }));
+        } else if (aside) {
+            const qint64 pid = aside->processId();
             QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
             QVERIFY(testsupport::waitUntil([pid] {
                 const char state = processState(pid);
@@ -706,8 +720,17 @@ private slots:
             QVERIFY(testsupport::writeFile(turnWhen, QByteArray()));
         QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
         if (recording) {
-            QVERIFY2(recording->waitHeard(kHeardBeforeMs),
-                     qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            // The bell heard from its first sound to its last: pieces of it
+            // that a busy machine loses on the way do not shorten it.
+            const auto heardSpanMs = [&recording] {
+                const std::vector<std::pair<qint64, qint64>> pieces = recording->heardPieces();
+                return pieces.empty() ? 0 : recording->recordedMs() - recording->quietMs() - pieces.front().first;
+            };
+            QVERIFY2(testsupport::waitUntil([&] { return heardSpanMs() >= kHeardBeforeMs; },
+                                            kBellMs + testsupport::kWaitBoundMs),
+                     qPrintable(QStringLiteral("the bell heard over %1 ms, %2 ms of sound")
+                                    .arg(heardSpanMs())
+                                    .arg(recording->heardMs())));
             QVERIFY2(!game.told().contains("shown"),
                      qPrintable(QStringLiteral("the next card showed before the bell was heard %1 ms: %2")
                                     .arg(kHeardBeforeMs)
@@ -715,15 +738,22 @@ private slots:
         }
         QVERIFY2(game.waitFor("shown", 6 * testsupport::kWaitBoundMs), game.told().constData());
         const qint64 control = testsupport::toldNumber(game.told(), "control ");
-        const qint64 shown = testsupport::toldNumber(game.told(), "shown ");
-        qInfo("the next card showed %lld ms after its click, %lld ms after a card without a sound%s", shown, control,
-              recording ? qPrintable(QStringLiteral(", %1 ms of the bell heard by then").arg(recording->heardMs()))
-                        : "");
-        QVERIFY2(control >= 0 && shown >= 0, game.told().constData());
-        if (!recording)
-            QVERIFY2(shown <= control + addedMs,
-                     qPrintable(QStringLiteral("it waited %1 ms more than after a card without a sound")
-                                    .arg(shown - control)));
+        QVERIFY2(control >= 0, game.told().constData());
+        for (int turn = 1; turn <= turns; ++turn) {
+            QVERIFY2(game.waitFor(QByteArray::number(turn) + " shown ", 6 * testsupport::kWaitBoundMs),
+                     game.told().constData());
+            const qint64 shown = testsupport::toldNumber(game.told(), QByteArray::number(turn) + " shown ");
+            qInfo("turn %d: the next card showed %lld ms after its click, %lld ms after a card without a sound%s",
+                  turn, shown, control,
+                  recording ? qPrintable(QStringLiteral(", %1 ms of the bell heard by then").arg(recording->heardMs()))
+                            : "");
+            QVERIFY2(shown >= 0, game.told().constData());
+            if (!recording)
+                QVERIFY2(shown <= control + addedMs,
+                         qPrintable(QStringLiteral("turn %1: it waited %2 ms more than after a card without a sound")
+                                        .arg(turn)
+                                        .arg(shown - control)));
+        }
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
@@ -780,6 +810,8 @@ int main(int argc, char** argv)
     if (argc >= 4 && std::strcmp(argv[1], kNextCardArgument) == 0) {
         g_nextCardGame = QString::fromLocal8Bit(argv[2]);
         g_turnWhen = QString::fromLocal8Bit(argv[3]);
+        if (argc >= 5)
+            g_turns = std::atoi(argv[4]);
         return testsupport::runProgram(argv[0], &brindlex::App::run);
     }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {

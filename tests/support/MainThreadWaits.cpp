@@ -1,5 +1,7 @@
 #include "MainThreadWaits.h"
 
+#include "platform/ThreadStates.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -61,11 +64,61 @@ bool waitsForEvents(const QByteArray& path)
         || number == SYS_epoll_wait || number == SYS_epoll_pwait;
 }
 
+// The name of the threads that watch a process here: they are the test's,
+// not the program's.
+constexpr char kWatcherName[] = "bdx test watch";
+
+// Whether the process waits on something outside it (ThreadStates.h), its
+// watchers left out.
+bool waitsOutside(qint64 pid)
+{
+    std::optional<std::vector<platform::ThreadState>> threads = platform::threadStates(pid);
+    if (!threads)
+        return false;
+    std::erase_if(*threads, [](const platform::ThreadState& thread) { return thread.name == kWatcherName; });
+    return platform::waitOutside(*threads);
+}
+
+// What the main thread of the process pid waited from before to now (two
+// readings of its times), when the process waits outside now; else 0.
+qint64 stalledSinceNs(qint64 pid, const ThreadTimes& before, const ThreadTimes& now)
+{
+    const qint64 waited = now.waitedSinceNs(before);
+    return waited > 0 && waitsOutside(pid) ? waited : 0;
+}
+
+void nameWatcher()
+{
+    ::pthread_setname_np(::pthread_self(), kWatcherName);
+}
+
 } // namespace
 
 std::optional<ThreadTimes> mainThreadTimes(qint64 pid)
 {
     return readTimes(taskFile(pid, "schedstat"));
+}
+
+ProcessStalls::ProcessStalls(qint64 pid)
+{
+    m_watcher = std::thread([this, pid] {
+        nameWatcher();
+        std::optional<ThreadTimes> last = mainThreadTimes(pid);
+        while (last && !m_stop.load()) {
+            const timespec step {0, 1000000};
+            ::nanosleep(&step, nullptr);
+            const std::optional<ThreadTimes> now = mainThreadTimes(pid);
+            if (now)
+                m_stalledNs += stalledSinceNs(pid, *last, *now);
+            last = now;
+        }
+    });
+}
+
+ProcessStalls::~ProcessStalls()
+{
+    m_stop = true;
+    m_watcher.join();
 }
 
 MainThreadWaits::MainThreadWaits()
@@ -84,6 +137,7 @@ MainThreadWaits::~MainThreadWaits()
 
 void MainThreadWaits::watch()
 {
+    nameWatcher();
     const qint64 pid = ::getpid();
     const QByteArray syscall = taskFile(pid, "syscall");
     while (!m_stop.load()) {
@@ -94,17 +148,20 @@ void MainThreadWaits::watch()
         if (!now)
             return;
         const std::lock_guard lock(m_mutex);
-        m_last = *now;
         if (m_start) {
             const qint64 run = now->runNs - m_start->runNs;
             const qint64 wait = now->waitedSinceNs(*m_start);
             m_longestWaitNs = std::max(m_longestWaitNs, wait);
             m_longestHeldNs = std::max(m_longestHeldNs, run + wait);
+            m_stallNs += stalledSinceNs(pid, m_last, *now);
+            m_longestStallNs = std::max(m_longestStallNs, m_stallNs);
             if (idle)
                 m_start.reset();
         } else if (!idle) {
             m_start = now;
+            m_stallNs = 0;
         }
+        m_last = *now;
     }
 }
 
@@ -118,6 +175,12 @@ qint64 MainThreadWaits::longestHeldMs() const
 {
     const std::lock_guard lock(m_mutex);
     return m_longestHeldNs / 1000000;
+}
+
+qint64 MainThreadWaits::longestStallMs() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_longestStallNs / 1000000;
 }
 
 BusyMainThread::BusyMainThread(int heldMs)

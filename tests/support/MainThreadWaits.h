@@ -7,6 +7,12 @@
 // out, so that neither figure grows with the load: a program that holds its
 // main thread on a sound server shows a long wait on any machine; one that
 // only runs slower for the load does not.
+// Of that wait, the stall: the time its process had nothing of its own to
+// do, no thread of it running, ready to run or waiting for the disk (the
+// watchers here left out; platform/ThreadStates.h), so that it waited on
+// another process (a sound server) or a timer of its own. A busy machine or
+// disk slows the program's own work, which the main thread may wait for (its
+// workers, the media library's start, its writes): that wait is no stall.
 //
 // Use: made on the main thread, it watches it from then on, from a thread of
 // its own that looks every millisecond at the system call the main thread is
@@ -46,6 +52,26 @@ struct ThreadTimes
 // the test); nothing once it has ended.
 std::optional<ThreadTimes> mainThreadTimes(qint64 pid);
 
+// From its making, the stalls of the main thread of another process pid
+// (a child of the test), looked at every millisecond from a thread of its
+// own until that process ends or this goes.
+class ProcessStalls
+{
+public:
+    explicit ProcessStalls(qint64 pid);
+    ~ProcessStalls();
+    ProcessStalls(const ProcessStalls&) = delete;
+    ProcessStalls& operator=(const ProcessStalls&) = delete;
+
+    // In all, so far.
+    qint64 stalledMs() const { return m_stalledNs.load() / 1000000; }
+
+private:
+    std::atomic<qint64> m_stalledNs{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_watcher;
+};
+
 class MainThreadWaits
 {
 public:
@@ -59,6 +85,8 @@ public:
     // The longest stretch, its run and wait (what the thread was held for,
     // its readiness left out), in milliseconds.
     qint64 longestHeldMs() const;
+    // The longest stall within one stretch, in milliseconds.
+    qint64 longestStallMs() const;
 
 private:
     void watch();
@@ -68,6 +96,8 @@ private:
     ThreadTimes m_last;                 // the last look
     qint64 m_longestWaitNs = 0;
     qint64 m_longestHeldNs = 0;
+    qint64 m_stallNs = 0; // of the stretch under way
+    qint64 m_longestStallNs = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;
 };

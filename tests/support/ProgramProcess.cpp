@@ -89,6 +89,7 @@ bool ProgramProcess::waitFor(const QByteArray& line, int timeoutMs)
 bool ProgramProcess::waitForEnd(int timeoutMs)
 {
     const qint64 pid = m_process.processId();
+    const ProcessStalls stalls(pid);
     const std::optional<ThreadTimes> atClose = mainThreadTimes(pid);
     ThreadTimes last = atClose.value_or(ThreadTimes {});
     QElapsedTimer since;
@@ -104,6 +105,7 @@ bool ProgramProcess::waitForEnd(int timeoutMs)
         timeoutMs);
     m_sinceCloseMs = since.elapsed();
     m_closeWaitMs = atClose ? last.waitedSinceNs(*atClose) / 1000000 : -1;
+    m_closeStallMs = atClose ? stalls.stalledMs() : -1;
     told();
     return ended;
 }
@@ -241,8 +243,23 @@ bool closeFirstStartAbout()
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits)
 {
     tell("waited " + QByteArray::number(waits.longestWaitMs()) + " ms");
+    tell("stalled " + QByteArray::number(waits.longestStallMs()) + " ms");
     tell("closing");
     window.close();
+}
+
+QString stallsPastBounds(ProgramProcess& program)
+{
+    const QByteArray told = program.told();
+    const qint64 before = toldNumber(told, "stalled ");
+    qInfo("its main thread stalled %lld ms at most before the close (waited %lld), %lld ms after it (waited %lld); "
+          "it ended %lld ms after its close",
+          before, toldNumber(told, "waited "), program.closeStallMs(), program.closeWaitMs(), program.sinceCloseMs());
+    if (before < 0 || before > kPlayWaitBoundMs)
+        return QStringLiteral("its main thread stalled %1 ms before the close").arg(before);
+    if (program.closeStallMs() < 0 || program.closeStallMs() > kCloseWaitBoundMs)
+        return QStringLiteral("its main thread stalled %1 ms after the close").arg(program.closeStallMs());
+    return QString();
 }
 
 qint64 toldNumber(const QByteArray& told, const QByteArray& prefix)

@@ -27,12 +27,16 @@ namespace testsupport {
 // of a program's window to the process's end: the game waits 170 to 470 ms,
 // quiet or busy (its workers' ends, its players' and the sound server
 // connection's), the editor 15 to 200 ms; one that waits on a sound file or
-// a sound server that never answers waits 15 to 30 s.
+// a sound server that never answers waits 15 to 30 s. Where the sound server
+// hangs, the bound is on the stall (MainThreadWaits.h), the wait for the
+// server: up to 0.5 s, the media framework's thread held by it; a busy disk
+// or machine stretched the whole wait past 2 s.
 inline constexpr qint64 kCloseWaitBoundMs = 2000;
 // The longest such wait from a program's start to its close, what holds a
 // click or the window's first frame: 1 to 10 ms on a quiet machine, up to
 // 170 ms on a busy one (its workers' locks); one that waits for a sound
-// server that never answers, 18 to 30 s.
+// server that never answers, 18 to 30 s. Where the server hangs, the bound
+// is on the stall.
 inline constexpr qint64 kPlayWaitBoundMs = 2000;
 // A bound on the time from the close to the end that no load reaches: loaded
 // runs end in up to 12 s, most of it the process's own work.
@@ -78,9 +82,11 @@ public:
     bool waitForEnd(int timeoutMs);
     // From the close to its end: the time, and how long its main thread
     // waited on something other than its events (neither running nor ready
-    // to run: a busy machine does not stretch it).
+    // to run: a busy machine does not stretch it), and of that wait, its
+    // stall (MainThreadWaits.h: a busy disk does not stretch it either).
     qint64 sinceCloseMs() const { return m_sinceCloseMs; }
     qint64 closeWaitMs() const { return m_closeWaitMs; }
+    qint64 closeStallMs() const { return m_closeStallMs; }
 
     QProcess& process() { return m_process; }
 
@@ -91,6 +97,7 @@ private:
     int m_orders = 0;
     qint64 m_sinceCloseMs = -1;
     qint64 m_closeWaitMs = -1;
+    qint64 m_closeStallMs = -1;
 };
 
 // In the test program's main(), when the test started it as the program:
@@ -126,9 +133,16 @@ void takeOrders(std::function<bool()> ready, std::function<bool(const Order&)> c
 // In the program's process: whether the about window of a first start is
 // the modal window now; it is closed as a user does once it shows.
 bool closeFirstStartAbout();
-// In the program's process: tells its main thread's longest wait so far
-// ("waited N ms") and "closing", and closes window as a user does.
+// In the program's process: tells its main thread's longest wait and stall
+// so far ("waited N ms", "stalled N ms") and "closing", and closes window as
+// a user does.
 void closeTellingWaits(QWidget& window, const MainThreadWaits& waits);
+
+// In the test, where the sound server never answers or hangs: why the
+// stalls of the program's main thread pass their bounds, the longest before
+// its close (as closeTellingWaits() told it) or the one after it
+// (waitForEnd()), empty when neither does. Tells both on the test's output.
+QString stallsPastBounds(ProgramProcess& program);
 
 // The number that told holds after prefix ("waited " 12 " ms"), -1 when it
 // holds none.
