@@ -205,7 +205,10 @@ ControlledPlays::Verdict ControlledPlays::verdict() const
 {
     if (!m_error.isEmpty())
         return {m_error, QString()};
-    if (m_spoiled.size() > kSpoiledAllowed)
+    const qsizetype spoiled = m_spoiled.size();
+    // At least a quarter of the plays judged, in doubt or not.
+    const bool pastChance = spoiled * kDoubtPlaysPerRow >= kSpoiledFailing * m_controlled;
+    if (spoiled >= kSpoiledFailing || (spoiled > kSpoiledAllowed && pastChance))
         return {QStringLiteral("%1 of %2 plays not heard as they should be where the control's were: %3")
                     .arg(m_spoiled.size())
                     .arg(m_controlled)

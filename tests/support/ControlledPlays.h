@@ -9,9 +9,18 @@
 // is told. A row fails where the program's plays are spoiled and their
 // controls' are not; it fails too (under CI; elsewhere it is skipped) when
 // too few of its plays had a control heard as it should be, since it then
-// judged too little. A fault of the program's that spoils 1 % of its plays
-// fails a row of eight 0.27 % of the time; one heard whole in 30 % of its
-// plays passes 0.13 % of the time.
+// judged too little.
+//
+// A heavily loaded machine starves the program's player and the control's
+// alike (at load 25, both underflowed at the sound server as often, and
+// each lost 3 to 5 % of its plays where the other's was whole), and 2 such
+// plays of 8 then come by chance in 3 to 6 % of rows. A row whose program
+// lost 2 or 3 of its first eight judges eight more, and fails at 4 of 16:
+// where chance spoils 3.5 % of the program's plays alone, a row fails
+// 0.14 % of the time, at 5 %, 0.5 %; a fault of the program's that spoils
+// a quarter of its plays fails it half of the time, half of them 96 % of
+// the time, and one heard whole in 30 % of its plays passes 0.13 % of the
+// time.
 //
 // A click in a sound's very first or very last 10 ms alone does not spoil
 // a play: the test server's null sinks rewind what they rendered ahead when
@@ -54,6 +63,12 @@ inline constexpr int kPlaysPerRow = 8;
 inline constexpr int kSpoiledAllowed = 1;
 inline constexpr int kMostPlays = kPlaysPerRow + kPlaysPerRow / 2;
 inline constexpr int kControlledAtLeast = 6;
+// A row in doubt (more spoiled than allowed, fewer than a quarter of twice
+// as many) judges twice as many plays, and fails where at least a quarter
+// of those it judged were spoiled.
+inline constexpr int kDoubtPlaysPerRow = 2 * kPlaysPerRow;
+inline constexpr int kDoubtMostPlays = 2 * kMostPlays;
+inline constexpr int kSpoiledFailing = kDoubtPlaysPerRow / 4;
 
 // The control's player, a process of its own playing to the control's sink
 // of the server at address, until it goes. Its orders never wait.
@@ -94,12 +109,16 @@ public:
     // control's player that does not run): the row fails with it.
     QString error() const { return m_error; }
     // Whether the row makes another play: fewer than kPlaysPerRow had a
-    // control heard as it should be, and fewer than kMostPlays were made.
-    // A row that has already failed makes no more.
+    // control heard as it should be, and fewer than kMostPlays were made;
+    // in doubt, the same of kDoubtPlaysPerRow and kDoubtMostPlays. A row
+    // that has already failed makes no more.
     bool more() const
     {
-        return m_error.isEmpty() && m_controlled < kPlaysPerRow && m_plays < kMostPlays
-            && m_spoiled.size() <= kSpoiledAllowed;
+        if (!m_error.isEmpty() || m_spoiled.size() >= kSpoiledFailing)
+            return false;
+        if (m_spoiled.size() > kSpoiledAllowed)
+            return m_controlled < kDoubtPlaysPerRow && m_plays < kDoubtMostPlays;
+        return m_controlled < kPlaysPerRow && m_plays < kMostPlays;
     }
 
     // One play of a loud tone (SoundFixtures.h) of clipMs in the file at
