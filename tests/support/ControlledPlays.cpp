@@ -210,7 +210,7 @@ ControlledPlays::Verdict ControlledPlays::verdict() const
     const bool pastChance = spoiled * kDoubtPlaysPerRow >= kSpoiledFailing * m_controlled;
     if (spoiled >= kSpoiledFailing || (spoiled > kSpoiledAllowed && pastChance))
         return {QStringLiteral("%1 of %2 plays not heard as they should be where the control's were: %3")
-                    .arg(m_spoiled.size())
+                    .arg(spoiled)
                     .arg(m_controlled)
                     .arg(m_spoiled.join(QStringLiteral("; "))),
                 QString()};

@@ -63,9 +63,9 @@ inline constexpr int kPlaysPerRow = 8;
 inline constexpr int kSpoiledAllowed = 1;
 inline constexpr int kMostPlays = kPlaysPerRow + kPlaysPerRow / 2;
 inline constexpr int kControlledAtLeast = 6;
-// A row in doubt (more spoiled than allowed, fewer than a quarter of twice
-// as many) judges twice as many plays, and fails where at least a quarter
-// of those it judged were spoiled.
+// A row in doubt (more plays spoiled than allowed, fewer than
+// kSpoiledFailing) judges twice as many plays; it fails at kSpoiledFailing,
+// or where at least a quarter of the plays it judged were spoiled.
 inline constexpr int kDoubtPlaysPerRow = 2 * kPlaysPerRow;
 inline constexpr int kDoubtMostPlays = 2 * kMostPlays;
 inline constexpr int kSpoiledFailing = kDoubtPlaysPerRow / 4;
