@@ -181,20 +181,23 @@ void tellMain(std::function<void()> told)
         QMetaObject::invokeMethod(app, std::move(told), Qt::QueuedConnection);
 }
 
-// The same events, told on the main thread.
+// The same events, those of the main thread told there; begun and ended
+// are told at once, where they are learnt.
 ClipEvents toldOnMain(ClipEvents events)
 {
     ClipEvents told;
+    told.begun = std::move(events.begun);
+    told.ended = std::move(events.ended);
     if (events.stopped)
-        told.stopped = [stopped = std::move(events.stopped)] { tellMain(stopped); };
+        told.stopped = [stopped = std::move(events.stopped)](quint64 play) {
+            tellMain([stopped, play] { stopped(play); });
+        };
     if (events.durationMs)
         told.durationMs = [duration = std::move(events.durationMs)](qint64 d) {
             tellMain([duration, d] { duration(d); });
         };
     if (events.progressed)
         told.progressed = [progressed = std::move(events.progressed)] { tellMain(progressed); };
-    if (events.begun)
-        told.begun = [begun = std::move(events.begun)](quint64 n) { tellMain([begun, n] { begun(n); }); };
     return told;
 }
 
@@ -281,8 +284,9 @@ void setUpSource(GstElement*, GstElement* source, gpointer data)
 }
 
 // What a pipeline's bus tells, handed to the media thread: the kind of
-// message alone, as long as the pipeline listens.
-using BusListener = std::function<void(GstMessageType)>;
+// message alone, and when it was posted (nowMs()), as long as the pipeline
+// listens.
+using BusListener = std::function<void(GstMessageType, qint64 atMs)>;
 
 GstBusSyncReply tellBus(GstBus*, GstMessage* message, gpointer data)
 {
@@ -291,9 +295,9 @@ GstBusSyncReply tellBus(GstBus*, GstMessage* message, gpointer data)
         || type == GST_MESSAGE_DURATION_CHANGED) {
         QMetaObject::invokeMethod(
             mediaThread().home(),
-            [listener = *static_cast<std::weak_ptr<BusListener>*>(data), type] {
+            [listener = *static_cast<std::weak_ptr<BusListener>*>(data), type, at = nowMs()] {
                 if (const std::shared_ptr<BusListener> told = listener.lock())
-                    (*told)(type);
+                    (*told)(type, at);
             },
             Qt::QueuedConnection);
     }
@@ -415,12 +419,26 @@ void queueNextPass(GstElement* playbin, gpointer data)
         g_object_set(playbin, "uri", kFedSource, nullptr);
 }
 
+// The sound of one play on its way to its sink, as the library's thread
+// that takes it there sees it.
+struct Flow
+{
+    // Buffers handed on so far, by every play of the player.
+    std::shared_ptr<std::atomic<quint64>> flowed;
+    // The last play silenced (ClipPlayer::silence()), and this one.
+    std::shared_ptr<std::atomic<quint64>> silenced;
+    quint64 play = 0;
+};
+
 // Counts the buffers of sound that a player hands on to its sink, which
 // take it as the sound server takes them: a count that moves tells that the
 // play goes on. The sink's own time is never asked for it: reading it as it
 // plays moved it ahead of what the server had played (at a server whose time
 // moves in steps), and the play then ended before its last tenth of a second.
-void watchFlow(GstElement* playbin, const std::shared_ptr<std::atomic<quint64>>& flowed)
+// Once the play is silenced, its sound goes no further: a server that hung
+// and answers again gets none of it, even before the framework's thread,
+// held meanwhile, drops the play.
+void watchFlow(GstElement* playbin, Flow flow)
 {
     GstElement* counter = gst_element_factory_make("identity", nullptr);
     if (counter == nullptr)
@@ -429,11 +447,13 @@ void watchFlow(GstElement* playbin, const std::shared_ptr<std::atomic<quint64>>&
         gst_pad_add_probe(
             pad, GST_PAD_PROBE_TYPE_BUFFER,
             [](GstPad*, GstPadProbeInfo*, gpointer data) {
-                ++**static_cast<std::shared_ptr<std::atomic<quint64>>*>(data);
+                const Flow& flow = *static_cast<Flow*>(data);
+                if (flow.silenced->load() >= flow.play)
+                    return GST_PAD_PROBE_DROP;
+                ++*flow.flowed;
                 return GST_PAD_PROBE_OK;
             },
-            new std::shared_ptr<std::atomic<quint64>>(flowed),
-            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<quint64>>*>(data); });
+            new Flow(std::move(flow)), [](gpointer data) { delete static_cast<Flow*>(data); });
         gst_object_unref(pad);
     }
     g_object_set(playbin, "audio-filter", counter, nullptr);
@@ -444,16 +464,19 @@ void watchFlow(GstElement* playbin, const std::shared_ptr<std::atomic<quint64>>&
 // and a play asked for while one plays, drop that one at once. A file the
 // library cannot play, a sound server that goes, or one gone before the play
 // (no output takes the sound), ends the play at once; the next play tries
-// again (the server may be back).
+// again (the server may be back). A play silenced (silenced: the last one,
+// set on any thread) is never made, or goes no further and is dropped.
 class SoundPlayer final
 {
 public:
-    SoundPlayer(QIODevice* device, ClipEvents events)
+    SoundPlayer(QIODevice* device, ClipEvents events, std::shared_ptr<std::atomic<quint64>> silenced)
         : m_stopped(std::move(events.stopped))
         , m_duration(std::move(events.durationMs))
         , m_progressed(std::move(events.progressed))
         , m_begun(std::move(events.begun))
+        , m_ended(std::move(events.ended))
         , m_bytes(std::make_shared<SoundBytes>(device))
+        , m_silenced(std::move(silenced))
     {
         // While it plays, the sound flowing to its sink tells that the play
         // goes on.
@@ -464,24 +487,31 @@ public:
         });
     }
 
-    void play(bool looping)
+    void play(bool looping, quint64 play)
     {
         m_pipeline.reset();
-        ++m_plays;
+        m_play = play;
         *m_looping = looping;
-        m_pipeline = std::make_unique<Pipeline>(m_bytes, nullptr, [this](GstMessageType type) { told(type); });
+        if (silenced()) {
+            finish();
+            return;
+        }
+        m_pipeline = std::make_unique<Pipeline>(m_bytes, nullptr,
+                                                [this](GstMessageType type, qint64 at) { told(type, at); });
         GstElement* playbin = m_pipeline->element();
         if (playbin == nullptr) {
-            failed();
+            finish();
             return;
         }
         g_signal_connect_data(playbin, "about-to-finish", G_CALLBACK(queueNextPass),
                               new std::shared_ptr<std::atomic<bool>>(m_looping),
                               deleteHandlerData<std::shared_ptr<std::atomic<bool>>>, GConnectFlags(0));
         g_object_set(playbin, "volume", double(m_volume), nullptr);
-        watchFlow(playbin, m_flowed);
-        if (!m_pipeline->setState(GST_STATE_PLAYING)) {
-            failed();
+        watchFlow(playbin, Flow{m_flowed, m_silenced, play});
+        // The state change may have waited for a sound server that hung
+        // meanwhile, and the play been silenced.
+        if (!m_pipeline->setState(GST_STATE_PLAYING) || silenced()) {
+            finish();
             return;
         }
         m_flow.start();
@@ -490,9 +520,14 @@ public:
     void stop()
     {
         *m_looping = false;
-        m_flow.stop();
-        m_pipeline.reset();
-        ended();
+        finish();
+    }
+
+    // The play under way, once silenced, goes.
+    void dropSilenced()
+    {
+        if (m_pipeline && silenced())
+            finish();
     }
 
     void setVolume(float volume)
@@ -503,21 +538,28 @@ public:
     }
 
 private:
-    void told(GstMessageType type)
+    bool silenced() const { return m_silenced->load() >= m_play; }
+
+    // at: when the pipeline posted it (nowMs()).
+    void told(GstMessageType type, qint64 at)
     {
+        if (silenced()) {
+            finish();
+            return;
+        }
         switch (type) {
         case GST_MESSAGE_ASYNC_DONE:
             // Prerolled, its sink chosen: a play that no output takes is
             // over at once (the next play tries again: the server may be
             // back).
             if (!m_pipeline->reachesAnOutput()) {
-                failed();
+                finish();
                 break;
             }
             // A sound server that hangs takes the play and never readies
             // it: the play has begun only now.
             if (m_begun)
-                m_begun(m_plays);
+                m_begun(m_play, std::max<qint64>(nowMs() - at, 0));
             [[fallthrough]];
         case GST_MESSAGE_DURATION_CHANGED:
             if (const qint64 duration = m_pipeline->durationMs(); duration > 0 && m_duration)
@@ -525,41 +567,38 @@ private:
             break;
         case GST_MESSAGE_EOS:
             // Its sink has played the last sample.
-            m_flow.stop();
-            m_pipeline.reset();
-            ended();
-            break;
         case GST_MESSAGE_ERROR:
-            failed();
+            finish();
             break;
         default:
             break;
         }
     }
 
-    void failed()
+    // The play under way ends: its end told first, since its pipeline's
+    // going waits for the sound server. Told for its end, its stop, its
+    // silence, or a file that cannot be played.
+    void finish()
     {
         m_flow.stop();
-        m_pipeline.reset();
-        ended();
-    }
-
-    // Told once per play: its end, its stop, or a file that cannot be played.
-    void ended()
-    {
+        if (m_ended)
+            m_ended(m_play);
         if (m_stopped)
-            m_stopped();
+            m_stopped(m_play);
+        m_pipeline.reset();
     }
 
-    std::function<void()> m_stopped;
+    std::function<void(quint64)> m_stopped;
     std::function<void(qint64)> m_duration;
     std::function<void()> m_progressed;
-    std::function<void(quint64)> m_begun;
+    std::function<void(quint64, qint64)> m_begun;
+    std::function<void(quint64)> m_ended;
     const std::shared_ptr<SoundBytes> m_bytes;
+    const std::shared_ptr<std::atomic<quint64>> m_silenced;
     // Read by the library's thread as a pass ends.
     const std::shared_ptr<std::atomic<bool>> m_looping = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<Pipeline> m_pipeline; // the play under way
-    quint64 m_plays = 0;                   // asked so far
+    quint64 m_play = 0;                    // its name
     // Counted by the library's thread that takes the sound to the sink.
     const std::shared_ptr<std::atomic<quint64>> m_flowed = std::make_shared<std::atomic<quint64>>(0);
     QTimer m_flow;
@@ -585,7 +624,7 @@ private:
     SoundProbe(QIODevice* device, std::function<void(bool)> answer)
         : m_answer(std::move(answer))
         , m_pipeline(std::make_shared<SoundBytes>(device), gst_element_factory_make("fakesink", nullptr),
-                     [this](GstMessageType type) { told(type); })
+                     [this](GstMessageType type, qint64) { told(type); })
     {
     }
 
@@ -629,8 +668,10 @@ template <class Player>
 class MediaThreadPlayer final : public platform::ClipPlayer
 {
 public:
-    // make: media thread, the player.
-    explicit MediaThreadPlayer(std::function<std::unique_ptr<Player>()> make)
+    // make: media thread, the player, which drops the plays numbered up
+    // to silenced.
+    MediaThreadPlayer(std::function<std::unique_ptr<Player>()> make, std::shared_ptr<std::atomic<quint64>> silenced)
+        : m_silenced(std::move(silenced))
     {
         onPlayer([make = std::move(make)](std::unique_ptr<Player>& player) { player = make(); });
     }
@@ -643,11 +684,22 @@ public:
             keptToTheEnd().push_back(m_slot);
     }
 
-    void play(bool looping) override
+    void play(bool looping, quint64 play) override
     {
-        onPlayer([looping](std::unique_ptr<Player>& player) {
+        onPlayer([looping, play](std::unique_ptr<Player>& player) {
             if (player)
-                player->play(looping);
+                player->play(looping, play);
+        });
+    }
+
+    void silence(quint64 play) override
+    {
+        quint64 last = m_silenced->load();
+        while (last < play && !m_silenced->compare_exchange_weak(last, play)) {
+        }
+        onPlayer([](std::unique_ptr<Player>& player) {
+            if (player)
+                player->dropSilenced();
         });
     }
 
@@ -677,6 +729,8 @@ private:
     // Media thread only; shared with the work handed over, so that work
     // still waiting when the hold goes finds it.
     const std::shared_ptr<std::unique_ptr<Player>> m_slot = std::make_shared<std::unique_ptr<Player>>();
+    // Any thread: the last play silenced, which the player reads.
+    const std::shared_ptr<std::atomic<quint64>> m_silenced;
 };
 
 // A device handed over to the media thread: moved to it from the main
@@ -870,10 +924,11 @@ public:
     {
         if (!audioOutputPresent() || !device)
             return nullptr;
+        auto silenced = std::make_shared<std::atomic<quint64>>(0);
         return std::make_unique<MediaThreadPlayer<SoundPlayer>>(
-            [device = std::make_shared<HandedDevice>(std::move(device)), events = toldOnMain(std::move(events))] {
-                return std::make_unique<SoundPlayer>(device->take(), events);
-            });
+            [device = std::make_shared<HandedDevice>(std::move(device)), events = toldOnMain(std::move(events)),
+             silenced] { return std::make_unique<SoundPlayer>(device->take(), events, silenced); },
+            silenced);
     }
 
     bool probe(std::unique_ptr<QIODevice> device, int timeoutMs) override

@@ -33,20 +33,34 @@ class ClipPlayer
 {
 public:
     virtual ~ClipPlayer() = default;
-    virtual void play(bool looping) = 0;
+    // Plays the sound from its start; play names this play in what the
+    // player tells of it (ClipEvents).
+    virtual void play(bool looping, quint64 play) = 0;
     virtual void stop() = 0;
     virtual void setVolume(float volume) = 0; // 0 to 1
+    // Any thread, at once, whatever the framework's thread is doing (held by
+    // a sound server that hangs): the play named, asked before, is heard no
+    // more from here on. What it had not handed to the sound server yet is
+    // dropped, a play not yet made is never made, and it ends as soon as the
+    // framework's thread gets to it.
+    virtual void silence(quint64 play) = 0;
 };
 
-// What a player reports, on the main thread.
+// What a player reports.
 struct ClipEvents
 {
-    std::function<void()> stopped;           // played to its end, or stopped
+    // On the main thread:
+    // the play ended (played to its end, stopped, failed or silenced);
+    std::function<void(quint64 play)> stopped;
     std::function<void(qint64)> durationMs;  // the length, once known
     std::function<void()> progressed;        // the play went on (its position moved)
-    // The play asked n-th of this player (from 1) has begun: its sound is
-    // ready at an output, which has taken the play.
-    std::function<void(quint64 n)> begun;
+    // At once, on the media library's thread that learns it; these must be
+    // safe on any thread and never wait:
+    // the play's sound began at an output, which took it, agoMs ago;
+    std::function<void(quint64 play, qint64 agoMs)> begun;
+    // the play has ended: its last sample played, stopped, failed or
+    // silenced.
+    std::function<void(quint64 play)> ended;
 };
 
 // Error codes of an HTTP reply that the services set themselves (the values

@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 #include "platform/MediaBackend.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundServerWatch.h"
 #include "platform/ThreadStates.h"
 #include "platform/Ticks.h"
 #include "platform/Timings.h"
@@ -13,12 +14,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <vector>
 
 namespace platform {
 
 namespace {
+
+// The steady clock, in milliseconds, whatever the speed of the tick clock:
+// the media player's own bounds run on real time.
+qint64 realMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // One clip: its state, shared with the player's events, is atomic, so that
 // workers can start, stop and watch the clip and drop it on any thread. The
@@ -28,20 +38,27 @@ namespace {
 // sound's player goes once the play has ended: a card game's sounds cost no
 // player until they are heard, and a deal, a change of card game or the
 // program's end drops only the players of sounds still playing. A clip
-// dropped while it plays goes on to its end first.
+// dropped while it plays goes on to its end first. Every bound on a play
+// counts from its sound's begin, which the player tells, or its end.
 class QtSoundClip final : public SoundClip
 {
     struct State
     {
         std::atomic<qint64> durationMs{-1};
-        std::atomic<qint64> startedMs{0};
         std::atomic<int> volume{100};
         // The number of the play under way, 0 when none: a play that finds
-        // no player ends only itself, never a play asked after it.
+        // no player, or whose player tells its end, ends only itself, never
+        // a play asked after it.
         std::atomic<quint64> playing{0};
         std::atomic<quint64> plays{0};
-        // The number of the last play whose sound has begun at an output.
+        // The number of the last play whose sound has begun at an output,
+        // and when, on the tick clock and on the real one.
+        std::atomic<qint64> begunMs{0};
+        std::atomic<qint64> begunRealMs{0};
         std::atomic<quint64> begun{0};
+        // The number of the last play counted as ended while it waited on
+        // the sound server: the turn it held went on without it.
+        std::atomic<quint64> givenUp{0};
         // How long the play under way, until it begins, has waited on
         // something outside the program, as of its last look.
         std::atomic<qint64> waitedMs{0};
@@ -56,9 +73,8 @@ class QtSoundClip final : public SoundClip
         std::shared_ptr<State> state;
         std::unique_ptr<ClipPlayer> player;
         bool active = false;      // a play asked of the player that has not ended
-        quint64 asked = 0;        // plays asked of the player
-        quint64 number = 0;       // the number of the last of them
-        QElapsedTimer played;     // since that play was asked
+        quint64 number = 0;       // the number of the last play asked of it
+        QElapsedTimer waiting;    // until it begins: since it was asked, or the server last showed a hang
         QElapsedTimer progressed; // since the player last told its play went on
 
         ClipPlayer* ensurePlayer()
@@ -69,20 +85,21 @@ class QtSoundClip final : public SoundClip
             if (!media)
                 return nullptr;
             ClipEvents events;
-            events.stopped = [weak = weak_from_this()] {
+            events.stopped = [weak = weak_from_this()](quint64 play) {
                 if (const std::shared_ptr<Backend> b = weak.lock())
-                    b->ended();
+                    b->ended(play);
             };
             events.durationMs = [state = state](qint64 d) { state->durationMs = d; };
             events.progressed = [weak = weak_from_this()] {
                 if (const std::shared_ptr<Backend> b = weak.lock())
                     b->progressed.start();
             };
-            events.begun = [weak = weak_from_this()](quint64 n) {
-                if (const std::shared_ptr<Backend> b = weak.lock(); b && n == b->asked)
-                    b->state->begun = b->number;
+            events.begun = [state = state](quint64 play, qint64 agoMs) {
+                state->begunMs = msNow() - agoMs;
+                state->begunRealMs = realMs() - agoMs;
+                state->begun = play;
             };
-            asked = 0;
+            events.ended = [state = state](quint64 play) { state->playing.compare_exchange_strong(play, 0); };
             // Until the framework has started, and while it cannot make one,
             // no player is made: a later play makes it.
             if (std::unique_ptr<QIODevice> device = soundDevice(sound))
@@ -98,38 +115,51 @@ class QtSoundClip final : public SoundClip
         // for its end goes on as for a clip without a sound.
         void play(bool looping, quint64 number)
         {
+            silenceStale();
             if (ClipPlayer* p = ensurePlayer()) {
                 active = true;
-                played.start();
-                progressed.start();
-                ++asked;
                 this->number = number;
-                p->play(looping);
+                waiting.start();
+                progressed.start();
+                if (std::find_if(playing().begin(), playing().end(),
+                                 [this](const std::weak_ptr<Backend>& b) { return b.lock().get() == this; })
+                    == playing().end())
+                    playing().push_back(weak_from_this());
+                p->play(looping, number);
                 return;
             }
             state->playing.compare_exchange_strong(number, 0);
         }
 
-        // How long the play may go on from now: up to the length that the
-        // player reports, once it knows it (a WAV's or an AIFF's header tells
-        // it at once), else a load's bound, plus a load's bound, from its
-        // asking; and while the player tells it goes on (a busy machine
-        // stretches it), up to a load's bound after it last told so.
-        qint64 leftMs() const
+        // How long a play that goes on alone (its clip dropped) may go on
+        // from now. Until it begins, as long as the sound server shows that
+        // it hangs (it is heard should the server answer), and then up to
+        // twice a load's bound. Once begun, up to the length that the player
+        // reports, once it knows it (a WAV's or an AIFF's header tells it at
+        // once), else a load's bound, plus a load's bound; and while the
+        // player tells it goes on (a busy machine stretches it), up to a
+        // load's bound after it last told so.
+        qint64 leftMs()
         {
+            if (state->begun != number) {
+                if (lookAtSoundServer().hung)
+                    waiting.start();
+                return 2 * timings::kSoundLoadTimeoutMs - waiting.elapsed();
+            }
             const qint64 duration = state->durationMs;
             const qint64 bound =
                 (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundLoadTimeoutMs;
-            return std::max(bound - played.elapsed(), timings::kSoundLoadTimeoutMs - progressed.elapsed());
+            return std::max(bound - (realMs() - state->begunRealMs), timings::kSoundLoadTimeoutMs - progressed.elapsed());
         }
 
-        // From the player: the play ended or was stopped. A media player goes
-        // once out of its signal, unless another play came meanwhile.
-        void ended()
+        // From the player: the play numbered play ended or was stopped. A
+        // media player goes once out of its signal, unless another play came
+        // meanwhile.
+        void ended(quint64 play)
         {
+            if (play != number)
+                return;
             active = false;
-            if (!state->looping)
-                state->playing = 0;
             if (sound.shipped || QCoreApplication::instance() == nullptr)
                 return;
             QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this()] {
@@ -144,7 +174,37 @@ class QtSoundClip final : public SoundClip
             player.reset();
             std::erase(lingering(), shared_from_this());
         }
+
+        // As a play is asked: the plays still under way whose turn went on
+        // without them (counted as ended while they waited on a sound server
+        // that hangs), or that wait on one that hangs now, are heard no
+        // more, whenever the server answers: once a newer sound has been
+        // asked, the older is stale. A loop plays until stopped.
+        void silenceStale()
+        {
+            const SoundServerLook server = lookAtSoundServer();
+            const bool hangs = server.hung && server.hungMs >= timings::kSoundHangBoundMs;
+            std::erase_if(playing(), [](const std::weak_ptr<Backend>& weak) {
+                const std::shared_ptr<Backend> b = weak.lock();
+                return !b || !b->active;
+            });
+            for (const std::weak_ptr<Backend>& weak : playing()) {
+                const std::shared_ptr<Backend> b = weak.lock();
+                State& st = *b->state;
+                if (!b->player || st.looping || (st.givenUp != b->number && !hangs))
+                    continue;
+                st.givenUp = b->number;
+                b->player->silence(b->number);
+            }
+        }
     };
+
+    // The backends with a play asked that had not ended when last looked at.
+    static std::vector<std::weak_ptr<Backend>>& playing()
+    {
+        static std::vector<std::weak_ptr<Backend>> backends;
+        return backends;
+    }
 
     // The backends of clips dropped while they play, until their play ends.
     static std::vector<std::shared_ptr<Backend>>& lingering()
@@ -167,8 +227,8 @@ class QtSoundClip final : public SoundClip
 
     // Main thread: ends a retired clip's play once its bound has passed, and
     // else looks again when it passes: the player may have reported the
-    // length meanwhile (an MP3's or an AAC's, once it has read it), or that
-    // the play went on.
+    // play's begin or length meanwhile (an MP3's or an AAC's, once it has
+    // read it), or that the play went on.
     static void watchRetired(const std::shared_ptr<Backend>& backend)
     {
         const qint64 left = backend->leftMs();
@@ -238,40 +298,58 @@ public:
     bool isPlaying() const override
     {
         const quint64 playing = m_state->playing;
-        if (playing == 0)
+        if (playing == 0 || m_state->givenUp == playing)
             return false;
-        if (m_state->begun != playing && !mayBegin())
+        const bool looping = m_state->looping;
+        const bool begun = m_state->begun == playing;
+        if (waitsInVain(begun)) {
+            // Its turn goes on without it; a loop plays on once it can.
+            if (!looping)
+                m_state->givenUp = playing;
             return false;
-        if (m_state->looping)
+        }
+        if (!begun || looping)
             return true;
         const qint64 duration = m_state->durationMs;
         const qint64 bound = (duration >= 0 ? duration : timings::kSoundLoadTimeoutMs) + timings::kSoundEndMarginMs;
-        return msNow() - m_state->startedMs < bound;
+        return msNow() - m_state->begunMs < bound;
     }
 
     qint64 durationMs() const override { return m_state->durationMs; }
 
 private:
-    // A play that has not begun yet: whether it may still begin. A sound
-    // server that hangs takes the play and never readies it; the play has
-    // waited on it while the program had nothing of its own to do (see
+    // Whether the play under way waits in vain: on a sound server that has
+    // shown that it hangs for the hang bound, before its sound began or
+    // after; or, not begun without a hang shown, once it has waited long on
+    // something outside the program (mayBegin()).
+    bool waitsInVain(bool begun) const
+    {
+        const SoundServerLook server = lookAtSoundServer();
+        if (server.hung)
+            return server.hungMs >= timings::kSoundHangBoundMs;
+        return !begun
+            && !mayBegin(server.watched ? timings::kSoundBeginWaitBoundMs : timings::kSoundHangBoundMs);
+    }
+
+    // A play that has not begun yet, where the sound server shows no hang
+    // (one that cannot be watched, or took the play and never answers): it
+    // has waited on it while the program had nothing of its own to do (see
     // ThreadStates.h: a busy machine or disk stretches only the program's
-    // own work), and counts as ended once it has waited so a bound.
-    bool mayBegin() const
+    // own work), and counts as ended once it has waited so boundMs.
+    bool mayBegin(qint64 boundMs) const
     {
         const qint64 now = msNow();
         const qint64 since = now - m_state->lookedMs.exchange(now);
         const std::optional<std::vector<ThreadState>> threads = threadStates(QCoreApplication::applicationPid());
         if (!threads || waitOutside(*threads, currentThreadId()))
             m_state->waitedMs += since;
-        return m_state->waitedMs < timings::kSoundBeginBoundMs;
+        return m_state->waitedMs < boundMs;
     }
 
     void start(bool looping)
     {
         m_state->looping = looping;
-        m_state->startedMs = msNow();
-        m_state->lookedMs = m_state->startedMs.load();
+        m_state->lookedMs = msNow();
         m_state->waitedMs = 0;
         const quint64 number = ++m_state->plays;
         m_state->playing = number;

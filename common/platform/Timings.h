@@ -39,12 +39,19 @@ inline constexpr int kSoundLoadTimeoutMs = 3000;
 inline constexpr int kSoundProbeTimeoutMs = 3000;
 // Extra time granted beyond a clip's length before it counts as ended.
 inline constexpr int kSoundEndMarginMs = 250;
-// A play whose sound has not begun at an output once it has waited this
-// long on the sound server counts as ended (it goes on, and is heard if it
-// begins later): a play that begins waits on it a few tens of milliseconds,
-// however busy the machine (up to 31 ms beside a busy loop per core, where
-// it began up to 0.6 s after it was asked).
-inline constexpr int kSoundBeginBoundMs = 500;
+// A play that waits on a sound server that hangs, to begin or to go on,
+// counts as ended once the server has shown the hang this long
+// (SoundServerWatch.h): the turn it holds goes on. The play itself goes on,
+// and is heard should the server answer, unless a newer sound has been
+// asked meanwhile. A server that answers shows no hang, however busy the
+// machine.
+inline constexpr int kSoundHangBoundMs = 500;
+// A play that has not begun, where no hang shows, counts as ended once the
+// whole process has waited on something outside it (ThreadStates.h) this
+// long where the sound server is watched (one that took the play and never
+// answers, its bytes read), kSoundHangBoundMs where it cannot be (a server
+// over the network).
+inline constexpr int kSoundBeginWaitBoundMs = kSoundLoadTimeoutMs;
 // How often a playing sound's flow to its sink is looked at: each move
 // tells that its play goes on.
 inline constexpr int kPlayerFlowMs = 200;

@@ -6,6 +6,7 @@
 #include "PlatformDoubles.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "platform/DialogService.h"
 #include "platform/HttpGet.h"
@@ -15,6 +16,7 @@
 #include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundServerWatch.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
 #include "platform/Timings.h"
@@ -87,8 +89,14 @@ private slots:
     void sound_copyOverAPlayingClipReadsTheSoundAsRead();
     void soundDevice_readsTheFileAsOpened();
     void sound_workerGetsClipCreatedOnMainThread();
-    void sound_qtClipPlayingIsBoundedByItsLength_data();
-    void sound_qtClipPlayingIsBoundedByItsLength();
+    void sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited_data();
+    void sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited();
+    void soundServerWatch_tellsAHangByTheServerNeverTheMachine_data();
+    void soundServerWatch_tellsAHangByTheServerNeverTheMachine();
+    void sound_qtClipHoldsFromItsBeginWhileTheServerAnswers_data();
+    void sound_qtClipHoldsFromItsBeginWhileTheServerAnswers();
+    void sound_newerSoundSilencesPlaysWhoseTurnWentOn_data();
+    void sound_newerSoundSilencesPlaysWhoseTurnWentOn();
     void sound_probeRefusesNonSounds();
 
     void keys_eventFilterFollowsHeldKeys();
@@ -580,29 +588,38 @@ void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
 
 namespace {
 
+// What a player of RecordingMedia was asked, and what it tells, which the
+// test may tell in its place.
+struct PlayerLog
+{
+    platform::ClipEvents events;
+    std::vector<quint64> played;
+    std::vector<quint64> silenced;
+};
+
 // A player that tells each play begun at once, unless it never begins any
-// (its sound server hangs), and tells nothing more.
+// (its sound server hangs, or the test tells it), and tells nothing more.
 class IdlePlayer final : public platform::ClipPlayer
 {
 public:
-    IdlePlayer(platform::ClipEvents events, bool begins)
-        : m_events(std::move(events))
+    IdlePlayer(std::shared_ptr<PlayerLog> log, bool begins)
+        : m_log(std::move(log))
         , m_begins(begins)
     {
     }
-    void play(bool) override
+    void play(bool, quint64 play) override
     {
-        ++m_plays;
-        if (m_begins && m_events.begun)
-            m_events.begun(m_plays);
+        m_log->played.push_back(play);
+        if (m_begins && m_log->events.begun)
+            m_log->events.begun(play, 0);
     }
     void stop() override {}
     void setVolume(float) override {}
+    void silence(quint64 play) override { m_log->silenced.push_back(play); }
 
 private:
-    platform::ClipEvents m_events;
+    std::shared_ptr<PlayerLog> m_log;
     bool m_begins;
-    quint64 m_plays = 0;
 };
 
 // Stands in for the media module for its lifetime and records what each
@@ -617,7 +634,9 @@ public:
                                                  platform::ClipEvents events) override
     {
         players << device->readAll();
-        return std::make_unique<IdlePlayer>(std::move(events), begins);
+        logs.push_back(std::make_shared<PlayerLog>());
+        logs.back()->events = std::move(events);
+        return std::make_unique<IdlePlayer>(logs.back(), begins);
     }
     bool probe(std::unique_ptr<QIODevice> device, int) override
     {
@@ -629,6 +648,7 @@ public:
     void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
 
     QList<QByteArray> players;
+    std::vector<std::shared_ptr<PlayerLog>> logs; // of each player made, in order
     QList<QByteArray> probes;
     bool begins = true; // its players' plays
 };
@@ -800,13 +820,15 @@ void TestPlatform::sound_workerGetsClipCreatedOnMainThread()
     QCOMPARE(sounds.openedOn.load(), QCoreApplication::instance()->thread());
 }
 
-// A play lasts at most its clip's length (and a margin) whatever its player
-// tells, a loop until stopped; but one whose sound has not begun at an
-// output once it has waited the begin bound on something outside the
-// program (a sound server that takes the play and hangs) has ended then, a
-// loop too. While the program works (a busy machine slows its own work),
-// the play has not waited so.
-void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength_data()
+// Where no sound server is watched (PULSE_SERVER names none here), a play
+// lasts at most its clip's length (and a margin) from its begin whatever its
+// player tells, a loop until stopped; but one whose sound has not begun at
+// an output once the program has waited the hang bound on something outside
+// it has ended then, a loop too. While the program works (a busy machine
+// slows its own work), the play has not waited so. The wait counts only
+// where none of the program's threads runs: it is looked at until it ends,
+// never before the bound.
+void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited_data()
 {
     QTest::addColumn<bool>("begins");
     QTest::addColumn<bool>("working");
@@ -815,19 +837,27 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength_data()
     QTest::newRow("its sound not begun, the program at work meanwhile") << false << true;
 }
 
-void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
+void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited()
 {
     QFETCH(bool, begins);
     QFETCH(bool, working);
-    using platform::timings::kSoundBeginBoundMs;
+    using platform::timings::kSoundHangBoundMs;
     platform::ScopedSpeed speed(0.0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
-    constexpr int kClipMs = 3 * kSoundBeginBoundMs;
+    constexpr int kClipMs = 3 * kSoundHangBoundMs;
     QVERIFY(testsupport::writeWav(path, kClipMs));
+    QVERIFY(!platform::lookAtSoundServer().watched);
     // A player that never tells the play's end.
     RecordingMedia media;
     media.begins = begins;
+    // Until the play ends, or long past its bound.
+    const auto endedAfterMs = [](const platform::SoundRef& clip, qint64 mostMs) {
+        const qint64 from = platform::msNow();
+        while (clip->isPlaying() && platform::msNow() - from < mostMs)
+            platform::advanceMs(10);
+        return clip->isPlaying() ? -1 : platform::msNow() - from;
+    };
 
     platform::SoundRef clip = platform::sounds().open(path);
     QVERIFY(clip);
@@ -837,7 +867,6 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
     clip->setVolume(40);
     QCOMPARE(clip->volume(), 40);
 
-    const qint64 playedMs = platform::msNow();
     clip->play();
     QVERIFY(clip->isPlaying());
     {
@@ -858,24 +887,32 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
             if (work)
                 work->join();
         });
-        platform::advanceMs(kSoundBeginBoundMs - 1);
+        platform::advanceMs(kSoundHangBoundMs - 1);
+        QVERIFY(clip->isPlaying());
+        if (working) {
+            platform::advanceMs(100 * kSoundHangBoundMs);
+            QVERIFY(clip->isPlaying());
+        }
+    }
+    if (begins) {
+        platform::advanceMs(kClipMs + platform::timings::kSoundEndMarginMs - kSoundHangBoundMs);
         QVERIFY(clip->isPlaying());
         platform::advanceMs(1);
-        QCOMPARE(clip->isPlaying(), begins || working);
-    }
-    if (working) {
+        QVERIFY(!clip->isPlaying()); // whatever the player says
+    } else {
         // Once the program rests, the play waits on the server.
-        platform::advanceMs(kSoundBeginBoundMs);
-        QVERIFY(!clip->isPlaying());
+        QVERIFY(endedAfterMs(clip, 100 * kSoundHangBoundMs) >= 0);
     }
-    platform::advanceMs(playedMs + kClipMs + platform::timings::kSoundEndMarginMs - platform::msNow());
-    QVERIFY(!clip->isPlaying()); // whatever the player says
 
     clip->playLooping();
-    platform::advanceMs(kSoundBeginBoundMs);
-    QCOMPARE(clip->isPlaying(), begins);
-    platform::advanceMs(60 * 1000);
-    QCOMPARE(clip->isPlaying(), begins);
+    if (begins) {
+        platform::advanceMs(60 * 1000);
+        QVERIFY(clip->isPlaying());
+    } else {
+        platform::advanceMs(kSoundHangBoundMs - 1);
+        QVERIFY(clip->isPlaying());
+        QVERIFY(endedAfterMs(clip, 100 * kSoundHangBoundMs) >= 0);
+    }
     clip->stop();
     QVERIFY(!clip->isPlaying());
 
@@ -885,6 +922,243 @@ void TestPlatform::sound_qtClipPlayingIsBoundedByItsLength()
     worker.Start();
     QVERIFY(worker.wait(5000));
     QCoreApplication::processEvents();
+}
+
+// A sound server's hang is told by the server alone: its process stopped,
+// or resting with bytes of the program's unread; never a server at work
+// (a busy machine keeps it from its clients), nor one with nothing of the
+// program's to read, however busy the program. A hang lasts from the first
+// look that saw it while every look since saw it.
+void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine_data()
+{
+    QTest::addColumn<testsupport::ServerStandIn::Mode>("mode");
+    QTest::addColumn<bool>("unread");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("programBusy");
+    QTest::addColumn<bool>("hangs");
+    using Mode = testsupport::ServerStandIn::Mode;
+    QTest::newRow("resting, nothing of the program's unread") << Mode::Resting << false << false << false << false;
+    QTest::newRow("resting, the program's bytes unread") << Mode::Resting << true << false << false << true;
+    QTest::newRow("resting, the program's bytes unread, the program busy")
+        << Mode::Resting << true << false << true << true;
+    QTest::newRow("at work, the program's bytes unread") << Mode::Working << true << false << false << false;
+    QTest::newRow("at work, the program's bytes unread, the program busy")
+        << Mode::Working << true << false << true << false;
+    QTest::newRow("stopped, nothing of the program's unread") << Mode::Resting << false << true << false << true;
+    QTest::newRow("stopped at work, the program's bytes unread") << Mode::Working << true << true << false << true;
+}
+
+void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine()
+{
+    QFETCH(testsupport::ServerStandIn::Mode, mode);
+    QFETCH(bool, unread);
+    QFETCH(bool, stopped);
+    QFETCH(bool, programBusy);
+    QFETCH(bool, hangs);
+    platform::ScopedSpeed speed(0.0);
+    testsupport::ServerStandIn server(mode);
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    QVERIFY(!platform::lookAtSoundServer().watched);
+    const int connection = server.connect();
+    QVERIFY(connection >= 0);
+    if (unread)
+        QVERIFY(server.send(connection, 64));
+    if (stopped)
+        QVERIFY(server.stop());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    if (programBusy) {
+        for (int i = 0; i < 2; ++i)
+            busy.emplace_back([&stop] {
+                while (!stop.load()) {
+                }
+            });
+    }
+    const auto rest = qScopeGuard([&] {
+        stop = true;
+        for (std::thread& thread : busy)
+            thread.join();
+    });
+
+    platform::SoundServerLook look = platform::lookAtSoundServer();
+    QVERIFY(look.watched);
+    QCOMPARE(look.hung, hangs);
+    QCOMPARE(look.hungMs, qint64(0));
+    platform::advanceMs(300);
+    look = platform::lookAtSoundServer();
+    QCOMPARE(look.hung, hangs);
+    QCOMPARE(look.hungMs, qint64(hangs ? 300 : 0));
+    if (!stopped)
+        return;
+    // A look that sees it go on ends the hang: the next one is new.
+    QVERIFY(server.goOn());
+    if (!unread) {
+        QTRY_VERIFY(!platform::lookAtSoundServer().hung);
+        QVERIFY(server.stop());
+        platform::advanceMs(300);
+        look = platform::lookAtSoundServer();
+        QVERIFY(look.hung);
+        QCOMPARE(look.hungMs, qint64(0));
+    }
+}
+
+// A play holds for its length from its sound's begin, whenever that comes,
+// however long its asking waited: it ends there (and a margin) whatever its
+// player says. It ends sooner where it waits on a sound server that has
+// shown a hang for the hang bound, before it began or after; but a server
+// at work, slow to take the play, ends nothing at that bound. A loop counts
+// as ended only while the server hangs.
+void TestPlatform::sound_qtClipHoldsFromItsBeginWhileTheServerAnswers_data()
+{
+    QTest::addColumn<QString>("server"); // "answering", "stopped", "stops once begun", "slow"
+    QTest::addColumn<qint64>("beginsAtMs"); // -1: never
+    QTest::addColumn<bool>("looping");
+    QTest::addColumn<qint64>("endsAtMs"); // -1: not within twice the hang bound
+    using platform::timings::kSoundEndMarginMs;
+    using platform::timings::kSoundHangBoundMs;
+    constexpr qint64 kClipMs = 1500;
+    QTest::newRow("begun at once") << "answering" << qint64(0) << false << kClipMs + kSoundEndMarginMs;
+    QTest::newRow("begun 2 s after its asking") << "answering" << qint64(2000) << false
+                                                << 2000 + kClipMs + kSoundEndMarginMs;
+    QTest::newRow("never begun, the server stopped before") << "stopped" << qint64(-1) << false
+                                                            << qint64(kSoundHangBoundMs);
+    QTest::newRow("begun, the server stopped 1 s into it") << "stops once begun" << qint64(0) << false
+                                                           << qint64(1000 + kSoundHangBoundMs);
+    QTest::newRow("not begun, the server at work with its bytes") << "slow" << qint64(-1) << false << qint64(-1);
+    QTest::newRow("a loop never begun, the server stopped before") << "stopped" << qint64(-1) << true
+                                                                   << qint64(kSoundHangBoundMs);
+    QTest::newRow("a loop begun, the server stopped 1 s into it") << "stops once begun" << qint64(0) << true
+                                                                  << qint64(1000 + kSoundHangBoundMs);
+}
+
+void TestPlatform::sound_qtClipHoldsFromItsBeginWhileTheServerAnswers()
+{
+    QFETCH(QString, server);
+    QFETCH(qint64, beginsAtMs);
+    QFETCH(bool, looping);
+    QFETCH(qint64, endsAtMs);
+    using platform::timings::kSoundHangBoundMs;
+    platform::ScopedSpeed speed(0.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
+    QVERIFY(testsupport::writeWav(path, 1500));
+    using Mode = testsupport::ServerStandIn::Mode;
+    testsupport::ServerStandIn standIn(server == QLatin1String("slow") ? Mode::Working : Mode::Resting);
+    QVERIFY2(standIn.error().isEmpty(), qPrintable(standIn.error()));
+    // The media library's connection, with the play's asking on it where
+    // the server does not read it.
+    const int connection = standIn.connect();
+    QVERIFY(connection >= 0);
+    if (server == QLatin1String("slow"))
+        QVERIFY(standIn.send(connection, 64));
+    if (server == QLatin1String("stopped"))
+        QVERIFY(standIn.stop());
+    RecordingMedia media;
+    media.begins = false;
+    platform::SoundRef clip = platform::sounds().open(path);
+    QVERIFY(clip);
+    looping ? clip->playLooping() : clip->play();
+    QCOMPARE(media.logs.size(), std::size_t(1));
+    const platform::ClipEvents& events = media.logs.front()->events;
+    QCOMPARE(media.logs.front()->played, std::vector<quint64>{1});
+
+    // Looked at every 10 ms of the clock, as a turn waits for the play.
+    const qint64 asked = platform::msNow();
+    const qint64 lastMs = endsAtMs >= 0 ? endsAtMs : 2 * kSoundHangBoundMs;
+    for (qint64 at = 0; at <= lastMs; at += 10) {
+        platform::advanceMs(asked + at - platform::msNow());
+        if (at == beginsAtMs)
+            events.begun(1, 0);
+        if (at == 1000 && server == QLatin1String("stops once begun"))
+            QVERIFY(standIn.stop());
+        const bool playing = clip->isPlaying();
+        if (playing != (endsAtMs < 0 || at < endsAtMs))
+            QFAIL(qPrintable(QStringLiteral("%1 ms after its asking, it %2").arg(at).arg(playing ? "plays" : "has ended")));
+    }
+    // Its player's end ends it at once; an older play's end does not end a
+    // newer one.
+    if (server == QLatin1String("answering")) {
+        clip->play();
+        events.ended(1);
+        QVERIFY(clip->isPlaying());
+        events.ended(2);
+        QVERIFY(!clip->isPlaying());
+    }
+    // Given up, a play stays ended when the server goes on; a loop plays on.
+    if (server == QLatin1String("stopped") || server == QLatin1String("stops once begun")) {
+        QVERIFY(standIn.goOn());
+        platform::advanceMs(10);
+        QCOMPARE(clip->isPlaying(), looping);
+    }
+    clip->stop();
+}
+
+// A play whose turn went on without it (counted as ended while its sound
+// server hung) is heard no more once a newer sound is asked, whenever the
+// server answers: its player is told to silence it. So is any play under
+// way as a sound is asked while the server has hung for the hang bound,
+// whether or not anyone looked at it. A play that still plays at a server
+// that answers, a loop, and a play given up that nothing followed are left
+// to play.
+void TestPlatform::sound_newerSoundSilencesPlaysWhoseTurnWentOn_data()
+{
+    QTest::addColumn<QString>("first"); // "given up", "unlooked", "playing", "loop given up"
+    QTest::addColumn<QString>("then");  // "another", "itself again", "nothing"
+    QTest::addColumn<bool>("silenced");
+    QTest::newRow("given up, then another sound") << "given up" << "another" << true;
+    QTest::newRow("given up, then itself again") << "given up" << "itself again" << true;
+    QTest::newRow("given up, then nothing") << "given up" << "nothing" << false;
+    QTest::newRow("unlooked at, the server hung past the bound, then another sound")
+        << "unlooked" << "another" << true;
+    QTest::newRow("still playing at a server that answers, then another sound") << "playing" << "another" << false;
+    QTest::newRow("a loop given up, then another sound") << "loop given up" << "another" << false;
+}
+
+void TestPlatform::sound_newerSoundSilencesPlaysWhoseTurnWentOn()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(bool, silenced);
+    using platform::timings::kSoundHangBoundMs;
+    platform::ScopedSpeed speed(0.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
+    QVERIFY(testsupport::writeWav(path, 3000));
+    testsupport::ServerStandIn standIn(testsupport::ServerStandIn::Mode::Resting);
+    QVERIFY2(standIn.error().isEmpty(), qPrintable(standIn.error()));
+    QVERIFY(standIn.connect() >= 0);
+    RecordingMedia media;
+    media.begins = first == QLatin1String("playing");
+    const platform::SoundRef clip = platform::sounds().open(path);
+    const platform::SoundRef other = platform::sounds().open(path);
+    QVERIFY(clip && other);
+    first == QLatin1String("loop given up") ? clip->playLooping() : clip->play();
+    if (first != QLatin1String("playing")) {
+        QVERIFY(standIn.stop());
+        QVERIFY(platform::lookAtSoundServer().hung);
+        platform::advanceMs(kSoundHangBoundMs);
+        if (first == QLatin1String("unlooked"))
+            QVERIFY(platform::lookAtSoundServer().hungMs >= kSoundHangBoundMs);
+        else
+            QVERIFY(!clip->isPlaying());
+        // The server answers again before the newer sound, but for the
+        // play that nobody looked at.
+        if (first != QLatin1String("unlooked")) {
+            QVERIFY(standIn.goOn());
+            QTRY_VERIFY(!platform::lookAtSoundServer().hung);
+        }
+    }
+    QVERIFY(!media.logs.empty());
+    const std::shared_ptr<PlayerLog> log = media.logs.front();
+    if (then == QLatin1String("another"))
+        other->play();
+    else if (then == QLatin1String("itself again"))
+        clip->play();
+    QCOMPARE(log->silenced, silenced ? std::vector<quint64>{1} : std::vector<quint64>{});
+    if (then == QLatin1String("itself again"))
+        QCOMPARE(log->played, (std::vector<quint64>{1, 2}));
+    clip->stop();
+    other->stop();
 }
 
 void TestPlatform::sound_probeRefusesNonSounds()

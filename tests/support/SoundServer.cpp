@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -247,6 +248,119 @@ void HungSoundServer::takeConnections()
             ++m_taken;
         }
     }
+}
+
+ServerStandIn::ServerStandIn(Mode mode)
+    : m_folder(QDir::tempPath() + QStringLiteral("/standin-XXXXXX"))
+{
+    if (!m_folder.isValid()) {
+        m_error = QStringLiteral("no folder for the stand-in: ") + m_folder.errorString();
+        return;
+    }
+    m_path = QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native")));
+    sockaddr_un place {};
+    place.sun_family = AF_UNIX;
+    if (std::size_t(m_path.size()) >= sizeof(place.sun_path)) {
+        m_error = QStringLiteral("the stand-in's socket name is too long");
+        return;
+    }
+    std::memcpy(place.sun_path, m_path.constData(), std::size_t(m_path.size()));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int ready[2] = {-1, -1};
+    if (listening < 0 || ::bind(listening, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0
+        || ::pipe2(ready, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("the stand-in cannot bind: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (listening >= 0)
+            ::close(listening);
+        return;
+    }
+    const pid_t test = ::getpid();
+    m_child = ::fork();
+    if (m_child == 0) {
+        // The child listens itself, so that its clients' peer is it; then
+        // only calls that are safe after a fork.
+        endWithParent(test);
+        const char told = 'r';
+        if (::listen(listening, 64) != 0 || ::write(ready[1], &told, 1) != 1)
+            ::_exit(1);
+        if (mode == Mode::Working) {
+            volatile unsigned long work = 0;
+            for (;;)
+                work = work + 1;
+        }
+        for (;;)
+            ::pause();
+    }
+    ::close(listening);
+    ::close(ready[1]);
+    pollfd watched {ready[0], POLLIN, 0};
+    char told = 0;
+    if (m_child < 0 || ::poll(&watched, 1, kWaitBoundMs) != 1 || ::read(ready[0], &told, 1) != 1) {
+        m_error = QStringLiteral("the stand-in did not start");
+        ::close(ready[0]);
+        return;
+    }
+    ::close(ready[0]);
+    m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    m_previousServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + m_path);
+}
+
+ServerStandIn::~ServerStandIn()
+{
+    for (int connection : m_connections)
+        ::close(connection);
+    if (m_child > 0) {
+        ::kill(m_child, SIGKILL);
+        ::kill(m_child, SIGCONT);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    if (m_hadServer)
+        qputenv("PULSE_SERVER", m_previousServer);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+int ServerStandIn::connect()
+{
+    sockaddr_un place {};
+    place.sun_family = AF_UNIX;
+    std::memcpy(place.sun_path, m_path.constData(), std::size_t(m_path.size()));
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0)
+        return -1;
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0) {
+        ::close(connection);
+        return -1;
+    }
+    m_connections.push_back(connection);
+    return connection;
+}
+
+bool ServerStandIn::send(int connection, int bytes)
+{
+    const QByteArray sent(bytes, 'b');
+    return ::write(connection, sent.constData(), std::size_t(sent.size())) == sent.size();
+}
+
+bool ServerStandIn::stop()
+{
+    if (m_child <= 0 || ::kill(m_child, SIGSTOP) != 0)
+        return false;
+    const QByteArray stat = "/proc/" + QByteArray::number(m_child) + "/stat";
+    return waitUntil([&stat] {
+        QFile file(QFile::decodeName(stat));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = file.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'T';
+    });
+}
+
+bool ServerStandIn::goOn()
+{
+    return m_child > 0 && ::kill(m_child, SIGCONT) == 0;
 }
 
 SinkRecording::SinkRecording(const SoundServer& server, Listening listening, Sink sink)

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -97,6 +99,46 @@ private:
     std::atomic<int> m_taken{0};
     std::vector<int> m_held;
     std::thread m_taker;
+    QString m_error;
+};
+
+// A stand-in for a sound server's process, to tell its hang
+// (platform/SoundServerWatch.h): a process of its own that listens on a
+// socket in a folder of the test program's own, which PULSE_SERVER names
+// while the stand-in lives, and takes no connection, so that what a client
+// sends lies unread. It rests all along (waits on nothing), or works all
+// along (a server that a busy machine keeps from its clients); stop() stops
+// it as a hung daemon is stopped.
+class ServerStandIn
+{
+public:
+    enum class Mode { Resting, Working };
+
+    explicit ServerStandIn(Mode mode);
+    ~ServerStandIn();
+    ServerStandIn(const ServerStandIn&) = delete;
+    ServerStandIn& operator=(const ServerStandIn&) = delete;
+
+    // Empty once it listens; else why it does not.
+    QString error() const { return m_error; }
+    qint64 processId() const { return m_child; }
+    // A connection of the test program's to it, as a sound client makes
+    // (closed with the stand-in); -1 when it cannot be made.
+    int connect();
+    // Sends bytes on a connection: they lie unread.
+    bool send(int connection, int bytes);
+    // Stops it (SIGSTOP, once the system shows it stopped), or lets it go
+    // on.
+    bool stop();
+    bool goOn();
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+    QByteArray m_previousServer;
+    bool m_hadServer = false;
+    pid_t m_child = -1;
+    std::vector<int> m_connections;
     QString m_error;
 };
 
@@ -200,3 +242,4 @@ private:
 } // namespace testsupport
 
 Q_DECLARE_METATYPE(testsupport::Listening)
+Q_DECLARE_METATYPE(testsupport::ServerStandIn::Mode)
