@@ -80,9 +80,10 @@ constexpr int kSettledBoundMs = 150000;
 // process had not measured, held it 3.3 s.
 constexpr int kStretchBoundMs = 1000;
 // The most work the game's main thread may do for a note from its showing
-// until its last picture is in place: ten times what a quiet machine needs
-// (0.17 to 0.21 s), where laying the note out again for each picture that
-// arrived at another size took 3.1 to 3.4 s.
+// until its last picture is in place: over ten times what a quiet machine
+// needs (0.10 to 0.13 s; 0.13 to 0.27 s beside a busy loop per core and the
+// suite, at load 15 to 51), where laying the note out again for each
+// picture that arrived at another size took 2.7 to 4.4 s.
 constexpr int kArrivalsBoundMs = 2000;
 // The most work the game's main thread may do for a note whose process asks
 // past the answers' budget: that budget, then what showing the note as text
@@ -180,7 +181,9 @@ Seen look(brindlex::WinCopyRgPaire& note)
 // The child's steps, each once the window is at rest after the one before:
 // deal the card game, turn the first card of a pair, then the second; once
 // the note shows, look or quit; once the note has closed, close the main
-// window. The about window of a first start is closed first.
+// window. The about window of a first start is closed first. Its steps are
+// looked for every 20 ms, but for the note's cost while its pictures are
+// decoded: each of their arrivals is a step then.
 void childSteps()
 {
     if (g_cardGame.isEmpty())
@@ -214,17 +217,22 @@ void childSteps()
     };
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps = std::make_shared<Steps>()] {
+    const auto steps = std::make_shared<Steps>();
+    // The main thread's work since the last step.
+    const auto stepTaken = [steps] {
+        if (steps->workAtStep < 0)
+            return;
+        const qint64 work = testsupport::threadWorkMs();
+        steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
+        // A step that began before the note first showed laid it out.
+        if (steps->workAtShown >= 0 && steps->workAtStep >= steps->workAtShown)
+            steps->longestStretchShown = std::max(steps->longestStretchShown, work - steps->workAtStep);
+        steps->workAtStep = work;
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, stepTaken] {
         if (testsupport::closeFirstStartAbout())
             return;
-        if (steps->workAtStep >= 0) {
-            const qint64 work = testsupport::threadWorkMs();
-            steps->longestStretch = std::max(steps->longestStretch, work - steps->workAtStep);
-            // A step that began before the note first showed laid it out.
-            if (steps->workAtShown >= 0 && steps->workAtStep >= steps->workAtShown)
-                steps->longestStretchShown = std::max(steps->longestStretchShown, work - steps->workAtStep);
-            steps->workAtStep = work;
-        }
+        stepTaken();
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* note = qobject_cast<brindlex::WinCopyRgPaire*>(modal)) {
             QWindow* window = note->windowHandle();
@@ -247,8 +255,37 @@ void childSteps()
                     QCoreApplication::processEvents();
                     steps->workAtShown = testsupport::threadWorkMs();
                 }
-                if (view->picturesDecoding())
+                if (view->picturesDecoding()) {
+                    // The looks stop until the last picture has arrived: each
+                    // woke the main thread, whose work counts as the note's,
+                    // every 20 ms for as long as the decodes took, which a
+                    // busy machine stretches. Beside a busy loop per core and
+                    // 5 more of these games, they took 0.3 to 0.4 s of it,
+                    // where the arrivals took 0.1 s; in the suite, past 2 s.
+                    auto* pictures = view->findChild<brindlex::notices::NotePictures*>();
+                    if (pictures == nullptr)
+                        return;
+                    timer->stop();
+                    auto* arrivals = new QObject(timer);
+                    const auto resume = [timer, arrivals, resumed = std::make_shared<bool>(false)] {
+                        if (std::exchange(*resumed, true))
+                            return;
+                        arrivals->deleteLater();
+                        timer->start();
+                    };
+                    // After the view's own work for each arrival.
+                    QObject::connect(
+                        pictures, &brindlex::notices::NotePictures::pictureDone, arrivals,
+                        [view, stepTaken, resume] {
+                            stepTaken();
+                            if (!view->picturesDecoding())
+                                resume();
+                        },
+                        Qt::QueuedConnection);
+                    // Given up: its decodes end with it.
+                    QObject::connect(pictures, &QObject::destroyed, arrivals, resume);
                     return;
+                }
                 view->document()->size();
                 note->CopyRgPaireTxt()->document()->size();
                 QCoreApplication::processEvents();
