@@ -44,6 +44,7 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 #include <time.h>
@@ -296,6 +297,43 @@ qint64 otherThreadsWorkMs()
     timespec now {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000 - testsupport::threadWorkMs();
+}
+
+// The most processor time a note's decodes may take together: ten times what
+// a quiet machine needs for the largest pictures of these tests (a 16-bit PNG
+// of 100 MP, 4.4 s; a progressive JPEG of 135 MP, 3.0 s), which took up to
+// 14.2 s beside a busy loop per core and the suite.
+constexpr qint64 kDecodesWorkBoundMs = 50000;
+
+// Waits until the pictures of view are decoded; the processor time that their
+// decodes took, or nothing when it passed kDecodesWorkBoundMs first, or when
+// the workers stood still for testsupport::kWaitBoundMs (a decode stopped
+// without its end). It bounds the decodes' work rather than the wait, which a
+// busy machine stretches: the decodes above took 10 to 14 s beside a busy
+// loop per core, up to 70 s beside the suite too.
+std::optional<qint64> decodesWork(const NoteHtmlView& view)
+{
+    const qint64 before = otherThreadsWorkMs();
+    qint64 work = 0;
+    // Where the workers' time last moved, by 10 ms at least: each reading
+    // of it is a millisecond off either way.
+    qint64 moved = 0;
+    QElapsedTimer still;
+    still.start();
+    testsupport::waitUntil(
+        [&] {
+            work = otherThreadsWorkMs() - before;
+            if (work - moved >= 10) {
+                moved = work;
+                still.restart();
+            }
+            return !view.picturesDecoding() || work > kDecodesWorkBoundMs
+                || still.elapsed() > testsupport::kWaitBoundMs;
+        },
+        -1);
+    if (view.picturesDecoding())
+        return std::nullopt;
+    return std::max<qint64>(work, 0);
 }
 
 // count rules that colour the paragraphs colour, as a sheet's text.
@@ -1742,7 +1780,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(window->CopyRgPaireHTMLView()->shown());
         NoteHtmlView* view = window->CopyRgPaireHTMLView();
-        QTRY_VERIFY_WITH_TIMEOUT(!view->picturesDecoding(), 60000);
+        const std::optional<qint64> decodes = decodesWork(*view);
+        QVERIFY2(decodes, "its decodes passed their bound of processor time, or stopped before their end");
+        qInfo("decoded in %lld ms of processor time", *decodes);
         for (qsizetype i = 0; i < sources.size(); ++i) {
             const QImage picture =
                 view->document()->resource(QTextDocument::ImageResource, QUrl(sources.at(i))).value<QImage>();
