@@ -12,7 +12,9 @@
 // does (after a turn, while the card's sound is heard); it must end soon
 // after, its main thread waiting on nothing meanwhile. It ends with the test.
 // Nor does a turned sound card hold the next card for a sound nobody hears:
-// with no sound server, one killed before the play, or one that hangs.
+// with no sound server, one killed before the play, or one that hangs; nor
+// are the sounds of turns that went on while a server hung heard together
+// once it answers.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
@@ -44,6 +46,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -908,6 +911,103 @@ private slots:
                                         .arg(shown - control)
                                         .arg(QString::fromLocal8Bit(game.told()))));
         }
+        QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
+
+    // The sounds of turns that went on without them while the sound server
+    // hung are not heard together once it answers. With the server hung,
+    // four turns each turn a card of a loud 10 s tone of its own frequency,
+    // then a card without a sound; the server then answers, and two more
+    // turns turn two other tones, each turn held as its tone plays. Each
+    // tone asked silences those given up before it: at most two tones sound
+    // at once, where one's end meets the next's start, for half a second in
+    // all; the fourth (given up, nothing asked after it until the fifth) is
+    // heard once the server answers, and the fifth and the sixth whole.
+    // Where every stale play was heard, the first four sounded together
+    // once the server answered. About 40 s.
+    void hangingSoundServer_staleSoundsNotHeardTogether()
+    {
+        constexpr int kToneMs = 10000;
+        constexpr qint64 kWindowMs = 50;
+        // A tone sounds in a window where its level passes a quarter of its
+        // own: a tone cut or begun within a window passes it, another
+        // frequency's (a click where one is cut, the leak of another tone)
+        // stays below a tenth.
+        constexpr int kSounds = testsupport::kLoudTonePeak / 4;
+        constexpr qint64 kTwoAtOnceMs = 500;
+        const QStringList pairs{QStringLiteral("Soleil"), QStringLiteral("Lune"),    QStringLiteral("Etoile"),
+                                QStringLiteral("Coeur"),  QStringLiteral("Maison"), QStringLiteral("Arbre")};
+        std::vector<std::pair<QString, int>> tones;
+        std::vector<int> frequencies;
+        QStringList cards;
+        for (const QString& pair : pairs) {
+            frequencies.push_back(400 + 150 * int(tones.size()));
+            tones.emplace_back(pair + QStringLiteral("-1"), frequencies.back());
+            cards << tones.back().first;
+        }
+        const QString folder = cardGameOfTones(QStringLiteral("Tons %1").arg(++m_games), QStringLiteral(".wav"),
+                                               kToneMs, tones);
+        QVERIFY(!folder.isEmpty());
+        testsupport::SoundServer server(testsupport::SoundServer::Use::Aside);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        testsupport::SinkRecording recording(server.address());
+        QVERIFY2(recording.waitStarted(), qPrintable(recording.error()));
+        const QString gate = m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
+        testsupport::ProgramProcess game({QLatin1String(kNextCardArgument), folder, gate,
+                                          QString::number(tones.size()), cards.join(QLatin1Char(','))},
+                                         server.address());
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY(server.hang());
+        QVERIFY(testsupport::waitUntil([pid = server.processId()] { return processState(pid) == 'T'; }));
+        QVERIFY(letTurnsGo(gate, 4));
+        QVERIFY2(game.waitFor("4 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY(server.goOn());
+        const auto heard = [&recording](int hz) {
+            const std::vector<std::vector<int>> levels = recording.toneLevels({hz}, kWindowMs);
+            return std::any_of(levels.begin(), levels.end(), [](const std::vector<int>& l) { return l[0] >= kSounds; });
+        };
+        const bool fourthHeard = testsupport::waitUntil([&] { return heard(frequencies[3]); });
+        QVERIFY(letTurnsGo(gate));
+        QVERIFY2(game.waitFor("6 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(recording.waitQuiet(300), qPrintable(QStringLiteral("%1 ms heard").arg(recording.heardMs())));
+        // Window by window, the tones that sound.
+        const std::vector<std::vector<int>> levels = recording.toneLevels(frequencies, kWindowMs);
+        std::vector<qint64> heardMs(frequencies.size(), 0);
+        qint64 twoMs = 0;
+        QString together;
+        for (std::size_t window = 0; window < levels.size(); ++window) {
+            QStringList sounding;
+            for (std::size_t tone = 0; tone < frequencies.size(); ++tone) {
+                if (levels[window][tone] < kSounds)
+                    continue;
+                heardMs[tone] += kWindowMs;
+                sounding << QString::number(tone + 1);
+            }
+            if (sounding.size() == 2)
+                twoMs += kWindowMs;
+            if (sounding.size() >= 3 && together.isEmpty())
+                together = QStringLiteral("tones %1 sound together %2 ms into the recording")
+                               .arg(sounding.join(QLatin1Char(',')))
+                               .arg(qint64(window) * kWindowMs);
+        }
+        QStringList each;
+        for (std::size_t tone = 0; tone < heardMs.size(); ++tone)
+            each << QStringLiteral("tone %1 (%2 Hz) %3 ms").arg(tone + 1).arg(frequencies[tone]).arg(heardMs[tone]);
+        qInfo("heard: %s; two tones at once %lld ms; %s", qPrintable(each.join(QStringLiteral(", "))), twoMs,
+              together.isEmpty() ? "never three" : qPrintable(together));
+        QVERIFY2(together.isEmpty(), qPrintable(together));
+        QVERIFY2(twoMs <= kTwoAtOnceMs, qPrintable(QStringLiteral("two tones sound at once %1 ms").arg(twoMs)));
+        QVERIFY2(fourthHeard, qPrintable(QStringLiteral("the fourth tone was not heard once the server answered (%1 ms "
+                                                        "in all)")
+                                             .arg(heardMs[3])));
+        for (const std::size_t tone : {std::size_t(4), std::size_t(5)})
+            QVERIFY2(heardMs[tone] >= kToneMs - 1000 && heardMs[tone] <= kToneMs + 1000,
+                     qPrintable(QStringLiteral("tone %1 heard %2 ms").arg(tone + 1).arg(heardMs[tone])));
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
