@@ -12,7 +12,9 @@
 // does (after a turn, while the card's sound is heard); it must end soon
 // after, its main thread waiting on nothing meanwhile. It ends with the test.
 // Nor does a turned sound card hold the next card for a sound nobody hears:
-// with no sound server, one killed before the play, or one that hangs.
+// with no sound server, one killed before the play, or one that hangs; nor
+// are the sounds of turns that went on while a server hung heard together
+// once it answers.
 
 #include "app/App.h"
 #include "board/BoardGeometry.h"
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -43,6 +46,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -218,19 +222,46 @@ Q_COREAPP_STARTUP_FUNCTION(childSteps)
 namespace {
 
 // The game's own process for the turn after a sound card: the card game to
-// deal, and a file that lets the bell's card be turned once it exists (at
-// once without one). Its sound effects and ticking off, it deals the card
-// game, its start's deal and its own passing at once (speed 0); then, at the
-// program's own speed, as the control, turns a card without a sound and
-// clicks another 0.3 s later; then turns the bell's card, and clicks a third
-// card 0.3 s later, and so again at each further turn asked (the same two
-// cards, once at rest). It tells when each second card showed whole in the
-// window's pixels, in milliseconds after its click ("control N", "shown N"
-// at each turn), and closes once at rest.
+// deal, a file that lets the turns go (at once without one; up to the turn
+// it names, once it names one), how many turns, and the sound cards turned
+// at the turns in turn ("Cloche-1" unless told, names separated by ",").
+// Its sound effects and ticking off, it deals the card game, its start's
+// deal and its own passing at once (speed 0); then, at the program's own
+// speed, as the control, turns a card without a sound and clicks another
+// 0.3 s later; then at each turn turns the next sound card, and clicks a
+// third card 0.3 s later (the same card each turn, once at rest). It tells
+// when each second card showed whole in the window's pixels, in
+// milliseconds after its click ("control N", "N shown" at each turn), and
+// the moments of that click and that showing on the system's monotonic
+// clock, the same in every process ("clicked at", "seen at"); and the
+// moment each sound card's face showed ("face N seen at"). It closes once
+// at rest.
 const char kNextCardArgument[] = "--next-card-after-a-sound";
 QString g_nextCardGame;
 QString g_turnWhen;
 int g_turns = 1;
+QStringList g_soundCards{QStringLiteral("Cloche-1")};
+
+// Now on the system's monotonic clock, in milliseconds.
+qint64 monotonicMs()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
+
+// Whether the file gate lets the turn go: it exists, and names no turn or
+// that one or a later one.
+bool turnLetGo(const QString& gate, int turn)
+{
+    if (gate.isEmpty())
+        return true;
+    QFile file(gate);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray upTo = file.readAll().trimmed();
+    return upTo.isEmpty() || upTo.toInt() >= turn;
+}
 
 // Whether the face of the card of the cell shows whole in the window.
 bool faceShown(brindlex::WinMain& w, int cell)
@@ -269,8 +300,8 @@ void nextCardSteps()
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, waits, step = 0, turns = 0, bell = -1, cards = QList<int>(),
-                      clock = QElapsedTimer()]() mutable {
+                     [timer, waits, step = 0, turns = 0, sounds = QList<int>(), cards = QList<int>(),
+                      faceTold = false, clock = QElapsedTimer()]() mutable {
         if (testsupport::closeFirstStartAbout())
             return;
         brindlex::WinMain* w = testsupport::programMainWindow();
@@ -282,8 +313,15 @@ void nextCardSteps()
         };
         // Each second card, watched from its click until it shows.
         const auto told = [&clock](const QByteArray& what) {
-            tell(what + ' ' + QByteArray::number(clock.elapsed()) + " ms after its click");
+            tell(what + ' ' + QByteArray::number(clock.elapsed()) + " ms after its click, clicked at "
+                 + QByteArray::number(clock.msecsSinceReference()) + ", seen at "
+                 + QByteArray::number(monotonicMs()));
         };
+        // The face of the turn's sound card, once it shows.
+        if ((step == 5 || step == 6) && !faceTold && faceShown(*w, sounds[turns % sounds.size()])) {
+            faceTold = true;
+            tell("face " + QByteArray::number(turns + 1) + " seen at " + QByteArray::number(monotonicMs()));
+        }
         switch (step) {
         case 0: {
             if (!testsupport::auRepos(*w) || !platform::soundsStarted())
@@ -300,19 +338,28 @@ void nextCardSteps()
         case 1: {
             if (!testsupport::auRepos(*w))
                 return;
-            // The bell, and three cards without a sound of three other pairs.
-            QStringList pairs{QStringLiteral("Cloche")};
+            // The sound cards, and three cards without a sound of three
+            // other pairs.
+            QStringList pairs;
+            for (const QString& name : std::as_const(g_soundCards)) {
+                for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
+                    const QString& nom = w->NomCarte[cell % 8][cell / 8];
+                    const bool named = nom == name || nom.startsWith(name + QLatin1Char('.'));
+                    if (named && w->CarteSonore[cell % 8][cell / 8]) {
+                        sounds << cell;
+                        pairs << brindlex::partiesPaire(nom).nom;
+                    }
+                }
+            }
             for (int cell = 0; cell < brindlex::geometrie::kNbCases; ++cell) {
                 const QString& nom = w->NomCarte[cell % 8][cell / 8];
-                if (nom.startsWith(QLatin1String("Cloche-1")) && w->CarteSonore[cell % 8][cell / 8])
-                    bell = cell;
                 const QString pair = brindlex::partiesPaire(nom).nom;
                 if (nom.isEmpty() || w->CarteSonore[cell % 8][cell / 8] || pairs.contains(pair) || cards.size() == 3)
                     continue;
                 pairs << pair;
                 cards << cell;
             }
-            if (bell < 0 || cards.size() < 3) {
+            if (sounds.size() != g_soundCards.size() || cards.size() < 3) {
                 tell("no cards");
                 break;
             }
@@ -339,11 +386,12 @@ void nextCardSteps()
             step = step == 6 && ++turns < g_turns ? 4 : step + 1;
             return;
         case 4:
-            if (!testsupport::auRepos(*w) || (!g_turnWhen.isEmpty() && !QFileInfo::exists(g_turnWhen)))
+            if (!testsupport::auRepos(*w) || !turnLetGo(g_turnWhen, turns + 1))
                 return;
-            click(bell);
-            tell("turned");
+            click(sounds[turns % sounds.size()]);
             clock.start();
+            faceTold = false;
+            tell("turned " + QByteArray::number(turns + 1) + " at " + QByteArray::number(clock.msecsSinceReference()));
             ++step;
             return;
         default:
@@ -360,6 +408,36 @@ void nextCardSteps()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(nextCardSteps)
+
+namespace {
+
+// A sound card's turn (soundCard_nextCardWaitsOnlyForASoundHeard()) where
+// the sound server hangs: the play waits the hang bound (0.5 s) on it, and
+// the card's two short pauses (0.16 s each) pass. The next card showed 0.88
+// to 0.91 s after its click at the first turn, 0.37 to 0.47 s at the turns
+// after it (the hang shown long since), a card without a sound 0.18 to
+// 0.20 s after its click, on a quiet machine (load 1 to 10); beside a busy
+// loop a core (load 13 to 36), 0.89 to 1.20 s at the first turn, 0.37 to
+// 1.19 s after it, once 1.89 s; with others' builds beside (load 35 to 45),
+// once 1.56 s. A hang bound of 2 s shows it 2.46 to 2.55 s after its click.
+constexpr qint64 kHungAddedMs = 1300;
+// The bell's turn, the bell heard 2.5 s when the server hangs, ends the hang
+// bound after (its play counted as ended) and the second short pause: the
+// next card, which then shows as a card without a sound does (the control),
+// showed 0.85 to 0.87 s after the hang quiet, 0.87 to 1.13 s beside the busy
+// loops, 1.32 s with others' builds beside (the control 0.26 s); 8.1 s
+// where a play once begun waited for its length whatever the server did.
+constexpr qint64 kTurnEndsAfterHangMs = 1500;
+constexpr qint64 kHeardBeforeHangMs = 2500;
+// A server stopped before the bell's card turns goes on 0.54 s after the
+// click: the bell's play, asked once its face shows and a short pause
+// (0.16 s) has passed, 0.35 s after the click or later, waits on the stopped
+// server 0.2 s at most (less on a busy machine, whose flip is slower), well
+// within the hang bound, so that the test's own delay in letting it go on
+// counts for little.
+constexpr qint64 kStalledAfterClickMs = 540;
+
+} // namespace
 
 class TestSoundsClosing : public QObject
 {
@@ -383,18 +461,50 @@ private:
         return folder;
     }
 
+    // A copy of the build's "Classic" whose cards named in tones (a pair's
+    // name, "-" and its suffix) are each a loud tone of ms, of the frequency
+    // beside it, in the format of extension, named name.
+    QString cardGameOfTones(const QString& name, const QString& extension, int ms,
+                            const std::vector<std::pair<QString, int>>& tones)
+    {
+        const QString folder = m_racine.filePath(name);
+        const QDir cartes(folder + QStringLiteral("/Cartes"));
+        if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"),
+                                        folder))
+            return QString();
+        for (const auto& [card, hz] : tones) {
+            for (const QString& former : cartes.entryList({card + QStringLiteral(".*")}, QDir::Files)) {
+                if (!QFile::remove(cartes.filePath(former)))
+                    return QString();
+            }
+            if (!testsupport::writeLoudTone(cartes.filePath(card + extension), ms, hz).isEmpty())
+                return QString();
+        }
+        return folder;
+    }
+
     // A copy of the build's "Classic" whose bell is a loud tone of ms in the
     // format of extension, named name.
     QString cardGameOfTone(const QString& name, const QString& extension, int ms)
     {
-        const QString folder = m_racine.filePath(name);
-        const QString cartes = folder + QStringLiteral("/Cartes/");
-        if (!testsupport::copierDossier(testsupport::binDir() + QStringLiteral("/BrindlexSupp/DurazEdezi/Classic"),
-                                        folder)
-            || !QFile::remove(cartes + QStringLiteral("Cloche-1.wav"))
-            || !testsupport::writeLoudTone(cartes + QStringLiteral("Cloche-1") + extension, ms).isEmpty())
-            return QString();
-        return folder;
+        return cardGameOfTones(name, extension, ms, {{QStringLiteral("Cloche-1"), testsupport::kToneHz}});
+    }
+
+    // Lets the game's turns go (nextCardSteps()) up to turn upTo, all of them
+    // without one: the gate is written whole at once.
+    static bool letTurnsGo(const QString& gate, int upTo = 0)
+    {
+        QSaveFile file(gate);
+        return file.open(QIODevice::WriteOnly) && file.write(upTo > 0 ? QByteArray::number(upTo) : QByteArray()) >= 0
+            && file.commit();
+    }
+
+    // The moment on the monotonic clock that the game told after what, in
+    // its line that begins with prefix; -1 when it told none.
+    static qint64 toldMoment(const QByteArray& told, const QByteArray& prefix, const QByteArray& what = " at ")
+    {
+        const qsizetype line = told.indexOf(prefix);
+        return line < 0 ? -1 : testsupport::toldNumber(told.mid(line, told.indexOf('\n', line) - line), what);
     }
 
     // The game's process on folder, playing to the sound server at address,
@@ -645,22 +755,28 @@ private slots:
     // A card clicked as the bell's card of a 10 s sound turns waits for that
     // sound only where it is heard: with no sound server, one killed before
     // the play, or one that hangs (stopped before the play: it takes the
-    // play and never readies it), the card shows as soon as after a card
-    // without a sound, give or take the sound card's own short pauses (the
-    // control, in the same game just before), and so at each turn (the
-    // bell turned again, its play under way held still); with a server, not
-    // before the bell has been heard 9 s. addedMs: what the bell may add to
+    // play and never readies it; or stopped as the bell plays), the card
+    // shows as soon as after a card without a sound, give or take the sound
+    // card's own short pauses (the control, in the same game just before),
+    // and so at each turn (the bell turned again, its play under way held
+    // still); with a server, not before the bell has been heard 9 s, and so
+    // where the server stalls briefly as the play is asked, less than the
+    // hang bound (kStalledAfterClickMs). addedMs: what the bell may add to
     // the turn. Nothing played, it adds its two pauses of 160 ms and the
     // play's asking: about 200 ms quiet, up to 0.9 s beside 24 busy loops
     // (load 48); with the server killed, the media library's try of each
     // output too: 300 to 610 ms quiet, up to 2.7 s beside the loops; with a
-    // server that hangs, the play's wait to begin too, half a second on the
-    // server: 0.76 to 0.86 s in all at load 28. A wait for the sound unheard
-    // adds 3.4 s (an MP3, whose length is then unknown) to 10.4 s.
+    // server that hangs, the hang bound too (kHungAddedMs). A wait for the
+    // sound unheard adds 3.4 s (an MP3, whose length is then unknown) to
+    // 10.4 s. With a server that hangs as the bell plays, the bell's turn
+    // ends soon after the hang (kTurnEndsAfterHangMs), and the next turn
+    // goes as with a server hung before the play.
     void soundCard_nextCardWaitsOnlyForASoundHeard_data()
     {
         QTest::addColumn<QString>("extension");
-        QTest::addColumn<QString>("server"); // "none", "killed", "hung" or "answering"
+        // "none", "killed", "hung", "answering", "hangs as it plays" or
+        // "stalled".
+        QTest::addColumn<QString>("server");
         QTest::addColumn<qint64>("addedMs");
         for (const char* extension : {".wav", ".mp3"}) {
             const bool wave = std::strcmp(extension, ".wav") == 0;
@@ -668,11 +784,17 @@ private slots:
                 << QString::fromLatin1(extension) << "none" << qint64(wave ? 5000 : 2500);
             QTest::addRow("%s, the sound server killed before the play", extension)
                 << QString::fromLatin1(extension) << "killed" << qint64(5000);
-            QTest::addRow("%s, the sound server hung before the play, two turns", extension)
-                << QString::fromLatin1(extension) << "hung" << qint64(wave ? 5000 : 2500);
+            QTest::addRow("%s, the sound server hung before the play, four turns", extension)
+                << QString::fromLatin1(extension) << "hung" << kHungAddedMs;
             QTest::addRow("%s, a sound server that answers", extension)
                 << QString::fromLatin1(extension) << "answering" << qint64(-1);
         }
+        // A WAV's length is known as its play begins: the play holds the
+        // turn that long unless it waits in vain.
+        QTest::newRow(".wav, a sound server that answers, then hangs as the bell plays, two turns")
+            << ".wav" << "hangs as it plays" << kHungAddedMs;
+        QTest::newRow(".wav, a sound server stalled briefly as the bell's play is asked")
+            << ".wav" << "stalled" << qint64(-1);
     }
     void soundCard_nextCardWaitsOnlyForASoundHeard()
     {
@@ -684,16 +806,22 @@ private slots:
         const QString folder = cardGameOfTone(QStringLiteral("Cloche %1").arg(++m_games), extension, kBellMs);
         QVERIFY(!folder.isEmpty());
         const bool hangs = server == QLatin1String("hung");
+        const bool hangsAsItPlays = server == QLatin1String("hangs as it plays");
+        const bool stalled = server == QLatin1String("stalled");
         std::optional<testsupport::SoundServer> aside;
         QString address;
-        if (server == QLatin1String("killed") || hangs) {
+        if (server == QLatin1String("answering")) {
+            address = m_server->address();
+        } else if (server != QLatin1String("none")) {
             aside.emplace(testsupport::SoundServer::Use::Aside);
             QVERIFY2(aside->error().isEmpty(), qPrintable(aside->error()));
             address = aside->address();
-        } else if (server == QLatin1String("answering")) {
-            address = m_server->address();
         }
-        const int turns = hangs ? 2 : 1;
+        const auto stopServer = [&aside] {
+            const qint64 pid = aside->processId();
+            return aside->hang() && testsupport::waitUntil([pid] { return processState(pid) == 'T'; });
+        };
+        const int turns = hangs ? 4 : hangsAsItPlays ? 2 : 1;
         const QString turnWhen =
             server == QLatin1String("none") ? QString() : m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
         testsupport::ProgramProcess game(
@@ -701,25 +829,44 @@ private slots:
         QVERIFY(game.started());
         QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
         std::optional<testsupport::SinkRecording> recording;
-        if (hangs) {
-            const qint64 pid = aside->processId();
-            QVERIFY(aside->hang());
-            QVERIFY(testsupport::waitUntil([pid] { return processState(pid) == 'T'; }));
-        } else if (aside) {
+        if (server == QLatin1String("answering") || hangsAsItPlays || stalled) {
+            recording.emplace(address);
+            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
+        }
+        if (hangs || stalled) {
+            QVERIFY(stopServer());
+        } else if (server == QLatin1String("killed")) {
             const qint64 pid = aside->processId();
             QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
             QVERIFY(testsupport::waitUntil([pid] {
                 const char state = processState(pid);
                 return state == 0 || state == 'Z';
             }));
-        } else if (server == QLatin1String("answering")) {
-            recording.emplace(*m_server);
-            QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
         }
         if (!turnWhen.isEmpty())
-            QVERIFY(testsupport::writeFile(turnWhen, QByteArray()));
+            QVERIFY(letTurnsGo(turnWhen));
         QVERIFY2(game.waitFor("turned", 6 * testsupport::kWaitBoundMs), game.told().constData());
-        if (recording) {
+        qint64 hungAt = -1;
+        if (stalled) {
+            const qint64 click = toldMoment(game.told(), "turned 1 ");
+            // The stall itself is what the row is about: it lasts on the
+            // clock, whatever the machine does meanwhile.
+            const qint64 left = click + kStalledAfterClickMs - monotonicMs();
+            if (left > 0)
+                QTest::qWait(int(left));
+            QVERIFY(aside->goOn());
+            const qint64 face = toldMoment(game.told(), "face 1 ");
+            qInfo("the server went on %lld ms after the click, %lld ms after the bell's face showed",
+                  monotonicMs() - click, face < 0 ? -1 : monotonicMs() - face);
+        } else if (hangsAsItPlays) {
+            // The bell heard a while, the server hangs.
+            QVERIFY2(recording->waitHeard(kHeardBeforeHangMs),
+                     qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
+            QVERIFY(aside->hang());
+            hungAt = monotonicMs();
+            QVERIFY(testsupport::waitUntil([pid = aside->processId()] { return processState(pid) == 'T'; }));
+        }
+        if (recording && !hangsAsItPlays) {
             // The bell heard from its first sound to its last: pieces of it
             // that a busy machine loses on the way do not shorten it.
             const auto heardSpanMs = [&recording] {
@@ -740,20 +887,127 @@ private slots:
         const qint64 control = testsupport::toldNumber(game.told(), "control ");
         QVERIFY2(control >= 0, game.told().constData());
         for (int turn = 1; turn <= turns; ++turn) {
-            QVERIFY2(game.waitFor(QByteArray::number(turn) + " shown ", 6 * testsupport::kWaitBoundMs),
-                     game.told().constData());
-            const qint64 shown = testsupport::toldNumber(game.told(), QByteArray::number(turn) + " shown ");
-            qInfo("turn %d: the next card showed %lld ms after its click, %lld ms after a card without a sound%s",
+            const QByteArray shownLine = QByteArray::number(turn) + " shown ";
+            QVERIFY2(game.waitFor(shownLine, 6 * testsupport::kWaitBoundMs), game.told().constData());
+            const qint64 shown = testsupport::toldNumber(game.told(), shownLine);
+            const qint64 seen = toldMoment(game.told(), shownLine, "seen at ");
+            qInfo("turn %d: the next card showed %lld ms after its click, %lld ms after a card without a sound%s%s",
                   turn, shown, control,
+                  hungAt >= 0 ? qPrintable(QStringLiteral(", %1 ms after the hang").arg(seen - hungAt)) : "",
                   recording ? qPrintable(QStringLiteral(", %1 ms of the bell heard by then").arg(recording->heardMs()))
                             : "");
-            QVERIFY2(shown >= 0, game.told().constData());
-            if (!recording)
+            QVERIFY2(shown >= 0 && seen >= 0, game.told().constData());
+            // The bell's turn ends soon after the hang; the next card then
+            // shows as a card without a sound does.
+            if (hangsAsItPlays && turn == 1)
+                QVERIFY2(seen - hungAt <= kTurnEndsAfterHangMs + control,
+                         qPrintable(QStringLiteral("the next card showed %1 ms after the server hung")
+                                        .arg(seen - hungAt)));
+            else if (!recording || hangsAsItPlays)
                 QVERIFY2(shown <= control + addedMs,
-                         qPrintable(QStringLiteral("turn %1: it waited %2 ms more than after a card without a sound")
+                         qPrintable(QStringLiteral("turn %1: it waited %2 ms more than after a card without a "
+                                                   "sound:\n%3")
                                         .arg(turn)
-                                        .arg(shown - control)));
+                                        .arg(shown - control)
+                                        .arg(QString::fromLocal8Bit(game.told()))));
         }
+        QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(game.waitForEnd(kCloseBoundMs),
+                 qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+    }
+
+    // The sounds of turns that went on without them while the sound server
+    // hung are not heard together once it answers. With the server hung,
+    // four turns each turn a card of a loud 10 s tone of its own frequency,
+    // then a card without a sound; the server then answers, and two more
+    // turns turn two other tones, each turn held as its tone plays. Each
+    // tone asked silences those given up before it: at most two tones sound
+    // at once, where one's end meets the next's start, for half a second in
+    // all; the fourth (given up, nothing asked after it until the fifth) is
+    // heard once the server answers, and the fifth and the sixth whole.
+    // Where every stale play was heard, the first four sounded together
+    // once the server answered. About 40 s.
+    void hangingSoundServer_staleSoundsNotHeardTogether()
+    {
+        constexpr int kToneMs = 10000;
+        constexpr qint64 kWindowMs = 50;
+        // A tone sounds in a window where its level passes a quarter of its
+        // own: a tone cut or begun within a window passes it, another
+        // frequency's (a click where one is cut, the leak of another tone)
+        // stays below a tenth.
+        constexpr int kSounds = testsupport::kLoudTonePeak / 4;
+        constexpr qint64 kTwoAtOnceMs = 500;
+        const QStringList pairs{QStringLiteral("Soleil"), QStringLiteral("Lune"),    QStringLiteral("Etoile"),
+                                QStringLiteral("Coeur"),  QStringLiteral("Maison"), QStringLiteral("Arbre")};
+        std::vector<std::pair<QString, int>> tones;
+        std::vector<int> frequencies;
+        QStringList cards;
+        for (const QString& pair : pairs) {
+            frequencies.push_back(400 + 150 * int(tones.size()));
+            tones.emplace_back(pair + QStringLiteral("-1"), frequencies.back());
+            cards << tones.back().first;
+        }
+        const QString folder = cardGameOfTones(QStringLiteral("Tons %1").arg(++m_games), QStringLiteral(".wav"),
+                                               kToneMs, tones);
+        QVERIFY(!folder.isEmpty());
+        testsupport::SoundServer server(testsupport::SoundServer::Use::Aside);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        testsupport::SinkRecording recording(server.address());
+        QVERIFY2(recording.waitStarted(), qPrintable(recording.error()));
+        const QString gate = m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
+        testsupport::ProgramProcess game({QLatin1String(kNextCardArgument), folder, gate,
+                                          QString::number(tones.size()), cards.join(QLatin1Char(','))},
+                                         server.address());
+        QVERIFY(game.started());
+        QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY(server.hang());
+        QVERIFY(testsupport::waitUntil([pid = server.processId()] { return processState(pid) == 'T'; }));
+        QVERIFY(letTurnsGo(gate, 4));
+        QVERIFY2(game.waitFor("4 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY(server.goOn());
+        const auto heard = [&recording](int hz) {
+            const std::vector<std::vector<int>> levels = recording.toneLevels({hz}, kWindowMs);
+            return std::any_of(levels.begin(), levels.end(), [](const std::vector<int>& l) { return l[0] >= kSounds; });
+        };
+        const bool fourthHeard = testsupport::waitUntil([&] { return heard(frequencies[3]); });
+        QVERIFY(letTurnsGo(gate));
+        QVERIFY2(game.waitFor("6 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        QVERIFY2(recording.waitQuiet(300), qPrintable(QStringLiteral("%1 ms heard").arg(recording.heardMs())));
+        // Window by window, the tones that sound.
+        const std::vector<std::vector<int>> levels = recording.toneLevels(frequencies, kWindowMs);
+        std::vector<qint64> heardMs(frequencies.size(), 0);
+        qint64 twoMs = 0;
+        QString together;
+        for (std::size_t window = 0; window < levels.size(); ++window) {
+            QStringList sounding;
+            for (std::size_t tone = 0; tone < frequencies.size(); ++tone) {
+                if (levels[window][tone] < kSounds)
+                    continue;
+                heardMs[tone] += kWindowMs;
+                sounding << QString::number(tone + 1);
+            }
+            if (sounding.size() == 2)
+                twoMs += kWindowMs;
+            if (sounding.size() >= 3 && together.isEmpty())
+                together = QStringLiteral("tones %1 sound together %2 ms into the recording")
+                               .arg(sounding.join(QLatin1Char(',')))
+                               .arg(qint64(window) * kWindowMs);
+        }
+        QStringList each;
+        for (std::size_t tone = 0; tone < heardMs.size(); ++tone)
+            each << QStringLiteral("tone %1 (%2 Hz) %3 ms").arg(tone + 1).arg(frequencies[tone]).arg(heardMs[tone]);
+        qInfo("heard: %s; two tones at once %lld ms; %s", qPrintable(each.join(QStringLiteral(", "))), twoMs,
+              together.isEmpty() ? "never three" : qPrintable(together));
+        QVERIFY2(together.isEmpty(), qPrintable(together));
+        QVERIFY2(twoMs <= kTwoAtOnceMs, qPrintable(QStringLiteral("two tones sound at once %1 ms").arg(twoMs)));
+        QVERIFY2(fourthHeard, qPrintable(QStringLiteral("the fourth tone was not heard once the server answered (%1 ms "
+                                                        "in all)")
+                                             .arg(heardMs[3])));
+        for (const std::size_t tone : {std::size_t(4), std::size_t(5)})
+            QVERIFY2(heardMs[tone] >= kToneMs - 1000 && heardMs[tone] <= kToneMs + 1000,
+                     qPrintable(QStringLiteral("tone %1 heard %2 ms").arg(tone + 1).arg(heardMs[tone])));
         QVERIFY2(game.waitFor("closing", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY2(game.waitForEnd(kCloseBoundMs),
                  qPrintable(QStringLiteral("still running %1 ms after its close").arg(game.sinceCloseMs())));
@@ -812,6 +1066,8 @@ int main(int argc, char** argv)
         g_turnWhen = QString::fromLocal8Bit(argv[3]);
         if (argc >= 5)
             g_turns = std::atoi(argv[4]);
+        if (argc >= 6)
+            g_soundCards = QString::fromLocal8Bit(argv[5]).split(QLatin1Char(','));
         return testsupport::runProgram(argv[0], &brindlex::App::run);
     }
     if (argc >= 3 && std::strcmp(argv[1], kChildArgument) == 0) {

@@ -34,13 +34,13 @@ void putLe16(QByteArray& b, quint16 v)
     b.append(bytes, 2);
 }
 
-QVector<qint16> tone(int durationMs, int sampleRate, int amplitude)
+QVector<qint16> tone(int durationMs, int sampleRate, int amplitude, int hz)
 {
     const qint64 frames = qint64(sampleRate) * durationMs / 1000;
     QVector<qint16> samples;
     samples.reserve(frames);
     for (qint64 i = 0; i < frames; ++i)
-        samples.append(qint16(amplitude * std::sin(2.0 * M_PI * 440.0 * double(i) / sampleRate)));
+        samples.append(qint16(amplitude * std::sin(2.0 * M_PI * hz * double(i) / sampleRate)));
     return samples;
 }
 
@@ -76,9 +76,9 @@ QByteArray extended80(quint32 rate)
 
 } // namespace
 
-QByteArray wavBytes(int durationMs, int sampleRate, int amplitude)
+QByteArray wavBytes(int durationMs, int sampleRate, int amplitude, int hz)
 {
-    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude);
+    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude, hz);
     const quint32 dataBytes = quint32(samples.size()) * 2;
     QByteArray b;
     b.append("RIFF");
@@ -99,9 +99,9 @@ QByteArray wavBytes(int durationMs, int sampleRate, int amplitude)
     return b;
 }
 
-QByteArray aiffBytes(int durationMs, int sampleRate, int amplitude)
+QByteArray aiffBytes(int durationMs, int sampleRate, int amplitude, int hz)
 {
-    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude);
+    const QVector<qint16> samples = tone(durationMs, sampleRate, amplitude, hz);
     const quint32 dataBytes = quint32(samples.size()) * 2;
     QByteArray b;
     b.append("FORM");
@@ -122,12 +122,12 @@ QByteArray aiffBytes(int durationMs, int sampleRate, int amplitude)
     return b;
 }
 
-QString writeMp3(const QString& path, int durationMs, int amplitude)
+QString writeMp3(const QString& path, int durationMs, int amplitude, int hz)
 {
     const QString wave = path + QStringLiteral(".source.wav");
     {
         QFile file(wave);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wavBytes(durationMs, 22050, amplitude)) < 0)
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wavBytes(durationMs, 22050, amplitude, hz)) < 0)
             return QStringLiteral("cannot write ") + wave;
     }
     QProcess lame;
@@ -141,7 +141,7 @@ QString writeMp3(const QString& path, int durationMs, int amplitude)
     return QString();
 }
 
-QString writeAac(const QString& path, int durationMs, int amplitude)
+QString writeAac(const QString& path, int durationMs, int amplitude, int hz)
 {
     // The tone goes in and the encoded frames come out through the pipes,
     // so that no name is parsed by the pipeline's description.
@@ -157,7 +157,7 @@ QString writeAac(const QString& path, int durationMs, int amplitude)
     if (!encoder.waitForStarted(kWaitBoundMs))
         return QStringLiteral("gst-launch-1.0 cannot be started (scripts/install-deps installs it): ")
             + encoder.errorString();
-    encoder.write(wavBytes(durationMs, 22050, amplitude));
+    encoder.write(wavBytes(durationMs, 22050, amplitude, hz));
     encoder.closeWriteChannel();
     const bool ended = encoder.waitForFinished(kWaitBoundMs);
     if (!ended || encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0 || QFileInfo(path).size() == 0)
@@ -167,19 +167,19 @@ QString writeAac(const QString& path, int durationMs, int amplitude)
     return QString();
 }
 
-QString writeLoudTone(const QString& path, int durationMs)
+QString writeLoudTone(const QString& path, int durationMs, int hz)
 {
     constexpr int kLoud = kLoudTonePeak;
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".mp3")))
-        return writeMp3(path, durationMs, kLoud);
+        return writeMp3(path, durationMs, kLoud, hz);
     if (lower.endsWith(QLatin1String(".aac")))
-        return writeAac(path, durationMs, kLoud);
+        return writeAac(path, durationMs, kLoud, hz);
     const bool aiff = lower.endsWith(QLatin1String(".aif")) || lower.endsWith(QLatin1String(".aiff"));
     if (!aiff && !lower.endsWith(QLatin1String(".wav")))
         return QStringLiteral("no tone of this format: ") + path;
     QFile file(path);
-    const QByteArray bytes = aiff ? aiffBytes(durationMs, 22050, kLoud) : wavBytes(durationMs, 22050, kLoud);
+    const QByteArray bytes = aiff ? aiffBytes(durationMs, 22050, kLoud, hz) : wavBytes(durationMs, 22050, kLoud, hz);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return QStringLiteral("cannot write ") + path;
     return QString();

@@ -9,24 +9,27 @@
 
 namespace testsupport {
 
-// A mono 16-bit PCM WAV of durationMs of a tone (quiet unless amplitude,
-// up to 32767, says otherwise).
-QByteArray wavBytes(int durationMs, int sampleRate = 8000, int amplitude = 800);
+// The frequency of the tests' tones unless one is asked.
+inline constexpr int kToneHz = 440;
+
+// A mono 16-bit PCM WAV of durationMs of a tone of frequency hz (quiet
+// unless amplitude, up to 32767, says otherwise).
+QByteArray wavBytes(int durationMs, int sampleRate = 8000, int amplitude = 800, int hz = kToneHz);
 
 // Writes wavBytes to path; false when it cannot be written.
 bool writeWav(const QString& path, int durationMs, int sampleRate = 8000);
 
 // The same tone as a mono 16-bit AIFF.
-QByteArray aiffBytes(int durationMs, int sampleRate = 8000, int amplitude = 800);
+QByteArray aiffBytes(int durationMs, int sampleRate = 8000, int amplitude = 800, int hz = kToneHz);
 
 // The same tone encoded as MP3 by lame (scripts/install-deps installs it),
 // written to path; empty when it is, else why not.
-QString writeMp3(const QString& path, int durationMs, int amplitude = 800);
+QString writeMp3(const QString& path, int durationMs, int amplitude = 800, int hz = kToneHz);
 
 // The same tone encoded as AAC in ADTS frames by GStreamer's encoder, run
 // as gst-launch-1.0 (scripts/install-deps installs both), written to path;
 // empty when it is, else why not.
-QString writeAac(const QString& path, int durationMs, int amplitude = 800);
+QString writeAac(const QString& path, int durationMs, int amplitude = 800, int hz = kToneHz);
 
 // The loudest sample of a loud tone, and the loudest heard of it without a
 // click: the sound server's resampling and the AAC encoder let a tone heard
@@ -42,10 +45,10 @@ inline bool clicksTold(const QString& path)
     return !path.endsWith(QLatin1String(".aac"), Qt::CaseInsensitive);
 }
 
-// A loud tone of durationMs in the format that path's extension names (.wav,
-// .aif, .aiff, .mp3 or .aac), written to path; empty when it is, else why
-// not.
-QString writeLoudTone(const QString& path, int durationMs);
+// A loud tone of durationMs and frequency hz in the format that path's
+// extension names (.wav, .aif, .aiff, .mp3 or .aac), written to path; empty
+// when it is, else why not.
+QString writeLoudTone(const QString& path, int durationMs, int hz = kToneHz);
 
 // The media library's own player (gst-launch-1.0 playbin, with its own
 // choices: its audio sink gives its clock) plays the file at path to its end

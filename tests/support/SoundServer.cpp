@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 
@@ -50,8 +51,10 @@ void recorderStart(pid_t test)
     ::setpriority(PRIO_PROCESS, 0, -15);
 }
 
+// The recording's samples a second.
+constexpr int kRate = 8000;
 // Sound above silence: a 10 ms span whose loudest sample passes this.
-constexpr int kSpanSamples = 80;
+constexpr int kSpanSamples = kRate / 100;
 constexpr int kSilenceBound = 300;
 // A sound has ended after this much silence.
 constexpr qint64 kSoundEndedMs = 600;
@@ -581,6 +584,44 @@ qint64 SinkRecording::heardMsFrom(qint64 fromMs)
     take();
     const auto from = std::min(m_peaks.size(), std::size_t(std::max<qint64>(fromMs, 0) / 10));
     return 10 * std::count_if(m_peaks.begin() + qsizetype(from), m_peaks.end(), [](int peak) { return peak > kSilenceBound; });
+}
+
+std::vector<std::vector<int>> SinkRecording::toneLevels(const std::vector<int>& frequencies, qint64 windowMs)
+{
+    take();
+    const qsizetype window = qsizetype(windowMs) * kRate / 1000;
+    if (window < 2)
+        return {};
+    // Each window weighed by a Hann window, so that a tone's level leaks
+    // little into the frequencies beside it.
+    std::vector<double> weights(std::size_t(window), 0.0);
+    double weight = 0.0;
+    for (qsizetype n = 0; n < window; ++n) {
+        weights[std::size_t(n)] = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(n) / double(window - 1));
+        weight += weights[std::size_t(n)];
+    }
+    const auto* samples = reinterpret_cast<const qint16*>(m_samples.constData()) + m_from;
+    const qsizetype count = m_samples.size() / 2 - m_from;
+    std::vector<std::vector<int>> levels;
+    for (qsizetype at = 0; at + window <= count; at += window) {
+        std::vector<int> level;
+        level.reserve(frequencies.size());
+        // The Goertzel filter of each frequency over the window.
+        for (const int hz : frequencies) {
+            const double coefficient = 2.0 * std::cos(2.0 * M_PI * double(hz) / kRate);
+            double last = 0.0;
+            double before = 0.0;
+            for (qsizetype n = 0; n < window; ++n) {
+                const double next = weights[std::size_t(n)] * samples[at + n] + coefficient * last - before;
+                before = last;
+                last = next;
+            }
+            const double power = last * last + before * before - coefficient * last * before;
+            level.push_back(int(2.0 * std::sqrt(std::max(power, 0.0)) / weight));
+        }
+        levels.push_back(std::move(level));
+    }
+    return levels;
 }
 
 qint64 SinkRecording::recordedMs()

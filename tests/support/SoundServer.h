@@ -223,6 +223,12 @@ public:
                     qint64 clicksWithinMs = std::numeric_limits<qint64>::max());
     // The milliseconds above silence recorded from fromMs on.
     qint64 heardMsFrom(qint64 fromMs);
+    // Which tones sound, window by window: for each windowMs recorded since
+    // it started, the level of each of frequencies (Hz, below 4000), as the
+    // peak of a sine of that frequency filling the window would be. Tones
+    // 150 Hz or more apart, over 50 ms, each leave the other's level under
+    // a thousandth of their own.
+    std::vector<std::vector<int>> toneLevels(const std::vector<int>& frequencies, qint64 windowMs = 50);
     // Whether the recorder still records.
     bool recording() const { return m_recorder.state() != QProcess::NotRunning; }
     QString error() const { return m_error; }
