@@ -9,9 +9,11 @@
 // format, and so is the first sound of a game just started; so is the sound
 // chosen in the preferences window, which the window plays as it is chosen
 // and then drops, and one of the game's own sounds as its events play it;
-// the ticking loops without a gap; a clip stopped is heard no more. Time
-// runs at speed 0 in the game; the recording runs on real time, waited for
-// as it comes.
+// the ticking loops without a gap; a clip stopped is heard no more; a
+// sound card's play that the sound server holds back is heard whole once
+// the server goes on, the card's turn gone on without it. Time runs at
+// speed 0 in the game; the recording runs on real time, waited for as it
+// comes.
 
 #include "app/App.h"
 #include "app/MenuItems.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -62,6 +65,8 @@ namespace {
 // order N (with a number where it answers one), or "failed N" and why:
 //   deal N FOLDER    deals the card game of FOLDER whole (32 cards)
 //   turn N           turns the bell's card (a sound card) as a user clicks it
+//   rested N         done once the bell's card lies face up and the board
+//                    is at rest again: its turn is over
 //   prefs N FOLDER   opens the preferences window from its menu item, on
 //                    the sounds folder FOLDER
 //   choose N RANK    chooses for the first event the sound Carillon<RANK> in
@@ -126,6 +131,8 @@ bool carry(const testsupport::Order& order)
         QTest::mouseClick(w->CanvPlat(), Qt::LeftButton, Qt::NoModifier, r.center());
         return order.done();
     }
+    if (verb == "rested")
+        return atRest && bellCell(*w) < 0 && order.done();
     auto* preferences = qobject_cast<WinPrefs*>(QApplication::activeModalWidget());
     if (verb == "prefs") {
         if (g_begun != order.number) {
@@ -235,6 +242,9 @@ const std::pair<Listening, const char*> kServers[] = {{Listening::Closely, "reco
 // How long a dropped clip's play is held up at its start: past a load's
 // bound (3 s) beyond the sound's own end.
 constexpr int kStalledMs = 5000;
+// How long a sound card's play is held back after its card was turned: well
+// past the hang's bound (0.5 s) after which the turn goes on without it.
+constexpr int kHeldBackMs = 4000;
 
 // What the first sound may hold the main thread, its run and waits: the
 // module's load and the first player made take 25 to 65 ms on a quiet
@@ -446,6 +456,60 @@ private slots:
         BDX_VERIFY_HEARD(plays);
     }
 
+    // A sound card turned while the sound server holds its play back (the
+    // server stopped, as a hung one is) does not hold the turn: the board
+    // comes back to rest while the server still hangs. The play, still
+    // asked, is heard whole once the server goes on 4 s later, a long sound
+    // to its end, nothing else asked meanwhile.
+    void soundCard_heldBackIsHeardWhole_data()
+    {
+        QTest::addColumn<int>("clipMs");
+        QTest::addColumn<int>("heardMs");
+        // The long sound first: so dealt into the program's parts
+        // (TestParts.h), it shares its part with no other long sound.
+        QTest::addRow(".wav of 10 s") << kLongClipMs << kLongClipHeardMs;
+        QTest::addRow(".wav of 1 s") << kClipMs << kClipHeardMs;
+    }
+    void soundCard_heldBackIsHeardWhole()
+    {
+        QFETCH(int, clipMs);
+        QFETCH(int, heardMs);
+        const QString extension = QStringLiteral(".wav");
+        const QString dossier = bellGame(extension, clipMs);
+        QVERIFY(!dossier.isEmpty());
+        Game game(m_server->address());
+        QVERIFY2(game.ready(), game.told().constData());
+        testsupport::ControlledPlays plays(*m_server, Listening::Closely);
+        QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
+        // Dealt anew for each play: the bell turned stays face up.
+        for (int n = 0; plays.more(); ++n) {
+            QVERIFY2(game.ask("deal", dossier), game.told().constData());
+            bool turned = false;
+            bool rested = false;
+            const bool played = plays.playWhole(cloche(extension, clipMs), clipMs, heardMs, [&] {
+                const auto reprise = qScopeGuard([this] { m_server->goOn(); });
+                if (!m_server->hang())
+                    return;
+                turned = game.ask("turn");
+                QElapsedTimer held;
+                held.start();
+                rested = turned && game.ask("rested");
+                if (rested)
+                    qInfo("at rest %lld ms after the turn, the sound server stopped", held.elapsed());
+                // The hold-up itself is what the row is about: it lasts on
+                // the clock, whatever the machine does meanwhile.
+                QTest::qWait(int(std::max<qint64>(0, kHeldBackMs - held.elapsed())));
+            });
+            QVERIFY2(played, qPrintable(plays.error()));
+            QVERIFY2(turned, game.told().constData());
+            QVERIFY2(rested, qPrintable(QStringLiteral("the turn did not come back to rest while the sound server "
+                                                       "held its sound back: ")
+                                        + QString::fromLocal8Bit(game.told())));
+        }
+        QCOMPARE(game.answer(game.order("beeps")), 0);
+        BDX_VERIFY_HEARD(plays);
+    }
+
     // The preferences window plays the sound chosen for an event from the
     // sounds folder, and keeps nothing of it: the sound is heard all the
     // same, whole, and a long one to its end, whatever its format, the main
@@ -586,13 +650,23 @@ private slots:
     // from its asking: here the sound server stops as the clip is asked for
     // and dropped, and goes on 5 s later (a loaded machine holds a play up
     // the same way); the play then runs from its start, to its end. A 2 s
-    // MP3, whose length is known only once it is read: its bound is then a
-    // load's, twice.
+    // MP3, whose length is known only once it is read (its bound is then a
+    // load's, twice), and a 1 s WAV, whose header tells it at once.
+    void clip_droppedAndHeldUpIsHeardToItsEnd_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("clipMs");
+        QTest::addColumn<int>("heardMs");
+        QTest::addRow(".mp3 of 2 s") << QStringLiteral(".mp3") << 2000 << 1800;
+        QTest::addRow(".wav of 1 s") << QStringLiteral(".wav") << kClipMs << kClipHeardMs;
+    }
     void clip_droppedAndHeldUpIsHeardToItsEnd()
     {
-        constexpr int kHeldClipMs = 2000;
-        const QString path = m_racine.filePath(QStringLiteral("Retenu.mp3"));
-        const QString fait = testsupport::writeLoudTone(path, kHeldClipMs);
+        QFETCH(QString, extension);
+        QFETCH(int, clipMs);
+        QFETCH(int, heardMs);
+        const QString path = m_racine.filePath(QStringLiteral("Retenu") + extension);
+        const QString fait = testsupport::writeLoudTone(path, clipMs);
         QVERIFY2(fait.isEmpty(), qPrintable(fait));
         Game game(m_server->address());
         QVERIFY2(game.ready(), game.told().constData());
@@ -600,7 +674,7 @@ private slots:
         QVERIFY2(plays.error().isEmpty(), qPrintable(plays.error()));
         for (int n = 0; plays.more(); ++n) {
             bool dropped = false;
-            const bool played = plays.playWhole(path, kHeldClipMs, kHeldClipMs - 200, [&] {
+            const bool played = plays.playWhole(path, clipMs, heardMs, [&] {
                 const auto reprise = qScopeGuard([this] { m_server->goOn(); });
                 if (!m_server->hang())
                     return;
