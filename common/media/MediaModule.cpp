@@ -776,13 +776,15 @@ bool playersMayBeMade()
 
 // Whether a sound can be heard. A player made without an audio output never
 // plays: without an output none is made, and the terminal is told once.
-// Until the framework has started, and while its thread is held, a sound is
-// silent.
+// Until the framework has started, a sound is silent. While its thread is
+// held by a sound server that hangs, players are made all the same: their
+// work waits there, and once the server answers the last sound asked is
+// heard (those it followed are silenced before they are made).
 bool audioOutputPresent()
 {
     const Outputs outputs = g_outputs.load();
     if (outputs == Outputs::Present)
-        return !mediaThread().held();
+        return true;
     if (outputs == Outputs::Unknown)
         return false;
     static bool told = false;

@@ -80,9 +80,10 @@ public:
     // threads: the player is never given a name to open. Each play runs
     // from the sound's start, at once (one under way starts again); a stop
     // silences it at once. A player dropped is heard no more. nullptr when
-    // no player can be made, the system has no audio output (told once on
-    // the terminal), or the framework's thread is held by a sound server
-    // that hangs (the sound is silent).
+    // no player can be made, or the system has no audio output (told once
+    // on the terminal). While the framework's thread is held by a sound
+    // server that hangs, what the player is asked waits there, and is done
+    // once the server answers: a play silenced meanwhile is never made.
     virtual std::unique_ptr<ClipPlayer> player(std::unique_ptr<QIODevice> device, ClipEvents events) = 0;
     // Main thread: whether the media library finds audio in what device
     // reads, decided within timeoutMs on the framework's thread while the

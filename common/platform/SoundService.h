@@ -54,8 +54,8 @@ public:
     // True from play() until stop(), the clip's end, or at the latest its
     // length (plus a margin) after its sound began at an output; a looping
     // clip plays until stopped. A play that cannot be heard ends at once: no
-    // player can be made (no audio output, the framework not started or
-    // held by a hung sound server), or the media library tells that the play
+    // player can be made (no audio output, the framework not started), or
+    // the media library tells that the play
     // failed or that nothing takes its sound (the sound server gone). A play
     // that waits on a sound server that has shown it hangs for
     // timings::kSoundHangBoundMs (SoundServerWatch.h), to begin or to go on,

@@ -32,6 +32,7 @@
 #include "TestSupport.h"
 #include "platform/SoundService.h"
 #include "platform/Ticks.h"
+#include "platform/Timings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -926,9 +927,12 @@ private slots:
     // tone asked silences those given up before it: at most two tones sound
     // at once, where one's end meets the next's start, for half a second in
     // all; the fourth (given up, nothing asked after it until the fifth) is
-    // heard once the server answers, and the fifth and the sixth whole.
+    // heard once the server answers, and the fifth and the sixth whole,
+    // though it was asked once the hang had lasted past a load's bound.
     // Where every stale play was heard, the first four sounded together
-    // once the server answered. About 40 s.
+    // once the server answered; where no player was made once the media
+    // library's thread had waited on the server past that bound, the fourth
+    // was never heard. About 45 s.
     void hangingSoundServer_staleSoundsNotHeardTogether()
     {
         constexpr int kToneMs = 10000;
@@ -962,14 +966,25 @@ private slots:
                                          server.address());
         QVERIFY(game.started());
         QVERIFY2(game.waitFor("dealt", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        // What the game played as it started (its own sounds) lies before.
+        const std::size_t fromWindow = std::size_t(recording.recordedMs() / kWindowMs) + 1;
         QVERIFY(server.hang());
         QVERIFY(testsupport::waitUntil([pid = server.processId()] { return processState(pid) == 'T'; }));
+        QVERIFY(letTurnsGo(gate, 3));
+        QVERIFY2(game.waitFor("3 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
+        // The fourth is asked once the hang has lasted past a load's bound
+        // (the hang's length is what the row is about: it lasts on the
+        // clock), by when the media library's thread has long waited on the
+        // server, the second tone's silencing held there.
+        QTest::qWait(platform::timings::kSoundLoadTimeoutMs + 1000);
         QVERIFY(letTurnsGo(gate, 4));
         QVERIFY2(game.waitFor("4 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
         QVERIFY(server.goOn());
-        const auto heard = [&recording](int hz) {
+        const auto heard = [&recording, fromWindow](int hz) {
             const std::vector<std::vector<int>> levels = recording.toneLevels({hz}, kWindowMs);
-            return std::any_of(levels.begin(), levels.end(), [](const std::vector<int>& l) { return l[0] >= kSounds; });
+            return levels.size() > fromWindow
+                && std::any_of(levels.begin() + qsizetype(fromWindow), levels.end(),
+                               [](const std::vector<int>& l) { return l[0] >= kSounds; });
         };
         const bool fourthHeard = testsupport::waitUntil([&] { return heard(frequencies[3]); });
         QVERIFY(letTurnsGo(gate));
@@ -980,7 +995,7 @@ private slots:
         std::vector<qint64> heardMs(frequencies.size(), 0);
         qint64 twoMs = 0;
         QString together;
-        for (std::size_t window = 0; window < levels.size(); ++window) {
+        for (std::size_t window = fromWindow; window < levels.size(); ++window) {
             QStringList sounding;
             for (std::size_t tone = 0; tone < frequencies.size(); ++tone) {
                 if (levels[window][tone] < kSounds)
