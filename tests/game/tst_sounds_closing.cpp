@@ -75,17 +75,7 @@ const char kHangServerArgument[] = "--hang-own-sound-server";
 // application object goes as the media library starts.
 const char kEndAsSoundsStartArgument[] = "--end-as-sounds-start";
 
-// The state letter of a process ('T' stopped, 'Z' ended, not yet waited
-// for), 0 when there is none.
-char processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
-}
+using testsupport::processState;
 // Whether a plugin of the media library is loaded in this process.
 bool mediaLibraryPluginLoaded()
 {
@@ -818,10 +808,6 @@ private slots:
             QVERIFY2(aside->error().isEmpty(), qPrintable(aside->error()));
             address = aside->address();
         }
-        const auto stopServer = [&aside] {
-            const qint64 pid = aside->processId();
-            return aside->hang() && testsupport::waitUntil([pid] { return processState(pid) == 'T'; });
-        };
         const int turns = hangs ? 4 : hangsAsItPlays ? 2 : 1;
         const QString turnWhen =
             server == QLatin1String("none") ? QString() : m_racine.filePath(QStringLiteral("turn %1").arg(m_games));
@@ -835,7 +821,7 @@ private slots:
             QVERIFY2(recording->waitStarted(), qPrintable(recording->error()));
         }
         if (hangs || stalled) {
-            QVERIFY(stopServer());
+            QVERIFY(aside->hang());
         } else if (server == QLatin1String("killed")) {
             const qint64 pid = aside->processId();
             QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
@@ -863,9 +849,8 @@ private slots:
             // The bell heard a while, the server hangs.
             QVERIFY2(recording->waitHeard(kHeardBeforeHangMs),
                      qPrintable(QStringLiteral("%1 ms heard").arg(recording->heardMs())));
-            QVERIFY(aside->hang());
             hungAt = monotonicMs();
-            QVERIFY(testsupport::waitUntil([pid = aside->processId()] { return processState(pid) == 'T'; }));
+            QVERIFY(aside->hang());
         }
         if (recording && !hangsAsItPlays) {
             // The bell heard from its first sound to its last: pieces of it
@@ -969,7 +954,6 @@ private slots:
         // What the game played as it started (its own sounds) lies before.
         const std::size_t fromWindow = std::size_t(recording.recordedMs() / kWindowMs) + 1;
         QVERIFY(server.hang());
-        QVERIFY(testsupport::waitUntil([pid = server.processId()] { return processState(pid) == 'T'; }));
         QVERIFY(letTurnsGo(gate, 3));
         QVERIFY2(game.waitFor("3 shown ", 6 * testsupport::kWaitBoundMs), game.told().constData());
         // The fourth is asked once the hang has lasted past a load's bound

@@ -162,9 +162,21 @@ SoundServer::~SoundServer()
     stopProcess(m_daemon);
 }
 
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
 bool SoundServer::hang()
 {
-    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGSTOP) == 0;
+    const qint64 pid = m_daemon.processId();
+    return m_daemon.state() == QProcess::Running && ::kill(pid_t(pid), SIGSTOP) == 0
+        && waitUntil([pid] { return processState(pid) == 'T'; });
 }
 
 bool SoundServer::goOn()
@@ -350,15 +362,7 @@ bool ServerStandIn::stop()
 {
     if (m_child <= 0 || ::kill(m_child, SIGSTOP) != 0)
         return false;
-    const QByteArray stat = "/proc/" + QByteArray::number(m_child) + "/stat";
-    return waitUntil([&stat] {
-        QFile file(QFile::decodeName(stat));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = file.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'T';
-    });
+    return waitUntil([pid = m_child] { return processState(pid) == 'T'; });
 }
 
 bool ServerStandIn::goOn()

@@ -30,6 +30,10 @@
 
 namespace testsupport {
 
+// The state letter of a process ('T' stopped, 'Z' ended, not yet waited
+// for), 0 when there is none.
+char processState(qint64 pid);
+
 // The variable that gives the processes a test starts the address of its
 // sound server.
 inline constexpr char kTestSoundServer[] = "BDX_TEST_SOUND_SERVER";
@@ -60,8 +64,9 @@ public:
     // A sink's name, and the source that records what it plays.
     static QString sinkName(Sink sink);
     static QString monitor(Sink sink = Sink::Program);
-    // The server stops answering, as a hung daemon does (SIGSTOP), until it
-    // goes on (SIGCONT); it goes on before it is stopped.
+    // The server stops answering, as a hung daemon does (SIGSTOP, once the
+    // system shows it stopped), until it goes on (SIGCONT); it goes on
+    // before it is stopped.
     bool hang();
     bool goOn();
 
