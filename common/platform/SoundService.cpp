@@ -110,8 +110,9 @@ class QtSoundClip final : public SoundClip
         }
 
         // The play numbered number. Without a player (no audio output, the
-        // framework still starting, the file not opened again) nothing plays, and the play ends at once: a wait
-        // for its end goes on as for a clip without a sound.
+        // framework still starting, the file not opened again) nothing
+        // plays, and the play ends at once: a wait for its end goes on as
+        // for a clip without a sound.
         void play(bool looping, quint64 number)
         {
             silenceStale();

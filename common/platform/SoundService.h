@@ -55,8 +55,8 @@ public:
     // length (plus a margin) after its sound began at an output; a looping
     // clip plays until stopped. A play that cannot be heard ends at once: no
     // player can be made (no audio output, the framework not started), or
-    // the media library tells that the play
-    // failed or that nothing takes its sound (the sound server gone). A play
+    // the media library tells that the play failed or that nothing takes
+    // its sound (the sound server gone). A play
     // that waits on a sound server that has shown it hangs for
     // timings::kSoundHangBoundMs (SoundServerWatch.h), to begin or to go on,
     // has ended then (a loop only while the server hangs); and so has one
