@@ -316,6 +316,12 @@ ServerStandIn::ServerStandIn(Mode mode)
         return;
     }
     ::close(ready[0]);
+    // Told it listens, it may not rest yet (on a busy machine it may wait
+    // to run): a resting stand-in is one the system shows asleep.
+    if (mode == Mode::Resting && !waitUntil([pid = m_child] { return processState(pid) == 'S'; })) {
+        m_error = QStringLiteral("the stand-in did not come to rest");
+        return;
+    }
     m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
     m_previousServer = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + m_path);
