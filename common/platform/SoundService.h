@@ -56,16 +56,16 @@ public:
     // clip plays until stopped. A play that cannot be heard ends at once: no
     // player can be made (no audio output, the framework not started), or
     // the media library tells that the play failed or that nothing takes
-    // its sound (the sound server gone). A play
-    // that waits on a sound server that has shown it hangs for
-    // timings::kSoundHangBoundMs (SoundServerWatch.h), to begin or to go on,
-    // has ended then (a loop only while the server hangs); and so has one
-    // that has not begun without a hang shown once the program has waited
-    // long on something outside it (timings::kSoundBeginWaitBoundMs;
-    // ThreadStates.h). Such a play goes on all the same, and is heard should
-    // the server answer, unless another sound is played meanwhile: the
-    // newer sound silences it. Asked on another thread than the main
-    // thread, the end comes once the main thread has handled the play.
+    // its sound (the sound server gone). A play that waits on a sound
+    // server that has shown it hangs for timings::kSoundHangBoundMs
+    // (SoundServerWatch.h), to begin or to go on, has ended then (a loop
+    // only while the server hangs); and so has one that has not begun
+    // without a hang shown once the program has waited long on something
+    // outside it (timings::kSoundBeginWaitBoundMs; ThreadStates.h). Such a
+    // play goes on all the same, and is heard should the server answer,
+    // unless another sound is played meanwhile: the newer sound silences
+    // it. Asked on another thread than the main thread, the end comes once
+    // the main thread has handled the play.
     virtual bool isPlaying() const = 0;
     // Length in milliseconds, or -1 while unknown.
     virtual qint64 durationMs() const = 0;

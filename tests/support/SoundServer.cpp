@@ -1,6 +1,7 @@
 #include "SoundServer.h"
 
 #include "TestSupport.h"
+#include "platform/ThreadStates.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,12 +165,13 @@ SoundServer::~SoundServer()
 
 char processState(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    // The process's state is its first thread's, whose id is its own.
+    const std::optional<std::vector<platform::ThreadState>> threads = platform::threadStates(pid);
+    if (!threads)
         return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
+    const auto first = std::find_if(threads->begin(), threads->end(),
+                                    [pid](const platform::ThreadState& thread) { return thread.id == pid; });
+    return first == threads->end() ? 0 : first->state;
 }
 
 bool SoundServer::hang()
