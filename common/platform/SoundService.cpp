@@ -63,6 +63,8 @@ class QtSoundClip final : public SoundClip
         // something outside the program, as of its last look.
         std::atomic<qint64> waitedMs{0};
         std::atomic<qint64> lookedMs{0};
+        // When the play under way was asked, on the tick clock.
+        std::atomic<qint64> askedMs{0};
         std::atomic<bool> looping{false};
     };
 
@@ -302,7 +304,7 @@ public:
             return false;
         const bool looping = m_state->looping;
         const bool begun = m_state->begun == playing;
-        if (waitsInVain(begun)) {
+        if (waitsInVain(begun, looping)) {
             // Its turn goes on without it; a loop plays on once it can.
             if (!looping)
                 m_state->givenUp = playing;
@@ -321,9 +323,19 @@ private:
     // Whether the play under way waits in vain: on a sound server that has
     // shown that it hangs for the hang bound, before its sound began or
     // after; or, not begun without a hang shown, once it has waited long on
-    // something outside the program (mayBegin()).
-    bool waitsInVain(bool begun) const
+    // something outside the program (mayBegin()). A play that is not a loop
+    // and has not begun waits at most the begin wait's bound plus its
+    // sound's length (a load's bound while unknown) from its asking, however
+    // busy the program's threads keep it.
+    bool waitsInVain(bool begun, bool looping) const
     {
+        if (!begun && !looping) {
+            const qint64 duration = m_state->durationMs;
+            const qint64 bound = timings::kSoundBeginWaitBoundMs
+                + (duration >= 0 ? duration : qint64(timings::kSoundLoadTimeoutMs));
+            if (msNow() - m_state->askedMs >= bound)
+                return true;
+        }
         const SoundServerLook server = lookAtSoundServer();
         if (server.hung)
             return server.hungMs >= timings::kSoundHangBoundMs;
@@ -350,6 +362,7 @@ private:
     {
         m_state->looping = looping;
         m_state->lookedMs = msNow();
+        m_state->askedMs = m_state->lookedMs.load();
         m_state->waitedMs = 0;
         const quint64 number = ++m_state->plays;
         m_state->playing = number;

@@ -6,8 +6,8 @@
 // Use: a SoundRef is a shared clip. Its play/stop/volume calls are safe on
 // any thread (the main thread asks, and the media framework's own thread
 // plays, so that a sound server that hangs never holds a program), and
-// isPlaying() is bounded by the clip's length, so a wait on isPlaying()
-// always ends; a play that nothing plays (no audio output, or the play
+// isPlaying() is bounded by the clip's length and the bound on its begin, so
+// a wait on isPlaying() always ends; a play that nothing plays (no audio output, or the play
 // failed) ends at once. Clips are created on the main thread: there,
 // call platform::sounds().open(path), or openRead() with what readSound()
 // read on a worker (SoundFile.h); the program's own sounds through
@@ -61,11 +61,14 @@ public:
     // (SoundServerWatch.h), to begin or to go on, has ended then (a loop
     // only while the server hangs); and so has one that has not begun
     // without a hang shown once the program has waited long on something
-    // outside it (timings::kSoundBeginWaitBoundMs; ThreadStates.h). Such a
-    // play goes on all the same, and is heard should the server answer,
-    // unless another sound is played meanwhile: the newer sound silences
-    // it. Asked on another thread than the main thread, the end comes once
-    // the main thread has handled the play.
+    // outside it (timings::kSoundBeginWaitBoundMs; ThreadStates.h). Whatever
+    // the program does, a play that is not a loop and has not begun has
+    // ended once that bound and its length (a load's bound while unknown)
+    // have passed since it was asked. Such a play goes on all the same, and
+    // is heard should the server answer, unless another sound is played
+    // meanwhile: the newer sound silences it. Asked on another thread than
+    // the main thread, the end comes once the main thread has handled the
+    // play.
     virtual bool isPlaying() const = 0;
     // Length in milliseconds, or -1 while unknown.
     virtual qint64 durationMs() const = 0;

@@ -46,11 +46,21 @@ inline constexpr int kSoundEndMarginMs = 250;
 // asked meanwhile. A server that answers shows no hang, however busy the
 // machine.
 inline constexpr int kSoundHangBoundMs = 500;
+// A hang lasts over an unbroken run of looks at the sound server, each within
+// this long of the one before: a look later than that (nobody waited on the
+// server meanwhile, which may have answered) starts a new run. Looks come
+// every kPollStepMs while a play is waited on; a busy machine delays some.
+inline constexpr int kSoundHangLookGapMs = 250;
+// Looks at the sound server ask for a new search of the process's
+// connections to it once the last search ended this long ago.
+inline constexpr int kSoundServerSearchGapMs = 100;
 // A play that has not begun, where no hang shows, counts as ended once the
 // whole process has waited on something outside it (ThreadStates.h) this
 // long where the sound server is watched (one that took the play and never
 // answers, its bytes read), kSoundHangBoundMs where it cannot be (a server
-// over the network).
+// over the network). Whatever the process does meanwhile, a play that is not
+// a loop and has not begun counts as ended this long plus its sound's length
+// (a load's bound while unknown) after it was asked.
 inline constexpr int kSoundBeginWaitBoundMs = kSoundLoadTimeoutMs;
 // How often a playing sound's flow to its sink is looked at: each move
 // tells that its play goes on.

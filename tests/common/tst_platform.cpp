@@ -4,6 +4,7 @@
 #include "FolderFixtures.h"
 #include "HeldKeys.h"
 #include "PlatformDoubles.h"
+#include "RecordingMedia.h"
 #include "ReadFile.h"
 #include "SoundFixtures.h"
 #include "SoundServer.h"
@@ -91,8 +92,13 @@ private slots:
     void sound_workerGetsClipCreatedOnMainThread();
     void sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited_data();
     void sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited();
+    void sound_playNotBegunEndsWithinItsBoundWhateverTheProgramDoes_data();
+    void sound_playNotBegunEndsWithinItsBoundWhateverTheProgramDoes();
     void soundServerWatch_tellsAHangByTheServerNeverTheMachine_data();
     void soundServerWatch_tellsAHangByTheServerNeverTheMachine();
+    void soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks_data();
+    void soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks();
+    void sound_briefStopAfterAnEarlierHangHoldsThePlay();
     void sound_qtClipHoldsFromItsBeginWhileTheServerAnswers_data();
     void sound_qtClipHoldsFromItsBeginWhileTheServerAnswers();
     void sound_newerSoundSilencesPlaysWhoseTurnWentOn_data();
@@ -586,74 +592,8 @@ void TestPlatform::soundFile_leasedByAnotherOpenIsRefusedWithoutWaiting()
     QVERIFY(!platform::sounds().open(path));
 }
 
-namespace {
-
-// What a player of RecordingMedia was asked, and what it tells, which the
-// test may tell in its place.
-struct PlayerLog
-{
-    platform::ClipEvents events;
-    std::vector<quint64> played;
-    std::vector<quint64> silenced;
-};
-
-// A player that tells each play begun at once, unless it never begins any
-// (its sound server hangs, or the test tells it), and tells nothing more.
-class IdlePlayer final : public platform::ClipPlayer
-{
-public:
-    IdlePlayer(std::shared_ptr<PlayerLog> log, bool begins)
-        : m_log(std::move(log))
-        , m_begins(begins)
-    {
-    }
-    void play(bool, quint64 play) override
-    {
-        m_log->played.push_back(play);
-        if (m_begins && m_log->events.begun)
-            m_log->events.begun(play, 0);
-    }
-    void stop() override {}
-    void setVolume(float) override {}
-    void silence(quint64 play) override { m_log->silenced.push_back(play); }
-
-private:
-    std::shared_ptr<PlayerLog> m_log;
-    bool m_begins;
-};
-
-// Stands in for the media module for its lifetime and records what each
-// clip and probe was given.
-class RecordingMedia final : public platform::MediaBackend
-{
-public:
-    RecordingMedia() { platform::setMediaBackend(this); }
-    ~RecordingMedia() override { platform::setMediaBackend(nullptr); }
-
-    std::unique_ptr<platform::ClipPlayer> player(std::unique_ptr<QIODevice> device,
-                                                 platform::ClipEvents events) override
-    {
-        players << device->readAll();
-        logs.push_back(std::make_shared<PlayerLog>());
-        logs.back()->events = std::move(events);
-        return std::make_unique<IdlePlayer>(logs.back(), begins);
-    }
-    bool probe(std::unique_ptr<QIODevice> device, int) override
-    {
-        probes << device->readAll();
-        return true;
-    }
-    void startFramework() override {}
-    bool started() override { return true; }
-    void get(const QUrl&, int, QObject*, std::function<void(const platform::HttpReply&)>) override {}
-
-    QList<QByteArray> players;
-    std::vector<std::shared_ptr<PlayerLog>> logs; // of each player made, in order
-    QList<QByteArray> probes;
-    bool begins = true; // its players' plays
-};
-
-} // namespace
+using testsupport::PlayerLog;
+using testsupport::RecordingMedia;
 
 // A sound file is opened once, by the program's own open: the media player
 // reads that open file, within the sound cap, never the file's name, a WAV as
@@ -820,14 +760,80 @@ void TestPlatform::sound_workerGetsClipCreatedOnMainThread()
     QCOMPARE(sounds.openedOn.load(), QCoreApplication::instance()->thread());
 }
 
+namespace {
+
+// Looks at the sound server every 10 ms of the clock (speed 0) for ms, as a
+// turn looks while it waits on a play; the last look.
+platform::SoundServerLook lookEvery10MsFor(qint64 ms)
+{
+    platform::SoundServerLook look = platform::lookAtSoundServer();
+    for (qint64 at = 10; at <= ms; at += 10) {
+        platform::advanceMs(10);
+        look = platform::lookAtSoundServer();
+    }
+    return look;
+}
+
+// Whether the watch comes to see a connection to the sound server: it
+// finds them on a thread of its own, as looks ask it to.
+bool watchSeesTheServer()
+{
+    return QTest::qWaitFor([] { return platform::lookAtSoundServer().watched; }, testsupport::kWaitBoundMs);
+}
+
+// When the clip's play ended, looked at every 10 ms of the clock from now,
+// as a turn waits on it; -1 when it had not ended mostMs later.
+qint64 endedAfterMs(const platform::SoundRef& clip, qint64 mostMs)
+{
+    const qint64 from = platform::msNow();
+    while (clip->isPlaying() && platform::msNow() - from < mostMs)
+        platform::advanceMs(10);
+    return clip->isPlaying() ? -1 : platform::msNow() - from;
+}
+
+// Threads of the program's that run all along while it lives.
+class BusyThreads
+{
+public:
+    explicit BusyThreads(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                ++m_running;
+                while (!m_stop.load()) {
+                }
+            });
+    }
+    ~BusyThreads()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    bool started() const
+    {
+        return QTest::qWaitFor([this] { return m_running.load() == int(m_threads.size()); },
+                               testsupport::kWaitBoundMs);
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_running{0};
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
 // Where no sound server is watched (PULSE_SERVER names none here), a play
 // lasts at most its clip's length (and a margin) from its begin whatever its
 // player tells, a loop until stopped; but one whose sound has not begun at
 // an output once the program has waited the hang bound on something outside
-// it has ended then, a loop too. While the program works (a busy machine
-// slows its own work), the play has not waited so. The wait counts only
-// where none of the program's threads runs: it is looked at until it ends,
-// never before the bound.
+// it has ended then, a loop too, well before the begin wait's bound of a
+// watched server. While the program works (a busy machine slows its own
+// work), the play has not waited so; it ends all the same once the begin
+// wait's bound and its length have passed since it was asked. The wait
+// counts only where none of the program's threads runs: it is looked at
+// until it ends, never before the bound.
 void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited_data()
 {
     QTest::addColumn<bool>("begins");
@@ -841,6 +847,7 @@ void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited()
 {
     QFETCH(bool, begins);
     QFETCH(bool, working);
+    using platform::timings::kSoundBeginWaitBoundMs;
     using platform::timings::kSoundHangBoundMs;
     platform::ScopedSpeed speed(0.0);
     QTemporaryDir dir;
@@ -851,13 +858,6 @@ void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited()
     // A player that never tells the play's end.
     RecordingMedia media;
     media.begins = begins;
-    // Until the play ends, or long past its bound.
-    const auto endedAfterMs = [](const platform::SoundRef& clip, qint64 mostMs) {
-        const qint64 from = platform::msNow();
-        while (clip->isPlaying() && platform::msNow() - from < mostMs)
-            platform::advanceMs(10);
-        return clip->isPlaying() ? -1 : platform::msNow() - from;
-    };
 
     platform::SoundRef clip = platform::sounds().open(path);
     QVERIFY(clip);
@@ -869,39 +869,32 @@ void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited()
 
     clip->play();
     QVERIFY(clip->isPlaying());
-    {
-        // A thread of the program's that runs all along.
-        std::atomic<bool> stop{false};
-        std::atomic<bool> runs{false};
-        std::optional<std::thread> work;
-        if (working) {
-            work.emplace([&] {
-                runs = true;
-                while (!stop.load()) {
-                }
-            });
-            QTRY_VERIFY(runs.load());
-        }
-        const auto stopped = qScopeGuard([&] {
-            stop = true;
-            if (work)
-                work->join();
-        });
+    if (working) {
+        BusyThreads work(1);
+        QVERIFY(work.started());
         platform::advanceMs(kSoundHangBoundMs - 1);
         QVERIFY(clip->isPlaying());
-        if (working) {
-            platform::advanceMs(100 * kSoundHangBoundMs);
-            QVERIFY(clip->isPlaying());
-        }
+        platform::advanceMs(kSoundBeginWaitBoundMs + kClipMs - kSoundHangBoundMs);
+        QVERIFY(clip->isPlaying());
+        platform::advanceMs(1);
+        QVERIFY(!clip->isPlaying());
+    } else {
+        platform::advanceMs(kSoundHangBoundMs - 1);
+        QVERIFY(clip->isPlaying());
     }
     if (begins) {
         platform::advanceMs(kClipMs + platform::timings::kSoundEndMarginMs - kSoundHangBoundMs);
         QVERIFY(clip->isPlaying());
         platform::advanceMs(1);
         QVERIFY(!clip->isPlaying()); // whatever the player says
-    } else {
-        // Once the program rests, the play waits on the server.
-        QVERIFY(endedAfterMs(clip, 100 * kSoundHangBoundMs) >= 0);
+    } else if (!working) {
+        // Once the program rests, the play waits on the server: it ends at
+        // the hang bound (a thread of the program's at work now and then on
+        // a busy machine delays it a few looks), never near the begin
+        // wait's bound of a watched server.
+        const qint64 ended = endedAfterMs(clip, kSoundBeginWaitBoundMs);
+        QVERIFY2(ended >= 0 && ended <= kSoundBeginWaitBoundMs - kSoundHangBoundMs - 500,
+                 qPrintable(QStringLiteral("it ended %1 ms past the hang bound").arg(ended)));
     }
 
     clip->playLooping();
@@ -924,68 +917,175 @@ void TestPlatform::sound_unwatchedServerEndsAPlayNotBegunOnceTheProgramWaited()
     QCoreApplication::processEvents();
 }
 
-// A sound server's hang is told by the server alone: its process stopped,
-// or resting with bytes of the program's unread; never a server at work
-// (a busy machine keeps it from its clients), nor one with nothing of the
-// program's to read, however busy the program. A hang lasts from the first
-// look that saw it while every look since saw it.
+// A play not begun at a watched sound server that shows no hang (it took
+// the program's connection and rests, nothing of the program's unread: it
+// took the play and never answers) ends once the program has waited the
+// begin wait's bound on something outside it; and, however busy the
+// program's threads keep it, once that bound and the sound's length (a
+// load's bound while unknown) have passed since it was asked. A loop plays
+// on while the program is busy.
+void TestPlatform::sound_playNotBegunEndsWithinItsBoundWhateverTheProgramDoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("programBusy");
+    QTest::addColumn<qint64>("lengthToldAtMs"); // the player tells its length then; -1: never
+    QTest::addColumn<bool>("looping");
+    QTest::addColumn<qint64>("fromMs"); // it ends at fromMs or later,
+    QTest::addColumn<qint64>("byMs");   // and by byMs; -1: not within 12 s
+    using platform::timings::kSoundBeginWaitBoundMs;
+    using platform::timings::kSoundLoadTimeoutMs;
+    constexpr qint64 kClipMs = 1500;
+    QTest::newRow("a WAV, the program resting")
+        << "Bravo.wav" << false << qint64(-1) << false << qint64(kSoundBeginWaitBoundMs)
+        << kSoundBeginWaitBoundMs + kClipMs;
+    QTest::newRow("a WAV, the program busy") << "Bravo.wav" << true << qint64(-1) << false
+                                             << kSoundBeginWaitBoundMs + kClipMs << kSoundBeginWaitBoundMs + kClipMs;
+    QTest::newRow("an MP3 of a length unknown, the program busy")
+        << "Bravo.mp3" << true << qint64(-1) << false << qint64(kSoundBeginWaitBoundMs + kSoundLoadTimeoutMs)
+        << qint64(kSoundBeginWaitBoundMs + kSoundLoadTimeoutMs);
+    QTest::newRow("an MP3 whose length its player tells, the program busy")
+        << "Bravo.mp3" << true << qint64(1000) << false << kSoundBeginWaitBoundMs + kClipMs
+        << kSoundBeginWaitBoundMs + kClipMs;
+    QTest::newRow("a loop, the program busy") << "Bravo.wav" << true << qint64(-1) << true << qint64(-1) << qint64(-1);
+}
+
+void TestPlatform::sound_playNotBegunEndsWithinItsBoundWhateverTheProgramDoes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, programBusy);
+    QFETCH(qint64, lengthToldAtMs);
+    QFETCH(bool, looping);
+    QFETCH(qint64, fromMs);
+    QFETCH(qint64, byMs);
+    platform::ScopedSpeed speed(0.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (platform::isWaveName(path))
+        QVERIFY(testsupport::writeWav(path, 1500));
+    else
+        QVERIFY(testsupport::writeFile(path, QByteArray("no header of ours")));
+    testsupport::ServerStandIn standIn(testsupport::ServerStandIn::Mode::Resting);
+    QVERIFY2(standIn.error().isEmpty(), qPrintable(standIn.error()));
+    QVERIFY(standIn.connect() >= 0);
+    QVERIFY(watchSeesTheServer());
+    RecordingMedia media;
+    media.begins = false;
+    platform::SoundRef clip = platform::sounds().open(path);
+    QVERIFY(clip);
+    std::optional<BusyThreads> busy;
+    if (programBusy) {
+        busy.emplace(1);
+        QVERIFY(busy->started());
+    }
+    looping ? clip->playLooping() : clip->play();
+    QCOMPARE(media.logs.size(), std::size_t(1));
+    const qint64 asked = platform::msNow();
+    const qint64 lastMs = byMs < 0 ? 12000 : byMs + 100;
+    qint64 ended = -1;
+    for (qint64 at = 0; at <= lastMs && ended < 0; at += 10) {
+        platform::advanceMs(asked + at - platform::msNow());
+        if (at == lengthToldAtMs)
+            media.logs.front()->events.durationMs(1500);
+        if (!clip->isPlaying())
+            ended = at;
+    }
+    clip->stop();
+    if (byMs < 0)
+        QVERIFY2(ended < 0, qPrintable(QStringLiteral("it ended %1 ms after its asking").arg(ended)));
+    else
+        QVERIFY2(ended >= fromMs && ended <= byMs,
+                 qPrintable(QStringLiteral("it ended %1 ms after its asking, not within %2 to %3 ms")
+                                .arg(ended)
+                                .arg(fromMs)
+                                .arg(byMs)));
+}
+
+// A sound server's hang is told by the process that serves the program's
+// connection: the one that holds its other end, whether the server listened
+// on its socket itself or was handed it by an idle parent that listens (a
+// desktop's service manager), and, until the server takes the connection,
+// every process that holds the socket it waits at. It hangs while stopped,
+// or resting with bytes of the program's unread; never at work (a busy
+// machine keeps it from its clients), nor with nothing of the program's to
+// read, however busy the program. A hang lasts from the first look that saw
+// it while every look since saw it.
 void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine_data()
 {
-    QTest::addColumn<testsupport::ServerStandIn::Mode>("mode");
+    using Listener = testsupport::ServerStandIn::Listener;
+    using Mode = testsupport::ServerStandIn::Mode;
+    QTest::addColumn<Listener>("listener");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<bool>("unread");
     QTest::addColumn<bool>("stopped");
     QTest::addColumn<bool>("programBusy");
     QTest::addColumn<bool>("hangs");
-    using Mode = testsupport::ServerStandIn::Mode;
-    QTest::newRow("resting, nothing of the program's unread") << Mode::Resting << false << false << false << false;
-    QTest::newRow("resting, the program's bytes unread") << Mode::Resting << true << false << false << true;
-    QTest::newRow("resting, the program's bytes unread, the program busy")
-        << Mode::Resting << true << false << true << true;
-    QTest::newRow("at work, the program's bytes unread") << Mode::Working << true << false << false << false;
-    QTest::newRow("at work, the program's bytes unread, the program busy")
-        << Mode::Working << true << false << true << false;
-    QTest::newRow("stopped, nothing of the program's unread") << Mode::Resting << false << true << false << true;
-    QTest::newRow("stopped at work, the program's bytes unread") << Mode::Working << true << true << false << true;
+    const auto row = [](const char* name, Listener listener, bool taken, Mode mode, bool unread, bool stopped,
+                        bool busy, bool hangs) {
+        QTest::newRow(name) << listener << taken << mode << unread << stopped << busy << hangs;
+    };
+    const Listener itself = Listener::Itself;
+    const Listener handed = Listener::HandedOver;
+    row("resting, nothing of the program's unread", itself, true, Mode::Resting, false, false, false, false);
+    row("resting, the program's bytes unread", itself, true, Mode::Resting, true, false, false, true);
+    row("resting, the program's bytes unread, the program busy", itself, true, Mode::Resting, true, false, true,
+        true);
+    row("at work, the program's bytes unread", itself, true, Mode::Working, true, false, false, false);
+    row("at work, the program's bytes unread, the program busy", itself, true, Mode::Working, true, false, true,
+        false);
+    row("stopped, nothing of the program's unread", itself, true, Mode::Resting, false, true, false, true);
+    row("stopped at work, the program's bytes unread", itself, true, Mode::Working, true, true, false, true);
+    row("handed its socket, resting, nothing of the program's unread", handed, true, Mode::Resting, false, false,
+        false, false);
+    row("handed its socket, resting, the program's bytes unread", handed, true, Mode::Resting, true, false, false,
+        true);
+    row("handed its socket, at work, the program's bytes unread", handed, true, Mode::Working, true, false, false,
+        false);
+    row("handed its socket, stopped, nothing of the program's unread", handed, true, Mode::Resting, false, true,
+        false, true);
+    // Not taken yet, the connection waits at the socket that both the
+    // server and the parent that handed it over hold.
+    row("not taken, resting, the program's bytes unread", itself, false, Mode::Resting, true, false, false, true);
+    row("not taken, at work, the program's bytes unread", itself, false, Mode::Working, true, false, false, false);
+    row("handed its socket, not taken, resting, the program's bytes unread", handed, false, Mode::Resting, true,
+        false, false, true);
+    row("handed its socket, not taken, at work, the program's bytes unread", handed, false, Mode::Working, true,
+        false, false, false);
+    row("handed its socket, not taken, stopped, the program's bytes unread", handed, false, Mode::Resting, true,
+        true, false, true);
 }
 
 void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine()
 {
+    QFETCH(testsupport::ServerStandIn::Listener, listener);
+    QFETCH(bool, taken);
     QFETCH(testsupport::ServerStandIn::Mode, mode);
     QFETCH(bool, unread);
     QFETCH(bool, stopped);
     QFETCH(bool, programBusy);
     QFETCH(bool, hangs);
     platform::ScopedSpeed speed(0.0);
-    testsupport::ServerStandIn server(mode);
-    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     QVERIFY(!platform::lookAtSoundServer().watched);
+    testsupport::ServerStandIn server(mode, listener, taken);
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     const int connection = server.connect();
     QVERIFY(connection >= 0);
+    QVERIFY(watchSeesTheServer());
     if (unread)
         QVERIFY(server.send(connection, 64));
     if (stopped)
         QVERIFY(server.stop());
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> busy;
+    std::optional<BusyThreads> busy;
     if (programBusy) {
-        for (int i = 0; i < 2; ++i)
-            busy.emplace_back([&stop] {
-                while (!stop.load()) {
-                }
-            });
+        busy.emplace(2);
+        QVERIFY(busy->started());
     }
-    const auto rest = qScopeGuard([&] {
-        stop = true;
-        for (std::thread& thread : busy)
-            thread.join();
-    });
 
     platform::SoundServerLook look = platform::lookAtSoundServer();
     QVERIFY(look.watched);
     QCOMPARE(look.hung, hangs);
     QCOMPARE(look.hungMs, qint64(0));
-    platform::advanceMs(300);
-    look = platform::lookAtSoundServer();
+    look = lookEvery10MsFor(300);
     QCOMPARE(look.hung, hangs);
     QCOMPARE(look.hungMs, qint64(hangs ? 300 : 0));
     if (!stopped)
@@ -995,11 +1095,106 @@ void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine()
     if (!unread) {
         QTRY_VERIFY(!platform::lookAtSoundServer().hung);
         QVERIFY(server.stop());
-        platform::advanceMs(300);
+        platform::advanceMs(10);
         look = platform::lookAtSoundServer();
         QVERIFY(look.hung);
         QCOMPARE(look.hungMs, qint64(0));
     }
+}
+
+// A hang lasts over an unbroken run of looks, each within the look gap of
+// the one before (a turn looks every 10 ms while it waits on a play): a
+// look later than that starts a new run, as nobody waited on the server
+// meanwhile, which may have answered and stopped again since.
+void TestPlatform::soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks_data()
+{
+    using platform::timings::kSoundHangLookGapMs;
+    QTest::addColumn<qint64>("gapMs");
+    QTest::addColumn<bool>("answersBetween");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("looks 10 ms apart") << qint64(10) << false << true;
+    QTest::newRow("looks the look gap apart") << qint64(kSoundHangLookGapMs) << false << true;
+    QTest::newRow("looks 10 ms past the look gap apart") << qint64(kSoundHangLookGapMs + 10) << false << false;
+    QTest::newRow("13 s later, the server having answered and stopped again") << qint64(13000) << true << false;
+}
+
+void TestPlatform::soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks()
+{
+    QFETCH(qint64, gapMs);
+    QFETCH(bool, answersBetween);
+    QFETCH(bool, goesOn);
+    platform::ScopedSpeed speed(0.0);
+    testsupport::ServerStandIn server(testsupport::ServerStandIn::Mode::Resting);
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    QVERIFY(server.connect() >= 0);
+    QVERIFY(watchSeesTheServer());
+    QVERIFY(server.stop());
+    platform::SoundServerLook look = lookEvery10MsFor(300);
+    QVERIFY(look.hung);
+    QCOMPARE(look.hungMs, qint64(300));
+    if (answersBetween) {
+        QVERIFY(server.goOn());
+        QVERIFY(testsupport::waitUntil([&server] { return testsupport::processState(server.processId()) == 'S'; }));
+        QVERIFY(server.stop());
+    }
+    platform::advanceMs(gapMs);
+    look = platform::lookAtSoundServer();
+    QVERIFY(look.hung);
+    QCOMPARE(look.hungMs, goesOn ? 300 + gapMs : qint64(0));
+}
+
+// A brief stop of the sound server as a play is asked holds the play, as in
+// a fresh program, however long an earlier hang lasted: an earlier play's
+// turn went on without it, the server answered, and 13 s later it stops
+// for 0.3 s as the play is asked; nothing looked at the server meanwhile.
+// The play then begins, and holds for its length.
+void TestPlatform::sound_briefStopAfterAnEarlierHangHoldsThePlay()
+{
+    using platform::timings::kSoundEndMarginMs;
+    using platform::timings::kSoundHangBoundMs;
+    platform::ScopedSpeed speed(0.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
+    constexpr qint64 kClipMs = 1500;
+    QVERIFY(testsupport::writeWav(path, int(kClipMs)));
+    testsupport::ServerStandIn server(testsupport::ServerStandIn::Mode::Resting);
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    QVERIFY(server.connect() >= 0);
+    QVERIFY(watchSeesTheServer());
+    RecordingMedia media;
+    media.begins = false;
+    const platform::SoundRef earlier = platform::sounds().open(path);
+    const platform::SoundRef clip = platform::sounds().open(path);
+    QVERIFY(earlier && clip);
+
+    earlier->play();
+    QVERIFY(server.stop());
+    const qint64 givenUp = endedAfterMs(earlier, 100 * kSoundHangBoundMs);
+    QVERIFY2(givenUp >= kSoundHangBoundMs - 10 && givenUp <= kSoundHangBoundMs + 10,
+             qPrintable(QStringLiteral("the earlier play ended %1 ms into the hang").arg(givenUp)));
+    QVERIFY(server.goOn());
+    QVERIFY(testsupport::waitUntil([&server] { return testsupport::processState(server.processId()) == 'S'; }));
+    platform::advanceMs(13000);
+
+    QVERIFY(server.stop());
+    clip->play();
+    QCOMPARE(media.logs.size(), std::size_t(2));
+    const qint64 asked = platform::msNow();
+    for (qint64 at = 0; at <= 300; at += 10) {
+        platform::advanceMs(asked + at - platform::msNow());
+        if (!clip->isPlaying())
+            QFAIL(qPrintable(QStringLiteral("the play ended %1 ms into the brief stop").arg(at)));
+    }
+    QVERIFY(server.goOn());
+    media.logs.back()->events.begun(1, 0);
+    const qint64 begun = platform::msNow();
+    for (qint64 at = 10; at < kClipMs + kSoundEndMarginMs; at += 10) {
+        platform::advanceMs(begun + at - platform::msNow());
+        if (!clip->isPlaying())
+            QFAIL(qPrintable(QStringLiteral("the play ended %1 ms into its sound").arg(at)));
+    }
+    platform::advanceMs(begun + kClipMs + kSoundEndMarginMs - platform::msNow());
+    QVERIFY(!clip->isPlaying());
 }
 
 // A play holds for its length from its sound's begin, whenever that comes,
@@ -1049,6 +1244,7 @@ void TestPlatform::sound_qtClipHoldsFromItsBeginWhileTheServerAnswers()
     // the server does not read it.
     const int connection = standIn.connect();
     QVERIFY(connection >= 0);
+    QVERIFY(watchSeesTheServer());
     if (server == QLatin1String("slow"))
         QVERIFY(standIn.send(connection, 64));
     if (server == QLatin1String("stopped"))
@@ -1127,6 +1323,7 @@ void TestPlatform::sound_newerSoundSilencesPlaysWhoseTurnWentOn()
     testsupport::ServerStandIn standIn(testsupport::ServerStandIn::Mode::Resting);
     QVERIFY2(standIn.error().isEmpty(), qPrintable(standIn.error()));
     QVERIFY(standIn.connect() >= 0);
+    QVERIFY(watchSeesTheServer());
     RecordingMedia media;
     media.begins = first == QLatin1String("playing");
     const platform::SoundRef clip = platform::sounds().open(path);
@@ -1136,9 +1333,10 @@ void TestPlatform::sound_newerSoundSilencesPlaysWhoseTurnWentOn()
     if (first != QLatin1String("playing")) {
         QVERIFY(standIn.stop());
         QVERIFY(platform::lookAtSoundServer().hung);
-        platform::advanceMs(kSoundHangBoundMs);
+        // Looked at as a turn looks while it waits.
+        const platform::SoundServerLook look = lookEvery10MsFor(kSoundHangBoundMs);
         if (first == QLatin1String("unlooked"))
-            QVERIFY(platform::lookAtSoundServer().hungMs >= kSoundHangBoundMs);
+            QVERIFY(look.hungMs >= kSoundHangBoundMs);
         else
             QVERIFY(!clip->isPlaying());
         // The server answers again before the newer sound, but for the

@@ -267,8 +267,46 @@ void HungSoundServer::takeConnections()
     }
 }
 
-ServerStandIn::ServerStandIn(Mode mode)
+namespace {
+
+// The stand-in's own work, after a fork (only calls that are safe there):
+// takes each connection on listening and tells it with a byte, or takes
+// none; rests or works all along.
+[[noreturn]] void standIn(int listening, ServerStandIn::Mode mode, bool takes)
+{
+    const auto take = [listening] {
+        const int connection = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            const char taken = 't';
+            if (::write(connection, &taken, 1) != 1)
+                ::_exit(1);
+        }
+    };
+    if (mode == ServerStandIn::Mode::Working) {
+        if (takes && ::fcntl(listening, F_SETFL, O_NONBLOCK) != 0)
+            ::_exit(1);
+        volatile unsigned long work = 0;
+        for (;;) {
+            for (int i = 0; i < 100000; ++i)
+                work = work + 1;
+            if (takes)
+                take();
+        }
+    }
+    for (;;) {
+        if (takes)
+            take();
+        else
+            ::pause();
+    }
+}
+
+} // namespace
+
+ServerStandIn::ServerStandIn(Mode mode, Listener listener, bool takes)
     : m_folder(QDir::tempPath() + QStringLiteral("/standin-XXXXXX"))
+    , m_mode(mode)
+    , m_takes(takes)
 {
     if (!m_folder.isValid()) {
         m_error = QStringLiteral("no folder for the stand-in: ") + m_folder.errorString();
@@ -292,36 +330,58 @@ ServerStandIn::ServerStandIn(Mode mode)
         return;
     }
     const pid_t test = ::getpid();
-    m_child = ::fork();
-    if (m_child == 0) {
-        // The child listens itself, so that its clients' peer is it; then
-        // only calls that are safe after a fork.
+    const pid_t first = ::fork();
+    if (first == 0) {
+        // Only calls that are safe after a fork. The process that listens
+        // tells the stand-in's id once it does: it listens itself, or its
+        // idle parent listens and hands it the socket, and holds it too.
         endWithParent(test);
-        const char told = 'r';
-        if (::listen(listening, 64) != 0 || ::write(ready[1], &told, 1) != 1)
+        if (::listen(listening, 64) != 0)
             ::_exit(1);
-        if (mode == Mode::Working) {
-            volatile unsigned long work = 0;
-            for (;;)
-                work = work + 1;
+        pid_t told = ::getpid();
+        if (listener == Listener::HandedOver) {
+            const pid_t parent = told;
+            // A fork of a fork: none of the handlers a program registers
+            // for its forks runs here.
+            told = ::_Fork();
+            if (told == 0) {
+                endWithParent(parent);
+                standIn(listening, mode, takes);
+            }
         }
-        for (;;)
-            ::pause();
+        if (told < 0 || ::write(ready[1], &told, sizeof told) != ssize_t(sizeof told))
+            ::_exit(1);
+        if (listener == Listener::HandedOver) {
+            for (;;)
+                ::pause();
+        }
+        standIn(listening, mode, takes);
     }
     ::close(listening);
     ::close(ready[1]);
+    if (listener == Listener::HandedOver)
+        m_parent = first;
     pollfd watched {ready[0], POLLIN, 0};
-    char told = 0;
-    if (m_child < 0 || ::poll(&watched, 1, kWaitBoundMs) != 1 || ::read(ready[0], &told, 1) != 1) {
+    pid_t told = -1;
+    if (first < 0 || ::poll(&watched, 1, kWaitBoundMs) != 1 || ::read(ready[0], &told, sizeof told) != sizeof told
+        || told <= 0) {
+        m_child = first;
         m_error = QStringLiteral("the stand-in did not start");
         ::close(ready[0]);
         return;
     }
     ::close(ready[0]);
+    m_child = told;
     // Told it listens, it may not rest yet (on a busy machine it may wait
-    // to run): a resting stand-in is one the system shows asleep.
-    if (mode == Mode::Resting && !waitUntil([pid = m_child] { return processState(pid) == 'S'; })) {
+    // to run): a resting stand-in is one the system shows asleep, and so is
+    // the parent that handed it its socket.
+    const auto asleep = [](pid_t pid) { return pid <= 0 || processState(pid) == 'S'; };
+    if (mode == Mode::Resting && !waitUntil([&] { return asleep(m_child) && asleep(m_parent); })) {
         m_error = QStringLiteral("the stand-in did not come to rest");
+        return;
+    }
+    if (listener == Listener::HandedOver && !waitUntil([&] { return asleep(m_parent); })) {
+        m_error = QStringLiteral("the parent that handed the stand-in its socket did not come to rest");
         return;
     }
     m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
@@ -333,11 +393,17 @@ ServerStandIn::~ServerStandIn()
 {
     for (int connection : m_connections)
         ::close(connection);
-    if (m_child > 0) {
-        ::kill(m_child, SIGKILL);
-        ::kill(m_child, SIGCONT);
-        ::waitpid(m_child, nullptr, 0);
+    for (const pid_t pid : {m_child, m_parent}) {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::kill(pid, SIGCONT);
+        }
     }
+    // The stand-in is the parent's child where it was handed its socket;
+    // it goes with that parent.
+    const pid_t own = m_parent > 0 ? m_parent : m_child;
+    if (own > 0)
+        ::waitpid(own, nullptr, 0);
     if (m_hadServer)
         qputenv("PULSE_SERVER", m_previousServer);
     else
@@ -352,11 +418,17 @@ int ServerStandIn::connect()
     const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0)
         return -1;
-    if (::connect(connection, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0) {
-        ::close(connection);
-        return -1;
-    }
     m_connections.push_back(connection);
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0)
+        return -1;
+    if (!m_takes)
+        return connection;
+    pollfd watched {connection, POLLIN, 0};
+    char taken = 0;
+    if (::poll(&watched, 1, kWaitBoundMs) != 1 || ::read(connection, &taken, 1) != 1)
+        return -1;
+    if (m_mode == Mode::Resting && !waitUntil([pid = m_child] { return processState(pid) == 'S'; }))
+        return -1;
     return connection;
 }
 

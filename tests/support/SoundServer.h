@@ -108,9 +108,12 @@ private:
 };
 
 // A stand-in for a sound server's process, to tell its hang
-// (platform/SoundServerWatch.h): a process of its own that listens on a
-// socket in a folder of the test program's own, which PULSE_SERVER names
-// while the stand-in lives, and takes no connection, so that what a client
+// (platform/SoundServerWatch.h): a process of its own on a socket in a
+// folder of the test program's own, which PULSE_SERVER names while the
+// stand-in lives. It listens on the socket itself, or is handed it as a
+// desktop's service manager hands a sound server its socket: an idle
+// parent made it and listens, and holds it all along. It takes each
+// connection and never reads it, or takes none, so that what a client
 // sends lies unread. It rests all along (waits on nothing), or works all
 // along (a server that a busy machine keeps from its clients); stop() stops
 // it as a hung daemon is stopped.
@@ -118,17 +121,22 @@ class ServerStandIn
 {
 public:
     enum class Mode { Resting, Working };
+    enum class Listener { Itself, HandedOver };
 
-    explicit ServerStandIn(Mode mode);
+    explicit ServerStandIn(Mode mode, Listener listener = Listener::Itself, bool takes = true);
     ~ServerStandIn();
     ServerStandIn(const ServerStandIn&) = delete;
     ServerStandIn& operator=(const ServerStandIn&) = delete;
 
     // Empty once it listens; else why it does not.
     QString error() const { return m_error; }
+    // The stand-in's process, and the parent that handed it its socket
+    // (-1 where it listens itself).
     qint64 processId() const { return m_child; }
+    qint64 parentId() const { return m_parent; }
     // A connection of the test program's to it, as a sound client makes
-    // (closed with the stand-in); -1 when it cannot be made.
+    // (closed with the stand-in), once the stand-in has taken it where it
+    // takes them (and a resting one rests again); -1 when it cannot be made.
     int connect();
     // Sends bytes on a connection: they lie unread.
     bool send(int connection, int bytes);
@@ -142,7 +150,10 @@ private:
     QByteArray m_path;
     QByteArray m_previousServer;
     bool m_hadServer = false;
+    Mode m_mode;
+    bool m_takes;
     pid_t m_child = -1;
+    pid_t m_parent = -1;
     std::vector<int> m_connections;
     QString m_error;
 };
@@ -254,3 +265,4 @@ private:
 
 Q_DECLARE_METATYPE(testsupport::Listening)
 Q_DECLARE_METATYPE(testsupport::ServerStandIn::Mode)
+Q_DECLARE_METATYPE(testsupport::ServerStandIn::Listener)
