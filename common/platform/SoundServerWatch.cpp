@@ -282,8 +282,12 @@ struct Connection
     quint32 peer = 0;  // the other end, 0 while the server has not taken it
     // Who serves it: the process that holds the other end, or, until the
     // server takes it, every process that holds the socket it waits at.
-    // None: it cannot be watched.
+    // None: it cannot be watched (another user's server), or not as yet (the
+    // server had not installed the other end when searched): searched for
+    // again from retryMs, less often each time.
     std::vector<pid_t> servers;
+    int tries = 0;
+    qint64 retryMs = 0;
 };
 
 qint64 steadyMs()
@@ -298,22 +302,25 @@ qint64 steadyMs()
 class Watch
 {
 public:
-    Watch()
-    {
-        // Without a thread of its own (the system refuses one), the watch
-        // finds no connection: the server is not watched.
-        try {
-            std::thread([this] { searchAlways(); }).detach();
-        } catch (const std::system_error&) {
-        }
-    }
-
     // The connections found; a new search is asked for where the last one
     // ended timings::kSoundServerSearchGapMs ago or more, or where asked.
     std::vector<Connection> connections(bool searchNow)
     {
         const std::lock_guard lock(m_mutex);
         if (searchNow || steadyMs() - m_searchedMs >= timings::kSoundServerSearchGapMs) {
+            // The thread that searches starts with the first search asked
+            // for; one that the system refused (too many threads for the
+            // moment) is asked for again at the next, the server unwatched
+            // meanwhile.
+            if (!m_started) {
+                try {
+                    std::thread([this] { searchAlways(); }).detach();
+                    m_started = true;
+                } catch (const std::system_error&) {
+                    m_searchedMs = steadyMs();
+                    return m_connections;
+                }
+            }
             m_wanted = true;
             m_wake.notify_one();
         }
@@ -377,19 +384,28 @@ private:
                 return false;
             const auto known = std::find_if(m_known.begin(), m_known.end(),
                                             [inode](const Connection& c) { return c.inode == inode; });
-            if (known != m_known.end() && known->peer == socket->peer) {
+            const bool same = known != m_known.end() && known->peer == socket->peer;
+            if (same && (!known->servers.empty() || steadyMs() < known->retryMs)) {
                 found.push_back(*known);
                 return false;
             }
             QByteArray path;
             if (socket->peer != 0) {
-                if (const std::optional<UnixSocket> peer = diagnostics.socket(socket->peer))
-                    path = peer->name;
+                const std::optional<UnixSocket> peer = diagnostics.socket(socket->peer);
+                if (!peer)
+                    return false;
+                // A pair of the process's own, or a peer bound to nothing:
+                // no server's, for good.
+                if (peer->name.isEmpty()) {
+                    others.insert(inode);
+                    return false;
+                }
+                path = peer->name;
             } else {
                 path = reachedPath(folder, entry, std::atoi(entry), inode);
+                if (path.isEmpty())
+                    return false;
             }
-            if (path.isEmpty())
-                return false;
             if (!isSoundServerSocket(path, listed)) {
                 others.insert(inode);
                 return false;
@@ -401,6 +417,10 @@ private:
                 if (std::find(m_servers.begin(), m_servers.end(), server) == m_servers.end())
                     m_servers.insert(m_servers.begin(), server);
             }
+            if (connection.servers.empty()) {
+                connection.tries = same ? known->tries + 1 : 0;
+                connection.retryMs = steadyMs() + (qint64(timings::kSoundServerSearchGapMs) << std::min(connection.tries, 7));
+            }
             found.push_back(std::move(connection));
             return false;
         });
@@ -409,18 +429,23 @@ private:
         return found;
     }
 
-    // Every process that holds a listening socket bound to path, each such
-    // socket searched for once.
+    // Every process that holds a listening socket bound to path. Those of
+    // each such socket are searched for among all processes once, and then
+    // again only where one of them no longer holds it (a server started
+    // anew is handed the same socket).
     std::vector<pid_t> listenersOf(Diagnostics& diagnostics, const QByteArray& path)
     {
         std::vector<pid_t> holders;
         for (const UnixSocket& socket : diagnostics.listening()) {
             if (socket.name != path)
                 continue;
-            auto known = m_listeners.find(socket.inode);
-            if (known == m_listeners.end())
-                known = m_listeners.emplace(socket.inode, holdersOf(socket.inode, {}, true)).first;
-            for (const pid_t holder : known->second) {
+            std::vector<pid_t>& known = m_listeners[socket.inode];
+            const bool hold = !known.empty() && std::all_of(known.begin(), known.end(), [&socket](pid_t pid) {
+                return holds(pid, socket.inode);
+            });
+            if (!hold)
+                known = holdersOf(socket.inode, {}, true);
+            for (const pid_t holder : known) {
                 if (std::find(holders.begin(), holders.end(), holder) == holders.end())
                     holders.push_back(holder);
             }
@@ -430,6 +455,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    bool m_started = false;
     bool m_wanted = false;
     qint64 m_searchedMs = std::numeric_limits<qint64>::min() / 2;
     std::vector<Connection> m_connections;
