@@ -482,10 +482,18 @@ struct Looked
     quint32 unread = 0;
 };
 
+// A server that shows that it hangs: the least of the processes that serve
+// the connection, and how many times they have run so far (timesRun()).
+struct Hung
+{
+    pid_t server = 0;
+    std::optional<quint64> timesRun;
+};
+
 // The server that, as of now, shows that it hangs on one of the connections
 // looked at: every process that serves the connection is stopped, or idle
-// with bytes of ours unread. 0 when none does.
-pid_t hungServer(const std::vector<Looked>& looked)
+// with bytes of ours unread. Nothing when none does.
+std::optional<Hung> hungServer(const std::vector<Looked>& looked)
 {
     std::map<pid_t, std::optional<std::vector<ThreadState>>> states;
     for (const Looked& connection : looked) {
@@ -499,18 +507,25 @@ pid_t hungServer(const std::vector<Looked>& looked)
                                              [](const ThreadState& t) { return t.state == 'T' || t.state == 't'; });
             return stopped || (connection.unread > 0 && waitOutside(*threads->second));
         });
-        if (hangs)
-            return *std::min_element(connection.servers->begin(), connection.servers->end());
+        if (!hangs)
+            continue;
+        Hung hung{*std::min_element(connection.servers->begin(), connection.servers->end()), quint64(0)};
+        for (const pid_t server : *connection.servers) {
+            const std::optional<quint64> times = timesRun(server);
+            hung.timesRun = times && hung.timesRun ? std::optional<quint64>(*hung.timesRun + *times) : std::nullopt;
+        }
+        return hung;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::mutex g_mutex;
 // The first look of the run of looks that saw this server hang; -1 when the
-// last look saw none.
+// last look saw none. The last look of the run, and how many times the
+// server had run then.
 qint64 g_hungSince = -1;
 qint64 g_lastHungLook = 0;
-pid_t g_hungServer = 0;
+Hung g_hung;
 
 } // namespace
 
@@ -565,18 +580,23 @@ SoundServerLook lookAtSoundServer()
         w.connections(true);
     SoundServerLook look;
     look.watched = !looked.empty();
-    const pid_t server = look.watched ? hungServer(looked) : 0;
-    look.hung = server != 0;
+    const std::optional<Hung> hung = look.watched ? hungServer(looked) : std::nullopt;
+    look.hung = hung.has_value();
     const std::lock_guard lock(g_mutex);
-    if (!look.hung) {
+    if (!hung) {
         g_hungSince = -1;
         return look;
     }
+    // The same hang goes on where looks came close together, or where the
+    // server has not run at all since the last look that saw it (stopped
+    // all along); a server that ran meanwhile may have answered.
     const qint64 now = msNow();
-    if (g_hungSince < 0 || g_hungServer != server || now - g_lastHungLook > timings::kSoundHangLookGapMs)
+    const bool unbroken = now - g_lastHungLook <= timings::kSoundHangLookGapMs
+        || (hung->timesRun && g_hung.timesRun && *hung->timesRun == *g_hung.timesRun);
+    if (g_hungSince < 0 || g_hung.server != hung->server || !unbroken)
         g_hungSince = now;
     g_lastHungLook = now;
-    g_hungServer = server;
+    g_hung = *hung;
     look.hungMs = now - g_hungSince;
     return look;
 }

@@ -28,8 +28,10 @@
 // search is seen once the next one, asked by a look, has ended.
 //
 // Use: lookAtSoundServer() at each look, on any thread; a hang lasts from
-// the first look of an unbroken run of looks that saw it, each within
-// timings::kSoundHangLookGapMs of the one before. Linux (/proc).
+// the first look of an unbroken run of looks that saw it: each within
+// timings::kSoundHangLookGapMs of the one before, or later where the
+// server has not run at all since (stopped all along). A server that ran
+// meanwhile may have answered: a later look starts a new run. Linux (/proc).
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -52,6 +52,36 @@ std::optional<std::vector<ThreadState>> threadStates(qint64 pid)
     return threads;
 }
 
+std::optional<quint64> timesRun(qint64 pid)
+{
+    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
+    DIR* folder = ::opendir(tasks.constData());
+    if (folder == nullptr)
+        return std::nullopt;
+    quint64 times = 0;
+    bool told = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // "time on a processor, time waiting for one, times given one"
+        std::FILE* file = std::fopen((tasks + '/' + entry->d_name + "/schedstat").constData(), "re");
+        if (file == nullptr)
+            continue;
+        unsigned long long onCpu = 0;
+        unsigned long long waiting = 0;
+        unsigned long long slices = 0;
+        if (std::fscanf(file, "%llu %llu %llu", &onCpu, &waiting, &slices) == 3) {
+            times += slices;
+            told = true;
+        }
+        std::fclose(file);
+    }
+    ::closedir(folder);
+    if (!told)
+        return std::nullopt;
+    return times;
+}
+
 bool waitOutside(const std::vector<ThreadState>& threads, qint64 except)
 {
     return std::none_of(threads.begin(), threads.end(), [except](const ThreadState& thread) {

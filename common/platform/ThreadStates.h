@@ -34,6 +34,13 @@ std::optional<std::vector<ThreadState>> threadStates(qint64 pid);
 // process: none runs, stands ready to run or waits for the disk.
 bool waitOutside(const std::vector<ThreadState>& threads, qint64 except = 0);
 
+// How many times the threads of the process pid have been given a
+// processor so far, all together (/proc/PID/task/TID/schedstat); nothing
+// where the system does not tell. Two readings are the same only where none
+// of its threads ran between them (a stopped process, or one that waited
+// all along).
+std::optional<quint64> timesRun(qint64 pid);
+
 // The calling thread's id, as threadStates() tells it.
 qint64 currentThreadId();
 

@@ -48,8 +48,9 @@ inline constexpr int kSoundEndMarginMs = 250;
 inline constexpr int kSoundHangBoundMs = 500;
 // A hang lasts over an unbroken run of looks at the sound server, each within
 // this long of the one before: a look later than that (nobody waited on the
-// server meanwhile, which may have answered) starts a new run. Looks come
-// every kPollStepMs while a play is waited on; a busy machine delays some.
+// server meanwhile, which may have answered) starts a new run, unless the
+// server has not run at all since (SoundServerWatch.h). Looks come every
+// kPollStepMs while a play is waited on; a busy machine delays some.
 inline constexpr int kSoundHangLookGapMs = 250;
 // Looks at the sound server ask for a new search of the process's
 // connections to it once the last search ended this long ago.

@@ -1103,9 +1103,10 @@ void TestPlatform::soundServerWatch_tellsAHangByTheServerNeverTheMachine()
 }
 
 // A hang lasts over an unbroken run of looks, each within the look gap of
-// the one before (a turn looks every 10 ms while it waits on a play): a
-// look later than that starts a new run, as nobody waited on the server
-// meanwhile, which may have answered and stopped again since.
+// the one before (a turn looks every 10 ms while it waits on a play), or
+// later where the server has not run at all since (stopped all along): a
+// server that ran meanwhile may have answered, and a look later than that
+// gap starts a new run.
 void TestPlatform::soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks_data()
 {
     using platform::timings::kSoundHangLookGapMs;
@@ -1113,9 +1114,12 @@ void TestPlatform::soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks_data()
     QTest::addColumn<bool>("answersBetween");
     QTest::addColumn<bool>("goesOn");
     QTest::newRow("looks 10 ms apart") << qint64(10) << false << true;
-    QTest::newRow("looks the look gap apart") << qint64(kSoundHangLookGapMs) << false << true;
-    QTest::newRow("looks 10 ms past the look gap apart") << qint64(kSoundHangLookGapMs + 10) << false << false;
+    QTest::newRow("looks the look gap apart, the server having answered and stopped again")
+        << qint64(kSoundHangLookGapMs) << true << true;
+    QTest::newRow("looks 10 ms past the look gap apart, the server having answered and stopped again")
+        << qint64(kSoundHangLookGapMs + 10) << true << false;
     QTest::newRow("13 s later, the server having answered and stopped again") << qint64(13000) << true << false;
+    QTest::newRow("13 s later, the server stopped all along") << qint64(13000) << false << true;
 }
 
 void TestPlatform::soundServerWatch_aHangLastsOverAnUnbrokenRunOfLooks()
