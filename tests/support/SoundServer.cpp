@@ -17,7 +17,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -31,17 +30,6 @@ namespace {
 // The programs' sink, and the control's beside it (ControlledPlays.h).
 const char kSink[] = "bdx_null";
 const char kControlSink[] = "bdx_control";
-
-// A child process ends with the test that started it, even one killed, in
-// whatever state: a server stopped (hang()) keeps any other signal pending
-// for good. test: the test's process.
-void endWithParent(pid_t test)
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The test ended before the order was given.
-    if (::getppid() != test)
-        ::_exit(127);
-}
 
 // The recorder stands for the listener's ears, which a busy machine does not
 // starve: it runs before the busy work where the user may raise a priority
@@ -117,7 +105,7 @@ SoundServer::SoundServer(Use use)
     environment.remove(QStringLiteral("PULSE_SERVER"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_daemon.setProcessEnvironment(environment);
-    m_daemon.setChildProcessModifier([test = ::getpid()] { endWithParent(test); });
+    endWithTest(m_daemon);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // Its log goes to a file, which nobody needs to read for it to go on.

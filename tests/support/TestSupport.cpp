@@ -53,12 +53,15 @@ qint64 endedChildrenWorkMs()
 
 void endWithTest(QProcess& process)
 {
-    process.setChildProcessModifier([test = ::getpid()] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The test ended before the order was given.
-        if (::getppid() != test)
-            ::_exit(127);
-    });
+    process.setChildProcessModifier([test = ::getpid()] { endWithParent(test); });
+}
+
+void endWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent ended before the order was given.
+    if (::getppid() != parent)
+        ::_exit(127);
 }
 
 bool isLockedByAProcess(const QString& path)

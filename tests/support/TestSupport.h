@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QProcess;
 
 namespace testsupport {
@@ -25,6 +27,11 @@ inline constexpr int kWaitBoundMs = 20000;
 // killed: the system kills it (SIGKILL) as the test's thread that started it
 // ends, so that it never outlives the test's folder.
 void endWithTest(QProcess& process);
+// The same, called in a child just forked (only calls that are safe after a
+// fork): it is killed as the thread of the process parent that forked it
+// ends, whatever its state (a stopped process keeps any other signal
+// pending for good), or ends at once where parent has already ended.
+void endWithParent(pid_t parent);
 
 // Whether a live process holds a kernel lock (flock) on the file at path;
 // the file is opened without following a link or blocking.
