@@ -761,36 +761,50 @@ private slots:
     // sound unheard adds 3.4 s (an MP3, whose length is then unknown) to
     // 10.4 s. With a server that hangs as the bell plays, the bell's turn
     // ends soon after the hang (kTurnEndsAfterHangMs), and the next turn
-    // goes as with a server hung before the play.
+    // goes as with a server hung before the play. And so with a server
+    // handed its socket as a desktop starts it, by an idle parent that holds
+    // the socket all along, the game's plays going through memory it shares
+    // with the server, not through the socket.
     void soundCard_nextCardWaitsOnlyForASoundHeard_data()
     {
+        using testsupport::Listener;
         QTest::addColumn<QString>("extension");
         // "none", "killed", "hung", "answering", "hangs as it plays" or
         // "stalled".
         QTest::addColumn<QString>("server");
+        QTest::addColumn<Listener>("listener");
         QTest::addColumn<qint64>("addedMs");
+        const Listener itself = Listener::Itself;
+        const Listener handed = Listener::HandedOver;
         for (const char* extension : {".wav", ".mp3"}) {
             const bool wave = std::strcmp(extension, ".wav") == 0;
             QTest::addRow("%s, no sound server", extension)
-                << QString::fromLatin1(extension) << "none" << qint64(wave ? 5000 : 2500);
+                << QString::fromLatin1(extension) << "none" << itself << qint64(wave ? 5000 : 2500);
             QTest::addRow("%s, the sound server killed before the play", extension)
-                << QString::fromLatin1(extension) << "killed" << qint64(5000);
+                << QString::fromLatin1(extension) << "killed" << itself << qint64(5000);
             QTest::addRow("%s, the sound server hung before the play, four turns", extension)
-                << QString::fromLatin1(extension) << "hung" << kHungAddedMs;
+                << QString::fromLatin1(extension) << "hung" << itself << kHungAddedMs;
             QTest::addRow("%s, a sound server that answers", extension)
-                << QString::fromLatin1(extension) << "answering" << qint64(-1);
+                << QString::fromLatin1(extension) << "answering" << itself << qint64(-1);
         }
         // A WAV's length is known as its play begins: the play holds the
         // turn that long unless it waits in vain.
         QTest::newRow(".wav, a sound server that answers, then hangs as the bell plays, two turns")
-            << ".wav" << "hangs as it plays" << kHungAddedMs;
+            << ".wav" << "hangs as it plays" << itself << kHungAddedMs;
         QTest::newRow(".wav, a sound server stalled briefly as the bell's play is asked")
-            << ".wav" << "stalled" << qint64(-1);
+            << ".wav" << "stalled" << itself << qint64(-1);
+        QTest::newRow(".wav, a sound server handed its socket, hung before the play, four turns")
+            << ".wav" << "hung" << handed << kHungAddedMs;
+        QTest::newRow(".wav, a sound server handed its socket, that answers")
+            << ".wav" << "answering" << handed << qint64(-1);
+        QTest::newRow(".wav, a sound server handed its socket, then hangs as it plays, two turns")
+            << ".wav" << "hangs as it plays" << handed << kHungAddedMs;
     }
     void soundCard_nextCardWaitsOnlyForASoundHeard()
     {
         QFETCH(QString, extension);
         QFETCH(QString, server);
+        QFETCH(testsupport::Listener, listener);
         QFETCH(qint64, addedMs);
         constexpr int kBellMs = 10000;
         constexpr qint64 kHeardBeforeMs = 9000;
@@ -801,10 +815,10 @@ private slots:
         const bool stalled = server == QLatin1String("stalled");
         std::optional<testsupport::SoundServer> aside;
         QString address;
-        if (server == QLatin1String("answering")) {
+        if (server == QLatin1String("answering") && listener == testsupport::Listener::Itself) {
             address = m_server->address();
         } else if (server != QLatin1String("none")) {
-            aside.emplace(testsupport::SoundServer::Use::Aside);
+            aside.emplace(testsupport::SoundServer::Use::Aside, listener);
             QVERIFY2(aside->error().isEmpty(), qPrintable(aside->error()));
             address = aside->address();
         }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,129 @@ namespace {
 // The programs' sink, and the control's beside it (ControlledPlays.h).
 const char kSink[] = "bdx_null";
 const char kControlSink[] = "bdx_control";
+
+// Where a unix socket at path is, in place; false when the path does not fit.
+bool socketPlace(const QByteArray& path, sockaddr_un& place)
+{
+    place = {};
+    place.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof(place.sun_path))
+        return false;
+    std::memcpy(place.sun_path, path.constData(), std::size_t(path.size()));
+    return true;
+}
+
+// A unix socket bound at path, not listening yet, closed on exec; -1 where it
+// cannot be (errno tells why).
+int boundSocket(const QByteArray& path)
+{
+    sockaddr_un place;
+    if (!socketPlace(path, place)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bound >= 0 && ::bind(bound, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0) {
+        const int error = errno;
+        ::close(bound);
+        errno = error;
+        return -1;
+    }
+    return bound;
+}
+
+// After a fork (only calls that are safe there): tells the test a
+// process's id on ready.
+void tellId(int ready, pid_t pid)
+{
+    if (::write(ready, &pid, sizeof pid) != ssize_t(sizeof pid))
+        ::_exit(1);
+}
+
+// After a fork: keeps only the descriptors a and b, the standard streams
+// going nowhere.
+void keepOnly(int a, int b)
+{
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    if (nowhere < 0)
+        ::_exit(1);
+    for (int stream = 0; stream < 3; ++stream) {
+        if (::dup2(nowhere, stream) < 0)
+            ::_exit(1);
+    }
+    unsigned from = 3;
+    for (const int kept : {std::min(a, b), std::max(a, b)}) {
+        if (kept < int(from))
+            continue;
+        if (unsigned(kept) > from)
+            ::close_range(from, unsigned(kept) - 1, 0);
+        from = unsigned(kept) + 1;
+    }
+    ::close_range(from, ~0U, 0);
+}
+
+// After a fork, in a process that listens on listening: hands the socket
+// over as a desktop's service manager does: it makes a child that serves it (serve(),
+// which does not return) and ends with it, tells the child's id on ready,
+// and rests, holding the socket, until it ends with the test or is killed.
+// Neither holds anything else of the test's (a pipe the test waits to see
+// closed would stay open). It never waits for its child, whose id stays
+// the child's until this parent goes.
+template <typename Serve>
+[[noreturn]] void handOver(int listening, int ready, Serve serve)
+{
+    keepOnly(listening, ready);
+    const pid_t parent = ::getpid();
+    // A fork of a fork: none of the handlers a program registers for its
+    // forks runs here.
+    const pid_t child = ::_Fork();
+    if (child == 0) {
+        endWithParent(parent);
+        serve();
+    }
+    if (child < 0)
+        ::_exit(1);
+    tellId(ready, child);
+    ::close(ready);
+    for (;;)
+        ::pause();
+}
+
+// Forks a process that ends with the test, listens on listening (bound;
+// the test's own copy is closed) and does work(ready) (only calls that are
+// safe after a fork), which tells a process's id on ready and does not
+// return. The forked process's id goes
+// to forked; the id told is returned, -1 where none came within the bound.
+template <typename Work>
+pid_t forkListening(int listening, pid_t& forked, Work work)
+{
+    int ready[2] = {-1, -1};
+    forked = -1;
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(listening);
+        return -1;
+    }
+    const pid_t test = ::getpid();
+    forked = ::fork();
+    if (forked == 0) {
+        endWithParent(test);
+        if (::listen(listening, 64) != 0)
+            ::_exit(1);
+        work(ready[1]);
+        ::_exit(1);
+    }
+    ::close(listening);
+    ::close(ready[1]);
+    pollfd watched {ready[0], POLLIN, 0};
+    int polled = 0;
+    while (forked > 0 && (polled = ::poll(&watched, 1, kWaitBoundMs)) < 0 && errno == EINTR) {
+    }
+    pid_t told = -1;
+    if (polled != 1 || ::read(ready[0], &told, sizeof told) != ssize_t(sizeof told))
+        told = -1;
+    ::close(ready[0]);
+    return told > 0 ? told : -1;
+}
 
 // The recorder stands for the listener's ears, which a busy machine does not
 // starve: it runs before the busy work where the user may raise a priority
@@ -62,7 +186,7 @@ void stopProcess(QProcess& process)
 
 } // namespace
 
-SoundServer::SoundServer(Use use)
+SoundServer::SoundServer(Use use, Listener listener)
     : m_folder(QDir::tempPath() + QStringLiteral("/pulse-XXXXXX"))
 {
     if (!m_folder.isValid()) {
@@ -104,10 +228,6 @@ SoundServer::SoundServer(Use use)
     environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder.filePath(QStringLiteral("runtime")));
     environment.remove(QStringLiteral("PULSE_SERVER"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    m_daemon.setProcessEnvironment(environment);
-    endWithTest(m_daemon);
-    m_daemon.setStandardOutputFile(QProcess::nullDevice());
-    m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // Its log goes to a file, which nobody needs to read for it to go on.
     const QString log = folder.filePath(QStringLiteral("server.log"));
     // Not a system-wide server: a daemon of the user running the test, root
@@ -115,16 +235,31 @@ SoundServer::SoundServer(Use use)
     // It raises its priority and runs its sink in real time where the user
     // may (root), as a desktop's server does, so that a machine busy with
     // other work does not starve it; elsewhere it runs as it is.
-    m_daemon.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
-                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--high-priority=yes"),
-                    QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=file:") + log,
-                    QStringLiteral("--log-level=info"), QStringLiteral("--file=") + script.fileName()});
-    if (!m_daemon.waitForStarted(kWaitBoundMs)) {
-        m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
-            + m_daemon.errorString();
-        return;
+    QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
+                          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                          QStringLiteral("--high-priority=yes"), QStringLiteral("--realtime=yes"),
+                          QStringLiteral("--log-target=file:") + log, QStringLiteral("--log-level=info"),
+                          QStringLiteral("--file=") + script.fileName()};
+    if (listener == Listener::HandedOver) {
+        // As a desktop's server, it shares memory with its clients: what
+        // they send it goes through that memory, and nothing lies unread on
+        // the socket while it does not read.
+        startHandedOver(QStringLiteral("pulseaudio"), arguments, environment);
+        if (!m_error.isEmpty())
+            return;
+    } else {
+        // What its clients send comes through its socket.
+        arguments << QStringLiteral("--disable-shm=yes");
+        m_daemon.setProcessEnvironment(environment);
+        endWithTest(m_daemon);
+        m_daemon.setStandardOutputFile(QProcess::nullDevice());
+        m_daemon.setStandardErrorFile(QProcess::nullDevice());
+        m_daemon.start(QStringLiteral("pulseaudio"), arguments);
+        if (!m_daemon.waitForStarted(kWaitBoundMs)) {
+            m_error = QStringLiteral("pulseaudio cannot be started (scripts/install-deps installs it): ")
+                + m_daemon.errorString();
+            return;
+        }
     }
     // Its log tells once it serves.
     QByteArray told;
@@ -132,11 +267,11 @@ SoundServer::SoundServer(Use use)
         QFile file(log);
         if (file.open(QIODevice::ReadOnly))
             told = file.readAll();
-        return told.contains("Daemon startup complete") || m_daemon.state() == QProcess::NotRunning;
+        return told.contains("Daemon startup complete") || !running();
     });
-    if (!ready || m_daemon.state() == QProcess::NotRunning) {
+    if (!ready || !running()) {
         m_error = QStringLiteral("the sound server did not start:\n") + QString::fromLocal8Bit(told.right(2000));
-        stopProcess(m_daemon);
+        stop();
         return;
     }
     if (use == Use::Default) {
@@ -145,10 +280,101 @@ SoundServer::SoundServer(Use use)
     }
 }
 
+// The server is started as a desktop starts it on demand: a process that
+// ends with the test listens on its socket and starts it with the socket
+// handed over. Its words and environment are made before the fork; its own
+// id is written in after.
+void SoundServer::startHandedOver(const QString& program, const QStringList& arguments,
+                                  const QProcessEnvironment& environment)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        m_error = QStringLiteral("%1 cannot be found (scripts/install-deps installs it)").arg(program);
+        return;
+    }
+    std::vector<QByteArray> words{QFile::encodeName(path)};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    QProcessEnvironment handed = environment;
+    handed.insert(QStringLiteral("LISTEN_FDS"), QStringLiteral("1"));
+    handed.remove(QStringLiteral("LISTEN_PID"));
+    handed.remove(QStringLiteral("LISTEN_FDNAMES"));
+    std::vector<QByteArray> entries;
+    for (const QString& entry : handed.toStringList())
+        entries.push_back(entry.toLocal8Bit());
+    constexpr char kListenPid[] = "LISTEN_PID=";
+    char listenPid[sizeof kListenPid + 20] = {};
+    std::memcpy(listenPid, kListenPid, sizeof kListenPid);
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    for (QByteArray& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(listenPid);
+    envp.push_back(nullptr);
+    const QByteArray socket = QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native")));
+    const int listening = boundSocket(socket);
+    if (listening < 0) {
+        m_error = QStringLiteral("the sound server's socket cannot be bound: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    const auto serve = [&] {
+        // The socket is its descriptor 3, kept on exec.
+        if (listening == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(listening, 3) < 0)
+            ::_exit(127);
+        char digits[20];
+        int count = 0;
+        for (pid_t own = ::getpid(); own > 0 || count == 0; own /= 10)
+            digits[count++] = char('0' + own % 10);
+        char* at = listenPid + sizeof kListenPid - 1;
+        while (count > 0)
+            *at++ = digits[--count];
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    };
+    m_handedOver = forkListening(listening, m_parent,
+                                 [&](int ready) { handOver(listening, ready, serve); });
+    if (m_handedOver < 0)
+        m_error = QStringLiteral("the process that hands the sound server its socket did not start it");
+}
+
 SoundServer::~SoundServer()
 {
+    stop();
+}
+
+void SoundServer::stop()
+{
     goOn();
-    stopProcess(m_daemon);
+    if (m_parent <= 0) {
+        stopProcess(m_daemon);
+        return;
+    }
+    // The server is asked to end first; its parent, killed, takes it along
+    // where it has not.
+    if (running())
+        ::kill(m_handedOver, SIGTERM);
+    waitUntil([this] { return !running(); });
+    ::kill(m_parent, SIGKILL);
+    ::waitpid(m_parent, nullptr, 0);
+    m_parent = -1;
+    m_handedOver = -1;
+}
+
+bool SoundServer::running() const
+{
+    if (m_parent <= 0)
+        return m_daemon.state() == QProcess::Running;
+    const char state = m_handedOver > 0 ? processState(m_handedOver) : 0;
+    return state != 0 && state != 'Z';
+}
+
+qint64 SoundServer::processId() const
+{
+    return m_parent > 0 ? qint64(m_handedOver) : m_daemon.processId();
 }
 
 char processState(qint64 pid)
@@ -164,14 +390,13 @@ char processState(qint64 pid)
 
 bool SoundServer::hang()
 {
-    const qint64 pid = m_daemon.processId();
-    return m_daemon.state() == QProcess::Running && ::kill(pid_t(pid), SIGSTOP) == 0
-        && waitUntil([pid] { return processState(pid) == 'T'; });
+    const qint64 pid = processId();
+    return running() && ::kill(pid_t(pid), SIGSTOP) == 0 && waitUntil([pid] { return processState(pid) == 'T'; });
 }
 
 bool SoundServer::goOn()
 {
-    return m_daemon.state() == QProcess::Running && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
+    return running() && ::kill(pid_t(processId()), SIGCONT) == 0;
 }
 
 QString SoundServer::address() const
@@ -196,17 +421,8 @@ HungSoundServer::HungSoundServer()
         m_error = QStringLiteral("no folder for the hung server: ") + m_folder.errorString();
         return;
     }
-    const QByteArray path = QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native")));
-    sockaddr_un place {};
-    place.sun_family = AF_UNIX;
-    if (std::size_t(path.size()) >= sizeof(place.sun_path)) {
-        m_error = QStringLiteral("the hung server's socket name is too long");
-        return;
-    }
-    std::memcpy(place.sun_path, path.constData(), std::size_t(path.size()));
-    m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0
-        || ::listen(m_listening, 64) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
+    m_listening = boundSocket(QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native"))));
+    if (m_listening < 0 || ::listen(m_listening, 64) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("the hung server cannot listen: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
@@ -301,64 +517,27 @@ ServerStandIn::ServerStandIn(Mode mode, Listener listener, bool takes)
         return;
     }
     m_path = QFile::encodeName(QDir(m_folder.path()).filePath(QStringLiteral("native")));
-    sockaddr_un place {};
-    place.sun_family = AF_UNIX;
-    if (std::size_t(m_path.size()) >= sizeof(place.sun_path)) {
-        m_error = QStringLiteral("the stand-in's socket name is too long");
-        return;
-    }
-    std::memcpy(place.sun_path, m_path.constData(), std::size_t(m_path.size()));
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int ready[2] = {-1, -1};
-    if (listening < 0 || ::bind(listening, reinterpret_cast<const sockaddr*>(&place), sizeof(place)) != 0
-        || ::pipe2(ready, O_CLOEXEC) != 0) {
+    const int listening = boundSocket(m_path);
+    if (listening < 0) {
         m_error = QStringLiteral("the stand-in cannot bind: ") + QString::fromLocal8Bit(std::strerror(errno));
-        if (listening >= 0)
-            ::close(listening);
         return;
     }
-    const pid_t test = ::getpid();
-    const pid_t first = ::fork();
-    if (first == 0) {
-        // Only calls that are safe after a fork. The process that listens
-        // tells the stand-in's id once it does: it listens itself, or its
-        // idle parent listens and hands it the socket, and holds it too.
-        endWithParent(test);
-        if (::listen(listening, 64) != 0)
-            ::_exit(1);
-        pid_t told = ::getpid();
-        if (listener == Listener::HandedOver) {
-            const pid_t parent = told;
-            // A fork of a fork: none of the handlers a program registers
-            // for its forks runs here.
-            told = ::_Fork();
-            if (told == 0) {
-                endWithParent(parent);
-                standIn(listening, mode, takes);
-            }
-        }
-        if (told < 0 || ::write(ready[1], &told, sizeof told) != ssize_t(sizeof told))
-            ::_exit(1);
-        if (listener == Listener::HandedOver) {
-            for (;;)
-                ::pause();
-        }
+    // The process that listens tells the stand-in's id once it does: it
+    // listens itself, or its idle parent listens and hands it the socket.
+    pid_t first = -1;
+    const pid_t told = forkListening(listening, first, [&](int ready) {
+        if (listener == Listener::HandedOver)
+            handOver(listening, ready, [&] { standIn(listening, mode, takes); });
+        tellId(ready, ::getpid());
         standIn(listening, mode, takes);
-    }
-    ::close(listening);
-    ::close(ready[1]);
+    });
     if (listener == Listener::HandedOver)
         m_parent = first;
-    pollfd watched {ready[0], POLLIN, 0};
-    pid_t told = -1;
-    if (first < 0 || ::poll(&watched, 1, kWaitBoundMs) != 1 || ::read(ready[0], &told, sizeof told) != sizeof told
-        || told <= 0) {
+    if (told < 0) {
         m_child = first;
         m_error = QStringLiteral("the stand-in did not start");
-        ::close(ready[0]);
         return;
     }
-    ::close(ready[0]);
     m_child = told;
     // Told it listens, it may not rest yet (on a busy machine it may wait
     // to run): a resting stand-in is one the system shows asleep, and so is
@@ -400,9 +579,9 @@ ServerStandIn::~ServerStandIn()
 
 int ServerStandIn::connect()
 {
-    sockaddr_un place {};
-    place.sun_family = AF_UNIX;
-    std::memcpy(place.sun_path, m_path.constData(), std::size_t(m_path.size()));
+    sockaddr_un place;
+    if (!socketPlace(m_path, place))
+        return -1;
     const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0)
         return -1;

@@ -6,7 +6,9 @@
 // socket in a folder of the test program's own folder, and stopped with the
 // test (or by the system when the test dies first). Made before the
 // programs' sound service first runs, it is the server they play to
-// (PULSE_SERVER). A recording of a sink's monitor tells what was heard.
+// (PULSE_SERVER). It listens on its socket itself, or is handed it as a
+// desktop starts it (Listener). A recording of a sink's monitor tells what
+// was heard.
 //
 // Use: a SoundServer for the test program's life (initTestCase), QVERIFY2 on
 // its error(); then plays judged beside the control (ControlledPlays.h), or,
@@ -16,7 +18,9 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/types.h>
@@ -42,6 +46,15 @@ inline constexpr char kTestSoundServer[] = "BDX_TEST_SOUND_SERVER";
 // the control's beside it, recorded apart (ControlledPlays.h).
 enum class Sink { Program, Control };
 
+// How a server comes by its socket: it listens on it itself, or it is handed
+// it as a desktop's service manager hands a sound server its socket when it
+// starts it on demand (descriptor 3, LISTEN_FDS=1, LISTEN_PID its own id):
+// an idle parent that listens on it made the server, and holds the socket
+// all along, resting. A client's peer credentials then name that parent.
+// A SoundServer so started also shares memory with its clients, as a
+// desktop's does.
+enum class Listener { Itself, HandedOver };
+
 class SoundServer
 {
 public:
@@ -49,7 +62,7 @@ public:
     // processes a test starts with its address.
     enum class Use { Default, Aside };
 
-    explicit SoundServer(Use use = Use::Default);
+    explicit SoundServer(Use use = Use::Default, Listener listener = Listener::Itself);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -59,8 +72,8 @@ public:
     QString error() const { return m_error; }
     // "unix:" and its socket.
     QString address() const;
-    // The server's process.
-    qint64 processId() const { return m_daemon.processId(); }
+    // The server's process (never the parent that handed it its socket).
+    qint64 processId() const;
     // A sink's name, and the source that records what it plays.
     static QString sinkName(Sink sink);
     static QString monitor(Sink sink = Sink::Program);
@@ -71,8 +84,18 @@ public:
     bool goOn();
 
 private:
+    bool running() const;
+    void stop();
+    void startHandedOver(const QString& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment);
+
     QTemporaryDir m_folder;
+    // The server where it listens itself; else the server handed its
+    // socket, and the parent that handed it (a child of the test's, which
+    // keeps the server's end unreaped: its id stays the server's).
     QProcess m_daemon;
+    pid_t m_handedOver = -1;
+    pid_t m_parent = -1;
     QString m_error;
 };
 
@@ -121,7 +144,7 @@ class ServerStandIn
 {
 public:
     enum class Mode { Resting, Working };
-    enum class Listener { Itself, HandedOver };
+    using Listener = testsupport::Listener;
 
     explicit ServerStandIn(Mode mode, Listener listener = Listener::Itself, bool takes = true);
     ~ServerStandIn();
