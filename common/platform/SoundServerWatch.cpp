@@ -28,6 +28,7 @@
 #include <linux/unix_diag.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -290,6 +291,14 @@ struct Connection
     qint64 retryMs = 0;
 };
 
+// The processor time of the calling thread so far, in microseconds.
+qint64 threadCpuUs()
+{
+    timespec time = {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1000000 + time.tv_nsec / 1000;
+}
+
 qint64 steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -303,11 +312,14 @@ class Watch
 {
 public:
     // The connections found; a new search is asked for where the last one
-    // ended timings::kSoundServerSearchGapMs ago or more, or where asked.
+    // ended timings::kSoundServerSearchGapMs ago or more, and fifty times
+    // its own processor time (many open files make it longer: searches
+    // then take at most a fiftieth of a processor), or where asked.
     std::vector<Connection> connections(bool searchNow)
     {
         const std::lock_guard lock(m_mutex);
-        if (searchNow || steadyMs() - m_searchedMs >= timings::kSoundServerSearchGapMs) {
+        const qint64 gapMs = std::max<qint64>(timings::kSoundServerSearchGapMs, 50 * m_searchCostUs / 1000);
+        if (searchNow || steadyMs() - m_searchedMs >= gapMs) {
             // The thread that searches starts with the first search asked
             // for; one that the system refused (too many threads for the
             // moment) is asked for again at the next, the server unwatched
@@ -336,10 +348,13 @@ private:
                 m_wake.wait(lock, [this] { return m_wanted; });
                 m_wanted = false;
             }
+            const qint64 from = threadCpuUs();
             std::vector<Connection> found = search();
+            const qint64 cost = threadCpuUs() - from;
             const std::lock_guard lock(m_mutex);
             m_connections = std::move(found);
             m_searchedMs = steadyMs();
+            m_searchCostUs = cost;
         }
     }
 
@@ -458,6 +473,7 @@ private:
     bool m_started = false;
     bool m_wanted = false;
     qint64 m_searchedMs = std::numeric_limits<qint64>::min() / 2;
+    qint64 m_searchCostUs = 0;
     std::vector<Connection> m_connections;
 
     // The search thread's alone.
