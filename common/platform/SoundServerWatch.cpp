@@ -313,8 +313,8 @@ class Watch
 public:
     // The connections found; a new search is asked for where the last one
     // ended timings::kSoundServerSearchGapMs ago or more, and fifty times
-    // its own processor time (many open files make it longer: searches
-    // then take at most a fiftieth of a processor), or where asked.
+    // its own processor time (many open files make a search longer, and
+    // then rarer), or where asked.
     std::vector<Connection> connections(bool searchNow)
     {
         const std::lock_guard lock(m_mutex);
