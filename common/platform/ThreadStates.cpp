@@ -28,25 +28,34 @@ std::optional<ThreadState> readState(const QByteArray& path, qint64 id)
     return ThreadState{id, stat.mid(open + 1, close - open - 1), stat.at(close + 2)};
 }
 
-} // namespace
-
-std::optional<std::vector<ThreadState>> threadStates(qint64 pid)
+// Calls visit(the thread's folder, its id) for each thread of the process
+// pid (/proc/PID/task/TID); none where the process is gone.
+template <typename Visit>
+void forEachThread(qint64 pid, Visit visit)
 {
     const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
     DIR* folder = ::opendir(tasks.constData());
     if (folder == nullptr)
-        return std::nullopt;
-    std::vector<ThreadState> threads;
+        return;
     while (const dirent* entry = ::readdir(folder)) {
         bool number = false;
         const qint64 id = QByteArray(entry->d_name).toLongLong(&number);
-        if (!number)
-            continue;
-        // A thread that ended meanwhile is left out.
-        if (std::optional<ThreadState> thread = readState(tasks + '/' + entry->d_name + "/stat", id))
-            threads.push_back(std::move(*thread));
+        if (number)
+            visit(tasks + '/' + entry->d_name, id);
     }
     ::closedir(folder);
+}
+
+} // namespace
+
+std::optional<std::vector<ThreadState>> threadStates(qint64 pid)
+{
+    std::vector<ThreadState> threads;
+    forEachThread(pid, [&threads](const QByteArray& task, qint64 id) {
+        // A thread that ended meanwhile is left out.
+        if (std::optional<ThreadState> thread = readState(task + "/stat", id))
+            threads.push_back(std::move(*thread));
+    });
     if (threads.empty())
         return std::nullopt;
     return threads;
@@ -54,19 +63,13 @@ std::optional<std::vector<ThreadState>> threadStates(qint64 pid)
 
 std::optional<quint64> timesRun(qint64 pid)
 {
-    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
-    DIR* folder = ::opendir(tasks.constData());
-    if (folder == nullptr)
-        return std::nullopt;
     quint64 times = 0;
     bool told = false;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (entry->d_name[0] == '.')
-            continue;
+    forEachThread(pid, [&times, &told](const QByteArray& task, qint64) {
         // "time on a processor, time waiting for one, times given one"
-        std::FILE* file = std::fopen((tasks + '/' + entry->d_name + "/schedstat").constData(), "re");
+        std::FILE* file = std::fopen((task + "/schedstat").constData(), "re");
         if (file == nullptr)
-            continue;
+            return;
         unsigned long long onCpu = 0;
         unsigned long long waiting = 0;
         unsigned long long slices = 0;
@@ -75,8 +78,7 @@ std::optional<quint64> timesRun(qint64 pid)
             told = true;
         }
         std::fclose(file);
-    }
-    ::closedir(folder);
+    });
     if (!told)
         return std::nullopt;
     return times;
