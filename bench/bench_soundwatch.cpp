@@ -109,8 +109,9 @@ struct Looks
     double meanUs = -1;
     // The processor time of the process's other threads (the watch's search)
     // meanwhile, in percent of the looks' time: a look asks for a search
-    // where the last ended 100 ms ago or more, so the figure is the same at
-    // a turn's 100 looks a second.
+    // where the last ended 100 ms ago or more (and fifty times that search's
+    // processor time), so the figure is the same at a turn's 100 looks a
+    // second.
     double othersPercent = -1;
     int unwatched = 0; // looks that did not watch the connection
     int wrong = 0;     // looks that told a hang where there was none, or none where there was

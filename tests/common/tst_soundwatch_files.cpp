@@ -116,6 +116,10 @@ void TestSoundWatchFiles::turn_endsAsWithoutAFileSystemThatStopsAnswering()
     QFETCH(bool, folder);
     QFETCH(qint64, stopsAtMs);
     QFETCH(qint64, endsAtMs);
+    // Where FUSE is root's alone (its device closed to others), a normal
+    // user cannot mount one at all, whatever is installed.
+    if (::geteuid() != 0 && ::access("/dev/fuse", R_OK | W_OK) != 0)
+        QSKIP("only root can mount a file system through FUSE on this machine");
     platform::ScopedSpeed speed(0.0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bravo.wav"));
@@ -125,10 +129,6 @@ void TestSoundWatchFiles::turn_endsAsWithoutAFileSystemThatStopsAnswering()
     // the stopped file system when they end.
     testsupport::ServerStandIn server(testsupport::ServerStandIn::Mode::Resting);
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
-    // Where FUSE is root's alone (its device closed to others), a normal
-    // user cannot mount one at all, whatever is installed.
-    if (::geteuid() != 0 && ::access("/dev/fuse", R_OK | W_OK) != 0)
-        QSKIP("only root can mount a file system through FUSE on this machine");
     testsupport::StuckFileSystem files;
     BDX_REQUIRE_NOTHING_MISSING(files.error());
     QVERIFY(files.holdOpen(folder ? QStringLiteral("Brindlex") : QStringLiteral("Alpha.wav"), folder));
